@@ -1,0 +1,2 @@
+// The library's exported entry points.
+#include "kernel/KalviInterface.h"

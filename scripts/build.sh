@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the whole tree into build/; the runnable program
+# folder is build/bin/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+fi
+cmake --build build --parallel "$(nproc)"
