@@ -1,0 +1,27 @@
+// The configuration routines every part uses: INI files read and written
+// with the profile rules (case-insensitive sections and keys, defaults,
+// values unquoted and trimmed, writes that keep the other lines). Files are
+// in the system code page. FileName is a full path.
+#pragma once
+
+#include <string>
+
+namespace velto {
+
+int ReadIniInt(const std::string& Section, const std::string& Key, int Default, const std::string& FileName);
+void ReadIniStr(const std::string& Section, const std::string& Key, const std::string& Default,
+                std::string& Value, const std::string& FileName);
+// Same as above, returning the value.
+std::string ReadIniStr(const std::string& Section, const std::string& Key, const std::string& Default,
+                       const std::string& FileName);
+double ReadIniFloat(const std::string& Section, const std::string& Key, const std::string& FileName, double Default);
+bool ReadIniBool(const std::string& Section, const std::string& Key, bool Default, const std::string& FileName);
+
+bool WriteIniStr(const std::string& Section, const std::string& Key, const std::string& Value,
+                 const std::string& FileName);
+bool WriteIniInt(const std::string& Section, const std::string& Key, int Value, const std::string& FileName);
+bool WriteIniFloat(const std::string& Section, const std::string& Key, int Decimals, const std::string& FileName,
+                   double Value);
+bool WriteIniBool(const std::string& Section, const std::string& Key, bool Value, const std::string& FileName);
+
+} // namespace velto
