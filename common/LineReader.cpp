@@ -1,0 +1,498 @@
+#include "common/LineReader.h"
+
+#include "platform/CodePage.h"
+
+#include <QString>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes of the UTF-8 character that begins with this byte (1 for a stray
+// continuation byte, so that a walk always advances).
+std::size_t utf8Length(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+std::size_t skipBlanks(const std::string& line, std::size_t p)
+{
+    while (p < line.size() && line[p] == ' ')
+        ++p;
+    return p;
+}
+
+// Where positional field n (n >= 1) begins, its leading blanks skipped; npos
+// when the line has fewer separators. The walk starts at walkStart; field 1
+// needs no walk and begins after field1After. A separator is a run of
+// blanks outside double quotes, the quotes counted from the walk's start.
+std::size_t fieldStart(const std::string& line, int n, std::size_t walkStart, std::size_t field1After)
+{
+    if (n < 1)
+        return npos;
+    if (n == 1)
+        return skipBlanks(line, field1After + 1);
+    int quotes = 0;
+    int separators = 0;
+    for (std::size_t i = walkStart; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            ++quotes;
+        if (c == ' ' && quotes % 2 == 0) {
+            ++separators;
+            if (separators == n - 1)
+                return skipBlanks(line, i + 1);
+            if (i + 1 < line.size() && line[i + 1] == ' ')
+                --separators; // a run of blanks counts once
+        }
+    }
+    return npos;
+}
+
+std::size_t firstNonBlank(const std::string& line) { return skipBlanks(line, 0); }
+
+// The run of the given characters starting at p.
+std::string runOf(const std::string& line, std::size_t p, const char* chars)
+{
+    std::size_t e = p;
+    while (e < line.size() && std::strchr(chars, line[e]) != nullptr && line[e] != '\0')
+        ++e;
+    return p < line.size() ? line.substr(p, e - p) : std::string();
+}
+
+bool isTrimmed(unsigned char c) { return c <= ' '; }
+
+// Optional sign ("+" or "-"), decimal digits, within 32 bits; outer blanks
+// allowed. The conversion of label lists and layout entries.
+bool tryStrToInt(const std::string& text, int& value)
+{
+    const std::string t = TrimText(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    if (i == t.size())
+        return false;
+    std::int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (!isDigit(t[i]))
+            return false;
+        v = v * 10 + (t[i] - '0');
+        if (v > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Index of the tag letter outside double quotes, at or after `from`; quotes
+// are counted from the start of the line.
+std::size_t findTag(const std::string& line, const std::string& tag, std::size_t from)
+{
+    if (tag.empty())
+        return npos;
+    const char t = tag[0];
+    int quotes = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            ++quotes;
+            continue;
+        }
+        if (c == t && quotes % 2 == 0 && i >= from)
+            return i;
+    }
+    return npos;
+}
+
+} // namespace
+
+// ---- Line reader ----
+
+int ReadFileLine(int Handle, std::string& Line)
+{
+    Line.clear();
+    std::string raw;
+    const bool seekable = ::lseek(Handle, 0, SEEK_CUR) != static_cast<off_t>(-1);
+    char buf[4096];
+    for (;;) {
+        // A file that cannot seek is read byte by byte, so that nothing past
+        // the line end is taken from it.
+        const std::size_t want = seekable ? sizeof buf : 1;
+        const ssize_t n = ::read(Handle, buf, want);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (n == 0)
+            break;
+        const void* lf = std::memchr(buf, '\n', static_cast<std::size_t>(n));
+        if (lf != nullptr) {
+            const std::size_t take = static_cast<const char*>(lf) - buf + 1;
+            raw.append(buf, take);
+            if (take < static_cast<std::size_t>(n))
+                ::lseek(Handle, -static_cast<off_t>(static_cast<std::size_t>(n) - take), SEEK_CUR);
+            break;
+        }
+        raw.append(buf, static_cast<std::size_t>(n));
+    }
+    const int consumed = static_cast<int>(raw.size());
+    std::string bytes;
+    bytes.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\r' && c != '\n')
+            bytes.push_back(c);
+    Line = decodeCodePage(bytes, systemCodePage());
+    return consumed;
+}
+
+// ---- Positional field parsers ----
+
+Currency GetFieldCurr(int& FieldNo, const std::string& Line)
+{
+    const int n = FieldNo++;
+    const std::size_t p = fieldStart(Line, n, firstNonBlank(Line), 0);
+    if (p == npos)
+        return Currency();
+    return TextToCurr(runOf(Line, p, "0123456789-,."));
+}
+
+int GetFieldInt(int& FieldNo, const std::string& Line)
+{
+    const int n = FieldNo++;
+    const std::size_t first = firstNonBlank(Line);
+    const std::size_t p = n == 0 ? first : fieldStart(Line, n, first, first);
+    if (p == npos)
+        return 0;
+    return StrToIntStrict(runOf(Line, p, "-0123456789"));
+}
+
+void GetFieldStr(int& FieldNo, const std::string& Line, std::string& Text)
+{
+    Text.clear();
+    const int n = FieldNo++;
+    std::size_t open;
+    if (n == 0) {
+        // a line that opens with a quoted string
+        if (Line.empty())
+            return;
+        open = 0;
+    } else {
+        const std::size_t p = fieldStart(Line, n, 0, 0);
+        if (p == npos)
+            return;
+        open = Line.find('"', p);
+        if (open == npos)
+            return;
+    }
+    const std::size_t close = Line.find('"', open + 1);
+    Text = Line.substr(open + 1, close == npos ? npos : close - open - 1);
+}
+
+std::string GetFieldStr(int& FieldNo, const std::string& Line)
+{
+    std::string t;
+    GetFieldStr(FieldNo, Line, t);
+    return t;
+}
+
+int GetFieldDigit(int FieldNo, int& DigitNo, const std::string& Line)
+{
+    const int digit = DigitNo++;
+    const std::size_t p = fieldStart(Line, FieldNo, 0, 0);
+    if (p == npos || digit < 0)
+        return 1;
+    // The character digit + 1 positions after the field's first character,
+    // counted in characters.
+    std::size_t pos = p;
+    for (int k = 0; k < digit + 1; ++k) {
+        if (pos >= Line.size())
+            return 1;
+        pos += utf8Length(static_cast<unsigned char>(Line[pos]));
+    }
+    if (pos >= Line.size())
+        return 1;
+    if (Line[p] == '"') {
+        const std::size_t close = Line.find('"', p + 1);
+        if (close != npos && pos >= close)
+            return 0;
+    }
+    return isDigit(Line[pos]) ? Line[pos] - '0' : 0;
+}
+
+void GetQuotedText(int /*FieldNo*/, const std::string& Line, std::string& Text)
+{
+    Text.clear();
+    const std::size_t open = Line.find('"');
+    if (open == npos)
+        return;
+    const std::size_t close = Line.find('"', open + 1);
+    Text = Line.substr(open + 1, close == npos ? npos : close - open - 1);
+}
+
+std::string GetQuotedText(int FieldNo, const std::string& Line)
+{
+    std::string t;
+    GetQuotedText(FieldNo, Line, t);
+    return t;
+}
+
+// ---- Tagged field parsers ----
+
+bool HasTag(const std::string& Line, const std::string& Tag)
+{
+    return findTag(Line, Tag, 0) != npos;
+}
+
+Currency GetTagCurr(const std::string& Line, const std::string& Tag)
+{
+    const std::size_t i = findTag(Line, Tag, 1);
+    if (i == npos)
+        return Currency();
+    const std::size_t e = Line.find(' ', i + 1);
+    return TextToCurr(Line.substr(i + 1, e == npos ? npos : e - i - 1));
+}
+
+int GetTagInt(const std::string& Line, const std::string& Tag)
+{
+    const std::size_t i = findTag(Line, Tag, 0);
+    if (i == npos)
+        return 0;
+    const std::size_t e = Line.find(' ', i + 1);
+    const std::string text = Line.substr(i + 1, e == npos ? npos : e - i - 1);
+    std::int64_t v = 0;
+    bool any = false;
+    for (char c : text) {
+        if (!isDigit(c))
+            continue;
+        any = true;
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<std::int32_t>::max())
+            return 0;
+    }
+    return any ? static_cast<int>(v) : 0;
+}
+
+void GetTagStr(const std::string& Line, const std::string& Tag, std::string& Text)
+{
+    Text.clear();
+    const std::size_t i = findTag(Line, Tag, 0);
+    if (i == npos)
+        return;
+    int quotes = 0;
+    for (std::size_t j = i + 1; j < Line.size(); ++j) {
+        const char c = Line[j];
+        if (c == '"') {
+            ++quotes;
+            continue;
+        }
+        if (c == ' ' && quotes % 2 == 0)
+            break;
+        Text.push_back(c);
+    }
+}
+
+std::string GetTagStr(const std::string& Line, const std::string& Tag)
+{
+    std::string t;
+    GetTagStr(Line, Tag, t);
+    return t;
+}
+
+int GetTagIntN(const std::string& Line, const std::string& Tag, int N)
+{
+    const std::size_t i = findTag(Line, Tag, 0);
+    if (i == npos)
+        return 0;
+    std::size_t start = i + 1;
+    for (int token = 1;; ++token) {
+        const std::size_t e = Line.find(' ', start);
+        if (token >= N || e == npos)
+            return StrToIntStrict(Line.substr(start, e == npos ? npos : e - start));
+        start = e + 1;
+    }
+}
+
+// ---- Label lists ----
+
+void GetLabelValue(int N, const std::string& Text, std::string& Value)
+{
+    Value.clear();
+    std::size_t pos = 0;
+    for (int k = 1; k <= N; ++k) {
+        const std::size_t colon = Text.find(':', pos);
+        if (colon == npos)
+            return;
+        const std::size_t semi = Text.find(';', colon + 1);
+        if (k == N) {
+            Value = Text.substr(colon + 1, semi == npos ? npos : semi - colon - 1);
+            return;
+        }
+        if (semi == npos)
+            return;
+        pos = semi + 1;
+    }
+}
+
+std::string GetLabelValue(int N, const std::string& Text)
+{
+    std::string v;
+    GetLabelValue(N, Text, v);
+    return v;
+}
+
+int GetLabelInt(int N, int Default, const std::string& Text)
+{
+    if (N < 1)
+        return Default;
+    std::size_t colon = npos;
+    std::size_t pos = 0;
+    for (int k = 1; k <= N; ++k) {
+        colon = Text.find(':', pos);
+        if (colon == npos)
+            return Default;
+        pos = colon + 1;
+    }
+    const std::size_t semi = Text.find(';', colon + 1);
+    if (semi == npos)
+        return Default;
+    int v = 0;
+    return tryStrToInt(Text.substr(colon + 1, semi - colon - 1), v) ? v : Default;
+}
+
+// ---- Scalar conversions ----
+
+Currency TextToCurr(const std::string& Text)
+{
+    std::string t;
+    for (char c : Text)
+        if (c != ' ')
+            t.push_back(c);
+    if (t.empty())
+        return Currency();
+    bool negative = false;
+    std::size_t i = 0;
+    if (t[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    // Exact decimal digits: integer part, then up to four decimals kept and
+    // the rest deciding the rounding (halves to even).
+    using i128 = __int128;
+    const i128 limit = i128(std::numeric_limits<std::int64_t>::max());
+    i128 whole = 0;
+    i128 frac = 0;
+    int fracDigits = 0;
+    int roundDigit = -1;        // the fifth decimal
+    bool stickyNonZero = false; // any non-zero decimal after the fifth
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == ',' || c == '.') {
+            if (point)
+                return Currency();
+            point = true;
+            continue;
+        }
+        if (!isDigit(c))
+            return Currency(); // another character, or a minus not first
+        anyDigit = true;
+        const int d = c - '0';
+        if (!point) {
+            whole = whole * 10 + d;
+            if (whole > limit)
+                return Currency();
+        } else if (fracDigits < 4) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (roundDigit < 0) {
+            roundDigit = d;
+        } else if (d != 0) {
+            stickyNonZero = true;
+        }
+    }
+    if (!anyDigit)
+        return Currency();
+    for (; fracDigits < 4; ++fracDigits)
+        frac *= 10;
+    i128 raw = whole * Currency::Scale + frac;
+    if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (raw % 2) != 0)))
+        raw += 1;
+    if (raw > limit)
+        return Currency();
+    return Currency::fromRaw(static_cast<std::int64_t>(negative ? -raw : raw));
+}
+
+int StrToIntStrict(const std::string& Text)
+{
+    const std::string t = TrimText(Text);
+    if (t.empty() || t[0] == '+')
+        return 0;
+    int v = 0;
+    return tryStrToInt(t, v) ? v : 0;
+}
+
+bool TextToBool(const std::string& Text)
+{
+    return QString::fromStdString(Text).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || TrimText(Text) == "1";
+}
+
+std::string TrimText(const std::string& Text)
+{
+    std::size_t b = 0, e = Text.size();
+    while (b < e && isTrimmed(static_cast<unsigned char>(Text[b])))
+        ++b;
+    while (e > b && isTrimmed(static_cast<unsigned char>(Text[e - 1])))
+        --e;
+    return Text.substr(b, e - b);
+}
+
+bool SameTextTrim(const std::string& A, const std::string& B)
+{
+    return QString::fromStdString(TrimText(A)).compare(QString::fromStdString(TrimText(B)), Qt::CaseInsensitive) == 0;
+}
+
+int BoolToInt(bool Value) { return Value ? 1 : 0; }
+
+bool IntToBool(int Value) { return Value == 1; }
+
+int LayoutColPos(const std::string& Text)
+{
+    const std::size_t blank = Text.find(' ');
+    int v = 0;
+    return tryStrToInt(Text.substr(0, blank), v) ? v : -1;
+}
+
+int LayoutColWidth(const std::string& Text)
+{
+    const std::size_t blank = Text.find(' ');
+    int v = 0;
+    return tryStrToInt(blank == npos ? Text : Text.substr(blank + 1), v) ? v : 60;
+}
+
+} // namespace velto

@@ -1,0 +1,110 @@
+// The line reader and field parsers of the line-oriented data files
+// (material, order, NC files, collective orders, material master, table
+// layouts). Parsers never fail: a missing or malformed field yields a fixed
+// value, listed with each routine.
+//
+// Positional fields: a line starts with a record letter in column 1, field 1
+// follows it directly; fields are separated by runs of blanks outside double
+// quotes (a quoted text may hold blanks). Tagged fields: a tag letter outside
+// quotes followed directly by its value. Label lists: "label:value;" items.
+//
+// Lines are text in memory (UTF-8, decoded by ReadFileLine); every syntax
+// character is ASCII, so the parsers work on the decoded text.
+#pragma once
+
+#include "common/Currency.h"
+
+#include <string>
+
+namespace velto {
+
+// ---- Line reader ----
+
+// Reads the open file (a file descriptor) up to and including the next line
+// feed, drops every carriage return and the line feed, and decodes the line
+// from the system code page. Returns the number of bytes consumed, 0 at the
+// end of the file (or on a read error). A last line without a line feed is
+// returned with its byte count; an empty line returns 1 or 2 with an empty
+// Line. The file position ends right after the consumed bytes.
+int ReadFileLine(int Handle, std::string& Line);
+
+// ---- Positional field parsers: each advances FieldNo by one ----
+
+// The longest run of 0-9 "-" "," "." at the start of the field, through
+// TextToCurr. Field 0, a missing field or one without such characters: 0.
+Currency GetFieldCurr(int& FieldNo, const std::string& Line);
+// The run of "-" and 0-9 at the start of the field, through StrToIntStrict.
+// Field 0 is the line's first token. Missing field: 0.
+int GetFieldInt(int& FieldNo, const std::string& Line);
+// The quoted text of the field (or the next quoted text after its start),
+// without the quotes. Field 0: from the second character up to the next
+// double quote. Missing field or no double quote: empty.
+void GetFieldStr(int& FieldNo, const std::string& Line, std::string& Text);
+std::string GetFieldStr(int& FieldNo, const std::string& Line);
+
+// Digit DigitNo (from 0) of the quoted digit string that forms field
+// FieldNo; advances DigitNo, not FieldNo. A non-digit (the closing quote
+// and what follows it included) gives 0; a position beyond the end of the
+// line or a field that does not exist gives 1.
+int GetFieldDigit(int FieldNo, int& DigitNo, const std::string& Line);
+
+// The text between the first double quote of the line and the next one (to
+// the end of the line when it is not closed); empty without a double quote.
+// FieldNo is ignored.
+void GetQuotedText(int FieldNo, const std::string& Line, std::string& Text);
+std::string GetQuotedText(int FieldNo, const std::string& Line);
+
+// ---- Tagged field parsers: only the first character of Tag counts ----
+
+bool HasTag(const std::string& Line, const std::string& Tag);
+// Searches from the second character; the text after the tag up to the
+// next blank, through TextToCurr. Not found: 0.
+Currency GetTagCurr(const std::string& Line, const std::string& Tag);
+// The text after the tag up to the next blank with every non-digit dropped
+// (a minus too). Empty, not found or out of range: 0.
+int GetTagInt(const std::string& Line, const std::string& Tag);
+// The text after the tag up to the next blank outside quotes, every double
+// quote removed. Not found: empty.
+void GetTagStr(const std::string& Line, const std::string& Tag, std::string& Text);
+std::string GetTagStr(const std::string& Line, const std::string& Tag);
+// Token N (from 1) of the single-blank separated tokens after the tag; the
+// last token when the line ends earlier. Empty token or not a number: 0.
+int GetTagIntN(const std::string& Line, const std::string& Tag, int N);
+
+// ---- Label lists: "label:value;label:value;..." ----
+
+// The value of item N (from 1): the text after the item's first ":" up to
+// the next ";" or the end. No such item: empty.
+void GetLabelValue(int N, const std::string& Text, std::string& Value);
+std::string GetLabelValue(int N, const std::string& Text);
+// The text after the N-th ":" (every ":" counts) up to the next ";" as an
+// integer; Default when there is no N-th ":", no ";" after it, or the text
+// is not an integer.
+int GetLabelInt(int N, int Default, const std::string& Text);
+
+// ---- Scalar conversions ----
+
+// Blanks removed; only 0-9 "-" "," "." allowed, "," and "." both decimal
+// points; the nearest value of four decimals (halves to even). Empty text,
+// two decimal points, a minus that is not first, a lone sign or point, any
+// other character, or a value out of range: 0.
+Currency TextToCurr(const std::string& Text);
+// Outer blanks removed; decimal digits with an optional leading minus,
+// within 32 bits; anything else: 0.
+int StrToIntStrict(const std::string& Text);
+// True for "true" in any letter case (not trimmed) or "1" after trimming.
+bool TextToBool(const std::string& Text);
+// Equal after trimming both (characters up to and including the blank) and
+// ignoring letter case.
+bool SameTextTrim(const std::string& A, const std::string& B);
+int BoolToInt(bool Value);
+bool IntToBool(int Value); // True only for 1
+
+// Position and width of a table layout entry ("position width").
+int LayoutColPos(const std::string& Text);   // -1 when not an integer
+int LayoutColWidth(const std::string& Text); // 60 when not an integer
+
+// Trims the characters up to and including the blank from both ends.
+std::string TrimText(const std::string& Text);
+
+} // namespace velto

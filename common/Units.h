@@ -1,0 +1,71 @@
+// Units of measure, number formatting and small text helpers.
+//
+// Lengths are stored in millimetres; the operator sees millimetres or
+// inches according to the configured unit (Masseinheit, MassDezimal in
+// common/Paths.h). The conversions test MassDezimal = 1 (millimetres), the
+// formatting routines test Masseinheit = 1 (inches).
+#pragma once
+
+#include "common/Currency.h"
+
+#include <string>
+
+namespace velto {
+
+// ---- Conversions between stored millimetres and displayed values ----
+// Millimetres: unchanged. Inches: by the factors 0.039370078 (length),
+// 1.195990463 (square metres to square yards), 1.09361329 (metres to
+// yards), each result taken to four decimals with halves to even.
+Currency DisplayToMM(Currency Value);
+Currency MMToDisplay(Currency Value);
+Currency AreaToDisplay(Currency Value);
+Currency LengthMToDisplay(Currency Value);
+
+// ---- Formatting (value already in display units) ----
+// Decimals: FormatLength 1 (mm) / 3 (inch), FormatArea 3 / 4, FormatPrice
+// 2, FormatDecimal1 1. Formatted from the exact decimal value, an exact
+// half rounded away from zero, with the system's decimal separator; a
+// value that rounds to zero has no minus sign.
+std::string FormatLength(Currency Value);
+std::string FormatArea(Currency Value);
+std::string FormatPrice(Currency Value);
+std::string FormatDecimal1(Currency Value);
+// The system's decimal separator (the system locale's, read once at the
+// first use); tests and the start-up may set it.
+const std::string& DecimalSeparator();
+void SetDecimalSeparator(const std::string& Separator);
+
+// ---- Text helpers ----
+
+// Text with each of " < > ? \ | * . / : replaced by "_".
+std::string SafeFileName(const std::string& Text);
+void SafeFileName(const std::string& Text, std::string& Result);
+
+// The NC base name of a material: order name, "#" and material name, with
+// each of < > ? \ | " * / : replaced by "_" (a dot stays).
+std::string NCBaseName(const std::string& OrderName, const std::string& MaterialName);
+
+// Eight digits HHHHMMSS to seconds; a non-digit or a missing position
+// counts as 0.
+int DigitsToSeconds(const std::string& Text);
+// Hours (not limited to 24), ":", minutes and seconds in two digits:
+// 3725 gives "1:02:05".
+std::string SecondsToHMS(int Seconds);
+void SecondsToHMS(int Seconds, std::string& Text);
+
+// A font-style set.
+struct TFontStyles {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool empty() const { return !Bold && !Italic && !Underline && !StrikeOut; }
+    friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
+};
+
+// A comma-separated list of "fsBold", "fsItalic", "fsUnderline",
+// "fsStrikeOut" (any letter case, outer blanks ignored); other items are
+// ignored.
+TFontStyles TextToFontStyle(const std::string& Text);
+
+} // namespace velto

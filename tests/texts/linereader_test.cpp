@@ -1,0 +1,206 @@
+#include "common/LineReader.h"
+
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <variant>
+
+using namespace velto;
+
+namespace {
+
+Currency C(double v) { return Currency::fromRaw(static_cast<std::int64_t>(v * 10000 + (v < 0 ? -0.5 : 0.5))); }
+
+} // namespace
+
+TEST(LineReader, ReadsLinesWithCrLfLfEmptyLinesAndNoFinalLineFeed)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lines.txt";
+    {
+        std::ofstream f(path, std::ios::binary);
+        // cp1252: "\xE4" is ä
+        f << "M2800 2070\r\n\r\nF12 \"T\xE4r A\"\n\nlast";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    struct Row { int bytes; const char* line; };
+    const Row rows[] = {{12, "M2800 2070"}, {2, ""}, {12, "F12 \"Tär A\""}, {1, ""}, {4, "last"}, {0, ""}};
+    for (const Row& r : rows) {
+        std::string line = "junk";
+        EXPECT_EQ(ReadFileLine(fd, line), r.bytes) << r.line;
+        EXPECT_EQ(line, r.line);
+    }
+    // The file position is right after the consumed bytes, so the caller
+    // can go on with its own reads or writes on the same handle.
+    ::lseek(fd, 0, SEEK_SET);
+    std::string line;
+    ReadFileLine(fd, line);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 12);
+    ::close(fd);
+
+    // A pipe cannot seek: nothing beyond the line end is taken from it.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ASSERT_EQ(::write(p[1], "ab\ncd\n", 6), 6);
+    ::close(p[1]);
+    EXPECT_EQ(ReadFileLine(p[0], line), 3);
+    EXPECT_EQ(line, "ab");
+    EXPECT_EQ(ReadFileLine(p[0], line), 3);
+    EXPECT_EQ(line, "cd");
+    EXPECT_EQ(ReadFileLine(p[0], line), 0);
+    ::close(p[0]);
+}
+
+// One line read field by field, as the file readers do.
+TEST(LineReader, PositionalFieldsInOrder)
+{
+    const std::string line = "F12 \"Tür A\" 2800  70,5   \"\" 9";
+    int n = 1;
+    EXPECT_EQ(GetFieldInt(n, line), 12);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(GetFieldStr(n, line), "Tür A"); // the blank inside quotes is no separator
+    EXPECT_EQ(GetFieldCurr(n, line), C(2800));
+    EXPECT_EQ(GetFieldCurr(n, line), C(70.5)); // two blanks are one separator
+    EXPECT_EQ(GetFieldStr(n, line), "");       // an empty quoted field
+    EXPECT_EQ(GetFieldInt(n, line), 9);
+    EXPECT_EQ(GetFieldInt(n, line), 0);        // beyond the end
+    EXPECT_EQ(GetFieldStr(n, line), "");
+    EXPECT_EQ(n, 9);
+}
+
+TEST(LineReader, FieldParsersTable)
+{
+    struct Case { const char* line; int field; std::variant<int, double, std::string> expect; char kind; };
+    const Case cases[] = {
+        {"M2800  2070", 2, 2070.0, 'c'},
+        {"M2800 2070", 1, 2800.0, 'c'},
+        {"M12,5", 1, 12.5, 'c'},
+        {"M12.5", 1, 12.5, 'c'},
+        {"M12a 3", 1, 12.0, 'c'},
+        {"M1-2", 1, 0.0, 'c'},
+        {"M-3.25 x", 1, -3.25, 'c'},
+        {"M2800", 0, 0.0, 'c'},
+        {"M2800", 2, 0.0, 'c'},
+        {"Mabc 5", 1, 0.0, 'c'},
+        {"  M7 8", 2, 8.0, 'c'},       // leading blanks are not a separator here
+        {"12 34", 0, 12, 'i'},
+        {"M-15 3", 1, -15, 'i'},
+        {"M1-2", 1, 0, 'i'},
+        {"M12x", 1, 12, 'i'},
+        {"M", 1, 0, 'i'},
+        {"", 1, 0, 'i'},
+        {"\"Zuta2000\" 3 \"Kunde\"", 0, std::string("Zuta2000"), 's'},
+        {"A1 2 \"x\"", 2, std::string("x"), 's'},  // an unquoted field gives the next quoted text
+        {"A1 \"a b\" \"c\"", 3, std::string("c"), 's'},
+        {"A1 2 3", 2, std::string(""), 's'},
+        {"A1 \"open", 2, std::string("open"), 's'},
+    };
+    for (const Case& c : cases) {
+        int n = c.field;
+        SCOPED_TRACE(std::string(c.line) + " field " + std::to_string(c.field));
+        switch (c.kind) {
+        case 'c': EXPECT_EQ(GetFieldCurr(n, c.line), C(std::get<double>(c.expect))); break;
+        case 'i': EXPECT_EQ(GetFieldInt(n, c.line), std::get<int>(c.expect)); break;
+        case 's': EXPECT_EQ(GetFieldStr(n, c.line), std::get<std::string>(c.expect)); break;
+        }
+        EXPECT_EQ(n, c.field + 1);
+    }
+}
+
+TEST(LineReader, DigitFlags)
+{
+    const std::string line = "B5 \"0101\"";
+    int d = 0;
+    std::vector<int> got;
+    for (int k = 0; k < 7; ++k)
+        got.push_back(GetFieldDigit(2, d, line));
+    EXPECT_EQ(got, (std::vector<int>{0, 1, 0, 1, 0, 1, 1})); // closing quote 0, then past the end 1
+    EXPECT_EQ(d, 7);
+
+    // The flags of a field in the middle: nothing after its closing quote counts.
+    const std::string mid = "B\"Ä\" \"10\" 77";
+    d = 0;
+    EXPECT_EQ(GetFieldDigit(2, d, mid), 1);
+    EXPECT_EQ(GetFieldDigit(2, d, mid), 0);
+    EXPECT_EQ(GetFieldDigit(2, d, mid), 0);
+    EXPECT_EQ(GetFieldDigit(2, d, mid), 0);
+    EXPECT_EQ(GetFieldDigit(2, d, mid), 0); // '7' of the next field
+    d = 0;
+    EXPECT_EQ(GetFieldDigit(5, d, mid), 1); // no such field
+}
+
+TEST(LineReader, QuotedTaggedAndLabelFields)
+{
+    EXPECT_EQ(GetQuotedText(0, "1\"Ein Text\" x"), "Ein Text");
+    EXPECT_EQ(GetQuotedText(0, "1\"offen"), "offen");
+    EXPECT_EQ(GetQuotedText(0, "1 kein"), "");
+
+    const std::string nc = "P X-15 L2800,5 T\"a X b\" K1 2 3";
+    EXPECT_TRUE(HasTag(nc, "L"));
+    EXPECT_FALSE(HasTag(nc, "b")); // only inside quotes
+    EXPECT_EQ(GetTagInt(nc, "X"), 15);
+    EXPECT_EQ(GetTagCurr(nc, "L"), C(2800.5));
+    EXPECT_EQ(GetTagCurr("L5 L7", "L"), C(7)); // searched from the second character
+    EXPECT_EQ(GetTagStr(nc, "T"), "a X b");
+    EXPECT_EQ(GetTagStr(nc, "Q"), "");
+    EXPECT_EQ(GetTagInt(nc, "Q"), 0);
+    EXPECT_EQ(GetTagInt("X99999999999", "X"), 0);
+    EXPECT_EQ(GetTagIntN(nc, "K", 2), 2);
+    EXPECT_EQ(GetTagIntN(nc, "K", 9), 3);
+    EXPECT_EQ(GetTagIntN("K1  3", "K", 2), 0); // two blanks enclose an empty token
+
+    EXPECT_EQ(GetLabelValue(2, "x:a;x:b;"), "b");
+    EXPECT_EQ(GetLabelValue(1, "x:C:\\f;"), "C:\\f");
+    EXPECT_EQ(GetLabelValue(3, "x:a;x:b;"), "");
+    EXPECT_EQ(GetLabelValue(2, "x:a;x:b"), "b");
+    EXPECT_EQ(GetLabelInt(2, -1, "a:1;b:22;"), 22);
+    EXPECT_EQ(GetLabelInt(2, -1, "a:C:5;"), 5);  // every colon counts here
+    EXPECT_EQ(GetLabelInt(3, -1, "a:1;b:2;"), -1);
+    EXPECT_EQ(GetLabelInt(2, -1, "a:1;b:2"), -1); // no ";" after it
+    EXPECT_EQ(GetLabelInt(1, -1, "a:x;"), -1);
+}
+
+TEST(LineReader, ScalarConversions)
+{
+    struct CurrCase { const char* text; std::int64_t raw; };
+    const CurrCase currs[] = {
+        {"12,5", 125000}, {" 1 2.5 ", 125000}, {"-0.00005", 0}, {"0.00015", 2}, {"0.00025", 2},
+        {"0.000251", 3}, {"-2.5", -25000}, {".5", 5000}, {"5.", 50000}, {"", 0}, {"-", 0}, {".", 0},
+        {"1.2.3", 0}, {"1-", 0}, {"--1", 0}, {"1e3", 0}, {"99999999999999999999", 0},
+        {"922337203685477.5807", INT64_MAX},
+    };
+    for (const CurrCase& c : currs)
+        EXPECT_EQ(TextToCurr(c.text).raw, c.raw) << c.text;
+
+    struct IntCase { const char* text; int value; };
+    const IntCase ints[] = {{" 12 ", 12}, {"-7", -7}, {"1 2", 0}, {"--1", 0}, {"1-", 0}, {"+5", 0},
+                            {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483648", INT32_MIN}, {"", 0}};
+    for (const IntCase& c : ints)
+        EXPECT_EQ(StrToIntStrict(c.text), c.value) << c.text;
+
+    EXPECT_TRUE(TextToBool("TRUE"));
+    EXPECT_TRUE(TextToBool(" 1 "));
+    EXPECT_FALSE(TextToBool(" true"));
+    EXPECT_FALSE(TextToBool("yes"));
+    EXPECT_TRUE(SameTextTrim("  Deutsch ", "deutsch"));
+    EXPECT_TRUE(SameTextTrim("Tür", "TÜR"));
+    EXPECT_FALSE(SameTextTrim("Deutsch", "Deutsc"));
+    EXPECT_EQ(BoolToInt(true), 1);
+    EXPECT_FALSE(IntToBool(2));
+    EXPECT_TRUE(IntToBool(1));
+
+    EXPECT_EQ(LayoutColPos("3 80"), 3);
+    EXPECT_EQ(LayoutColWidth("3 80"), 80);
+    EXPECT_EQ(LayoutColWidth("5 -1"), -1);
+    EXPECT_EQ(LayoutColPos("x 80"), -1);
+    EXPECT_EQ(LayoutColWidth("3 x"), 60);
+    EXPECT_EQ(LayoutColWidth("45"), 45);
+}
