@@ -90,7 +90,9 @@ const IniStore& activeStore()
         c.path = SprachDatei;
         c.sprachen = Sprachen;
         c.codePage = LanguageFileCodePage(SprachDatei);
-        c.store = IniStore::load(SprachDatei, c.codePage);
+        // Keys are matched as the program spells them (system code page);
+        // only the texts are in the language's own code page.
+        c.store = IniStore::load(SprachDatei, c.codePage, systemCodePage());
         c.valid = true;
     }
     return *c.store;

@@ -48,6 +48,8 @@ public:
 
     friend bool operator==(const ShortString& a, const ShortString& b) { return a.text_ == b.text_; }
     friend bool operator==(const ShortString& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const ShortString& a, const std::string& b) { return a.text_ == b; }
+    friend bool operator==(const ShortString& a, const char* b) { return a.text_ == std::string_view(b ? b : ""); }
 
 private:
     std::string text_;

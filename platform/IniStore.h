@@ -1,42 +1,114 @@
 // An INI file with the Windows profile rules, in a given code page. The
 // ReadIni*/WriteIni* routines (common/Ini.h) and the language texts are
 // built on it.
+//
+// The rules, pinned once for every INI file of the system:
+// - "[name]" lines open a section, "key=value" lines hold values; blanks
+//   (spaces, tabs) around section names, keys and values are ignored.
+// - Section and key names compare without regard to letter case.
+// - Lines beginning with ";" are comments; they and every other line that
+//   is neither a section nor a key are kept on rewrite and never match.
+// - A key that occurs more than once (also in a repeated section) is read
+//   from its first occurrence in the file and written there.
+// - A value loses one pair of enclosing double quotes and is cut to 254
+//   characters (in a multi-byte code page without splitting a character).
+// - Lines may end in CR LF or LF; the last line may lack its line end.
+//   Lines the program adds end in CR LF; all other lines keep their bytes.
+//
+// Names are decoded with the name code page, by default the file's own code
+// page. A program that writes its names in one code page for every file
+// (the language files hold the same key bytes, "MMschließen", whatever
+// their code page) passes that page as nameCodePage, or spells the name as
+// the file's code page decodes those bytes.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velto {
 
 class IniStore {
 public:
-    // Reads the file (missing file = empty store). codePage decodes it.
-    static IniStore load(const std::string& fileName, int codePage);
+    static constexpr int MaxValueChars = 254;
+
+    IniStore() = default;
+
+    // Reads the file (missing or unreadable file = empty store). codePage
+    // decodes and encodes the values.
+    // nameCodePage 0 = codePage.
+    static IniStore load(const std::string& fileName, int codePage, int nameCodePage = 0);
+    // The same from bytes in memory (fileName only names the target of save).
+    static IniStore fromBytes(std::string_view bytes, const std::string& fileName, int codePage,
+                              int nameCodePage = 0);
+
+    // The file existed when it was loaded.
+    bool existed() const { return existed_; }
+    // The file exists but could not be read: the store is empty, and save()
+    // refuses to write it.
+    bool readFailed() const { return readFailed_; }
+    const std::string& fileName() const { return fileName_; }
+    int codePage() const { return codePage_; }
 
     // The value as the profile rules give it (trimmed, one pair of enclosing
-    // quotes removed, at most 254 characters); nullopt when section or key
-    // is missing.
+    // quotes removed, at most 254 characters), UTF-8; nullopt when section
+    // or key is missing. A key line without "=" counts as missing.
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
     bool hasSection(const std::string& section) const;
+    // Section names and the keys of a section (repeated sections merged),
+    // each once, in file order, spelled as in the file.
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(const std::string& section) const;
 
-    // Replaces the key's value in place or adds the key (and the section)
-    // at the end; every other line stays as it was.
-    void setValue(const std::string& section, const std::string& key, const std::string& value);
+    // Replaces the key's value in place (keeping the file's spelling of the
+    // key) or adds the key at the end of its section, or the section at the
+    // end of the file; every other line stays as it was. A line break in the
+    // value becomes a blank, so a value can never add lines. False (and no
+    // change) for a section or key name that cannot be written: empty,
+    // holding a line break, a key with "=" or beginning with ";" or "[", a
+    // section with "]".
+    bool setValue(const std::string& section, const std::string& key, const std::string& value);
+    // True when setValue changed the contents since load.
+    bool modified() const { return modified_; }
 
-    // Writes the file back through the safe writer, in the code page it was
-    // loaded with.
-    bool save() const;
-
-    // Implementation detail left to the platform layer.
-    struct Line;
+    // The file's bytes as they stand.
+    std::string bytes() const;
+    // Writes the file through the safe writer (never after a failed read).
+    // errorNumber (optional) gets
+    // the operating-system error number on failure.
+    bool save(int* errorNumber = nullptr) const;
 
 private:
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        std::string text;       // the line's bytes without its line end
+        std::string end;        // "\r\n", "\n" or "" (last line)
+        Kind kind = Kind::Other;
+        std::string name;       // section or key name, case-folded UTF-8 (via the name code page)
+        std::string spelling;   // the same as spelled in the file, UTF-8
+        int section = -1;       // for keys: index of the line of its section
+    };
+    void reindex();
+    static Line plainLine(std::string text);
+    void parse(std::string_view bytes);
+    void classify(Line& line, int currentSection) const;
+    std::string foldName(std::string_view bytes) const;
+    int findKey(const std::string& foldedSection, const std::string& foldedKey) const;
+    std::string valueOf(const Line& line) const;
+
     std::string fileName_;
     int codePage_ = 1252;
-    std::vector<std::string> lines_; // decoded, without line ends
+    int nameCodePage_ = 1252; // names of sections and keys
+    bool existed_ = false;
+    bool readFailed_ = false;
+    bool modified_ = false;
+    std::vector<Line> lines_;
+    // folded section -> first section line; folded section + '\n' + folded
+    // key -> first key line (lookups of large language files stay fast)
+    std::unordered_map<std::string, int> sectionIndex_;
+    std::unordered_map<std::string, int> keyIndex_;
 };
 
 } // namespace velto

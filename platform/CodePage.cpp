@@ -1,0 +1,156 @@
+#include "platform/CodePage.h"
+
+#include <atomic>
+#include <cerrno>
+#include <iconv.h>
+#include <map>
+#include <string>
+
+namespace velto {
+
+namespace {
+
+std::atomic<int> g_systemCodePage{1252};
+
+// iconv's name for a Windows code page number.
+std::string iconvName(int codePage)
+{
+    switch (codePage) {
+    case 10000: return "MACINTOSH";
+    case 1361: return "JOHAB";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    default: return "CP" + std::to_string(codePage);
+    }
+}
+
+// Conversion descriptors are costly to open and files are decoded line by
+// line, so each thread keeps one per direction and code page.
+class Converters {
+public:
+    ~Converters()
+    {
+        for (auto& [k, cd] : open_)
+            if (cd != reinterpret_cast<iconv_t>(-1))
+                iconv_close(cd);
+    }
+    iconv_t get(int codePage, bool toUtf8)
+    {
+        const auto key = std::make_pair(codePage, toUtf8);
+        auto it = open_.find(key);
+        if (it == open_.end()) {
+            const std::string page = iconvName(codePage);
+            iconv_t cd = toUtf8 ? iconv_open("UTF-8", page.c_str()) : iconv_open(page.c_str(), "UTF-8");
+            if (cd == reinterpret_cast<iconv_t>(-1) && codePage != 1252)
+                cd = toUtf8 ? iconv_open("UTF-8", "CP1252") : iconv_open("CP1252", "UTF-8");
+            it = open_.emplace(key, cd).first;
+        }
+        iconv(it->second, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<int, bool>, iconv_t> open_;
+};
+
+Converters& converters()
+{
+    thread_local Converters c;
+    return c;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
+std::size_t utf8Length(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+// Runs the conversion; an input unit the target cannot take (or that is
+// not valid in the source) becomes '?'. An incomplete sequence at the very
+// end is dropped.
+std::string convert(std::string_view in, int codePage, bool toUtf8)
+{
+    iconv_t cd = converters().get(codePage, toUtf8);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter at all: keep ASCII, mark the rest.
+        std::string out;
+        for (unsigned char c : in)
+            out += c < 0x80 ? static_cast<char>(c) : '?';
+        return out;
+    }
+    std::string out;
+    out.resize(in.size() * 4 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    while (srcLeft > 0) {
+        const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        if (r != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            const std::size_t used = out.size() - dstLeft;
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = out.size() - used;
+            continue;
+        }
+        if (errno == EINVAL) // incomplete sequence at the end
+            break;
+        // EILSEQ: replace one unit of input by '?'
+        const std::size_t skip = toUtf8 ? 1 : std::min(srcLeft, utf8Length(static_cast<unsigned char>(*src)));
+        src += skip;
+        srcLeft -= skip;
+        if (dstLeft == 0) {
+            const std::size_t used = out.size();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            dstLeft = out.size() - used;
+        }
+        *dst++ = '?';
+        --dstLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
+} // namespace
+
+std::string decodeCodePage(std::string_view bytes, int codePage)
+{
+    if (isAscii(bytes))
+        return std::string(bytes);
+    return convert(bytes, codePage, true);
+}
+
+std::string encodeCodePage(std::string_view utf8, int codePage)
+{
+    if (isAscii(utf8))
+        return std::string(utf8);
+    return convert(utf8, codePage, false);
+}
+
+int systemCodePage()
+{
+    return g_systemCodePage.load();
+}
+
+void setSystemCodePage(int codePage)
+{
+    g_systemCodePage.store(codePage);
+}
+
+} // namespace velto

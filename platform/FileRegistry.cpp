@@ -1,0 +1,148 @@
+#include "platform/FileRegistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace velto {
+
+FileRegistry& FileRegistry::instance()
+{
+    static FileRegistry registry;
+    return registry;
+}
+
+FileRegistry::~FileRegistry()
+{
+    for (const Entry& e : entries_)
+        if (e.fd >= 0)
+            ::close(e.fd);
+}
+
+std::string FileRegistry::canonical(const std::string& path)
+{
+    const QString p = QString::fromStdString(path);
+    QFileInfo info(p);
+    QString c = info.canonicalFilePath();
+    if (c.isEmpty())
+        c = QDir::cleanPath(info.absoluteFilePath());
+    return c.toStdString();
+}
+
+bool FileRegistry::clashes(FileShare held, FileShare wanted)
+{
+    if (held == FileShare::Exclusive || wanted == FileShare::Exclusive)
+        return true;
+    // Two holders that both write cannot both deny writing to the other;
+    // a reader and a writer can share.
+    return held == FileShare::DenyWrite && wanted == FileShare::DenyWrite;
+}
+
+bool FileRegistry::lockedByOtherProcess(const std::string& canon) const
+{
+    // Only called when no lock of ours is on the file: a shared lock that
+    // cannot be had means another process holds the exclusive one.
+    const int fd = ::open(canon.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd); // also drops the probe's lock
+    return locked;
+}
+
+bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare share)
+{
+    const std::string canon = canonical(path);
+    std::lock_guard lock(mutex_);
+    Entry* mine = nullptr;
+    for (Entry& e : entries_) {
+        if (e.path != canon)
+            continue;
+        if (e.owner == owner)
+            mine = &e;
+        else if (clashes(e.share, share))
+            return false;
+    }
+    // Another holder of ours never holds a lock here: only writers lock,
+    // and a writer clashes with every other writer. So a lock that cannot be
+    // had belongs to another process (or to our own earlier registration,
+    // which is dropped first: the holder may have replaced the file since).
+    if (mine && mine->fd >= 0) {
+        ::close(mine->fd);
+        mine->fd = -1;
+    }
+    int fd = -1;
+    if (share != FileShare::ReadOnly) {
+        fd = ::open(canon.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (mine) {
+        mine->share = share;
+        mine->fd = fd;
+    } else {
+        entries_.push_back({canon, owner, share, fd});
+    }
+    return true;
+}
+
+void FileRegistry::release(const std::string& path, const void* owner)
+{
+    const std::string canon = canonical(path);
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->path == canon && it->owner == owner) {
+            if (it->fd >= 0)
+                ::close(it->fd);
+            entries_.erase(it);
+            return;
+        }
+    }
+}
+
+void FileRegistry::releaseAll(const void* owner)
+{
+    for (const std::string& p : filesOf(owner))
+        release(p, owner);
+}
+
+bool FileRegistry::isOpen(const std::string& path) const
+{
+    const std::string canon = canonical(path);
+    std::lock_guard lock(mutex_);
+    for (const Entry& e : entries_)
+        if (e.path == canon)
+            return true;
+    return lockedByOtherProcess(canon);
+}
+
+bool FileRegistry::mayWrite(const std::string& path, const void* owner) const
+{
+    const std::string canon = canonical(path);
+    std::lock_guard lock(mutex_);
+    bool weLock = false;
+    for (const Entry& e : entries_) {
+        if (e.path != canon)
+            continue;
+        if (e.owner != owner && e.share != FileShare::ReadOnly)
+            return false;
+        weLock = weLock || e.fd >= 0;
+    }
+    return weLock || !lockedByOtherProcess(canon);
+}
+
+std::vector<std::string> FileRegistry::filesOf(const void* owner) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const Entry& e : entries_)
+        if (e.owner == owner)
+            out.push_back(e.path);
+    return out;
+}
+
+} // namespace velto

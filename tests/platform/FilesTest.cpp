@@ -1,0 +1,232 @@
+#include "TestFiles.h"
+
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velto;
+using velto::test::readBytes;
+using velto::test::TempFolder;
+using velto::test::writeBytes;
+
+namespace {
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const QString& n : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden))
+        out.push_back(n.toStdString());
+    return out;
+}
+
+} // namespace
+
+TEST(SafeFile, ReplacesAndKeepsPermissions)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Auftrag.S01");
+    writeBytes(f, "alt");
+    ::chmod(f.c_str(), 0640);
+    ASSERT_TRUE(writeFileAtomic(f, "neu\r\n"));
+    EXPECT_EQ(readBytes(f), "neu\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{"Auftrag.S01"}); // no temporary left
+}
+
+TEST(SafeFile, FailedWriteLeavesTheOldFile)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Platte.vmf");
+    writeBytes(f, "O 1000\r\n");
+    {
+        // The writer is dropped before commit (an error while producing the
+        // contents): the old file stays, the temporary file goes.
+        SafeFileWriter w(f);
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("halb"));
+    }
+    EXPECT_EQ(readBytes(f), "O 1000\r\n");
+    EXPECT_EQ(folderEntries(tmp.path()).size(), 1u);
+
+    // A folder that is a file: no temporary file can be made (a read-only
+    // folder would not do: tests may run as root).
+    SafeFileWriter inFile(f + "/x");
+    EXPECT_FALSE(inFile.open());
+    EXPECT_EQ(inFile.error(), ENOTDIR);
+    EXPECT_EQ(readBytes(f), "O 1000\r\n");
+
+    // The target is a folder: rename fails, the folder is untouched.
+    QDir(QString::fromStdString(tmp.path())).mkdir("Ordner");
+    int err = 0;
+    EXPECT_FALSE(writeFileAtomic(tmp.file("Ordner"), "x", &err));
+    EXPECT_EQ(err, EISDIR);
+    EXPECT_TRUE(folderExists(tmp.file("Ordner")));
+    EXPECT_EQ(folderEntries(tmp.path()).size(), 1u);
+
+    // A missing folder.
+    EXPECT_FALSE(writeFileAtomic(tmp.file("fehlt/x.txt"), "x", &err));
+    EXPECT_EQ(err, ENOENT);
+}
+
+TEST(SafeFile, WritesThroughASymbolicLink)
+{
+    TempFolder tmp;
+    writeBytes(tmp.file("real.txt"), "alt");
+    ASSERT_EQ(::symlink("real.txt", tmp.file("link.txt").c_str()), 0);
+    ASSERT_TRUE(writeFileAtomic(tmp.file("link.txt"), "neu"));
+    EXPECT_EQ(readBytes(tmp.file("real.txt")), "neu");
+    struct stat st;
+    ASSERT_EQ(::lstat(tmp.file("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(SafeFile, ExclusiveCreateNeverOverwrites)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Neu.vmf");
+    int err = 0;
+    ASSERT_TRUE(createFileExclusive(f, "erster", &err));
+    EXPECT_FALSE(createFileExclusive(f, "zweiter", &err));
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_EQ(readBytes(f), "erster");
+
+    // The file appears between open and commit: still refused.
+    SafeFileWriter w(tmp.file("Spaet.vmf"), SafeFileWriter::Mode::CreateNew);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("meins"));
+    writeBytes(tmp.file("Spaet.vmf"), "anderer");
+    EXPECT_FALSE(w.commit());
+    EXPECT_EQ(w.error(), EEXIST);
+    EXPECT_EQ(readBytes(tmp.file("Spaet.vmf")), "anderer");
+    EXPECT_EQ(folderEntries(tmp.path()).size(), 2u);
+}
+
+TEST(FileNames, CaseInsensitiveLookupAndSortedListing)
+{
+    TempFolder tmp;
+    for (const char* n : {"Auftrag.S02", "auftrag.s01", "AUFTRAG.S00", "Auftrag.SOA", "Auftrag.N01", "Auftrag2.S01",
+                          "Birke.VMF", "ahorn.vmf", "Ärger.vmf", "zeder.vmf", ".versteckt.vmf", "x.vmfx"})
+        writeBytes(tmp.file(n), "");
+    QDir(QString::fromStdString(tmp.path())).mkdir("ordner.vmf");
+
+    EXPECT_EQ(listFilesNoCase(tmp.path(), "Auftrag.S*"),
+              (std::vector<std::string>{"AUFTRAG.S00", "auftrag.s01", "Auftrag.S02", "Auftrag.SOA"}));
+    EXPECT_EQ(listFilesNoCase(tmp.path(), "*.vmf"),
+              (std::vector<std::string>{"ahorn.vmf", "Birke.VMF", "zeder.vmf", "Ärger.vmf"}));
+    EXPECT_EQ(listFilesNoCase(tmp.path(), "auftrag?.s01"), std::vector<std::string>{"Auftrag2.S01"});
+    EXPECT_EQ(listFilesNoCase(tmp.path() + "fehlt/", "*"), std::vector<std::string>{});
+
+    EXPECT_EQ(findFileNoCase(tmp.path(), "BIRKE.vmf"), tmp.file("Birke.VMF"));
+    EXPECT_EQ(findFileNoCase(tmp.path(), "ärger.VMF"), tmp.file("Ärger.vmf"));
+    EXPECT_EQ(findFileNoCase(tmp.path(), "auftrag.s01"), tmp.file("auftrag.s01")); // exact spelling
+    EXPECT_EQ(findFileNoCase(tmp.path(), "linde.vmf"), "");
+    EXPECT_EQ(findFileNoCase(tmp.path(), "../x"), "");
+    EXPECT_EQ(resolveNoCase(tmp.file("AHORN.VMF")), tmp.file("ahorn.vmf"));
+}
+
+TEST(FileNames, PathHelpers)
+{
+    EXPECT_EQ(changeFileExt("/a.b/velto_plan", ".ini"), "/a.b/velto_plan.ini");
+    EXPECT_EQ(changeFileExt("/a/Auftrag.S01", ".N01"), "/a/Auftrag.N01");
+    EXPECT_EQ(joinPath("/a/", "/b"), "/a/b");
+    EXPECT_EQ(joinPath("/a", "b"), "/a/b");
+    EXPECT_EQ(toSlashes("C:\\x\\y"), "C:/x/y");
+    EXPECT_EQ(fileNamePart("/a/b.txt"), "b.txt");
+    EXPECT_EQ(folderPart("/a/b.txt"), "/a/");
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\nb"})
+        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+    EXPECT_TRUE(isPlainFileName("Auftrag#Eiche 19mm.ncr"));
+}
+
+TEST(FileRegistry, ShareModesWithinTheProgram)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Eiche.vmf");
+    writeBytes(f, "");
+    FileRegistry reg;
+    int auftr = 0, mat = 0, stamm = 0;
+
+    EXPECT_FALSE(reg.isOpen(f));
+    ASSERT_TRUE(reg.acquire(f, &mat, FileShare::DenyWrite));
+    EXPECT_TRUE(reg.isOpen(tmp.path() + "./Eiche.vmf")); // same file, other spelling of the path
+    EXPECT_TRUE(reg.mayWrite(f, &mat));
+    EXPECT_FALSE(reg.mayWrite(f, &auftr)); // booking from an order window must wait
+    EXPECT_FALSE(reg.mayWrite(f));
+    EXPECT_FALSE(reg.acquire(f, &auftr, FileShare::DenyWrite));
+    EXPECT_TRUE(reg.acquire(f, &stamm, FileShare::ReadOnly)); // reading alongside is fine
+    EXPECT_FALSE(reg.acquire(f, &auftr, FileShare::Exclusive));
+
+    // The holder saves (the file is replaced) and holds the new file alone.
+    ASSERT_TRUE(writeFileAtomic(f, "neu"));
+    reg.release(f, &stamm);
+    ASSERT_TRUE(reg.acquire(f, &mat, FileShare::Exclusive));
+    EXPECT_FALSE(reg.acquire(f, &stamm, FileShare::ReadOnly));
+    EXPECT_EQ(reg.filesOf(&mat), std::vector<std::string>{FileRegistry::canonical(f)});
+
+    reg.releaseAll(&mat);
+    EXPECT_FALSE(reg.isOpen(f));
+    EXPECT_TRUE(reg.mayWrite(f, &auftr));
+}
+
+TEST(FileRegistry, AnotherProcessHoldingTheLock)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Auftrag.S01");
+    writeBytes(f, "");
+    FileRegistry reg;
+    int window = 0;
+
+    // Another instance holds the file: a child process takes the lock and
+    // keeps it until the pipe closes.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        ::alarm(20); // never outlive a broken test
+        const int fd = ::open(f.c_str(), O_RDONLY);
+        const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 1 : 0;
+        (void)!::write(fromChild[1], &ok, 1);
+        char c;
+        (void)!::read(toChild[0], &c, 1); // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(fromChild[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+    EXPECT_TRUE(reg.isOpen(f));
+    EXPECT_FALSE(reg.mayWrite(f));
+    EXPECT_FALSE(reg.acquire(f, &window, FileShare::DenyWrite));
+    EXPECT_TRUE(reg.acquire(f, &window, FileShare::ReadOnly));
+    reg.release(f, &window);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(reg.isOpen(f));
+
+    // And the other way round: our lock is seen by another process.
+    ASSERT_TRUE(reg.acquire(f, &window, FileShare::DenyWrite));
+    QProcess probe;
+    probe.start("flock", {"-n", "-s", QString::fromStdString(f), "true"});
+    ASSERT_TRUE(probe.waitForFinished());
+    EXPECT_NE(probe.exitCode(), 0);
+    reg.release(f, &window);
+}

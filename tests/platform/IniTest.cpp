@@ -1,0 +1,257 @@
+#include "TestFiles.h"
+
+#include "common/Ini.h"
+#include "platform/CodePage.h"
+#include "platform/IniStore.h"
+
+#include <QDir>
+#include <clocale>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::test::readBytes;
+using velto::test::TempFolder;
+using velto::test::writeBytes;
+
+namespace {
+
+// One file with the awkward spots of the profile rules: mixed case, a
+// repeated section, quotes, comments, blanks, LF-only lines and no final
+// line end.
+const std::string kSample =
+    "; leading comment\r\n"
+    "[System]\r\n"
+    "Masseinheit = 1\r\n"
+    "Pfad=\"  C:\\Stkl\\  \"\r\n"
+    ";Kommentar=9\r\n"
+    "Leer=\r\n"
+    "Dezimal=12,5\n"
+    "Punkt=12.5\n"
+    "Exp=1e3\n"
+    "Text=abc\n"
+    "Wahr=TRUE\n"
+    "Ja=yes\n"
+    "Eins=1\n"
+    "Minus=-1\n"
+    "Halb=\"x\n"
+    "OhneGleich\n"
+    "[Auftrag]\r\n"
+    "Serienfaktor=2\r\n"
+    "[system]\r\n"
+    "Masseinheit=7\r\n"
+    "Zweite=dup\r\n"
+    "[Ende]\r\n"
+    "Letzte=ohne Zeilenende";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* str;   // ReadIniStr with default "DEF"
+    int integer;       // ReadIniInt with default -99
+    double number;     // ReadIniFloat with default -99.5
+    bool boolean;      // ReadIniBool with default true
+};
+
+} // namespace
+
+TEST(Ini, ReadsByTheProfileRules)
+{
+    // The readers must not depend on the user's locale (decimal comma).
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+
+    TempFolder tmp;
+    const std::string f = tmp.file("Konfig.txt");
+    writeBytes(f, kSample);
+
+    const ReadCase cases[] = {
+        {"SYSTEM", "masseinheit", "1", 1, 1.0, true},           // case-insensitive, first occurrence wins
+        {"system", "Zweite", "dup", 0, -99.5, false},           // key only in the repeated section
+        {"System", "Pfad", "  C:\\Stkl\\  ", 0, -99.5, false},   // quotes removed, inner blanks kept
+        {"System", ";Kommentar", "DEF", -99, -99.5, true},      // comments never match
+        {"System", "Kommentar", "DEF", -99, -99.5, true},
+        {"System", "Leer", "", -99, -99.5, true},               // empty: "" for text, default otherwise
+        {"System", "Dezimal", "12,5", 12, -99.5, false},        // comma is no decimal separator
+        {"System", "Punkt", "12.5", 12, 12.5, false},
+        {"System", "Exp", "1e3", 1, 1000.0, false},
+        {"System", "Text", "abc", 0, -99.5, false},             // no leading digits: 0, not the default
+        {"System", "Wahr", "TRUE", 0, -99.5, true},
+        {"System", "Ja", "yes", 0, -99.5, false},
+        {"System", "Eins", "1", 1, 1.0, true},
+        {"System", "Minus", "-1", -1, -1.0, false},
+        {"System", "Halb", "\"x", 0, -99.5, false},             // one quote only: kept
+        {"System", "OhneGleich", "DEF", -99, -99.5, true},      // no "=": no key
+        {"Auftrag", "Serienfaktor", "2", 2, 2.0, false},
+        {"Ende", "Letzte", "ohne Zeilenende", 0, -99.5, false}, // last line without line end
+        {"Fehlt", "Masseinheit", "DEF", -99, -99.5, true},      // missing section
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ReadIniStr(c.section, c.key, "DEF", f), c.str);
+        EXPECT_EQ(ReadIniInt(c.section, c.key, -99, f), c.integer);
+        EXPECT_DOUBLE_EQ(ReadIniFloat(c.section, c.key, f, -99.5), c.number);
+        EXPECT_EQ(ReadIniBool(c.section, c.key, true, f), c.boolean);
+    }
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Ini, NumberReadersEdgeValues)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("n.ini");
+    writeBytes(f,
+               "[N]\nplus=+5\nbig=99999999999\nmax=2147483647\nmin=-2147483648\nlead=.5\ntrail=5.\n"
+               "exp=1e\nhex=0x10\nsp=1 2\ninf=inf\nnegexp=-2.5E-1\n");
+    EXPECT_EQ(ReadIniInt("N", "plus", 0, f), 5);
+    EXPECT_EQ(ReadIniInt("N", "big", -1, f), -1); // beyond Integer: default
+    EXPECT_EQ(ReadIniInt("N", "max", 0, f), 2147483647);
+    EXPECT_EQ(ReadIniInt("N", "min", 0, f), -2147483647 - 1);
+    EXPECT_EQ(ReadIniInt("N", "hex", -1, f), 0);
+    EXPECT_EQ(ReadIniInt("N", "sp", -1, f), 1);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "lead", f, -1), 0.5);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "trail", f, -1), 5.0);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "exp", f, -1), -1);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "hex", f, -1), -1);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "sp", f, -1), -1);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "inf", f, -1), -1);
+    EXPECT_DOUBLE_EQ(ReadIniFloat("N", "negexp", f, -1), -0.25);
+}
+
+TEST(Ini, LongValuesAreCutTo254Characters)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("l.ini");
+    writeBytes(f, "[S]\nk=\"" + std::string(300, 'x') + "\"\nu=" + std::string(300, '\xE4') + "\n");
+    EXPECT_EQ(ReadIniStr("S", "k", "", f), std::string(254, 'x'));
+    std::string umlauts;
+    for (int i = 0; i < 254; ++i)
+        umlauts += "ä";
+    EXPECT_EQ(ReadIniStr("S", "u", "", f), umlauts); // 254 characters, not bytes
+}
+
+TEST(Ini, MissingFileGivesDefaults)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("nichtda.ini");
+    EXPECT_EQ(ReadIniInt("S", "k", 42, f), 42);
+    EXPECT_EQ(ReadIniStr("S", "k", "d", f), "d");
+    EXPECT_DOUBLE_EQ(ReadIniFloat("S", "k", f, 1.5), 1.5);
+    EXPECT_FALSE(ReadIniBool("S", "k", false, f));
+}
+
+TEST(Ini, WritingAKeyKeepsEveryOtherByte)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Konfig.txt");
+    writeBytes(f, kSample);
+
+    ASSERT_TRUE(WriteIniInt("SYSTEM", "MASSEINHEIT", 0, f));
+    std::string expected = kSample;
+    expected.replace(expected.find("Masseinheit = 1"), 15, "Masseinheit = 0"); // file's spelling, blanks kept
+    EXPECT_EQ(readBytes(f), expected);
+    EXPECT_EQ(ReadIniInt("System", "Masseinheit", -1, f), 0);
+
+    // A new key goes to the end of its (first) section; the LF lines stay LF.
+    ASSERT_TRUE(WriteIniStr("system", "Neu", "wert", f));
+    expected.insert(expected.find("[Auftrag]"), "Neu=wert\r\n");
+    EXPECT_EQ(readBytes(f), expected);
+
+    // A new section goes to the end, after a line end for the last line.
+    ASSERT_TRUE(WriteIniBool("Zusatz", "An", true, f));
+    expected += "\r\n\r\n[Zusatz]\r\nAn=True\r\n";
+    EXPECT_EQ(readBytes(f), expected);
+
+    // A key in the last section that had no line end.
+    ASSERT_TRUE(WriteIniFloat("Ende", "Letzte", 1, f, 2800));
+    expected.replace(expected.find("Letzte=ohne Zeilenende"), 22, "Letzte=2800.0");
+    EXPECT_EQ(readBytes(f), expected);
+}
+
+TEST(Ini, WritesCreateFileAndRefuseBadNames)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("neu.ini");
+    ASSERT_TRUE(WriteIniInt("A", "x", -3, f));
+    ASSERT_TRUE(WriteIniStr("A", "y", "zwei\r\nZeilen", f)); // a value cannot add lines
+    ASSERT_TRUE(WriteIniStr("B", "text", "Größe", f));       // written in the system code page
+    EXPECT_EQ(readBytes(f), "[A]\r\nx=-3\r\ny=zwei  Zeilen\r\n\r\n[B]\r\ntext=Gr\xF6\xDF" "e\r\n");
+    EXPECT_EQ(ReadIniStr("B", "text", "", f), "Größe");
+    EXPECT_FALSE(WriteIniStr("A", "k=v", "1", f));
+    EXPECT_FALSE(WriteIniStr("A]", "k", "1", f));
+    EXPECT_FALSE(WriteIniStr("", "k", "1", f));
+    EXPECT_FALSE(WriteIniStr("A", "k", "1", tmp.file("fehlt/neu.ini"))); // missing folder
+    // A file that cannot be read is never replaced by what little is known.
+    QDir(QString::fromStdString(tmp.path())).mkdir("ordner.ini");
+    EXPECT_FALSE(WriteIniStr("A", "k", "1", tmp.file("ordner.ini")));
+    EXPECT_TRUE(IniStore::load(tmp.file("ordner.ini"), 1252).readFailed());
+    EXPECT_FALSE(IniStore::load(tmp.file("fehlt.ini"), 1252).existed());
+}
+
+TEST(Ini, WriteIniFloatFormats)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("f.ini");
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {5, 1, "5.0"},        {1234.56, 1, "1234.6"}, {2800, 1, "2800.0"}, {2.25, 1, "2.3"},
+        {0.15, 1, "0.2"},     {-2.25, 1, "-2.3"},     {-0.04, 1, "0.0"},   {9.96, 1, "10.0"},
+        {0.125, 2, "0.13"},   {3, 0, "3"},            {1e20, 1, "100000000000000000000.0"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteIniFloat("F", "v", c.decimals, f, c.value));
+        EXPECT_EQ(ReadIniStr("F", "v", "", f), c.text) << c.value;
+    }
+}
+
+TEST(Ini, SeesChangesMadeBehindItsBack)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("c.ini");
+    writeBytes(f, "[S]\nk=1\n");
+    EXPECT_EQ(ReadIniInt("S", "k", 0, f), 1);
+    writeBytes(f, "[S]\nk=22\n"); // another writer, other size
+    EXPECT_EQ(ReadIniInt("S", "k", 0, f), 22);
+    std::remove(f.c_str());
+    EXPECT_EQ(ReadIniInt("S", "k", 0, f), 0);
+}
+
+TEST(IniStore, ListsSectionsAndKeysOnceInFileOrder)
+{
+    const IniStore s = IniStore::fromBytes(kSample, "", 1252);
+    EXPECT_EQ(s.sections(), (std::vector<std::string>{"System", "Auftrag", "Ende"}));
+    const auto keys = s.keys("SYSTEM");
+    EXPECT_EQ(keys.front(), "Masseinheit");
+    EXPECT_EQ(keys.back(), "Zweite");
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "Masseinheit"), 1);
+    EXPECT_TRUE(s.hasSection("auftrag"));
+    EXPECT_FALSE(s.hasSection("Kommentar"));
+}
+
+TEST(IniStore, LanguageFileKeysInAnotherCodePage)
+{
+    // A cp1251 language file: values are Cyrillic, the key holds the byte
+    // 0xDF of "ß" as the program's names are written.
+    const std::string bytes = "[Main]\r\nMMschlie\xDF" "en=\xC7\xE0\xEA\xF0\xFB\xF2\xFC\r\n";
+    const IniStore byFilePage = IniStore::fromBytes(bytes, "", 1251);
+    EXPECT_EQ(byFilePage.value("MAIN", "MMschlieЯen"), "Закрыть");
+    const IniStore byNamePage = IniStore::fromBytes(bytes, "", 1251, 1252);
+    EXPECT_EQ(byNamePage.value("main", "mmschließen"), "Закрыть");
+    EXPECT_EQ(byNamePage.value("main", "MMschliessen"), std::nullopt);
+}
+
+TEST(IniStore, DoubleByteValueIsNotCutInsideACharacter)
+{
+    // 253 ASCII characters and then a two-byte character: cutting after 254
+    // bytes would split it; 254 characters keep it whole.
+    std::string v(253, 'a');
+    v += "\x82\xA0"; // Shift-JIS hiragana a
+    v += "bb";
+    const IniStore s = IniStore::fromBytes("[S]\nk=" + v + "\n", "", 932);
+    const std::string got = *s.value("S", "k");
+    EXPECT_EQ(got, std::string(253, 'a') + "あ");
+}
