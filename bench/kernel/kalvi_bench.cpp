@@ -1,0 +1,263 @@
+// kalvi_bench [--lib PATH] [--data DIR] [--only NAME] [--strategies N] [--timeout S] [--check]
+//
+// Measures the kernel as the program uses it (libKalvi.so through dlopen, the
+// main program's job settings). Jobs:
+//   gen20, gen200, gen1000  generated parts (fixed seed) on 2800 x 2070 mm boards
+//   <instance>              every <instance>_items.csv / _bins.csv pair in DIR
+//                           (default ../shared/bench-data/roadef2018 beside the checkout)
+// Each job runs in a child process, so the peak memory reported is the job's
+// own. Columns: job, pieces, status, code, plans, boards used, lower bound
+// (ceil of piece area / board area), yield (piece area / used board area),
+// wall time, kernel duration, peak RSS.
+#include "tests/kernel/support/KalviLib.h"
+#include "tests/kernel/support/PlanCheck.h"
+#include "tests/kernel/support/TestJob.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kalvitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BenchJob {
+    std::string name;
+    TestJob job;
+    long long pieces = 0;
+    double pieceArea = 0.0;   // m^2, without kerf
+    double boardArea = 0.0;   // m^2 of one board
+};
+
+// Deterministic generator (no distribution objects, whose output is not
+// fixed by the standard).
+struct Lcg {
+    uint64_t s;
+    uint32_t Next()
+    {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(s >> 33);
+    }
+    int32_t Range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % (hi - lo + 1)); }
+};
+
+void Settings(TestJob& j, int32_t maxMass, int32_t strategies)
+{
+    j.Dat.MaxMass1 = maxMass;
+    j.Dat.MaxMass2 = maxMass;
+    j.Dat.Schnittbreite = 44;
+    j.Dat.Strategien = strategies;
+}
+
+BenchJob Generated(int parts, int strategies)
+{
+    BenchJob b;
+    b.name = "gen" + std::to_string(parts);
+    Settings(b.job, 28000, strategies);
+    b.job.AddBoard(28000, 20700);
+    b.boardArea = 2.8 * 2.07;
+    Lcg rng{static_cast<uint64_t>(parts) * 7919u};
+    for (int i = 0; i < parts; ++i) {
+        const int32_t l = rng.Range(1500, 12000);
+        const int32_t w = rng.Range(1000, 6000);
+        const int32_t n = rng.Range(1, 6);
+        b.job.AddPart(l, w, n, rng.Next() % 4 != 0);
+        b.pieces += n;
+        b.pieceArea += n * (l / 1e4) * (w / 1e4);
+    }
+    return b;
+}
+
+bool ReadCsv(const fs::path& p, std::vector<std::vector<long>>& rows)
+{
+    std::ifstream f(p);
+    if (!f)
+        return false;
+    std::string line;
+    std::getline(f, line);   // header
+    while (std::getline(f, line)) {
+        std::vector<long> r;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            r.push_back(std::strtol(cell.c_str(), nullptr, 10));
+        if (!r.empty())
+            rows.push_back(r);
+    }
+    return true;
+}
+
+bool Instance(const fs::path& items, int strategies, BenchJob& b)
+{
+    std::string base = items.filename().string();
+    base = base.substr(0, base.size() - std::strlen("_items.csv"));
+    std::vector<std::vector<long>> it, bins;
+    if (!ReadCsv(items, it) || !ReadCsv(items.parent_path() / (base + "_bins.csv"), bins) || bins.empty() ||
+        bins[0].size() < 3)
+        return false;
+    b.name = base;
+    const int32_t bw = static_cast<int32_t>(bins[0][1] * 10), bh = static_cast<int32_t>(bins[0][2] * 10);
+    Settings(b.job, std::max(bw, bh), strategies);
+    b.job.AddBoard(bw, bh);
+    b.boardArea = (bw / 1e4) * (bh / 1e4);
+    // Equal sizes (either way round) become one part with its count.
+    std::map<std::pair<long, long>, int32_t> count;
+    for (const auto& r : it) {
+        if (r.size() < 3)
+            continue;
+        count[{std::max(r[1], r[2]), std::min(r[1], r[2])}] += 1;
+        b.pieces += 1;
+        b.pieceArea += (r[1] / 1e3) * (r[2] / 1e3);
+    }
+    for (auto [size, n] : count)
+        b.job.AddPart(static_cast<int32_t>(size.first * 10), static_cast<int32_t>(size.second * 10), n, 1);
+    return true;
+}
+
+struct Outcome {
+    int32_t status = 0, code = 0, plans = 0, dauer = 0;
+    long long boards = 0;
+    double usedArea = 0.0;
+    double wallMs = 0.0;
+    int faults = -1;
+};
+
+// Runs in the child: load, run, report through the pipe.
+Outcome RunJob(const std::string& lib, BenchJob& b, int timeout, bool check)
+{
+    Outcome o;
+    KalviLib kalvi;
+    std::string err;
+    if (!kalvi.Load(lib, &err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        std::_Exit(1);
+    }
+    TOptiControl control{};
+    MessageLog log;
+    log.Control = &control;
+    void* t = nullptr;
+    kalvi.Create(&t, &MessageLog::Proc, &log);
+    const auto start = std::chrono::steady_clock::now();
+    if (!t || !kalvi.Start(t, &control, b.job.Bind()))
+        std::_Exit(1);
+    if (!log.WaitResult(std::chrono::seconds(timeout))) {
+        std::atomic_ref<uint8_t>(control.Abbruch).store(1);
+        log.WaitResult(std::chrono::seconds(timeout));
+    }
+    o.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (log.Result) {
+        const TOptiErgebins& r = *log.Result;
+        o.status = r.Status;
+        o.code = r.Code;
+        o.plans = r.Plane.Count;
+        o.dauer = r.Dauer;
+        for (int32_t p = 0; p < r.Plane.Count; ++p) {
+            const TGrafikElement& h = r.Plane.Data[p].Data[0];
+            const TOptiPlatte& bd = b.job.Platten[static_cast<size_t>(h.Wert)];
+            o.boards += h.Index;
+            o.usedArea += h.Index * (bd.Lange / 1e4) * (bd.Breite / 1e4);
+        }
+        if (check)
+            o.faults = static_cast<int>(CheckResult(b.job.Dat, r).size());
+    }
+    kalvi.Free(t);
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string lib = std::string(VELTO_BIN_DIR) + "/libKalvi.so";
+    fs::path data = fs::path(VELTO_SOURCE_DIR) / ".." / "shared" / "bench-data" / "roadef2018";
+    std::string only;
+    int strategies = 8, timeout = 600;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--lib" && i + 1 < argc)
+            lib = argv[++i];
+        else if (a == "--data" && i + 1 < argc)
+            data = argv[++i];
+        else if (a == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (a == "--strategies" && i + 1 < argc)
+            strategies = std::atoi(argv[++i]);
+        else if (a == "--timeout" && i + 1 < argc)
+            timeout = std::atoi(argv[++i]);
+        else if (a == "--check")
+            check = true;
+        else {
+            std::fprintf(stderr, "usage: kalvi_bench [--lib PATH] [--data DIR] [--only NAME] [--strategies N] "
+                                 "[--timeout S] [--check]\n");
+            return 1;
+        }
+    }
+
+    std::vector<BenchJob> jobs;
+    for (int n : {20, 200, 1000})
+        jobs.push_back(Generated(n, strategies));
+    std::vector<fs::path> items;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data, ec))
+        if (e.path().filename().string().ends_with("_items.csv"))
+            items.push_back(e.path());
+    if (ec)
+        std::fprintf(stderr, "no instances in %s (%s)\n", data.string().c_str(), ec.message().c_str());
+    std::sort(items.begin(), items.end());
+    for (const fs::path& p : items) {
+        BenchJob b;
+        if (Instance(p, strategies, b))
+            jobs.push_back(std::move(b));
+    }
+
+    std::printf("%-8s %6s %6s %5s %5s %6s %6s %7s %10s %10s %8s%s\n", "job", "pieces", "status", "code", "plans",
+                "boards", "lbound", "yield", "wall_ms", "kernel_ms", "peak_MB", check ? " faults" : "");
+    for (BenchJob& b : jobs) {
+        if (!only.empty() && b.name != only)
+            continue;
+        int fd[2];
+        if (pipe(fd) != 0)
+            return 1;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fd[0]);
+            const Outcome o = RunJob(lib, b, timeout, check);
+            (void)!write(fd[1], &o, sizeof o);
+            std::_Exit(0);
+        }
+        close(fd[1]);
+        Outcome o;
+        const bool got = read(fd[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o);
+        close(fd[0]);
+        int st = 0;
+        struct rusage ru {};
+        wait4(pid, &st, 0, &ru);
+        if (!got) {
+            std::printf("%-8s failed\n", b.name.c_str());
+            continue;
+        }
+        const long long lower = static_cast<long long>(std::ceil(b.pieceArea / b.boardArea - 1e-9));
+        const double yield = o.usedArea > 0 ? b.pieceArea / o.usedArea : 0.0;
+        std::printf("%-8s %6lld %6d %5d %5d %6lld %6lld %7.4f %10.1f %10.1f %8.1f", b.name.c_str(), b.pieces, o.status,
+                    o.code, o.plans, o.boards, lower, yield, o.wallMs, o.dauer / 1000.0, ru.ru_maxrss / 1024.0);
+        if (check)
+            std::printf(" %6d", o.faults);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}

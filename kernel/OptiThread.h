@@ -1,0 +1,187 @@
+// TOptiThread: the kernel object behind the exports. One worker thread that
+// sleeps until a job is started, runs it and reports, plus all state of a
+// run: the job's working copies, count pools, prepared lists, the candidate
+// lists of the pattern generators and the run driver's bookkeeping.
+//
+// Planning code (this file's methods and the TPlanSteps implementations) runs
+// on the worker thread only and reads and writes the public fields freely.
+#pragma once
+
+#include "kernel/KalviInterface.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/PlanSteps.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kalvi {
+
+// The settings of strategy s (1..72).
+struct TStrategy {
+    TOptionString Optionen;
+    uint8_t GrossTeil = 1;          // large-part flag
+    uint8_t OptionenHalten = 0;     // keep-options switch
+    uint8_t OhneSeitenGewicht = 0;
+    uint8_t ProStuckGewicht = 0;
+    uint8_t AltStart = 0;           // alternative-start flag
+    int32_t ErsteVariante = 1;
+    int32_t LetzteVariante = 1;
+};
+TStrategy StrategyFor(int32_t s);
+
+// Greatest common divisor (Euclid) and the divisor of the positive counts
+// of Counts[0..High]; 1 when fewer than two counts are positive.
+int32_t Gcd(int32_t a, int32_t b);
+int32_t CountsGcd(const TCounts& Counts, int32_t High);
+
+// The version text of the result record.
+inline constexpr std::string_view KalviVersion = "QVR V1.0.1.27 02-10-2008";
+
+// Result of the run driver's inner steps: go on, or the caller stopped.
+enum class TLauf { Weiter, Stopp };
+
+// A snapshot of the run (SaveRunState / RestoreRunState).
+struct TRunSnapshot {
+    std::vector<TOptiPlatte> ArbPlatten;
+    TCounts Offen, OffenMinder, OffenMehr, FullOffen;
+    std::vector<TOptiTeil> ArbTeile, ArbFullteile;
+    int32_t PlanAnzahl = 0;
+    size_t KandidatLange = 0;
+    double Zahler = 0.0, A = 0.0, B = 0.0;
+};
+
+class TOptiThread {
+public:
+    static constexpr std::chrono::milliseconds StandardLeerlauf{50000};
+
+    // Create: stores the message procedure, starts the worker one priority
+    // step below normal. Steps default to the library's KernelPlanSteps;
+    // tests pass scripted steps and a shorter idle time-out.
+    TOptiThread(KalviMsgProc Proc, void* Context, std::unique_ptr<TPlanSteps> Steps = nullptr,
+                std::chrono::milliseconds Leerlauf = StandardLeerlauf);
+    // Destroy: stops a running job, ends the worker and frees the result.
+    ~TOptiThread();
+    TOptiThread(const TOptiThread&) = delete;
+    TOptiThread& operator=(const TOptiThread&) = delete;
+
+    // StartJob (KalviStart): non-zero when the worker took the job.
+    int32_t StartJob(TOptiControl* Control, TOptiDat* Job);
+
+    const TOptiErgebins& Ergebnis() const { return Erg; }
+    bool Beendet() const;   // the worker has ended (time-out or end signal)
+    bool Busy() const { return BusyFlag.load(std::memory_order_acquire) != 0; }
+
+    // ---- Run of one job (worker thread; public so that tests drive it) ----
+    // Runs the whole job synchronously on the calling thread: normalisation,
+    // strategies, end evaluation, write-back, result message.
+    void RunJob(TOptiControl* Control, TOptiDat* Job);
+
+    // Job normalisation and preparation.
+    void NormaliseJob();
+    double WeighParts();
+    double WeighFillers();
+    double WeighPartsLengthMode();
+    void BuildPartLists();
+    void BuildFillerLists();
+    void BuildLengthLists();
+    bool FindUnfittableParts(const TCounts& OffenIn);
+    double Type0StockArea() const;
+    double RemainingPartsArea() const;
+    double PartWeight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t n, TArbEintrag* Eintrag);
+
+    // Board pass and single-board plan.
+    double BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TGrafikListe& Plan, int32_t& PlattenIndex,
+                     uint8_t& Gedreht, const TOptionString& Optionen, double& Plattenflache, double& Restflache,
+                     int32_t& Anzahl, int32_t Plattentyp, TCounts& FullPool, bool OptionenHalten, bool AltStart,
+                     int32_t Richtung, int32_t ErsteVariante, int32_t LetzteVariante, bool GrossTeil);
+    struct TPools {   // one candidate's pools and placed counts
+        TCounts A, B, C, Full;
+        TCounts PlA, PlB, PlC, PlFull;
+    };
+    double PlanBoard(int32_t b, uint8_t& Gedreht, TPools& P, TGrafikListe& Plan, const TOptionString& Optionen,
+                     int32_t& Tiefe, bool OptionenHalten, bool AltStart, int32_t Richtung, int32_t ErsteVariante,
+                     int32_t LetzteVariante, int32_t ErsteGruppe, bool GrossTeil);
+
+    // Run driver.
+    TLauf RunStrategies();
+    TLauf RunBoardMode(int32_t s, int32_t d, int32_t r);
+    TLauf RunLengthMode();
+    TLauf RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t Gedreht, int32_t n, double Plattenflache,
+                     double Wert);
+    void EvaluateRun();
+    bool CompareSolutions() const;
+    void KeepBestSolution();
+    void SaveRunState();
+    void RestoreRunState();
+    void WriteBack();
+    bool SomePartOpen() const;
+
+    // ---- Job and settings ----
+    TOptiDat* Job = nullptr;
+    TOptiControl* Control = nullptr;
+    KalviMsgProc Proc = nullptr;
+    void* Context = nullptr;
+    std::unique_ptr<TPlanSteps> Steps;
+
+    int32_t MaxMass = 0;
+    int32_t Besaumzugabe = 0;
+    int32_t Blockfaktor = 1;
+    int32_t MaxGruppe = 0;
+    uint8_t OhneSeitenGewicht = 0;
+    uint8_t ProStuckGewicht = 0;
+
+    // ---- Working copies and counts, set up at the start of every run ----
+    std::vector<TOptiTeil> ArbTeile, ArbFullteile;
+    std::vector<TOptiPlatte> ArbPlatten;
+    TCounts Offen, OffenMinder, OffenMehr, FullOffen;
+
+    // Prepared part lists and their filler twins.
+    TArbListe TeileA1, TeileAD1, TeileA2, TeileAD2, TeileAG, TeileADG;
+    TArbListe TeileB1, TeileBD1, TeileB2, TeileBD2, TeileBG, TeileBDG;
+    TArbListe FullA1, FullAD1, FullA2, FullAD2, FullAG, FullADG;
+    TArbListe FullB1, FullBD1, FullB2, FullBD2, FullBG, FullBDG;
+    TArbListe Unpassend, UnpassendD, UnpassendB, UnpassendBD;
+    TArbListe FullUnpassend, FullUnpassendD, FullUnpassendB, FullUnpassendBD;
+
+    // Candidate lists of the pattern generators.
+    TArbListe Kand1, KandD1, Kand2, KandD2, KandG, KandDG, Kand1S, KandD1S, Kand2S, KandD2S, KandM, KandDM,
+        KandU, KandUD;
+
+    // ---- Run state ----
+    std::vector<TGrafikListe> Kandidat;   // candidate solution: plans of the current run
+    int32_t PlanAnzahl = 0;               // plan count
+    double A = 0.0;                       // used board area
+    double B = 0.0;                       // offcut area
+    double Zahler = 0.0, Nenner = 0.0;    // progress numerator and denominator
+    int32_t LetzterZustand = 0;           // last state 0, 1, 2
+    int32_t BestZustand = -1, BestStrategie = 0, BestPlanAnzahl = 0;
+    double BestA = 0.0, BestB = 0.0;
+    int32_t Strategie = 1;
+    TRunSnapshot Snapshot;
+    int32_t LetzteAnzahl = 0;             // repetition count of the last recorded plan
+
+    // The result and the plans it points to.
+    TOptiErgebins Erg{};
+    std::vector<TGrafikListe> PlaneSpeicher;
+    std::vector<TGrafikListeArray> PlaneKopf;
+
+private:
+    void Execute();
+    void PublishPlane();
+    void ResetResult();
+
+    std::chrono::milliseconds Leerlauf;
+    mutable std::mutex M;
+    std::condition_variable Cv;
+    bool EndeSignal = false, StartSignal = false, Geschlossen = false;
+    TOptiControl* NeuControl = nullptr;
+    TOptiDat* NeuJob = nullptr;
+    std::atomic<uint8_t> BusyFlag{0};
+    std::thread Worker;
+};
+
+} // namespace kalvi

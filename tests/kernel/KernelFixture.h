@@ -1,0 +1,70 @@
+// Helpers for tests that drive the kernel core directly: a kernel object
+// with the scripted stand-in steps, a synchronous run on the test thread, and
+// the preparation of one board-mode run for board-pass tests.
+#pragma once
+
+#include "kernel/OptiThread.h"
+#include "tests/kernel/support/KalviLib.h"
+#include "tests/kernel/support/PlanCheck.h"
+#include "tests/kernel/support/ScriptedSteps.h"
+#include "tests/kernel/support/TestJob.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kalvitest {
+
+// A kernel object with scripted steps. Its worker idles; the test calls the
+// object's methods on its own thread (never together with StartJob).
+struct Kernel {
+    ScriptedSteps* Steps = nullptr;
+    MessageLog Log;
+    TOptiControl Control{};
+    std::unique_ptr<kalvi::TOptiThread> T;
+
+    explicit Kernel(std::chrono::milliseconds idle = kalvi::TOptiThread::StandardLeerlauf)
+    {
+        auto s = std::make_unique<ScriptedSteps>();
+        Steps = s.get();
+        Log.Control = &Control;
+        T = std::make_unique<kalvi::TOptiThread>(&MessageLog::Proc, &Log, std::move(s), idle);
+    }
+
+    // Runs the whole job synchronously (the result message arrives before
+    // this returns).
+    const TOptiErgebins& Run(TestJob& job)
+    {
+        T->RunJob(&Control, job.Bind());
+        return T->Ergebnis();
+    }
+
+    // Steps 2 to 6 of one board-mode run of strategy s: working copies,
+    // switches, weights and lists. The job is normalised first.
+    void Prepare(TestJob& job, int32_t s = 1)
+    {
+        T->Job = job.Bind();
+        T->Control = &Control;
+        T->NormaliseJob();
+        T->ArbTeile = job.Teile;
+        T->ArbPlatten = job.Platten;
+        T->ArbFullteile = job.Fullteile;
+        const kalvi::TStrategy st = kalvi::StrategyFor(s);
+        T->OhneSeitenGewicht = st.OhneSeitenGewicht;
+        T->ProStuckGewicht = st.ProStuckGewicht;
+        T->WeighParts();
+        T->BuildPartLists();
+        T->WeighFillers();
+        T->BuildFillerLists();
+    }
+};
+
+inline std::string Faults(const TestJob& job, const TOptiErgebins& r, const CheckOptions& o = {})
+{
+    std::string s;
+    for (const auto& f : CheckResult(job.Dat, r, o))
+        s += f + "\n";
+    return s;
+}
+
+} // namespace kalvitest

@@ -1,0 +1,228 @@
+// Job normalisation, weights and the prepared lists.
+#include "tests/kernel/KernelFixture.h"
+
+using namespace kalvitest;
+using kalvi::TArbEintrag;
+
+namespace {
+
+std::vector<int32_t> Nrs(const kalvi::TArbListe& l)
+{
+    std::vector<int32_t> r;
+    for (const TArbEintrag& e : l)
+        r.push_back(e.Nr);
+    return r;
+}
+
+TEST(KalviNormalise, SettingsAreClampedAndTrimmingPrepared)
+{
+    struct Case {
+        int32_t strategien, serienteiler, modus, besaumung, besaumbreite, kerf;
+        int32_t expStrategien, expSerienteiler, expModus, expBesaumung, expBesaumbreite, expZugabe;
+    };
+    const Case cases[] = {
+        {0, 0, -3, 0, 0, 40, 1, 1, 0, 0, 40, 0},
+        {100, 5, 7, 0, 0, 0, 72, 5, 7, 0, 0, 0},
+        {8, 1, 7, 500, 43, 40, 8, 1, 7, 500, 44, 4},    // odd allowance grows by one
+        {8, 1, 7, 500, 0, 40, 8, 1, 7, 0, 40, 0},       // no trim width: trimming off
+        {8, 1, 7, 500, 30, 40, 8, 1, 7, 500, 40, 0},    // raised to the kerf
+    };
+    for (const Case& c : cases) {
+        Kernel k;
+        TestJob job;
+        job.Dat.Strategien = c.strategien;
+        job.Dat.Serienteiler = c.serienteiler;
+        job.Dat.Modus = c.modus;
+        job.Dat.Besaumung = c.besaumung;
+        job.Dat.Besaumbreite = c.besaumbreite;
+        job.Dat.Schnittbreite = c.kerf;
+        job.Dat.MaxMass1 = 40000;
+        job.Dat.MaxMass2 = 30000;
+        job.Dat.Blockung = 5;
+        k.T->Job = job.Bind();
+        k.T->NormaliseJob();
+        SCOPED_TRACE(c.strategien);
+        EXPECT_EQ(job.Dat.Strategien, c.expStrategien);
+        EXPECT_EQ(job.Dat.Serienteiler, c.expSerienteiler);
+        EXPECT_EQ(job.Dat.Modus, c.expModus);
+        EXPECT_EQ(job.Dat.Besaumung, c.expBesaumung);
+        EXPECT_EQ(job.Dat.Besaumbreite, c.expBesaumbreite);
+        EXPECT_EQ(k.T->Besaumzugabe, c.expZugabe);
+        EXPECT_EQ(k.T->MaxMass, 30000);
+        EXPECT_EQ(k.T->Blockfaktor, 2);
+    }
+}
+
+TEST(KalviNormalise, BoardsAreOrderedByTypeAndGroupsRenumbered)
+{
+    struct Case {
+        uint8_t typ0Vorne;
+        std::vector<int32_t> types, expTypes;
+        uint8_t typ2Lauf, expTyp2Lauf;
+    };
+    const Case cases[] = {
+        {0, {1, 0, 2}, {1, 2, 0}, 1, 1},
+        {1, {1, 0, 2}, {0, 1, 2}, 1, 1},
+        {0, {2, 0}, {2, 0}, 1, 0},   // no type 1: no type-2 pass
+        {0, {1, 1}, {1, 1}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Kernel k;
+        TestJob job;
+        job.Dat.Typ0Vorne = c.typ0Vorne;
+        job.Dat.Typ2Lauf = c.typ2Lauf;
+        for (size_t i = 0; i < c.types.size(); ++i)
+            job.AddBoard(1000 + static_cast<int32_t>(i), 1000, 1, c.types[i]);
+        for (int32_t g : {5, 2, 5, 9})
+            job.AddPart(100, 100, 1).Gruppe = g;
+        k.T->Job = job.Bind();
+        k.T->NormaliseJob();
+        std::vector<int32_t> types, groups;
+        for (const auto& p : job.Platten)
+            types.push_back(p.Typ);
+        for (const auto& t : job.Teile)
+            groups.push_back(t.Gruppe);
+        EXPECT_EQ(types, c.expTypes);
+        EXPECT_EQ(job.Dat.Typ2Lauf, c.expTyp2Lauf);
+        EXPECT_EQ(groups, (std::vector<int32_t>{1, 0, 1, 2}));
+        EXPECT_EQ(k.T->MaxGruppe, 2);
+        // Each type keeps its relative order.
+        for (size_t i = 1; i < job.Platten.size(); ++i)
+            if (job.Platten[i].Typ == job.Platten[i - 1].Typ) {
+                EXPECT_LT(job.Platten[i - 1].Lange, job.Platten[i].Lange);
+            }
+    }
+}
+
+TEST(KalviPrepare, EqualAndTurnedPartsMergeIntoOneEntry)
+{
+    Kernel k;
+    TestJob job;
+    job.Dat.Schnittbreite = 4;
+    job.AddBoard(28000, 20700);
+    job.AddPart(500, 300, 2);        // 0
+    job.AddPart(300, 500, 3);        // 1: same part turned -> merged into 0
+    job.AddPart(500, 300, 4).Kennung = 7;          // 2: other Kennung, not merged
+    job.AddPart(500, 300, 1).Mindermenge = 5;      // 3: nothing required, not merged
+    job.AddPart(400, 400, 1);        // 4: square loses Drehbar
+    k.Prepare(job);
+    auto& T = *k.T;
+    EXPECT_EQ(T.ArbTeile[1].Zahlindex, 0);
+    EXPECT_EQ(T.ArbTeile[2].Zahlindex, 2);
+    EXPECT_EQ(T.ArbTeile[3].Zahlindex, 3);
+    EXPECT_EQ(T.ArbTeile[0].Breite, 504);   // the working copy holds the longer side as Breite
+    EXPECT_EQ(T.ArbTeile[1].Breite, 504);
+    EXPECT_EQ(job.Teile[1].Lange, 304);     // the caller's entry keeps its orientation (kerf added)
+    EXPECT_EQ(T.ArbTeile[4].Drehbar, 0);
+    EXPECT_EQ(T.ArbTeile[3].Mindermenge, 1);
+    EXPECT_EQ(T.Offen, (kalvi::TCounts{5, 0, 4, 0, 1}));
+    EXPECT_EQ(T.OffenMinder, (kalvi::TCounts{0, 0, 0, 1, 0}));
+    EXPECT_EQ(T.TeileA1.size(), 4u);
+    for (const TArbEintrag& e : T.TeileA1)
+        EXPECT_NE(e.Nr, 1);
+    // Orientation B turns the parts that may not turn; D lists turn the others.
+    for (const TArbEintrag& e : T.TeileB1)
+        if (e.Nr == 4) {
+            EXPECT_EQ(e.Mass1, 404);
+        }
+    for (const TArbEintrag& e : T.TeileAD1)
+        if (e.Nr == 0) {
+            EXPECT_EQ((std::pair{e.Mass1, e.Mass2}), (std::pair{304, 504}));
+        }
+}
+
+TEST(KalviPrepare, ExchangeSortReproducesItsOwnOrderOfEqualEntries)
+{
+    // Order 1 on [A(100,50), B(100,50), C(200,10)]: the exchange sort gives
+    // C, B, A (a stable sort would give C, A, B).
+    Kernel k;
+    TestJob job;
+    job.AddBoard(28000, 20700);
+    job.AddPart(50, 100, 1, 0);                  // A: Mass1 = Breite 100, Mass2 = 50
+    job.AddPart(50, 100, 1, 0).Kennung = 1;      // B: equal, not mergeable
+    job.AddPart(10, 200, 1, 0);                  // C
+    k.Prepare(job);
+    EXPECT_EQ(Nrs(k.T->TeileA1), (std::vector<int32_t>{2, 1, 0}));
+    // Order 2 from TeileA1's order [C, B, A]: i=0: B before C, exchanged ->
+    // [B, C, A]; A ties with B and stays. i=1: A before C -> [B, A, C].
+    EXPECT_EQ(Nrs(k.T->TeileA2), (std::vector<int32_t>{1, 0, 2}));
+}
+
+TEST(KalviPrepare, UnfittablePartsAreFoundPerBoardType)
+{
+    Kernel k;
+    TestJob job;
+    job.AddBoard(3000, 2000, 1, 0);   // only the type-0 board takes the large part
+    job.AddBoard(2000, 1000, 1, 1);
+    job.AddPart(2500, 1500, 1, 0);    // 0: too large for the type-1 board
+    job.AddPart(500, 400, 1, 0);      // 1
+    job.AddPart(2500, 800, 1, 1);     // 2: 2500 exceeds the type-1 board either way
+    k.Prepare(job);
+    ASSERT_TRUE(k.T->FindUnfittableParts(k.T->Offen));
+    std::vector<int32_t> nrs = Nrs(k.T->Unpassend);
+    std::sort(nrs.begin(), nrs.end());
+    EXPECT_EQ(nrs, (std::vector<int32_t>{0, 2}));
+    ASSERT_EQ(k.T->UnpassendBD.size(), k.T->Unpassend.size());
+    EXPECT_EQ(k.T->UnpassendBD[0].Mass1, k.T->Unpassend[0].Mass2);
+
+    // Without any board of type 1 or 2 every open part is unfittable.
+    Kernel k2;
+    TestJob job2;
+    job2.AddBoard(3000, 2000, 1, 0);
+    job2.AddPart(500, 400, 2);
+    job2.AddPart(300, 200, 1);
+    k2.Prepare(job2);
+    ASSERT_TRUE(k2.T->FindUnfittableParts(k2.T->Offen));
+    EXPECT_EQ(k2.T->Unpassend.size(), 2u);
+}
+
+TEST(KalviPrepare, PartWeightFollowsTheAspectRules)
+{
+    Kernel k;
+    TestJob job;
+    job.Dat.Schnittbreite = 0;
+    k.T->Job = job.Bind();
+    auto& T = *k.T;
+    struct Case {
+        uint8_t ohneSeiten, proStuck;
+        int32_t a, b, n;
+        long double factor;
+    };
+    const Case cases[] = {
+        {0, 0, 1200, 100, 2, 1.9L},   // aspect 12 over 2 pieces: 6 -> 1 + 0.15 * 6
+        {0, 1, 1200, 100, 2, 2.8L},   // per piece: 12
+        {1, 0, 1200, 100, 2, 1.0L},   // no side weighting
+        {0, 0, 300, 100, 1, 1.0L},    // aspect exactly 3: no bonus
+    };
+    for (const Case& c : cases) {
+        T.OhneSeitenGewicht = c.ohneSeiten;
+        T.ProStuckGewicht = c.proStuck;
+        const long double base = static_cast<long double>(c.b) * 1e-8L * c.a;
+        const double w = T.PartWeight(c.a, c.b, 0, 0, c.n, nullptr);
+        EXPECT_NEAR(w / static_cast<double>(base), static_cast<double>(c.factor), 1e-12);
+    }
+    // GrossTeil: exactly 0.3 of the rectangle is not large; one more square tenth is.
+    TArbEintrag e;
+    T.PartWeight(300, 100, 1000, 100, 1, &e);
+    EXPECT_EQ(e.GrossTeil, 0);
+    T.PartWeight(301, 100, 1000, 100, 1, &e);
+    EXPECT_EQ(e.GrossTeil, 1);
+    // A part without a side cannot be weighted: the division is guarded.
+    T.OhneSeitenGewicht = 0;
+    EXPECT_THROW(T.PartWeight(100, 0, 0, 0, 1, nullptr), kalvi::KernelFault);
+}
+
+TEST(KalviPrepare, AreasOfType0StockAndOpenParts)
+{
+    Kernel k;
+    TestJob job;
+    job.Dat.Schnittbreite = 10;
+    job.AddBoard(2000, 1000, 3, 0);
+    job.AddBoard(5000, 1000, 7, 1);
+    job.AddPart(190, 90, 4);   // 200 x 100 with kerf
+    k.Prepare(job);
+    EXPECT_DOUBLE_EQ(k.T->Type0StockArea(), 0.06);   // 200 mm x 100 mm x 3
+    EXPECT_DOUBLE_EQ(k.T->RemainingPartsArea(), 0.0008);
+}
+
+} // namespace

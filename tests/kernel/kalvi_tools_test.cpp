@@ -1,0 +1,137 @@
+// The test tools themselves: the text job format and the plan checker.
+#include "tests/kernel/support/PlanCheck.h"
+#include "tests/kernel/support/TestJob.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalvitest;
+
+namespace {
+
+TEST(KalviJobText, ReadsRecordsAndDefaults)
+{
+    std::string err;
+    auto job = ParseJobText("# a job\r\n"
+                            "job Schnittbreite=40 Richtung=2 MinRestFlache=0.25\n"
+                            "board Lange=28000 Breite=20700 Prioritat=0.5 RandL1=10\n"
+                            "board Typ=0 Lange=3000 Breite=2000 Bestand=1\n"
+                            "part Lange=800 Breite=600 Stuckzahl=4 Drehbar=1 Gruppe=2   # comment\n"
+                            "filler Lange=300 Breite=300 Stuckzahl=9\n",
+                            &err);
+    ASSERT_TRUE(job) << err;
+    EXPECT_EQ(job->Dat.Schnittbreite, 40);
+    EXPECT_EQ(job->Dat.Richtung, 2);
+    EXPECT_EQ(job->Dat.MinRestFlache, 0.25);
+    EXPECT_EQ(job->Dat.Modus, 7);
+    EXPECT_EQ(job->Dat.OhneAnzahlPrufung, 1);
+    ASSERT_EQ(job->Dat.Platten.Count, 2);
+    EXPECT_EQ(job->Dat.Platten.Data, job->Platten.data());
+    EXPECT_EQ(job->Platten[0].Typ, 1);
+    EXPECT_EQ(job->Platten[0].Bestand, 9999);
+    EXPECT_EQ(job->Platten[0].Prioritat, 0.5);
+    EXPECT_EQ(job->Platten[1].Typ, 0);
+    EXPECT_EQ(job->Platten[1].Zeilenindex, 1);
+    ASSERT_EQ(job->Teile.size(), 1u);
+    EXPECT_EQ(job->Teile[0].Gruppe, 2);
+    EXPECT_EQ(job->Fullteile[0].Zahlindex, 0);
+    EXPECT_EQ(job->Fullteile[0].TeilNr, -1);
+
+    for (const char* bad : {"part Lange=x\n", "plank Lange=1\n", "part Farbe=1\n", "job Modus\n"})
+        EXPECT_FALSE(ParseJobText(bad, &err)) << bad;
+    EXPECT_NE(err.find("line 1"), std::string::npos);
+}
+
+// A result with one plan, built by hand.
+struct Fixture {
+    TestJob job;
+    std::vector<TGrafikElement> plan;
+    TGrafikListeArray head{};
+    TOptiErgebins erg{};
+
+    Fixture()
+    {
+        job.Dat.Schnittbreite = 0;
+        job.AddBoard(1000, 800, 2);
+        job.AddPart(500, 400, 4, 0);   // 500 along the board's length
+        // Orientation 1: Y along the board's length.
+        plan.push_back(Head(1, 1000, 800));
+        plan.push_back(El(ART_STREIFEN, -1, 500, 800, 0, 0));
+        plan.push_back(El(ART_TEIL, 0, 500, 400, 0, 0));
+        plan.push_back(El(ART_TEIL, 0, 500, 400, 400, 0));
+        plan.push_back(El(ART_STREIFEN, -1, 500, 800, 0, 500));
+        plan.push_back(El(ART_TEIL, 0, 500, 400, 0, 500));
+        plan.push_back(El(ART_REST_X, -1, 500, 400, 400, 500));
+        erg.Status = 1;
+    }
+    static TGrafikElement Head(int32_t n, int32_t l, int32_t b)
+    {
+        TGrafikElement e = El(ART_STREIFEN, n, l, b, 0, 0);
+        e.Gedreht = 1;
+        return e;
+    }
+    static TGrafikElement El(int32_t art, int32_t idx, int32_t l, int32_t b, int32_t x, int32_t y)
+    {
+        TGrafikElement e{};
+        e.Art = art;
+        e.Index = idx;
+        e.Lange = l;
+        e.Breite = b;
+        e.X = x;
+        e.Y = y;
+        return e;
+    }
+    std::vector<std::string> Check()
+    {
+        head = {plan.data(), static_cast<int32_t>(plan.size()), 0};
+        erg.Plane = {&head, 1, 0};
+        return CheckResult(job.Dat, erg);
+    }
+};
+
+TEST(KalviPlanCheck, FindsEachBrokenRule)
+{
+    EXPECT_EQ(Fixture().Check().size(), 1u);   // 3 made, 4 required: only the count fails
+    {
+        Fixture f;
+        f.plan[0].Index = 2;   // cut twice: 6 made, at most 4
+        EXPECT_NE(f.Check().at(0).find("at most"), std::string::npos);
+    }
+    {
+        Fixture f;
+        f.plan[6] = Fixture::El(ART_TEIL, 0, 500, 400, 400, 500);   // fourth piece: sound
+        EXPECT_TRUE(f.Check().empty());
+        f.plan[6].X = 300;   // overlaps its neighbour, outside the board
+        const auto faults = f.Check();
+        EXPECT_GE(faults.size(), 2u);
+    }
+    {
+        Fixture f;
+        f.plan[6] = Fixture::El(ART_TEIL, 0, 400, 500, 400, 500);   // turned, but may not turn
+        f.plan[6].Y = 500;
+        EXPECT_FALSE(f.Check().empty());
+    }
+    {
+        Fixture f;
+        f.plan[0].Lange = 999;   // header is not the board
+        f.plan.push_back(Fixture::El(ART_ENDREST, -1, 1, 1, 0, 0));
+        EXPECT_GE(f.Check().size(), 2u);
+    }
+    {
+        Fixture f;
+        f.job.Platten[0].Bestand = 0;
+        bool found = false;
+        for (const auto& s : f.Check())
+            found = found || s.find("stock") != std::string::npos;
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(KalviPlanCheck, GuillotineTest)
+{
+    // Four rectangles around a centre hole (a pinwheel) cannot be cut.
+    EXPECT_FALSE(IsGuillotine({{0, 0, 2, 1}, {2, 0, 1, 2}, {1, 2, 2, 1}, {0, 1, 1, 2}}));
+    EXPECT_TRUE(IsGuillotine({{0, 0, 2, 1}, {2, 0, 1, 3}, {0, 1, 1, 2}, {1, 1, 1, 2}}));
+    EXPECT_TRUE(IsGuillotine({}));
+}
+
+} // namespace

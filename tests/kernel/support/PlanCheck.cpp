@@ -1,0 +1,190 @@
+#include "tests/kernel/support/PlanCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace kalvitest {
+
+namespace {
+
+// Finds a straight cut across the region that crosses no rectangle, splits,
+// and recurses; a set with no such cut and more than one rectangle is not a
+// guillotine pattern.
+bool Separable(std::vector<Rect>& r, size_t lo, size_t hi)
+{
+    if (hi - lo <= 1)
+        return true;
+    for (int axis = 0; axis < 2; ++axis) {
+        auto start = [axis](const Rect& a) { return axis == 0 ? a.x : a.y; };
+        auto end = [axis](const Rect& a) { return axis == 0 ? a.x + a.w : a.y + a.h; };
+        std::sort(r.begin() + lo, r.begin() + hi, [&](const Rect& a, const Rect& b) { return start(a) < start(b); });
+        long long reach = end(r[lo]);
+        for (size_t i = lo + 1; i < hi; ++i) {
+            if (start(r[i]) >= reach) {
+                // Cut at 'reach': [lo, i) and [i, hi) lie on either side.
+                std::vector<Rect> left(r.begin() + lo, r.begin() + i), right(r.begin() + i, r.begin() + hi);
+                return Separable(left, 0, left.size()) && Separable(right, 0, right.size());
+            }
+            reach = std::max(reach, end(r[i]));
+        }
+    }
+    return false;
+}
+
+bool Overlap(const TGrafikElement& a, const TGrafikElement& b)
+{
+    return a.X < b.X + b.Breite && b.X < a.X + a.Breite && a.Y < b.Y + b.Lange && b.Y < a.Y + a.Lange;
+}
+
+} // namespace
+
+bool IsGuillotine(std::vector<Rect> rects)
+{
+    return Separable(rects, 0, rects.size());
+}
+
+std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& erg, const CheckOptions& opt)
+{
+    std::vector<std::string> err;
+    auto fail = [&](int plan, int el, const std::string& msg) {
+        std::ostringstream o;
+        o << "plan " << plan;
+        if (el >= 0)
+            o << " element " << el;
+        o << ": " << msg;
+        err.push_back(o.str());
+    };
+    const int32_t k = job.Schnittbreite;
+    const TOptiTeil* teile = job.Teile.Data;
+    const TOptiTeil* full = job.Fullteile.Data;
+    std::map<int32_t, long long> made, madeFull;
+    std::map<int32_t, long long> boardsUsed;
+
+    for (int32_t p = 0; p < erg.Plane.Count; ++p) {
+        const TGrafikListeArray& pl = erg.Plane.Data[p];
+        if (pl.Count < 1 || !pl.Data) {
+            fail(p, -1, "empty plan");
+            continue;
+        }
+        const TGrafikElement& h = pl.Data[0];
+        const int32_t n = h.Index;
+        if (h.Art != ART_STREIFEN)
+            fail(p, 0, "header is not kind 1");
+        if (n < 1)
+            fail(p, 0, "repetition count below 1");
+        const int32_t b = static_cast<int32_t>(h.Wert);
+        if (h.Wert != static_cast<double>(b) || b < 0 || b >= job.Platten.Count) {
+            fail(p, 0, "board index out of range");
+            continue;
+        }
+        boardsUsed[b] += n;
+        const TOptiPlatte& bd = job.Platten.Data[b];
+        auto raise = [&](int32_t r) { return job.Besaumung > 0 ? std::max(r, job.Besaumbreite / 2) : r; };
+        const bool turned = h.Gedreht != 0;
+        const int32_t yExt = turned ? bd.Lange : bd.Breite;
+        const int32_t xExt = turned ? bd.Breite : bd.Lange;
+        const int32_t lead = raise(turned ? bd.RandL1 : bd.RandB2);
+        const int32_t tail = raise(turned ? bd.RandL2 : bd.RandB1);
+        const int32_t xTrim = turned ? bd.RandB1 + bd.RandB2 : bd.RandL1 + bd.RandL2;
+        if (h.Lange != yExt + k || h.Breite != xExt + k)
+            fail(p, 0, "header is not the board plus one kerf");
+        const int32_t xMax = xExt + k - xTrim;
+        const int32_t yMin = lead, yMax = yExt + k - tail;
+
+        std::vector<int> solids;
+        std::vector<Rect> pieces;
+        for (int32_t e = 1; e < pl.Count; ++e) {
+            const TGrafikElement& x = pl.Data[e];
+            switch (x.Art) {
+            case ART_STREIFEN: case ART_RESTSTREIFEN: case ART_SCHNITT: case ART_SCHNITT_VORN:
+            case ART_SCHNITT_HINTEN: case ART_RESTKANDIDAT:
+                break;
+            case ART_REST_X: case ART_REST_Y: case ART_NUTZREST:
+                if (x.Lange > 0 && x.Breite > 0)
+                    solids.push_back(e);
+                break;
+            case ART_TEIL: case ART_FULLTEIL: {
+                const bool isPart = x.Art == ART_TEIL;
+                const TOptiTeil* arr = isPart ? teile : full;
+                const int32_t cnt = isPart ? job.Teile.Count : job.Fullteile.Count;
+                if (x.Index < 0 || x.Index >= cnt) {
+                    fail(p, e, "part index out of range");
+                    break;
+                }
+                const TOptiTeil& t = arr[x.Index];
+                const bool same = x.Lange == t.Lange && x.Breite == t.Breite;
+                const bool swapped = x.Lange == t.Breite && x.Breite == t.Lange;
+                if (!same && !swapped) {
+                    fail(p, e, "size differs from its part");
+                } else if (!t.Drehbar && t.Lange != t.Breite) {
+                    // The part's length runs along the board's length.
+                    const int32_t alongBoardLength = turned ? x.Lange : x.Breite;
+                    if (alongBoardLength != t.Lange)
+                        fail(p, e, "part that may not turn is turned");
+                }
+                if (x.X < 0 || x.X + x.Breite > xMax || x.Y < yMin || x.Y + x.Lange > yMax)
+                    fail(p, e, "outside the board minus its trims");
+                (isPart ? made : madeFull)[x.Index] += n;
+                solids.push_back(e);
+                pieces.push_back({x.X, x.Y, x.Breite, x.Lange});
+                break;
+            }
+            default:
+                fail(p, e, "kind " + std::to_string(x.Art) + " in a result");
+            }
+        }
+        for (size_t i = 0; i < solids.size(); ++i)
+            for (size_t j = i + 1; j < solids.size(); ++j)
+                if (Overlap(pl.Data[solids[i]], pl.Data[solids[j]]))
+                    fail(p, solids[j], "overlaps element " + std::to_string(solids[i]));
+        if (!IsGuillotine(pieces))
+            fail(p, -1, "not a guillotine pattern");
+    }
+
+    for (auto [b, used] : boardsUsed)
+        if (used > job.Platten.Data[b].Bestand)
+            fail(-1, -1, "board " + std::to_string(b) + " used " + std::to_string(used) + " times, stock " +
+                             std::to_string(job.Platten.Data[b].Bestand));
+
+    // Pieces per part: plans refer to the Zahlindex standing for merged entries.
+    const bool complete = opt.RequireComplete || (erg.Status == 1 && erg.Code == 0);
+    std::map<int32_t, long long> minimum, maximum;
+    for (int32_t i = 0; i < job.Teile.Count; ++i) {
+        const TOptiTeil& t = teile[i];
+        minimum[t.Zahlindex] += t.Stuckzahl - std::min(t.Mindermenge, t.Stuckzahl);
+        maximum[t.Zahlindex] += t.Stuckzahl + t.Mehrmenge;
+    }
+    for (auto [idx, m] : made)
+        if (m > maximum[idx])
+            fail(-1, -1, "part " + std::to_string(idx) + " made " + std::to_string(m) + ", at most " +
+                             std::to_string(maximum[idx]));
+    if (complete)
+        for (auto [idx, need] : minimum)
+            if (made[idx] < need)
+                fail(-1, -1, "part " + std::to_string(idx) + " made " + std::to_string(made[idx]) + ", required " +
+                                 std::to_string(need));
+
+    // Filler parts: after the run Stuckzahl holds the count used, Verbraucht 0.
+    std::map<int32_t, long long> booked, stock;
+    for (int32_t i = 0; i < job.Fullteile.Count; ++i) {
+        booked[full[i].Zahlindex] += full[i].Stuckzahl;
+        if (full[i].Verbraucht != 0)
+            fail(-1, -1, "filler " + std::to_string(i) + " keeps Verbraucht " + std::to_string(full[i].Verbraucht));
+        if (i < static_cast<int32_t>(opt.FillerStock.size())) {
+            stock[full[i].Zahlindex] += opt.FillerStock[i];
+            if (full[i].Stuckzahl > opt.FillerStock[i])
+                fail(-1, -1, "filler " + std::to_string(i) + " used beyond its stock");
+        }
+    }
+    for (auto [idx, m] : madeFull) {
+        if (m != booked[idx])
+            fail(-1, -1, "filler " + std::to_string(idx) + " in plans " + std::to_string(m) + ", booked " +
+                             std::to_string(booked[idx]));
+        if (!opt.FillerStock.empty() && m > stock[idx])
+            fail(-1, -1, "filler " + std::to_string(idx) + " made beyond its stock");
+    }
+    return err;
+}
+
+} // namespace kalvitest

@@ -1,0 +1,41 @@
+// The plan checker used by every kernel test: it reads a finished job (the
+// job record as the kernel left it: normalised, kerf added, boards in the
+// kernel's order, Zahlindex written back) and its result, and lists every
+// rule a plan breaks. An empty list means the result is sound.
+//
+// Rules: each plan's header is its board plus one kerf in the plan's
+// orientation; parts and filler parts lie inside the board minus its edge
+// trims; no two parts or areas overlap; part elements have their part's size
+// (kerf included) and a part that may not turn keeps its length along the
+// board's length; the parts form a guillotine cut tree; no working kinds
+// (10, 13, 15, -1) are left; repetition counts are >= 1 and the boards used
+// stay within stock; pieces made per part lie within Stuckzahl - Mindermenge
+// (complete results only) and Stuckzahl + Mehrmenge; filler pieces booked
+// match the pieces in the plans and never exceed the stock before the run.
+#pragma once
+
+#include "kernel/KalviInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace kalvitest {
+
+struct CheckOptions {
+    // Filler quantities before the run (TOptiTeil::Stuckzahl per Fullteile
+    // entry); empty skips the filler stock check.
+    std::vector<int32_t> FillerStock;
+    // Check the required counts (Stuckzahl - Mindermenge) as well; by default
+    // only when the result reports success (Status 1, Code 0).
+    bool RequireComplete = false;
+};
+
+std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& erg, const CheckOptions& opt = {});
+
+// Guillotine test of rectangles {x, y, w, h} inside {0, 0, W, H}.
+struct Rect {
+    long long x, y, w, h;
+};
+bool IsGuillotine(std::vector<Rect> rects);
+
+} // namespace kalvitest
