@@ -1,0 +1,254 @@
+#include "controls/ZEQBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+namespace velto {
+
+namespace {
+
+TZEQBox::Responder& ResponderSlot()
+{
+    static TZEQBox::Responder r;
+    return r;
+}
+
+constexpr int DesignLeft[4] = {4, 104, 204, 304}; // OK, Ja, Nein, Abbrechen
+
+} // namespace
+
+TZEQBox::TZEQBox(QObject* owner) : QObject(owner)
+{
+}
+
+TZEQBox::~TZEQBox()
+{
+    delete box_;
+}
+
+void TZEQBox::SetResponder(Responder r)
+{
+    ResponderSlot() = std::move(r);
+}
+
+int TZEQBox::MessageBox(const std::string& Text, const std::string& Caption, int Flags)
+{
+    QWidget* ownerWindow = nullptr;
+    if (auto* w = qobject_cast<QWidget*>(parent()))
+        ownerWindow = w->window();
+    delete box_;
+    box_ = new TZEQMBox(ownerWindow);
+    // An empty font name means "arial"; the character set has no effect on
+    // how the text is drawn here.
+    const QString fontName = foname.empty() ? QStringLiteral("arial") : QString::fromStdString(foname);
+    box_->Prepare(Caption, Text, Flags, Color1, Color2, fontName);
+    int answer = -1;
+    if (ResponderSlot()) {
+        // Shown without a modal loop, so that the responder meets the box
+        // as the operator would.
+        box_->show();
+        answer = ResponderSlot()(*box_);
+        box_->hide();
+    }
+    if (answer < 0) {
+        if (ownerWindow) {
+            const QPoint c = ownerWindow->geometry().center();
+            box_->move(c.x() - box_->width() / 2, c.y() - box_->height() / 2);
+        } else if (QScreen* s = QGuiApplication::primaryScreen()) {
+            box_->move(s->geometry().center() - QPoint(box_->width() / 2, box_->height() / 2));
+        }
+        box_->exec();
+        answer = box_->Result();
+    }
+    result_ = answer;
+    delete box_;
+    box_ = nullptr;
+    return result_;
+}
+
+TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setModal(true);
+    setFixedSize(430, 198);
+    Ground = new TZEQRPanelBm(this);
+    Ground->setGeometry(0, 0, 430, 198);
+    Ground->SetRBorderStyle(r3D);
+    ZEQRPanel1 = new TZEQRPanel(Ground);
+    ZEQRPanel1->setGeometry(0, 0, 430, 25);
+    ZEQRPanel1->SetRBorderStyle(r3D);
+    Titelleiste = new QLabel(ZEQRPanel1);
+    Titelleiste->setTextFormat(Qt::PlainText);
+    Titelleiste->move(12, 5);
+    Titelleiste->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette tp = Titelleiste->palette();
+    tp.setColor(QPalette::WindowText, Qt::white);
+    Titelleiste->setPalette(tp);
+    Image1 = new TzImage(Ground);
+    Image1->setGeometry(12, 32, 41, 41);
+    Image1->SetTransparent(true);
+    Label1 = new QLabel(Ground);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setGeometry(68, 32, 345, 121);
+    Panel1 = new QWidget(Ground);
+    Panel1->setGeometry(8, 154, 415, 40);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+    OK = new TZEQRPanelClickBm(Panel1);
+    Ja = new TZEQRPanelClickBm(Panel1);
+    Nein = new TZEQRPanelClickBm(Panel1);
+    Abbrechen = new TZEQRPanelClickBm(Panel1);
+    SetupButton(OK, IDOK, "btn_ok");
+    SetupButton(Ja, IDYES, "btn_yes");
+    SetupButton(Nein, IDNO, "btn_no");
+    SetupButton(Abbrechen, IDCANCEL, "btn_cancel");
+    ImageList1 = new TZEQBmp16Array(this);
+    for (const char* name : {"msg_error", "msg_question", "msg_warning", "msg_information"}) {
+        const QImage pic = ControlPicture(QString::fromLatin1(name));
+        ImageList1->BitMaps.BitMapAdd(pic);
+    }
+
+    // Dragging the title bar moves the box.
+    ZEQRPanel1->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        if (b == Qt::LeftButton) {
+            dragging_ = true;
+            dragStart_ = QPoint(x, y);
+        }
+    };
+    ZEQRPanel1->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int y) {
+        if (dragging_)
+            move(pos() + QPoint(x, y) - dragStart_);
+    };
+    ZEQRPanel1->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { dragging_ = false; };
+    ZEQRPanel1->OnMouseLeave = [this](QObject*) { dragging_ = false; };
+}
+
+void TZEQMBox::SetupButton(TZEQRPanelClickBm* b, int result, const char* picture)
+{
+    b->resize(93, 33);
+    b->SetRBorderStyle(r3D);
+    b->SetTabStop(true);
+    b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(picture)));
+    b->SetBmpIndex(0);
+    b->SetBmpTransparent(true);
+    b->SetBmpOffX((93 - 28) / 2);
+    b->SetBmpOffY(2);
+    b->OnClick = [this, result](QObject*) { Answer(result); };
+}
+
+void TZEQMBox::Prepare(const std::string& Caption, const std::string& Text, int Flags, TColor Color1, TColor Color2,
+                       const QString& FontName)
+{
+    color1_ = Color1;
+    color2_ = Color2;
+    fontName_ = FontName;
+    QFont f = font();
+    f.setFamily(FontName);
+    setFont(f);
+    QFont tf(FontName);
+    tf.setPointSize(13);
+    tf.setBold(true);
+    Titelleiste->setFont(tf);
+    QFont lf(FontName);
+    lf.setPointSize(10);
+    Label1->setFont(lf);
+
+    Ground->SetColor(Color1);
+    ZEQRPanel1->SetColor(Color2);
+    Panel1->setAutoFillBackground(true);
+    QPalette pp = Panel1->palette();
+    pp.setColor(QPalette::Window, ToQColor(Color1));
+    Panel1->setPalette(pp);
+    for (TZEQRPanelClickBm* b : {OK, Ja, Nein, Abbrechen}) {
+        b->SetColor(Color1);
+        ApplyTouchButtonConvention(b, true, Color1, Color2);
+        // Enter acts as the click, then the button row goes away.
+        b->OnKeyPress = [this, b](QObject*, char32_t& key) {
+            if (key == 13 && b->isVisible()) {
+                b->Click();
+                Panel1->hide();
+            }
+        };
+    }
+
+    // Activation.
+    Titelleiste->setText(QString::fromStdString(Caption));
+    Titelleiste->adjustSize();
+    Label1->setText(QString::fromStdString(Text));
+    const int count = ImageList1->BitMaps.Count();
+    icon_ = Flags == 0 ? 3 : (Flags / 16 - 1 < count ? Flags / 16 - 1 : 2);
+    if (icon_ >= 0) {
+        ImageList1->BitMaps.SetIndex(icon_);
+        Image1->zBitMap.SetBitMap(ImageList1->BitMaps.BitMap());
+        Image1->show();
+    } else {
+        Image1->zBitMap.SetBitMap(nullptr);
+        Image1->hide();
+    }
+    const double G = Ground->width();
+    const double wOK = OK->width(), wJa = Ja->width(), wNein = Nein->width();
+    TZEQRPanelClickBm* buttons[4] = {OK, Ja, Nein, Abbrechen};
+    bool shown[4] = {true, true, true, true};
+    double left[4] = {DesignLeft[0], DesignLeft[1], DesignLeft[2], DesignLeft[3]};
+    switch (Flags % 16) {
+    case 0:
+        shown[1] = shown[2] = shown[3] = false;
+        left[0] = G / 2 - wOK / 2;
+        break;
+    case 1:
+        shown[1] = shown[2] = false;
+        left[0] = G / 2 - wOK - 7;
+        left[3] = G / 2 + 7;
+        break;
+    case 2:
+        shown[1] = shown[2] = shown[3] = false;
+        break;
+    case 3:
+        shown[0] = false;
+        left[1] = G / 2 - wJa - 7 - wNein / 2;
+        left[2] = G / 2 - wNein / 2;
+        left[3] = G / 2 + 7 + wNein / 2;
+        break;
+    case 4:
+        shown[0] = shown[3] = false;
+        left[1] = G / 2 - wJa - 7;
+        left[2] = G / 2 + 7;
+        break;
+    case 5:
+        shown[0] = false;
+        break;
+    default:
+        break;
+    }
+    for (int i = 0; i < 4; ++i) {
+        // Every computed position is truncated to whole pixels.
+        buttons[i]->move(static_cast<int>(left[i]), 4);
+        buttons[i]->setVisible(shown[i]);
+    }
+    Panel1->setFocus();
+    if (shown[0])
+        OK->setFocus();
+    else if (shown[1])
+        Ja->setFocus();
+    result_ = 0;
+}
+
+void TZEQMBox::Answer(int result)
+{
+    result_ = result;
+    accept();
+}
+
+void TZEQMBox::keyPressEvent(QKeyEvent* e)
+{
+    // The box closes only by its buttons (or the window manager).
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace velto

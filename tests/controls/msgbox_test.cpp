@@ -1,0 +1,141 @@
+#include "controls/ZEQBox.h"
+#include "TestUtil.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+struct Layout {
+    int flags;
+    int icon;
+    int ok, ja, nein, abbrechen; // left, or -1 when hidden
+};
+
+int LeftOf(TZEQRPanelClickBm* b) { return b->isVisibleTo(b->parentWidget()) ? b->x() : -1; }
+
+class ResponderScope {
+public:
+    explicit ResponderScope(TZEQBox::Responder r) { TZEQBox::SetResponder(std::move(r)); }
+    ~ResponderScope() { TZEQBox::SetResponder(nullptr); }
+};
+
+} // namespace
+
+TEST(MessageBox, IconsAndButtonPlacesByFlags)
+{
+    const Layout table[] = {
+        {0, 3, 168, -1, -1, -1},   {16, 0, 168, -1, -1, -1},  {48, 2, 168, -1, -1, -1},
+        {64, 3, 168, -1, -1, -1},  {1, -1, 115, -1, -1, 222}, {36, 1, -1, 115, 222, -1},
+        {52, 2, -1, 115, 222, -1}, {35, 1, -1, 68, 168, 268}, {67, 3, -1, 68, 168, 268},
+        {7, -1, 4, 104, 204, 304}, {4, -1, -1, 115, 222, -1}, {2, -1, 4, -1, -1, -1},
+        {5, -1, -1, 104, 204, 304}, {80, 2, 168, -1, -1, -1},
+    };
+    QWidget owner;
+    TZEQBox box(&owner);
+    box.Color1 = 14139050;
+    box.Color2 = 11764830;
+    for (const Layout& l : table) {
+        ResponderScope r([&](TZEQMBox& b) {
+            EXPECT_EQ(b.IconIndex(), l.icon) << l.flags;
+            EXPECT_EQ(b.Image1->isVisibleTo(b.Ground), l.icon >= 0) << l.flags;
+            EXPECT_EQ(LeftOf(b.OK), l.ok) << l.flags;
+            EXPECT_EQ(LeftOf(b.Ja), l.ja) << l.flags;
+            EXPECT_EQ(LeftOf(b.Nein), l.nein) << l.flags;
+            EXPECT_EQ(LeftOf(b.Abbrechen), l.abbrechen) << l.flags;
+            EXPECT_EQ(b.focusWidget(), l.ok >= 0 ? b.OK : b.Ja) << l.flags;
+            EXPECT_EQ(b.size(), QSize(430, 198));
+            EXPECT_EQ(b.Ground->Color(), 14139050);
+            EXPECT_EQ(b.ZEQRPanel1->Color(), 11764830);
+            return b.Result();
+        });
+        EXPECT_EQ(box.MessageBox("Text", "Caption", l.flags), 0);
+    }
+}
+
+TEST(MessageBox, ButtonsAnswerAndEnterClicks)
+{
+    TZEQBox box;
+    {
+        ResponderScope r([](TZEQMBox& b) {
+            EXPECT_EQ(b.Label1->text(), "<b>Save?</b>"); // shown as plain text
+            EXPECT_EQ(b.Label1->textFormat(), Qt::PlainText);
+            EXPECT_EQ(b.Titelleiste->text(), "VELTO-PLAN");
+            test::Press(b.Nein, {5, 5});
+            EXPECT_EQ(b.Nein->RBorderStyle(), r3Di);
+            test::Release(b.Nein, {5, 5});
+            return b.Result();
+        });
+        EXPECT_EQ(box.MessageBox("<b>Save?</b>", "VELTO-PLAN", 36), IDNO);
+        EXPECT_EQ(box.LastResult(), IDNO);
+    }
+    {
+        ResponderScope r([](TZEQMBox& b) {
+            QTest::keyClick(b.OK, Qt::Key_Return);
+            EXPECT_TRUE(b.Panel1->isHidden());
+            return b.Result();
+        });
+        EXPECT_EQ(box.MessageBox("Error", "", 16), IDOK);
+    }
+    {
+        ResponderScope r([](TZEQMBox& b) {
+            test::Press(b.Abbrechen, {5, 5});
+            test::Release(b.Abbrechen, {5, 5});
+            return b.Result();
+        });
+        EXPECT_EQ(box.MessageBox("?", "", 35), IDCANCEL);
+    }
+}
+
+TEST(MessageBox, FontNameAndTitleDrag)
+{
+    TZEQBox box;
+    box.acharset = 238;
+    ResponderScope r([](TZEQMBox& b) {
+        EXPECT_EQ(b.FontName(), "arial");
+        EXPECT_EQ(b.Titelleiste->font().family(), "arial");
+        EXPECT_TRUE(b.Titelleiste->font().bold());
+        const QPoint start = b.pos();
+        test::Press(b.ZEQRPanel1, {10, 10});
+        test::Move(b.ZEQRPanel1, {30, 25});
+        test::Release(b.ZEQRPanel1, {30, 25});
+        EXPECT_EQ(b.pos(), start + QPoint(20, 15));
+        return 6;
+    });
+    EXPECT_EQ(box.MessageBox("x", "y", 4), 6);
+    box.foname = "Liberation Sans";
+    ResponderScope r2([](TZEQMBox& b) {
+        EXPECT_EQ(b.FontName(), "Liberation Sans");
+        return 1;
+    });
+    box.MessageBox("x", "y", 0);
+}
+
+TEST(MessageBox, ModalRunIgnoresEscapeAndEndsByAButtonOrAClose)
+{
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    TZEQBox box(&owner);
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<TZEQMBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        QTest::keyClick(b, Qt::Key_Escape);
+        stillOpen = b->isVisible();
+        test::Press(b->Ja, {5, 5});
+        test::Release(b->Ja, {5, 5});
+    });
+    EXPECT_EQ(box.MessageBox("Delete?", "Question", 36), IDYES);
+    EXPECT_TRUE(stillOpen);
+
+    QTimer::singleShot(0, [&] {
+        if (auto* b = QApplication::activeModalWidget())
+            b->close();
+    });
+    EXPECT_EQ(box.MessageBox("Closed", "", 0), 0);
+}
