@@ -1,0 +1,93 @@
+// The material file (.vmf): one text file per material in the material
+// folder, named after the material. Every part of the program that reads or
+// writes a material file goes through this unit, so that they all keep to one
+// layout:
+//
+//   O<version> margin gap price tolerance-along tolerance-across
+//   P<rotation>
+//   1 "info1" ... 9 "info9", A "info10"
+//   Q<6 numbers> "<20 switch digits>" maxAbfalllange verwertbareRestlange
+//   B<4 remnant trims>
+//   M... one standard board each (at most 50)
+//   R... one remnant each (at most 200)
+//   F... one filler part each (at most 1000)
+//
+// Lengths in tenths of a millimetre, the price in hundredths, the remnant
+// area in thousandths of a square metre, a board count in tenths. Writers
+// truncate toward zero; readers never fail (missing values read as 0).
+#pragma once
+
+#include "common/Records.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// Limits of the lists as the files hold them.
+inline constexpr std::size_t MaxMatPlatten = 50;
+inline constexpr std::size_t MaxMatReste = 200;
+inline constexpr std::size_t MaxMatFullteile = 1000;
+
+// ---- Reading ----
+
+// Takes one line of a material file into Mat: O, P, info, Q and B lines
+// overwrite, M, R and F lines append (within the limits; a remnant only when
+// its length, width and count are all non-zero). Other lines are ignored.
+void ReadMaterialLine(const std::string& Line, TMatDat& Mat);
+
+// Reads every line of an open material file (a file descriptor positioned at
+// the start) into Mat, then makes the remnant numbers distinct. Mat is not
+// cleared first: the caller hands in a fresh record.
+void ReadMaterialFile(int Handle, TMatDat& Mat);
+
+// Opens, reads and closes the file. False (errorNumber set) when it cannot be
+// opened; Mat is then untouched.
+bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
+
+// Remnant numbers made distinct, as the material window does after reading:
+// for each remnant i, a later remnant with the same number is raised by 1 and
+// the comparison starts again after i (3, 3, 3 become 3, 4, 5).
+void MakeRemnantNumbersDistinct(TMatDat& Mat);
+
+// ---- Writing ----
+
+// The three integer switches written as one digit have a stand-in for "not
+// configured" (-1); writers put 2, 1 and 0 in its place and keep that value.
+void SubstituteUnsetSwitches(TMatParam& Param);
+
+// The whole file as bytes in the system code page with CR LF line ends.
+// Version is the O line's format number (the material master import writes
+// 9999). Texts are written between double quotes; a double quote inside a
+// text becomes an apostrophe and a line break a blank, because the format has
+// no escape for them.
+std::string FormatMaterialFile(const TMatDat& Mat, int Version = MatFileVersion);
+
+// Rewrites (or creates) the material file through the safe writer: the old
+// file stays as it was when anything fails. Substitutes the unset switches in
+// Mat first. errorNumber receives the operating-system error on failure.
+bool WriteMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
+
+// Creates a new material file; fails (EEXIST) when a file of that name exists
+// already, so that it never replaces another material's file.
+bool CreateMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
+
+// ---- Names ----
+
+// A material name that may become a file name in the material folder: not
+// empty after trimming, no "/" or "\", no "..", no control characters.
+bool IsValidMaterialName(const std::string& Material);
+
+// The file name of a material: the trimmed name with ".vmf" appended.
+std::string MaterialFileName(const std::string& Material);
+
+// The path of the material's file in Folder (Materiallistenpfad when Folder
+// is empty), found without regard to case; when no file exists, the path a
+// new file gets. Empty when the name is not a valid material name.
+std::string MaterialFilePath(const std::string& Material, const std::string& Folder = std::string());
+
+// True when the material's file exists in Folder (Materiallistenpfad when
+// Folder is empty); names compare without regard to case and outer blanks.
+bool MaterialFileExists(const std::string& Material, const std::string& Folder = std::string());
+
+} // namespace velto

@@ -1,0 +1,183 @@
+#include "order/CollectiveOrder.h"
+
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "platform/CodePage.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <cctype>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+const char* const CollectiveHeader = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\n";
+
+std::string quoted(const std::string& Text)
+{
+    std::string out = "\"";
+    for (char c : Text)
+        out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
+    return out + "\"";
+}
+
+std::string laLine(const std::string& File, const std::string& Material, const std::string& NCName)
+{
+    return "LA " + quoted(File) + " M" + quoted(Material) + " N" + quoted(NCName) + " e\r\n";
+}
+
+bool isCollectiveCandidate(const std::string& Name)
+{
+    const std::size_t dot = Name.rfind('.');
+    if (dot == std::string::npos || dot + 2 >= Name.size() || (Name[dot + 1] != 'S' && Name[dot + 1] != 's'))
+        return false;
+    const std::string digits = Name.substr(dot + 2);
+    if (digits.empty())
+        return false;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return digits != "00" && Name.find('"') == std::string::npos;
+}
+
+} // namespace
+
+bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::string& NCName)
+{
+    Material.clear();
+    NCName.clear();
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string line;
+    while (ReadFileLine(fd, line) > 0) {
+        if (!line.empty() && line[0] == '"') {
+            int f = 3;
+            Material = GetFieldStr(f, line);
+            f = 5;
+            NCName = GetFieldStr(f, line);
+            break;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+std::vector<TSammelPos> ListCollectiveCandidates(const std::string& Folder)
+{
+    std::vector<TSammelPos> out;
+    for (const std::string& name : listFilesNoCase(Folder, "*.S*")) {
+        if (!isCollectiveCandidate(name))
+            continue;
+        TSammelPos e;
+        e.AuftrDatei = name;
+        std::string material, nc;
+        ReadOrderFileHeader(joinPath(Folder, name), material, nc);
+        e.Material = TrimText(material);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::string CollectiveItemText(const TSammelPos& Entry)
+{
+    return Entry.AuftrDatei.str() + "   (" + Entry.Material.str() + ")";
+}
+
+bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::string>& OrderFiles,
+                              const std::string& Folder, int* errorNumber)
+{
+    std::string text = CollectiveHeader;
+    for (const std::string& listed : OrderFiles) {
+        const std::string name = fileNamePart(toSlashes(listed));
+        std::string material, nc;
+        if (!isPlainFileName(name) || !ReadOrderFileHeader(joinPath(Folder, name), material, nc))
+            continue;
+        text += laLine(name, material, nc);
+    }
+    return writeFileAtomic(Path, encodeCodePage(text, systemCodePage()), errorNumber);
+}
+
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries)
+{
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string line;
+    while (ReadFileLine(fd, line) > 0) {
+        if (line.empty() || line[0] != 'L')
+            continue;
+        TSammelPos e;
+        int f = 2;
+        e.AuftrDatei = GetFieldStr(f, line);
+        e.Material = GetFieldStr(f, line);
+        e.NCName = GetFieldStr(f, line);
+        Entries.push_back(e);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
+{
+    Doc.CollectiveShown = true;
+    Doc.Ord.SammelDatei = FileName;
+    Doc.OrderFileName = fileNamePart(FileName);
+    Doc.CollectiveOrders.clear();
+    if (!fileExists(FileName))
+        return true;
+    Doc.ReleaseFile();
+    if (FileRegistry::instance().acquire(FileName, &Doc, FileShare::ReadOnly))
+        Doc.HeldFile = FileName;
+    if (!ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders)) {
+        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    for (const TSammelPos& e : Doc.CollectiveOrders) {
+        // Only the name counts: a listed path cannot lead out of the order folder.
+        const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
+        std::string path = name.empty() || !isPlainFileName(name) ? std::string() : resolveNoCase(joinPath(Stucklistenpfad, name));
+        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui)) {
+            if (path.empty())
+                ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveCollectiveOrderFile(TOrderDoc& Doc, TOrderUi* Ui)
+{
+    const std::string path = !Doc.Ord.SammelDatei.empty() ? Doc.Ord.SammelDatei.str()
+                                                          : joinPath(Stucklistenpfad, Doc.OrderFileName);
+    if (!fileExists(path))
+        return false;
+    std::string text = CollectiveHeader;
+    for (const TSammelPos& e : Doc.CollectiveOrders) {
+        std::string nc;
+        for (const auto& m : Doc.Ord.Materialien)
+            if (SameTextTrim(m->Material.str(), e.Material.str())) {
+                nc = m->NCName.str();
+                break;
+            }
+        text += laLine(fileNamePart(toSlashes(e.AuftrDatei.str())), e.Material.str(), nc);
+    }
+    int err = 0;
+    if (!writeFileAtomic(path, encodeCodePage(text, systemCodePage()), &err)) {
+        ShowMessage(Ui, NoCreat1 + " " + fileNamePart(path) + " " + NoCreat2, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    // The held file was replaced: hold the new one.
+    Doc.ReleaseFile();
+    if (FileRegistry::instance().acquire(path, &Doc, FileShare::ReadOnly))
+        Doc.HeldFile = path;
+    return true;
+}
+
+} // namespace velto

@@ -1,0 +1,59 @@
+// Collective orders (.S00): a list of order files of several orders, each
+// one material file of an order, shown and optimised in one order window.
+//
+//   "Zuta2000" 1 "---" 0 "" 100 e
+//   A 1 e
+//   LA "<order file name>" M"<material>" N"<NC base name>" e
+//
+// The order file names carry no folder; the files lie in the order folder.
+#pragma once
+
+#include "order/OrderFiles.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// The material and NC base name of an order file's header line (tokens 3
+// and 5 of the first line that begins with a double quote); both empty when
+// the file has no header line. False when the file cannot be opened.
+bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::string& NCName);
+
+// The order files of Folder offered for a collective order: every file named
+// <name>.S followed by digits except the collective orders (.S00), sorted by
+// name, each with the material of its header (trimmed; empty when the file
+// has none or cannot be read). Files whose names cannot stand in a .S00 line
+// (a double quote) are left out.
+std::vector<TSammelPos> ListCollectiveCandidates(const std::string& Folder);
+
+// The text shown for an entry in the compose list: name, "   (", material, ")".
+std::string CollectiveItemText(const TSammelPos& Entry);
+
+// Writes a collective order file listing the given order files (names in
+// Folder) in the given order; a file that cannot be opened is left out. The
+// file goes through the safe writer. False (errorNumber set) when it cannot
+// be written.
+bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::string>& OrderFiles,
+                              const std::string& Folder, int* errorNumber = nullptr);
+
+// The entries of a collective order file (its L lines); False when it
+// cannot be opened.
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries);
+
+// LoadOrderFile with Collective: reads the .S00 and every order it lists
+// from Stucklistenpfad (only the file-name part of a listed name is used,
+// so a listed name cannot reach outside the order folder).
+bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
+
+// Reads one listed order file into a collective order document: the listed
+// NC base name replaces the header's.
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui);
+
+// Rewrites the shown collective order after a run: every entry with the NC
+// base name of the document's per-material record of its material (empty
+// when there is none). False when the file does not exist or cannot be
+// written (then it keeps its old content).
+bool SaveCollectiveOrderFile(TOrderDoc& Doc, TOrderUi* Ui);
+
+} // namespace velto

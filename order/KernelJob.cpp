@@ -1,0 +1,165 @@
+#include "order/KernelJob.h"
+
+#include "common/LineReader.h"
+#include "common/Units.h"
+
+#include <climits>
+#include <cstring>
+
+namespace velto {
+
+namespace {
+
+int32_t tenths(Currency v)
+{
+    const std::int64_t t = v.toTenths();
+    return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t);
+}
+
+int32_t clamp32(std::int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+// The arrays grow in steps of 100 entries and are cut once at the end.
+template <typename T>
+void growBy100(std::vector<T>& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() + 100);
+}
+
+template <typename T>
+void cut(std::vector<T>& v)
+{
+    v.shrink_to_fit();
+}
+
+} // namespace
+
+void TOptiJob::Clear()
+{
+    std::memset(&Job, 0, sizeof Job);
+    Teile.clear();
+    Platten.clear();
+    Fullteile.clear();
+}
+
+void TOptiJob::Bind()
+{
+    Job.Teile = {Teile.empty() ? nullptr : Teile.data(), static_cast<int32_t>(Teile.size()), 0};
+    Job.Platten = {Platten.empty() ? nullptr : Platten.data(), static_cast<int32_t>(Platten.size()), 0};
+    Job.Fullteile = {Fullteile.empty() ? nullptr : Fullteile.data(), static_cast<int32_t>(Fullteile.size()), 0};
+}
+
+void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& MaterialName, Currency Aussenlange,
+                  Currency STDSlinks, TOptiJob& J)
+{
+    J.Clear();
+    const TOrdParam& P = Ord.Param;
+    const TMatParam& M = Mat.Param;
+    const Currency aussen = DisplayToMM(Aussenlange);
+    const Currency rand = DisplayToMM(STDSlinks);
+
+    TOptiDat& d = J.Job;
+    d.Typ0Vorne = 0;
+    d.MaxMass1 = tenths(aussen);
+    d.MaxMass2 = tenths(aussen);
+    d.Schnittbreite = tenths(P.Sageblattstarke + M.Nachschnittmass);
+    d.Typ0Erzwingen = 0;
+    d.NachfullOption = 1;
+    d.RestZuStreifen = 1;
+    d.OhneAnzahlPrufung = 1;
+    d.Reserved48 = 0;
+    d.MinRestLange = 99999;
+    d.MinRestBreite = 99999;
+    d.MinRestFlache = 999.0;
+    d.Strategien = 8;
+    d.Modus = 7;
+    d.Richtung = 1;
+    d.Serienteiler = 1;
+    d.RestQuer = 1;
+    d.Typ2Lauf = 0;
+    d.SerieAktiv = 0;
+    d.Reserved104 = 0;
+
+    const std::string run = TrimText(MaterialName);
+    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
+        const TSTKL& E = *Ord.Elemente[i];
+        if (TrimText(E.Plakb.str()) != run)
+            continue;
+        if ((E.Status & (StklStatusAusgeschlossen | StklStatusFehler16)) != 0 || E.stuck <= 0)
+            continue;
+        growBy100(J.Teile);
+        TOptiTeil t{};
+        t.Zahlindex = static_cast<int32_t>(J.Teile.size());
+        t.Zeilenindex = static_cast<int32_t>(i);
+        t.Reserved12 = -1;
+        t.TeilNr = E.Nr;
+        t.Lange = tenths(E.Zuslange);
+        t.Breite = tenths(E.Zusbreite);
+        const int32_t serien = P.Serienfaktor == 0 ? 1 : P.Serienfaktor; // 0 counts as 1
+        t.Stuckzahl = clamp32(static_cast<std::int64_t>(E.stuck) * serien);
+        for (int k = 1; k <= 4; ++k)
+            t.Reserved36[k] = t.Stuckzahl;
+        t.Drehbar = E.drehbar ? 1 : 0;
+        t.Reserved80 = 0;
+        J.Teile.push_back(t);
+    }
+    // Two entries from rows with the same element number.
+    for (std::size_t a = 0; a < J.Teile.size() && !d.GruppenDoppelt; ++a)
+        for (std::size_t b = a + 1; b < J.Teile.size(); ++b)
+            if (Ord.Elemente[J.Teile[a].Zeilenindex]->ElNr == Ord.Elemente[J.Teile[b].Zeilenindex]->ElNr) {
+                d.GruppenDoppelt = 1;
+                break;
+            }
+
+    const Currency margin = rand + M.Materialstarke;
+    for (std::size_t i = 0; i < Mat.Platten.size(); ++i) {
+        const TSTD& b = Mat.Platten[i];
+        if (!b.STDverwenden || (b.Stuck - Currency::fromInt(b.Resstuck)).raw <= 0 || b.Lange.raw <= 0 || b.Breite.raw <= 0)
+            continue;
+        growBy100(J.Platten);
+        TOptiPlatte p{};
+        p.Zeilenindex = static_cast<int32_t>(i);
+        p.Typ = 1;
+        p.Lange = tenths(P.maxSchnittlange);
+        p.Breite = tenths(P.maxSchnittbreite);
+        p.Bestand = 9999;
+        p.Verbraucht = 0;
+        p.Prioritat = static_cast<double>(b.Prioritat) / 100.0;
+        p.RandB1 = tenths(margin - M.ToleranzQuer); // front
+        p.RandB2 = tenths(margin);                  // back
+        p.RandL1 = tenths(margin - M.ToleranzLangs); // left
+        p.RandL2 = tenths(margin);                  // right
+        p.PlattenNr = StrToIntStrict(b.Bezeichnung);
+        J.Platten.push_back(p);
+    }
+
+    if (M.Fverwenden) {
+        for (std::size_t i = 0; i < Mat.Fullteile.size(); ++i) {
+            const TFullteil& f = Mat.Fullteile[i];
+            const std::int64_t rest = static_cast<std::int64_t>(f.MaxStuckzahl) - f.IstStuckzahl;
+            if (!f.Fverwenden || rest <= 0)
+                continue;
+            growBy100(J.Fullteile);
+            TOptiTeil t{};
+            t.Zahlindex = static_cast<int32_t>(J.Fullteile.size());
+            t.Zeilenindex = static_cast<int32_t>(i);
+            t.Reserved12 = -1;
+            t.TeilNr = -1;
+            t.Lange = tenths(f.Lange);
+            t.Breite = tenths(f.Breite);
+            t.Stuckzahl = clamp32(rest);
+            t.Drehbar = f.Drehbar ? 1 : 0;
+            t.Reserved80 = 2;
+            J.Fullteile.push_back(t);
+        }
+    }
+    cut(J.Teile);
+    cut(J.Platten);
+    cut(J.Fullteile);
+    J.Bind();
+}
+
+} // namespace velto

@@ -1,0 +1,41 @@
+// The kernel job of one material of a run: the order's rows of that
+// material, the material's usable stock boards and (when the material uses
+// them) its filler parts, with the fixed settings the program always sends.
+#pragma once
+
+#include "common/Records.h"
+#include "kernel/KalviInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// The job record together with the arrays it points to. The job's array
+// pointers stay valid while the object lives and is not copied.
+class TOptiJob {
+public:
+    TOptiJob() { Clear(); }
+    TOptiJob(const TOptiJob&) = delete;
+    TOptiJob& operator=(const TOptiJob&) = delete;
+
+    void Clear();
+    // Points the job's three arrays at the vectors below.
+    void Bind();
+
+    TOptiDat Job;
+    std::vector<TOptiTeil> Teile;
+    std::vector<TOptiPlatte> Platten;
+    std::vector<TOptiTeil> Fullteile;
+};
+
+// Fills Job for the material MaterialName of the order. Mat is the material
+// as the parts-list test read it from its file. Aussenlange and STDSlinks are
+// the values of the settings page's edits "aussenlange" and "STDSlinks" in
+// the unit shown (millimetres or inches); they are taken to millimetres
+// before the job is built. Lengths go to the job in tenths of a millimetre,
+// truncated toward zero.
+void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& MaterialName, Currency Aussenlange,
+                  Currency STDSlinks, TOptiJob& Job);
+
+} // namespace velto

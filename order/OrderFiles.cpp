@@ -1,0 +1,1010 @@
+#include "order/OrderFiles.h"
+
+#include "order/CollectiveOrder.h"
+
+#include "common/Defaults.h"
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Version.h"
+#include "platform/CodePage.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velto {
+
+TOrderDoc::~TOrderDoc()
+{
+    ReleaseFile();
+}
+
+void TOrderDoc::ReleaseFile()
+{
+    if (!HeldFile.empty())
+        FileRegistry::instance().release(HeldFile, this);
+    HeldFile.clear();
+}
+
+namespace {
+
+std::string num(std::int64_t v)
+{
+    return std::to_string(v);
+}
+
+// Text as it may stand between the double quotes of a line: the files have
+// no escape for a quote or a line break.
+std::string q(const std::string& Text)
+{
+    std::string out = "\"";
+    for (char c : Text)
+        out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
+    out += '"';
+    return out;
+}
+
+char flag(bool b)
+{
+    return b ? '1' : '0';
+}
+
+Currency tenths(int Field, const std::string& Line)
+{
+    return GetFieldCurr(Field, Line) / 10;
+}
+
+Currency units(int Field, const std::string& Line, int Factor)
+{
+    return GetFieldCurr(Field, Line) / Factor;
+}
+
+int intField(int Field, const std::string& Line)
+{
+    return GetFieldInt(Field, Line);
+}
+
+std::string strField(int Field, const std::string& Line)
+{
+    return GetFieldStr(Field, Line);
+}
+
+std::string baseNameOf(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string extensionOf(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// The name part before the extension is exactly Base, letter case aside
+// (a listing by pattern also matches names where Base holds "*" or "?").
+bool hasBase(const std::string& Name, const std::string& Base)
+{
+    if (Name.size() <= Base.size())
+        return false;
+    for (std::size_t i = 0; i < Base.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(Name[i])) != std::tolower(static_cast<unsigned char>(Base[i])))
+            return false;
+    return true;
+}
+
+bool isOrderExtension(const std::string& Ext)
+{
+    if (Ext.size() < 3 || Ext[0] != '.' || (Ext[1] != 'S' && Ext[1] != 's'))
+        return false;
+    for (std::size_t i = 2; i < Ext.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(Ext[i])))
+            return false;
+    return true;
+}
+
+bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
+{
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string line;
+    while (ReadFileLine(fd, line) > 0)
+        if (!line.empty())
+            Lines.push_back(line);
+    ::close(fd);
+    return true;
+}
+
+// A companion file's lines; False when it does not exist.
+bool readCompanion(const std::string& OrderFile, char Letter, std::vector<std::string>& Lines)
+{
+    const std::string path = resolveNoCase(CompanionFileName(OrderFile, Letter));
+    if (path.empty())
+        return false;
+    return readAllLines(path, Lines);
+}
+
+void makeUntitled(TOrderDoc& Doc)
+{
+    Doc.ReleaseFile();
+    Doc.OrderFileName = UnbekanntName;
+    Doc.Ord.Name = UnbekanntName;
+    Doc.Ord.AuftrDatei = UnbekanntName;
+}
+
+// ---- Reading the lines ----
+
+void readELine(const std::string& L, TSTKL& E)
+{
+    E.Nr = intField(2, L);
+    E.ElNr = intField(3, L);
+    E.AufPos = strField(4, L);
+    E.stuck = intField(5, L);
+    E.Zuslange = tenths(6, L);
+    E.Zusbreite = tenths(7, L);
+    // side edges in the file's order: vorne, hinten, links, rechts
+    static constexpr int side[4] = {KanteVorne, KanteHinten, KanteLinks, KanteRechts};
+    for (int i = 0; i < 4; ++i) {
+        E.Kanten[side[i]].saum = tenths(8 + i, L);
+        E.Kanten[side[i]].dicke = tenths(12 + i, L);
+        E.Kanten[side[i]].art = intField(16 + i, L);
+        E.Kanten[side[i]].kb = strField(27 + i, L);
+        E.Kanten[side[i]].info = strField(31 + i, L);
+        E.Kanten[side[i]].Ub = tenths(39 + i, L);
+    }
+    E.Optlange = tenths(20, L);
+    E.Optbreite = tenths(21, L);
+    E.Zahl1 = intField(22, L);
+    E.Zahl2 = intField(23, L);
+    E.Status = intField(24, L);
+    E.Auftrag = strField(25, L);
+    E.Teilbez = strField(26, L);
+    E.Belagikb = strField(35, L);
+    E.Belagakb = strField(36, L);
+    E.Zusinfo = strField(37, L);
+    int d = 0;
+    E.drehbar = GetFieldDigit(38, d, L) == 1;
+    E.verwenden = GetFieldDigit(38, d, L) == 1;
+    E.OptStatus = GetFieldDigit(38, d, L) == 1;
+    E.FSWZ = GetFieldDigit(38, d, L) == 1;
+    E.KanteAusbVR = intField(43, L);
+    E.KanteAusbHR = intField(44, L);
+    E.KanteAusbVL = intField(45, L);
+    E.KanteAusbHL = intField(46, L);
+    E.KanteAusbMV = intField(47, L);
+    E.KanteAusbMH = intField(48, L);
+    E.KanteAusbML = intField(49, L);
+    E.KanteAusbMR = intField(50, L);
+    E.TInfo1 = strField(51, L);
+    E.TInfo2 = strField(52, L);
+    E.Gehrung1L = tenths(53, L);
+    E.Gehrung1Q = tenths(54, L);
+    E.Gehrung2L = tenths(55, L);
+    E.Gehrung2Q = tenths(56, L);
+    E.Gehrung3L = tenths(57, L);
+    E.Gehrung3Q = tenths(58, L);
+    E.Gehrung4L = tenths(59, L);
+    E.Gehrung4Q = tenths(60, L);
+}
+
+bool bothAboveZero(Currency L, Currency Q)
+{
+    return L.raw > 0 && Q.raw > 0;
+}
+
+bool is12(int v)
+{
+    return v == 1 || v == 2;
+}
+
+// Corner edges in the order of the .Z line: hinten-links, hinten-rechts,
+// vorne-links, vorne-rechts.
+constexpr int cornerEdge[4] = {KanteHintenLinks, KanteHintenRechts, KanteVorneLinks, KanteVorneRechts};
+
+bool readZLine(const std::vector<std::string>& Z, TSTKL& E, TOrdDat& Ord)
+{
+    for (const std::string& L : Z) {
+        if (intField(2, L) != E.Nr || !HasTag(L, "G"))
+            continue;
+        auto hundredths = [&](int item) { return Currency::fromRaw(static_cast<std::int64_t>(GetTagIntN(L, "G", item)) * 100); };
+        E.GWlinks = hundredths(2);
+        E.GWrechts = hundredths(3);
+        E.GWvorne = hundredths(4);
+        E.GWhinten = hundredths(5);
+        E.GWEcke1 = hundredths(6); // vorne-links
+        E.GWEcke2 = hundredths(7); // hinten-links
+        E.GWEcke4 = hundredths(8); // vorne-rechts
+        E.GWEcke3 = hundredths(9); // hinten-rechts
+        auto code = [&](int item) { const int v = GetTagIntN(L, "K", item); return v == 0 ? 3 : v; };
+        E.KanteAusbGWHL = code(2);
+        E.KanteAusbGWHR = code(3);
+        E.KanteAusbGWVL = code(4);
+        E.KanteAusbGWVR = code(5);
+        for (int i = 0; i < 4; ++i) {
+            TKante& k = E.Kanten[cornerEdge[i]];
+            k.saum = Currency::fromTenths(GetTagIntN(L, "K", 6 + i));
+            k.dicke = Currency::fromTenths(GetTagIntN(L, "K", 10 + i));
+            k.Ub = Currency::fromTenths(GetTagIntN(L, "K", 14 + i));
+            k.art = GetTagIntN(L, "K", 18 + i);
+            k.kb = strField(33 + i, L);
+            k.info = strField(37 + i, L);
+        }
+        Ord.Param.ErsterStreifenzuerst = GetTagIntN(L, "Z", 2) == 1;
+        const int z = GetTagIntN(L, "z", 2);
+        E.ZeilenNr = z != 0 ? z : static_cast<int32_t>(Ord.Elemente.size()) + 1;
+        ComputeMitreLengthsOverEdge(E);
+        return true;
+    }
+    return false;
+}
+
+void readSettings1(const std::string& L, TOrdParam& P)
+{
+    P.Plattenstapel = intField(0, L);
+    P.Schnittstufe = intField(2, L);
+    P.FertigSchnittzuschlaglangs = tenths(3, L);
+    P.Fertigschnittzuschlagquer = tenths(4, L);
+    P.RestBrechts = tenths(5, L);
+    P.RestBlinks = tenths(6, L);
+    P.RestBhinten = tenths(7, L);
+    P.RestBvorne = tenths(8, L);
+    P.RestLange = tenths(9, L);
+    P.RestFlache = units(10, L, 1000);
+    P.Nachschnittab = tenths(11, L);
+    P.aussenlange = tenths(12, L);
+    P.SPFSStreifenbreite = tenths(13, L);
+    P.SPFSSaumung = tenths(14, L);
+    P.Sageblattstarke = units(15, L, 100);
+    P.maxSchnittlange = tenths(16, L);
+    P.maxSchnittbreite = tenths(17, L);
+    P.Serienfaktor = intField(18, L);
+    if (P.Serienfaktor == 0)
+        P.Serienfaktor = 1;
+    P.verwertbareRestlange = tenths(19, L);
+    P.maxAbfalllange = tenths(20, L);
+}
+
+void readSettings2(const std::string& L, TOrdParam& P)
+{
+    P.Beschickung = intField(0, L);
+    P.Festwert = intField(3, L);
+    P.Bezeichnungsliste = intField(4, L) == 1;
+    P.Kantenliste = intField(5, L) == 1;
+    P.Belagsliste = intField(7, L) == 1;
+    P.Anschnitt = intField(8, L);
+    P.Restlage = intField(9, L);
+    P.AnleimerinZangen = intField(10, L) != 1;
+    P.OrdSchalter1 = intField(11, L) != 1;
+    P.OrdZahl2 = intField(12, L);
+    int d = 0;
+    auto next = [&]() { return GetFieldDigit(13, d, L); };
+    auto b = [&]() { return next() == 1; };
+    P.Ausschieben = b();          // 1
+    P.Grundstellung = b();        // 2
+    P.VorritzsageLQ = b();        // 3
+    P.VorritzsageQ = b();         // 4
+    P.Seitendruck = b();          // 5
+    P.Finger = b();               // 6
+    P.OrdSchalter2 = b();         // 7
+    P.Zuschnittetiketten = b();   // 8
+    P.Formatschnittetiketten = b(); // 9
+    P.Restetiketten = b();        // 10
+    P.OrdSchalter3 = b();         // 11
+    P.Langsausrichter = b();      // 12
+    P.Querausrichter = b();       // 13
+    next();                       // 14
+    next();                       // 15
+    P.Resteverwenden = b();       // 16
+    P.OrdZahl3 = next();          // 17
+    P.OrdZahl4 = next();          // 18
+    P.fachdrehen = next();        // 19
+    next();                       // 20
+    P.Optimierungsstufe = next(); // 21
+    for (int i = 22; i <= 30; ++i)
+        next();
+    P.Restezuerst = b();          // 31
+    P.OrdZahl5 = next();          // 32
+    P.Plattensaumungaus = b();    // 33
+    P.DefSchnittgeschwindigkeit = b(); // 34
+    P.DefSagedrehzahl = b();      // 35
+    P.Restezusammen = next();     // 36
+    P.Abfallezusammen = next();   // 37
+    P.Materialparameterverwenden = b(); // 38
+    P.Fverwenden = b();           // 39
+    P.Abfallklappe = b();         // 40
+    P.SVElemente = b();           // 41
+    P.Sageblattkuhlung = b();     // 42
+    P.Zusatztext = strField(14, L);
+}
+
+TMOrd* findMaterial(TOrdDat& Ord, const std::string& Material)
+{
+    for (auto& m : Ord.Materialien)
+        if (SameTextTrim(m->Material.str(), Material))
+            return m.get();
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Names ----
+
+std::string OrderFileExtension(int k)
+{
+    if (k <= 9)
+        return ".S0" + std::to_string(k < 1 ? 1 : k);
+    return ".S" + std::to_string(k);
+}
+
+std::string CompanionFileName(const std::string& OrderFile, char Letter)
+{
+    const std::size_t slash = OrderFile.rfind('/');
+    const std::size_t dot = OrderFile.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= OrderFile.size())
+        return OrderFile;
+    std::string out = OrderFile;
+    out[dot + 1] = Letter;
+    return out;
+}
+
+bool IsValidOrderName(const std::string& Name)
+{
+    if (Name.empty() || Name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : Name)
+        if (c == '/' || c == '\\' || c == '"' || c < 0x20 || c == 0x7f)
+            return false;
+    return isPlainFileName(Name);
+}
+
+std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    if (!IsValidOrderName(Base))
+        return out;
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
+        if (!hasBase(name, Base))
+            continue;
+        const std::string ext = name.substr(Base.size());
+        if (!isOrderExtension(ext))
+            continue;
+        if (ext == ".S00" || ext == ".s00")
+            continue;
+        out.push_back(joinPath(Folder, name));
+    }
+    return out;
+}
+
+// ---- Reading ----
+
+void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile)
+{
+    auto t = [&](const char* key) { return Currency::fromTenths(ReadIniInt("Zeitdaten", key, 0, KonfigFile)); };
+    Z.Maschinennummer = ReadIniInt("Zeitdaten", "Maschinennummer", 0, KonfigFile);
+    Z.SchnittkostenproSTd = Currency::fromRaw(static_cast<std::int64_t>(ReadIniInt("Zeitdaten", "SchnittkostenproSTd", 0, KonfigFile)) * 100);
+    Z.BZRohplatte = t("BZRohplatte");
+    Z.BZFertigschnitt = t("BZFertigschnitt");
+    Z.Wendezeit = t("Wendezeit");
+    Z.SWGvor = t("SWGvor");
+    Z.SWGruck = t("SWGruck");
+    Z.BAGvor = t("BAGvor");
+    Z.BAGruck = t("BAGruck");
+    Z.Schnittlangenoffset = t("Schnittlangenoffset");
+    Z.Restschnittbereich = t("Restschnittbereich");
+    Z.SDKollision = t("SDKollision");
+    Z.SDUberbreite = t("SDUberbreite");
+    Z.Zschliessen = t("Zschliessen");
+    Z.Zoffnen = t("Zoffnen");
+    Z.DBhebensenken = t("DBhebensenken");
+    Z.Sagewagen = t("Sagewagen");
+    Z.SDheben = t("SDheben");
+    Z.SDsenken = t("SDsenken");
+    Z.RSBzeit = t("RSBzeit");
+    Z.PosZ = t("PosZ");
+    Z.maxSchnitthohe = t("maxSchnitthohe");
+    Z.maxFrastiefe = t("maxFrastiefe");
+    Z.RustZeitWSchnitt = t("RustZeitWSchnitt");
+    Z.PosZeitWSchnitt = t("PosZeitWSchnitt");
+}
+
+void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness)
+{
+    M = TMOrd();
+    M.Zustand = -1;
+    M.Material = Material;
+    M.NCName = NCName;
+    M.Materialstarke = Thickness;
+    M.STDLange = DefSTD.Lange;
+    M.STDBreite = DefSTD.Breite;
+    M.STDPrioritat = DefSTD.Prioritat;
+    M.STDBlinks = DefSTD.Blinks;
+    M.STDBrechts = DefSTD.Brechts;
+    M.STDBvorne = DefSTD.Bvorne;
+    M.STDBhinten = DefSTD.Bhinten;
+    M.Param = DefMatParam;
+    M.Kennzahl = 1;
+    if (!KonfigDatei.empty())
+        LoadZeitdaten(M.Zeitdaten, KonfigDatei);
+}
+
+void MakeRowIdsUnique(TOrdDat& Ord)
+{
+    auto& rows = Ord.Elemente;
+    int32_t C = 1;
+    for (const auto& r : rows)
+        C = std::max(C, r->Nr);
+    for (std::size_t qi = 1; qi < rows.size(); ++qi) {
+        for (std::size_t ri = 0; ri < qi; ++ri) {
+            if (rows[ri]->Nr != rows[qi]->Nr)
+                continue;
+            TSTKL& row = *rows[qi];
+            const int32_t oldId = row.Nr;
+            const int32_t newId = C + 1;
+            for (auto& b : Ord.Blocke)
+                if (SameTextTrim(b->Material.str(), row.Plakb.str()))
+                    for (auto& t : b->Teile)
+                        if (t.TeilNr == oldId)
+                            t.TeilNr = newId;
+            row.Nr = newId;
+            C = newId;
+            break;
+        }
+    }
+}
+
+void SortRowsByListPos(TOrdDat& Ord)
+{
+    std::stable_sort(Ord.Elemente.begin(), Ord.Elemente.end(),
+                     [](const auto& a, const auto& b) { return a->ZeilenNr < b->ZeilenNr; });
+}
+
+namespace {
+
+// One pass of the per-file loop. NCOverride is used in a collective order.
+bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
+                 TOrderUi* Ui)
+{
+    TOrdDat& Ord = Doc.Ord;
+    const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");
+    const bool writable = ::access(FileName.c_str(), W_OK) == 0;
+    if (first) {
+        // The first file is held while the window lives: deny-write when it
+        // may be written, shared read-only otherwise.
+        FileRegistry& reg = FileRegistry::instance();
+        if (!fileExists(FileName)) {
+            ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+            makeUntitled(Doc);
+            return false;
+        }
+        if (!Doc.HeldFile.empty() && Doc.HeldFile != FileName)
+            Doc.ReleaseFile();
+        if (!reg.acquire(FileName, &Doc, writable ? FileShare::DenyWrite : FileShare::ReadOnly)) {
+            ShowMessage(Ui, fileNamePart(FileName) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+            makeUntitled(Doc);
+            return false;
+        }
+        Doc.HeldFile = FileName;
+        Doc.OrderFileName = FileName;
+    }
+    std::vector<std::string> lines;
+    if (!readAllLines(FileName, lines)) {
+        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+        makeUntitled(Doc);
+        return false;
+    }
+    std::vector<std::string> nLines, zLines, fLines;
+    const bool hasN = readCompanion(FileName, 'N', nLines);
+    const bool hasZ = readCompanion(FileName, 'Z', zLines);
+    const bool hasF = readCompanion(FileName, 'F', fLines);
+
+    std::string material;
+    Currency thickness;
+    std::string ncName;
+    bool anyRow = false;
+    TBlock* openBlock = nullptr;
+    const std::string fileBase = baseNameOf(FileName);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& L = lines[i];
+        if (i == 4)
+            readSettings1(L, Ord.Param);
+        else if (i == 5)
+            readSettings2(L, Ord.Param);
+        const char c = L[0];
+        if (c == '"') {
+            material = cutToChars(strField(3, L), 63);
+            thickness = tenths(4, L);
+            if (!Collective)
+                ncName = strField(5, L);
+        } else if (c == 'E') {
+            auto row = std::make_unique<TSTKL>();
+            TSTKL& E = *row;
+            InitSTKL(E);
+            E.Plakb = material;
+            readELine(L, E);
+            E.AuftrName = fileBase;
+            E.GehrungDaten = bothAboveZero(E.Gehrung1L, E.Gehrung1Q) || bothAboveZero(E.Gehrung2L, E.Gehrung2Q)
+                || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
+            if (hasN) {
+                E.Nuten.clear();
+                for (const std::string& n : nLines) {
+                    if (intField(0, n) != E.Nr)
+                        continue;
+                    TNut t;
+                    t.NutArt = intField(5, n);
+                    t.NutWert1 = tenths(6, n);
+                    t.NutWert2 = tenths(7, n);
+                    t.NutWert3 = tenths(8, n);
+                    t.NutWert4 = tenths(9, n);
+                    t.NutWert6 = tenths(10, n);
+                    t.NutZahl = intField(11, n);
+                    t.NutWert5 = tenths(12, n);
+                    E.Nuten.push_back(t);
+                }
+                E.NutDaten = !E.Nuten.empty();
+            }
+            bool zFound = hasZ && readZLine(zLines, E, Ord);
+            if (!zFound) {
+                E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
+                E.GWEcke1 = E.GWEcke2 = E.GWEcke3 = E.GWEcke4 = Currency();
+            }
+            E.GWDaten = E.GWhinten.raw != 0 || E.GWvorne.raw != 0 || E.GWlinks.raw != 0 || E.GWrechts.raw != 0
+                || E.GWEcke1.raw != 0 || E.GWEcke2.raw != 0 || E.GWEcke3.raw != 0 || E.GWEcke4.raw != 0;
+            E.AusbDaten = is12(E.KanteAusbML) || is12(E.KanteAusbMR) || is12(E.KanteAusbMV) || is12(E.KanteAusbMH)
+                || is12(E.KanteAusbGWHL) || is12(E.KanteAusbGWHR) || is12(E.KanteAusbGWVL) || is12(E.KanteAusbGWVR);
+            if (hasF) {
+                std::size_t filled = 0;
+                for (const std::string& f : fLines) {
+                    if (filled >= E.Fenster.size())
+                        break;
+                    if (intField(0, f) != E.Nr)
+                        continue;
+                    TFenster& w = E.Fenster[filled++];
+                    w.FensterWert1 = tenths(6, f);
+                    w.FensterWert2 = tenths(7, f);
+                    w.FensterWert4 = tenths(8, f);
+                    w.FensterWert3 = tenths(9, f);
+                }
+                for (std::size_t k = filled; k < E.Fenster.size(); ++k)
+                    E.Fenster[k] = TFenster();
+                E.FensterDaten = filled > 0;
+            }
+            Ord.Elemente.push_back(std::move(row));
+            anyRow = true;
+        } else if (c == 'B') {
+            const int nr = intField(2, L);
+            if (openBlock && openBlock->Nr == nr) {
+                TBlockTeil t;
+                t.BlockNr = nr;
+                t.TeilNr = intField(3, L);
+                t.Lange = tenths(4, L);
+                t.Breite = tenths(5, L);
+                t.Schalter = intField(8, L) == 1;
+                openBlock->Teile.push_back(t);
+            } else {
+                auto b = std::make_unique<TBlock>();
+                b->Nr = nr;
+                b->Lange = tenths(4, L);
+                b->Breite = tenths(5, L);
+                b->Stuck = intField(6, L);
+                const int bits = intField(7, L);
+                b->Kante1 = (bits & 1) != 0;
+                b->Kante2 = (bits & 2) != 0;
+                b->Kante3 = (bits & 4) != 0;
+                b->Kante4 = (bits & 8) != 0;
+                b->Material = material;
+                openBlock = b.get();
+                Ord.Blocke.push_back(std::move(b));
+            }
+        }
+    }
+
+    if (NCOverride)
+        ncName = *NCOverride;
+    if (anyRow) {
+        if (TMOrd* m = findMaterial(Ord, material)) {
+            m->NCName = ncName;
+        } else {
+            auto rec = std::make_unique<TMOrd>();
+            InitNewMOrd(*rec, material, ncName, thickness);
+            Ord.Materialien.push_back(std::move(rec));
+        }
+    }
+    MakeRowIdsUnique(Ord);
+    SortRowsByListPos(Ord);
+    return true;
+}
+
+} // namespace
+
+bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui)
+{
+    Doc.CollectiveOrders.clear();
+    if (Collective)
+        return LoadCollectiveOrder(Doc, FileName, Ui);
+    return loadOneFile(Doc, FileName, false, nullptr, Ui);
+}
+
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui)
+{
+    return loadOneFile(Doc, FileName, true, &NCName, Ui);
+}
+
+bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui)
+{
+    const std::string base = baseNameOf(AnyOrderFile);
+    if (!IsValidOrderName(base)) {
+        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    const std::string folder = folderPart(AnyOrderFile);
+    Doc.OrderFileName = joinPath(folder, base + ".S01");
+    Doc.Ord.Name = base;
+    Doc.Ord.AuftrDatei = Doc.OrderFileName;
+    bool any = false;
+    for (const std::string& f : FindOrderFiles(folder, base)) {
+        if (!LoadOrderFile(Doc, f, false, Ui))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// ---- Writing ----
+
+namespace {
+
+bool rowOf(const TSTKL& E, const TMOrd& M)
+{
+    return SameTextTrim(E.Plakb.str(), M.Material.str());
+}
+
+std::string settings1(const TOrdParam& P)
+{
+    std::string s;
+    auto add = [&](std::int64_t v) { if (!s.empty()) s += ' '; s += num(v); };
+    add(P.Plattenstapel);
+    add(P.Schnittstufe);
+    add(P.FertigSchnittzuschlaglangs.toTenths());
+    add(P.Fertigschnittzuschlagquer.toTenths());
+    add(P.RestBrechts.toTenths());
+    add(P.RestBlinks.toTenths());
+    add(P.RestBhinten.toTenths());
+    add(P.RestBvorne.toTenths());
+    add(P.RestLange.toTenths());
+    add(P.RestFlache.toThousandths());
+    add(P.Nachschnittab.toTenths());
+    add(P.aussenlange.toTenths());
+    add(P.SPFSStreifenbreite.toTenths());
+    add(P.SPFSSaumung.toTenths());
+    add(P.Sageblattstarke.toHundredths());
+    add(P.maxSchnittlange.toTenths());
+    add(P.maxSchnittbreite.toTenths());
+    add(P.Serienfaktor);
+    add(P.verwertbareRestlange.toTenths());
+    add(P.maxAbfalllange.toTenths());
+    return s;
+}
+
+std::string settings2(const TOrdParam& P)
+{
+    std::string d;
+    auto b = [&](bool v) { d += flag(v); };
+    auto i = [&](int v) { d += num(v); };
+    b(P.Ausschieben);
+    b(P.Grundstellung);
+    b(P.VorritzsageLQ);
+    b(P.VorritzsageQ);
+    b(P.Seitendruck);
+    b(P.Finger);
+    b(P.OrdSchalter2);
+    b(P.Zuschnittetiketten);
+    b(P.Formatschnittetiketten);
+    b(P.Restetiketten);
+    b(P.OrdSchalter3);
+    b(P.Langsausrichter);
+    b(P.Querausrichter);
+    d += "00";
+    b(P.Resteverwenden);
+    i(P.OrdZahl3);
+    i(P.OrdZahl4);
+    i(P.fachdrehen);
+    d += '1';
+    i(P.Optimierungsstufe);
+    d += "000000000";
+    b(P.Restezuerst);
+    i(P.OrdZahl5);
+    b(P.Plattensaumungaus);
+    b(P.DefSchnittgeschwindigkeit);
+    b(P.DefSagedrehzahl);
+    i(P.Restezusammen);
+    i(P.Abfallezusammen);
+    b(P.Materialparameterverwenden);
+    b(P.Fverwenden);
+    b(P.Abfallklappe);
+    b(P.SVElemente);
+    b(P.Sageblattkuhlung);
+    return num(P.Beschickung) + " 1 " + num(P.Festwert) + " " + flag(P.Bezeichnungsliste) + " " + flag(P.Kantenliste)
+        + " 0 " + flag(P.Belagsliste) + " " + num(P.Anschnitt) + " " + num(P.Restlage) + " "
+        + (P.AnleimerinZangen ? "0" : "1") + " " + (P.OrdSchalter1 ? "0" : "1") + " " + num(P.OrdZahl2) + " \"" + d
+        + "\" " + q(P.Zusatztext.str());
+}
+
+std::string eLine(const TSTKL& E)
+{
+    static constexpr int side[4] = {KanteVorne, KanteHinten, KanteLinks, KanteRechts};
+    std::string s = "E " + num(E.Nr) + " " + num(E.ElNr) + " " + q(E.AufPos.str()) + " " + num(E.stuck) + " "
+        + num(E.Zuslange.toTenths()) + " " + num(E.Zusbreite.toTenths());
+    for (int k : side)
+        s += " " + num(E.Kanten[k].saum.toTenths());
+    for (int k : side)
+        s += " " + num(E.Kanten[k].dicke.toTenths());
+    for (int k : side)
+        s += " " + num(E.Kanten[k].art);
+    s += " " + num(E.Optlange.toTenths()) + " " + num(E.Optbreite.toTenths()) + " " + num(E.Zahl1) + " "
+        + num(E.Zahl2) + " " + num(E.Status) + " " + q(E.Auftrag.str()) + " " + q(E.Teilbez.str());
+    for (int k : side)
+        s += " " + q(E.Kanten[k].kb.str());
+    for (int k : side)
+        s += " " + q(E.Kanten[k].info.str());
+    s += " " + q(E.Belagikb.str()) + " " + q(E.Belagakb.str()) + " " + q(E.Zusinfo.str()) + " \"" + flag(E.drehbar)
+        + flag(E.verwenden) + flag(E.OptStatus) + flag(E.FSWZ) + "\"";
+    for (int k : side)
+        s += " " + num(E.Kanten[k].Ub.toTenths());
+    s += " " + num(E.KanteAusbVR) + " " + num(E.KanteAusbHR) + " " + num(E.KanteAusbVL) + " " + num(E.KanteAusbHL);
+    s += " " + num(E.KanteAusbMV) + " " + num(E.KanteAusbMH) + " " + num(E.KanteAusbML) + " " + num(E.KanteAusbMR);
+    s += " " + q(E.TInfo1.str()) + " " + q(E.TInfo2.str());
+    for (Currency g : {E.Gehrung1L, E.Gehrung1Q, E.Gehrung2L, E.Gehrung2Q, E.Gehrung3L, E.Gehrung3Q, E.Gehrung4L,
+                       E.Gehrung4Q})
+        s += " " + num(g.toTenths());
+    return s;
+}
+
+std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos)
+{
+    std::string s = "E " + num(E.Nr) + " G";
+    for (Currency a : {E.GWlinks, E.GWrechts, E.GWvorne, E.GWhinten, E.GWEcke1, E.GWEcke2, E.GWEcke4, E.GWEcke3})
+        s += " " + num(a.toHundredths());
+    s += " K " + num(E.KanteAusbGWHL) + " " + num(E.KanteAusbGWHR) + " " + num(E.KanteAusbGWVL) + " "
+        + num(E.KanteAusbGWVR);
+    for (int k : cornerEdge)
+        s += " " + num(E.Kanten[k].saum.toTenths());
+    for (int k : cornerEdge)
+        s += " " + num(E.Kanten[k].dicke.toTenths());
+    for (int k : cornerEdge)
+        s += " " + num(E.Kanten[k].Ub.toTenths());
+    for (int k : cornerEdge)
+        s += " " + num(E.Kanten[k].art);
+    for (int k : cornerEdge)
+        s += " " + q(E.Kanten[k].kb.str());
+    for (int k : cornerEdge)
+        s += " " + q(E.Kanten[k].info.str());
+    s += " Z " + std::string(1, flag(ErsterStreifen)) + " z " + num(static_cast<std::int64_t>(Pos));
+    return s;
+}
+
+void removeDuplicateMaterials(TOrdDat& Ord)
+{
+    auto& m = Ord.Materialien;
+    for (std::size_t i = 0; i < m.size(); ++i)
+        for (std::size_t j = m.size(); j-- > i + 1;)
+            if (SameTextTrim(m[j]->Material.str(), m[i]->Material.str()))
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
+}
+
+bool writeText(const std::string& Path, const std::string& Utf8, int* err)
+{
+    return writeFileAtomic(Path, encodeCodePage(Utf8, systemCodePage()), err);
+}
+
+} // namespace
+
+std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
+{
+    const TMOrd& M = *Ord.Materialien[k];
+    std::string out;
+    auto line = [&](const std::string& l) { out += l; out += "\r\n"; };
+    line("\"Zuta" + num(OrderFileVersion) + "\" 1 " + q(M.Material.str()) + " " + num(M.Materialstarke.toTenths()) + " "
+         + q(M.NCName.str()) + " 100 e");
+    line("A 0 e");
+    line("F");
+    line("F");
+    line(settings1(Ord.Param));
+    line(settings2(Ord.Param));
+    for (auto& row : Ord.Elemente) {
+        TSTKL& E = *row;
+        if (!rowOf(E, M))
+            continue;
+        if (E.Optlange.raw == 0)
+            E.Optlange = E.Zuslange;
+        if (E.Optbreite.raw == 0)
+            E.Optbreite = E.Zusbreite;
+        line(eLine(E));
+    }
+    for (const auto& b : Ord.Blocke) {
+        if (!SameTextTrim(b->Material.str(), M.Material.str()))
+            continue;
+        const int bits = (b->Kante1 ? 1 : 0) | (b->Kante2 ? 2 : 0) | (b->Kante3 ? 4 : 0) | (b->Kante4 ? 8 : 0);
+        line("B " + num(b->Nr) + " 0 " + num(b->Lange.toTenths()) + " " + num(b->Breite.toTenths()) + " "
+             + num(b->Stuck) + " " + num(bits) + " 0");
+        for (const TBlockTeil& t : b->Teile)
+            line("B " + num(b->Nr) + " " + num(t.TeilNr) + " " + num(t.Lange.toTenths()) + " "
+                 + num(t.Breite.toTenths()) + " 0 0 " + flag(t.Schalter));
+    }
+    return out;
+}
+
+std::string FormatGrooveFile(const TOrdDat& Ord, std::size_t k)
+{
+    const TMOrd& M = *Ord.Materialien[k];
+    std::string out;
+    for (const auto& row : Ord.Elemente) {
+        if (!rowOf(*row, M))
+            continue;
+        for (const TNut& n : row->Nuten)
+            out += num(row->Nr) + " 2 0 0 " + num(n.NutArt) + " " + num(n.NutWert1.toTenths()) + " "
+                + num(n.NutWert2.toTenths()) + " " + num(n.NutWert3.toTenths()) + " " + num(n.NutWert4.toTenths()) + " "
+                + num(n.NutWert6.toTenths()) + " " + num(n.NutZahl) + " " + num(n.NutWert5.toTenths()) + "\r\n";
+    }
+    return out;
+}
+
+std::string FormatWindowFile(const TOrdDat& Ord, std::size_t k)
+{
+    const TMOrd& M = *Ord.Materialien[k];
+    std::string out;
+    for (const auto& row : Ord.Elemente) {
+        if (!rowOf(*row, M) || !row->FensterDaten)
+            continue;
+        for (std::size_t s = 0; s < row->Fenster.size(); ++s) {
+            const TFenster& w = row->Fenster[s];
+            if (w.FensterWert3.raw <= 0 || w.FensterWert4.raw <= 0)
+                continue;
+            out += num(row->Nr) + " 1 0 " + num(static_cast<std::int64_t>(s + 1)) + " 1 "
+                + num(w.FensterWert1.toTenths()) + " " + num(w.FensterWert2.toTenths()) + " "
+                + num(w.FensterWert4.toTenths()) + " " + num(w.FensterWert3.toTenths()) + " 0 1 0\r\n";
+        }
+    }
+    return out;
+}
+
+std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
+{
+    const TMOrd& M = *Ord.Materialien[k];
+    std::string out;
+    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
+        const TSTKL& E = *Ord.Elemente[i];
+        if (rowOf(E, M))
+            out += zLine(E, Ord.Param.ErsterStreifenzuerst, i + 1) + "\r\n";
+    }
+    return out;
+}
+
+bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
+{
+    TOrdDat& Ord = Doc.Ord;
+    removeDuplicateMaterials(Ord);
+    const std::string base = baseNameOf(FileName);
+    if (!IsValidOrderName(base)) {
+        ShowMessage(Ui, NoCreat1 + " " + fileNamePart(FileName) + " " + NoCreat2, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    const std::string folder = folderPart(FileName);
+    const std::string stem = joinPath(folder, base);
+    FileRegistry& reg = FileRegistry::instance();
+
+    // Another window's order that holds this file is not overwritten.
+    const std::string first = stem + OrderFileExtension(1);
+    if (!reg.mayWrite(first, &Doc)) {
+        ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+        return false;
+    }
+    if (!FileName.empty() && FileName != Doc.OrderFileName) {
+        Doc.ReleaseFile();
+        Doc.OrderFileName = FileName;
+        Doc.Ord.Name = base;
+        Doc.Ord.AuftrDatei = FileName;
+    }
+
+    std::vector<std::string> written; // every file of the order family now in place
+    std::vector<std::string> failed;  // files that kept their old content
+    bool firstOk = true;
+    if (Ord.Materialien.empty()) {
+        firstOk = writeText(first, std::string(), nullptr);
+        if (firstOk)
+            written.push_back(first);
+    }
+    for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
+        const std::string material = Ord.Materialien[k]->Material.str();
+        const std::string path = stem + OrderFileExtension(static_cast<int>(k + 1));
+        if (!writeText(path, FormatOrderFile(Ord, k), nullptr)) {
+            if (k == 0)
+                firstOk = false;
+            else
+                ShowMessage(Ui, "Material " + material + " konnte nicht gespeichert werden!", ProgName,
+                            MbIconInformation);
+            continue;
+        }
+        written.push_back(path);
+        struct Companion {
+            char letter;
+            std::string text;
+            const char* what;
+        };
+        const Companion companions[3] = {
+            {'N', FormatGrooveFile(Ord, k), "Nuten des Materials "},
+            {'F', FormatWindowFile(Ord, k), "Fenster des Materials "},
+            {'Z', FormatExtraFile(Ord, k), "Zusatzbearbeitungen des Materials "},
+        };
+        for (const Companion& c : companions) {
+            if (c.text.empty())
+                continue;
+            const std::string cpath = CompanionFileName(path, c.letter);
+            if (writeText(cpath, c.text, nullptr)) {
+                written.push_back(cpath);
+                continue;
+            }
+            failed.push_back(cpath);
+            ShowMessage(Ui, std::string(c.what) + material + " konnten nicht gespeichert werden!", ProgName,
+                            MbIconInformation);
+        }
+    }
+
+    // Files of the order family that this save did not write belong to
+    // materials, grooves or windows the order no longer has. A file that
+    // could not be rewritten keeps its old content instead.
+    auto wasWritten = [&](const std::string& p) {
+        return std::find(written.begin(), written.end(), p) != written.end();
+    };
+    auto failedOrderFile = [&](const std::string& companionOrOrder) {
+        const std::string asOrder = CompanionFileName(companionOrOrder, 'S');
+        const std::string ext = extensionOf(asOrder);
+        for (std::size_t k = 0; k < Ord.Materialien.size(); ++k)
+            if (SameTextTrim(ext, OrderFileExtension(static_cast<int>(k + 1))))
+                return !wasWritten(stem + OrderFileExtension(static_cast<int>(k + 1)));
+        return false;
+    };
+    for (const std::string& name : listFilesNoCase(folder, base + ".*")) {
+        if (!hasBase(name, base))
+            continue;
+        const std::string ext = name.substr(base.size());
+        if (ext.size() < 3 || ext[0] != '.')
+            continue;
+        const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
+        if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
+            continue;
+        std::string digits = ext.substr(2);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        if (digits == "00")
+            continue; // a collective order, not part of this order
+        const std::string path = joinPath(folder, name);
+        if (wasWritten(path) || failedOrderFile(path) || reg.isOpen(path)
+            || std::find(failed.begin(), failed.end(), path) != failed.end())
+            continue;
+        if (L == 'S' && path == first && !firstOk)
+            continue;
+        ::unlink(path.c_str());
+    }
+
+    if (firstOk) {
+        if (reg.acquire(first, &Doc, FileShare::DenyWrite))
+            Doc.HeldFile = first;
+        else
+            Doc.HeldFile.clear();
+    }
+    return firstOk;
+}
+
+} // namespace velto

@@ -1,0 +1,97 @@
+// Order files: one text file per material of an order (<base>.S01,
+// <base>.S02 ...) with up to three companion files for grooves (.N0n),
+// windows (.F0n) and extra machining, corner edges and mitre angles (.Z0n).
+// The reader fills an order document from them; the writer rewrites them
+// through the safe writer, so a failed save leaves the previous files.
+//
+// The routines here are the logic of the order window's LoadOrderFile and
+// SaveOrderFile; the window keeps the names and calls them.
+#pragma once
+
+#include "common/Records.h"
+#include "order/OrderUi.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// The order an order window shows, with the state its files need.
+struct TOrderDoc {
+    TOrdDat Ord;
+    // Path of the order's first file (.S01); for a collective order the .S00
+    // file name without folder; UnbekanntName while untitled.
+    std::string OrderFileName;
+    // The first file (or the .S00) is held in the open-file registry while
+    // the document lives; this is its registered path, empty when none.
+    std::string HeldFile;
+    bool CollectiveShown = false;
+    std::vector<TSammelPos> CollectiveOrders;
+
+    TOrderDoc() = default;
+    TOrderDoc(const TOrderDoc&) = delete;
+    TOrderDoc& operator=(const TOrderDoc&) = delete;
+    ~TOrderDoc();
+    // Releases the held file (the window closes).
+    void ReleaseFile();
+};
+
+// ---- Names ----
+
+// Extension of material number k (from 1): .S01 ... .S09, .S10 ... .S99, .S100.
+std::string OrderFileExtension(int k);
+// The companion of an order file: the first letter of its extension replaced
+// by Letter ('N', 'F' or 'Z'): x.S03 -> x.N03.
+std::string CompanionFileName(const std::string& OrderFile, char Letter);
+// An order name that may become a file name in the order folder: not empty,
+// no "/" or "\", no "..", no control characters, no double quote.
+bool IsValidOrderName(const std::string& Name);
+// The order files of an order in Folder: the names matching <Base>.S
+// followed by digits, without regard to case, sorted by name; the
+// collective order <Base>.S00 is not one of them. Full paths.
+std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base);
+
+// ---- Reading ----
+
+// Reads one order file into Doc and appends its rows, blocks and
+// per-material record. With Collective, FileName is a .S00 file and every
+// order it lists is read. False when the file could not be opened (Doc is
+// then untitled, and messages went to Ui).
+bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
+
+// Opens an order from the path of one of its files: the document takes the
+// first file's path and reads every order file of the order in name order.
+// The main window's open command runs SetOrderFileName and the settings load
+// around it. False when the name is not a valid order name (message to Ui)
+// or no file of the order could be read.
+bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui);
+
+// Gives every row a unique id: a repeated id is replaced by the largest id
+// + 1 (and the members of the row's material's blocks follow it).
+void MakeRowIdsUnique(TOrdDat& Ord);
+// Sorts the rows by ZeilenNr, keeping the order of equal positions.
+void SortRowsByListPos(TOrdDat& Ord);
+
+// Fills a new per-material record as the reader creates one.
+void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness);
+// The machine and time data of section "Zeitdaten" of the configuration.
+void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
+
+// ---- Writing ----
+
+// Writes the whole order: FileName is the path of the first file (.S01).
+// Every file goes through the safe writer; files of materials the order no
+// longer has and companion files no longer needed are removed only after the
+// new files are in place. Returns False when the first file could not be
+// written (the caller falls back to save as); failures of later files and
+// companions are reported to Ui as specified.
+bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
+
+// The text of one order file (UTF-8, CR LF) for material k (from 0). Used
+// by the writer; exposed for tests and for the import's variant.
+std::string FormatOrderFile(TOrdDat& Ord, std::size_t k);
+std::string FormatGrooveFile(const TOrdDat& Ord, std::size_t k);
+std::string FormatWindowFile(const TOrdDat& Ord, std::size_t k);
+std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k);
+
+} // namespace velto

@@ -1,0 +1,77 @@
+// Helpers shared by the order-file tests: a temporary folder, file bytes and
+// a message box that records what it was asked and answers as told.
+#pragma once
+
+#include "order/OrderUi.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string fixtureDir()
+{
+    return std::string(VELTO_TEST_DIR) + "/fixtures/";
+}
+
+struct TempFolder {
+    QTemporaryDir dir;
+    std::string path() const { return dir.path().toStdString() + "/"; }
+    std::string file(const std::string& name) const { return path() + name; }
+    // Copies every file of a fixture folder into this folder.
+    void copyFixtures(const std::string& sub) const
+    {
+        QDir src(QString::fromStdString(fixtureDir() + sub));
+        for (const QString& f : src.entryList(QDir::Files))
+            writeBytes(file(f.toStdString()), readBytes(src.filePath(f).toStdString()));
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
+            out.push_back(f.toStdString());
+        return out;
+    }
+};
+
+struct RecordingUi : TOrderUi {
+    std::vector<std::string> texts;
+    std::deque<int> answers; // answers to give, IdOk when empty
+    std::string chosenFile;  // ChooseMaterialFile picks this when not empty
+    int MessageBox(const std::string& Text, const std::string&, int) override
+    {
+        texts.push_back(Text);
+        if (answers.empty())
+            return IdOk;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool ChooseMaterialFile(const std::string&, const std::string&, std::string& FileName) override
+    {
+        if (chosenFile.empty())
+            return false;
+        FileName = chosenFile;
+        return true;
+    }
+};
+
+} // namespace velto::test

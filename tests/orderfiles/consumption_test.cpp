@@ -1,0 +1,158 @@
+#include "order/Consumption.h"
+
+#include "TestSupport.h"
+
+#include "common/Language.h"
+#include "common/Units.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+Currency mm(double v) { return Currency::fromDouble(v); }
+
+TVTeil piece(double l, double b, int typ)
+{
+    TVTeil t;
+    t.Lange = mm(l);
+    t.Breite = mm(b);
+    t.Typ = typ;
+    return t;
+}
+
+TSchnittplan plan(const char* art, int nr, int anzahl, std::vector<TVTeil> teile)
+{
+    TSchnittplan p;
+    p.PlattenArt = art;
+    p.PlattenNr = nr;
+    p.Anzahl = anzahl;
+    p.Teile = std::move(teile);
+    return p;
+}
+
+} // namespace
+
+TEST(Consumption, MaterialFiguresOnAFixedResult)
+{
+    TempFolder t;
+    writeBytes(t.file("Eiche.vmf"), "O1000 0 0 1250 0 0\r\nP0\r\n");
+    TOrdDat ord;
+    ord.Param.aussenlange = mm(2500);
+    auto m = std::make_unique<TMOrd>();
+    m->Material = "Eiche";
+    TBenutztePlatte f;
+    f.Art = "F";
+    f.Nr = 2000;
+    f.Anzahl = 3;
+    f.WertT = mm(2000);
+    TBenutztePlatte r;
+    r.Art = "R";
+    r.Nr = 5;
+    r.Anzahl = 1;
+    r.WertT = mm(0); // a board whose width is 0: no area, no division by zero
+    m->BenutztePlatten = {f, r};
+    // Board 2500 x 2000 = 5 m2; plan 1 cut 3 times, plan 2 once on the same board.
+    m->Schnittplane = {plan("F", 2000, 3, {piece(1000, 1000, 1), piece(500, 600, 3), piece(1000, 500, 4)}),
+                       plan("F", 2000, 1, {piece(2000, 1750, 2)}), plan("R", 2000, 7, {piece(100, 100, 1)}),
+                       plan("F", 9, 7, {piece(100, 100, 1)})};
+    ord.Materialien.push_back(std::move(m));
+
+    MaterialConsumption(ord, " eiche ", t.path());
+    const TMOrd& M = *ord.Materialien[0];
+    ASSERT_EQ(M.Materialverbrauch.size(), 2u);
+    const TMatVerbrauch& e = M.Materialverbrauch[0];
+    EXPECT_EQ(e.Name.str(), LangText("Konfig", "MVL1") + "2000");
+    EXPECT_EQ(M.Materialverbrauch[1].Name.str(), LangText("Auftr", "Rest") + "5");
+    EXPECT_EQ(e.Anzahl, 3);
+    EXPECT_EQ(e.Lange, mm(2500));
+    EXPECT_EQ(e.Breite, mm(2000));
+    EXPECT_EQ(e.Plattenflache, mm(20));  // 5 x 3 + 5 x 1
+    EXPECT_EQ(e.Teileflache, mm(7.4));   // (1 + 0.3) x 3 + 3.5
+    EXPECT_EQ(e.Restflache, mm(1.5));    // 0.5 x 3
+    EXPECT_EQ(e.Abfallanteil, mm(55.5)); // (20 - 7.4 - 1.5) x 100 / 20
+    EXPECT_EQ(e.Preis, mm(12.5));
+    EXPECT_EQ(M.Materialverbrauch[1].Abfallanteil.raw, 0);
+    EXPECT_EQ(M.SumPlattenflache, mm(20));
+    EXPECT_EQ(M.Plattenwert, mm(250));
+    EXPECT_EQ(M.Teilewert, mm(92.5));
+    EXPECT_EQ(M.Restwert, mm(18.75));
+    EXPECT_EQ(M.Abfallanteil, mm(55.5));
+    EXPECT_EQ(M.Preis, mm(12.5));
+
+    SetDecimalSeparator(",");
+    const auto grid = ConsumptionGridTexts(ord, "Eiche");
+    SetDecimalSeparator(".");
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[0][1], "2500,0");
+    EXPECT_EQ(grid[0][3], "3");
+    EXPECT_EQ(grid[0][4], "20,000");
+    EXPECT_EQ(grid[0][7], "55,5");
+    EXPECT_EQ(grid[0][9], "250,00");
+    EXPECT_EQ(grid[2][0], "");
+    EXPECT_EQ(grid[2][10], "92,50");
+
+    // Without a file the price is 0 and the record keeps its price.
+    TOrdDat other;
+    auto n = std::make_unique<TMOrd>();
+    n->Material = "Fehlt";
+    n->Preis = mm(3);
+    n->BenutztePlatten = {f};
+    other.Materialien.push_back(std::move(n));
+    MaterialConsumption(other, "Fehlt", t.path());
+    EXPECT_EQ(other.Materialien[0]->Materialverbrauch[0].Preis.raw, 0);
+    EXPECT_EQ(other.Materialien[0]->Preis, mm(3));
+    EXPECT_EQ(other.Materialien[0]->Abfallanteil.raw, 0);
+}
+
+TEST(Consumption, EdgeFigures)
+{
+    TOrdDat ord;
+    auto m = std::make_unique<TMOrd>();
+    m->Material = "Eiche";
+    ord.Materialien.push_back(std::move(m));
+    auto r = std::make_unique<TSTKL>();
+    TSTKL& E = *r;
+    E.Plakb = "Eiche";
+    E.stuck = 4;
+    E.Optlange = mm(800);
+    E.Optbreite = mm(600);
+    E.KanteAusbML = 1; // left edge present
+    E.KanteAusbMR = 3; // right edge absent
+    E.KanteAusbMV = 2; // front edge present
+    E.KanteAusbMH = 3;
+    E.KanteAusbGWHL = E.KanteAusbGWHR = E.KanteAusbGWVL = 3;
+    E.KanteAusbGWVR = 1; // corner edge vorne-rechts
+    E.Kanten[KanteLinks].kb = "ABS";
+    E.Kanten[KanteLinks].art = 7;
+    E.Kanten[KanteLinks].dicke = mm(2);
+    E.Kanten[KanteVorne].art = 1;
+    E.Kanten[KanteVorne].dicke = mm(2);
+    E.Kanten[KanteVorne].saum = mm(0.5);
+    E.Kanten[KanteVorne].Ub = mm(1);
+    E.KanteAusbVL = 5; // corner 4 (between edges 1 and 3)
+    E.Gehrung4L = mm(300);
+    E.Gehrung4Q = mm(400);
+    E.Kanten[KanteVorneRechts].Ub = mm(2);
+    ord.Elemente.push_back(std::move(r));
+    auto other = std::make_unique<TSTKL>();
+    other->Plakb = "eiche"; // exact names only
+    other->stuck = 1;
+    ord.Elemente.push_back(std::move(other));
+
+    EdgeConsumption(ord, "Eiche");
+    const auto& k = ord.Materialien[0]->Kantenverbrauch;
+    ASSERT_EQ(k.size(), 3u);
+    // Edge 1 (left): width 600 + edge 3's thickness - seam 1.5 at corner 4.
+    EXPECT_EQ(k[0].Bezeichnung.str(), "ABS");
+    EXPECT_EQ(k[0].Code, 7);
+    EXPECT_EQ(k[0].Dicke, mm(2));
+    EXPECT_EQ(k[0].Gesamtlange, mm(4 * 601.5));
+    // Edge 3 (front): overhang 1 + length 800; edge 1's code is not 1.
+    EXPECT_EQ(k[1].Gesamtlange, mm(4 * 801));
+    // Edge 8 (vorne-rechts): sqrt(300^2 + 400^2) + 2 = 502 per piece.
+    EXPECT_EQ(k[2].Gesamtlange, mm(4 * 502));
+    EXPECT_EQ(k[2].Preis.raw, 0);
+}
