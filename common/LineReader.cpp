@@ -20,16 +20,6 @@ constexpr std::size_t npos = std::string::npos;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Bytes of the UTF-8 character that begins with this byte (1 for a stray
-// continuation byte, so that a walk always advances).
-std::size_t utf8Length(unsigned char c)
-{
-    if (c < 0x80) return 1;
-    if ((c >> 5) == 0x6) return 2;
-    if ((c >> 4) == 0xE) return 3;
-    if ((c >> 3) == 0x1E) return 4;
-    return 1;
-}
 
 std::size_t skipBlanks(const std::string& line, std::size_t p)
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
+
 namespace velto {
 
 // Cuts UTF-8 text after at most maxChars code points.
@@ -18,9 +20,7 @@ inline std::string cutToChars(std::string_view text, std::size_t maxChars)
     while (i < text.size()) {
         if (chars == maxChars)
             return std::string(text.substr(0, i));
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        i += len;
+        i += utf8Length(static_cast<unsigned char>(text[i]));
         ++chars;
     }
     return std::string(text);

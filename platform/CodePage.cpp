@@ -67,15 +67,6 @@ bool isAscii(std::string_view s)
     return true;
 }
 
-// Length of the UTF-8 sequence starting with lead byte c (1 for a stray byte).
-std::size_t utf8Length(unsigned char c)
-{
-    if (c < 0x80) return 1;
-    if ((c >> 5) == 0x6) return 2;
-    if ((c >> 4) == 0xE) return 3;
-    if ((c >> 3) == 0x1E) return 4;
-    return 1;
-}
 
 // Runs the conversion; an input unit the target cannot take (or that is
 // not valid in the source) becomes '?'. An incomplete sequence at the very

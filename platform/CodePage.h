@@ -3,6 +3,7 @@
 // in the code page of its character set). Unmappable characters become '?'.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,17 @@ std::string decodeCodePage(std::string_view bytes, int codePage);
 
 // UTF-8 to bytes in the given code page; a character the page lacks becomes '?'.
 std::string encodeCodePage(std::string_view utf8, int codePage);
+
+// Bytes of the UTF-8 character that begins with lead byte c (1 for a stray
+// continuation byte, so that a walk always advances).
+constexpr std::size_t utf8Length(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
 
 // The system code page that order, material, NC, driver and INI files use.
 int systemCodePage();
