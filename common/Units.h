@@ -21,6 +21,12 @@ Currency MMToDisplay(Currency Value);
 Currency AreaToDisplay(Currency Value);
 Currency LengthMToDisplay(Currency Value);
 
+// Value with Decimals decimals from its exact binary value, an exact half
+// rounded away from zero, no minus sign on a result of zero, and the
+// system's decimal separator: the rule of FormatLength, for numbers held as
+// double (the touch number edits).
+std::string FormatFixed(double Value, int Decimals);
+
 // ---- Formatting (value already in display units) ----
 // Decimals: FormatLength 1 (mm) / 3 (inch), FormatArea 3 / 4, FormatPrice
 // 2, FormatDecimal1 1. Formatted from the exact decimal value, an exact

@@ -13,41 +13,6 @@
 
 namespace velto {
 
-std::string FormatFixed(double Value, int Decimals)
-{
-    if (!std::isfinite(Value))
-        return "0";
-    Decimals = std::max(0, Decimals);
-    // Every double has a finite decimal expansion of at most 1074 fraction
-    // digits; writing it in full lets the rounding see the exact value.
-    std::vector<char> buf(1500);
-    const double mag = std::fabs(Value);
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), mag, std::chars_format::fixed, 1100);
-    std::string exact(buf.data(), res.ptr);
-    const auto dot = exact.find('.');
-    std::string intPart = exact.substr(0, dot);
-    std::string frac = dot == std::string::npos ? std::string() : exact.substr(dot + 1);
-    frac.resize(std::max<std::size_t>(frac.size(), static_cast<std::size_t>(Decimals) + 1), '0');
-    std::string digits = intPart + frac.substr(0, static_cast<std::size_t>(Decimals));
-    if (frac[static_cast<std::size_t>(Decimals)] >= '5') {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
-            digits[static_cast<std::size_t>(i--)] = '0';
-        if (i < 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[static_cast<std::size_t>(i)];
-    }
-    const std::size_t intLen = digits.size() - static_cast<std::size_t>(Decimals);
-    std::string out = digits.substr(0, intLen);
-    if (Decimals > 0)
-        out += DecimalSeparator() + digits.substr(intLen);
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (Value < 0 && !zero)
-        out.insert(out.begin(), '-');
-    return out;
-}
-
 TMmInch::TMmInch(QWidget* parent) : QLineEdit(parent)
 {
     setFocusPolicy(Qt::StrongFocus);

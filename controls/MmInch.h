@@ -16,11 +16,6 @@ enum TBorderStyle { bsNone, bsSingle };
 
 using TOutOfRangeEvent = std::function<void(QObject* Sender, double ErrVal)>;
 
-// Value with Decimals decimals from its exact binary value, an exact half
-// rounded away from zero, no minus sign on a result of zero, and the
-// system's decimal separator: the rule of the shared length formatter.
-std::string FormatFixed(double Value, int Decimals);
-
 class TMmInch : public QLineEdit {
     Q_OBJECT
 public:
