@@ -1,0 +1,55 @@
+// The information window: the manufacturer text, the program's name and
+// version and the version of the kernel library. An MDI child of the main
+// window; at most one exists (InfoOpen).
+#pragma once
+
+#include "common/Version.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QPlainTextEdit;
+class QTextEdit;
+
+namespace velto {
+
+class TZEQRPanelClickBm;
+class TzImage;
+
+// The lines of the information memo: program line, two empty lines, the
+// rule of 27 "=", the kernel header and the kernel's version lines from
+// Kernel (none for an empty block).
+std::vector<std::string> InfoMemoLines(const VersionBlock& Kernel);
+
+class TFormHilfe : public QWidget {
+    Q_OBJECT
+public:
+    // Owner: the main window. Kernel: the kernel library's version block.
+    explicit TFormHilfe(QWidget* Owner, const VersionBlock& Kernel);
+    // Reads the kernel's version block from the program folder.
+    explicit TFormHilfe(QWidget* Owner = nullptr);
+    ~TFormHilfe() override;
+
+    QTextEdit* Adresse = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    TzImage* zImage1 = nullptr;
+    TzImage* zImage2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // print
+    TZEQRPanelClickBm* cmdOK = nullptr;             // close
+
+    void cmdOKClick();
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void FormCreate(const VersionBlock& Kernel);
+};
+
+} // namespace velto

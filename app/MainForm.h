@@ -1,0 +1,198 @@
+// The main window: the MDI frame of the program with its touch menu bar,
+// drop-down panels, clock, window list, language panel, table-layout panels
+// and the start-up, mode, size and shutdown handling.
+#pragma once
+
+#include "app/MenuRules.h"
+#include "common/Records.h"
+#include "controls/VarnokForm.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QProcess;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class QAction;
+
+namespace velto {
+
+class TZEQBox;
+class TZEQRPanel;
+class TZEQRPanelClick;
+class TZEQRPanelClickBm;
+class TFormAuftr;
+class TFormHilfe;
+
+class TFormMain : public TVNForm1 {
+    Q_OBJECT
+public:
+    // ProgramFolder: the folder the paths are computed from (the folder of
+    // the executable when empty).
+    explicit TFormMain(const std::string& ProgramFolder = std::string(), QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // ---- Controls ----
+    QWidget* Client = nullptr;                 // everything below the skinned border
+    TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // menu bar
+    TZEQRPanelClickBm *MMAuftr = nullptr, *MMMat = nullptr, *MMKonfig = nullptr, *MMFenst = nullptr,
+                      *MMKeyboard = nullptr;
+    TZEQRPanelClick* ZEQRPanelClick1 = nullptr; // title area
+    QLabel *Label3 = nullptr, *InfLbl = nullptr, *Label4 = nullptr;
+    TZEQRPanelClickBm *MinButton = nullptr, *MaxButton = nullptr, *ZEQRPanelClickBm2 = nullptr;
+    QMdiArea* MDIClient = nullptr;
+
+    TZEQRPanelClickBm *AuftrMenu = nullptr, *MatMenu = nullptr, *KonfigMenu = nullptr, *FenstMenu = nullptr,
+                      *MDIMenu = nullptr;
+    TZEQRPanelClickBm *MMAuftrNeu, *MMAuftrOffnen, *MMAMSammelauftrag, *MMAMSOrdoffnen, *MMAuftrSave,
+        *MMAuftrSaveAs, *MMAMAUFTRDISK, *MMAuftrImport, *MMAuftrExit;
+    TZEQRPanelClickBm *MMMatNeu, *MMMatOffnen, *MMMatSave, *MMMatSaveAs, *MMMatExit, *MMMATSTAMM, *MMMatAkt;
+    TZEQRPanelClickBm *MMKOnfigKOnfig, *MMKonfigSprach, *MMHilfeHandbuch, *MMHilfeInfo, *MMKonfigLoadTab,
+        *MMHillfeSaveTab, *MMMDi;
+    TZEQRPanelClickBm *DruckerSetup, *MatMPPrint, *AMStuckl, *AMSchnitt, *AMMatverblist, *AMPressplanp,
+        *AMfehlerlist;
+    TZEQRPanelClickBm* f[8] = {};
+
+    // Table layouts: save panel and load panel.
+    TZEQRPanel* Panel2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    TZEQRPanelClickBm *ZEQRPanelClickBm3 = nullptr, *bmpnlesc = nullptr, *ZEQRPanelClickBm11 = nullptr;
+    TZEQRPanel* Panel3 = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    TZEQRPanelClickBm *ZEQRPanelClickBm6 = nullptr, *ZEQRPanelClickBm7 = nullptr, *ZEQRPanelClickBm10 = nullptr;
+
+    // Collective-order panel (filled by the order window's work).
+    TZEQRPanel* pnlSammelOrder = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr;
+    TZEQRPanelClickBm *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+
+    // Language panel.
+    TZEQRPanel* Sprachpnl = nullptr;
+    QLabel* Label7 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TZEQRPanelClickBm *ZEQRPanelClickBm9 = nullptr, *ZEQRPanelClickBm8 = nullptr;
+
+    TZEQBox* ZEQBox1 = nullptr;
+    QTimer* Timer1 = nullptr; // 500 ms housekeeping
+    QTimer* Timer2 = nullptr; // start timer
+    // The invisible shortcut menu.
+    QAction *Auftrag1, *Material1, *Konfiguration1, *Fenster1, *ende, *MDI1, *MenuTaste;
+
+    // ---- Fields ----
+    bool SplashShown = false;
+    bool Dragging = false;
+    int DragStartX = 0, DragStartY = 0;
+    std::vector<QRadioButton*> LanguageButtons;
+    QProcess* KeyboardProcess = nullptr;
+    // Rows copied in an order window, pasted into any order window.
+    std::vector<std::unique_ptr<TSTKL>> RowClipboard;
+    std::vector<TSammelPos> SammelOrders;
+
+    // The creation steps in the order they ran (paths, colours, defaults,
+    // language, fonts, captions, version, caption, clipboard, mode, mail
+    // list, panels, menu layout, desk lists, keyboard button).
+    const std::vector<std::string>& CreationSteps() const { return steps_; }
+
+    // ---- Start-up, size, shutdown ----
+    void Timer2Timer();
+    void OpenCommandLineOrder();
+    void OpenCommandLineOrder(const QStringList& Arguments);
+    void LoadMailList();
+    void SaveMailList();
+    // The program arguments (QCoreApplication::arguments() by default).
+    QStringList Arguments;
+
+    // ---- Menus (Part of the window's own handling) ----
+    void LayoutMenuBar();
+    void ApplyLanguageTexts();
+    void MenuExit();
+    void MMAuftrClick();
+    void MMMatClick();
+    void MMKonfigClick();
+    void MMFenstClick();
+    void MMMDiClick();
+    void f1Click(TZEQRPanelClickBm* Item);
+    void Timer1Timer();
+    void MaximizeActiveChild();
+    void l1Click();
+    void MMHilfeInfoClick();
+    void MenuTasteClick();
+
+    // ---- Language panel ----
+    void SprachClick();
+    void SprachOk();
+    void SprachCancel();
+
+    // ---- Table layouts ----
+    void MMHilfeParaubernahmeClick(); // open the save panel
+    void MMKonfigLoadTabClick();      // open the load panel
+    void ZEQRPanelClickBm3Click();    // save
+    void ZEQRPanelClickBm6Click();    // load
+    void ZEQRPanelClickBm11Click();   // delete (save panel)
+    void ZEQRPanelClickBm10Click();   // delete (load panel)
+
+    // ---- Children ----
+    // Adds a window as an MDI child (maximised; the import window normal at 0, 0).
+    QMdiSubWindow* AddChild(QWidget* Child);
+    // The children in the window list's order: the active one first, then
+    // by stacking order.
+    std::vector<QWidget*> ChildWindows() const;
+    QWidget* ActiveChild() const;
+    TChildKind ChildKind(const QWidget* Child) const;
+    TMenuState MenuState() const;
+    TFormAuftr* CreateOrderWindow();
+
+    // What the restart does once the window has closed; RunProgram starts
+    // the new instance after releasing the lock.
+    bool RestartPending() const { return restartPending_; }
+    // Called by timer 1 for a restart; the default closes the window.
+    std::function<void()> RestartHook;
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject*, QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    void BuildControls();
+    void FormCreate(const std::string& ProgramFolder);
+    TZEQRPanelClickBm* MakePanel(const char* name, int width);
+    TZEQRPanelClickBm* MakeItem(TZEQRPanelClickBm* panel, const char* name);
+    TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name);
+    void SetupItem(TZEQRPanelClickBm* item);
+    void ApplyRules(const TEnableMap& rules);
+    void StackItems(TZEQRPanelClickBm* panel, bool OnlyVisible);
+    bool IsMenuPanel(const QWidget* w) const;
+    void FocusActivePage();
+    void FillDeskBoxes();
+    void OpenDeskPanel(TZEQRPanel* Panel, QComboBox* Box, bool Refill);
+    void DeleteDeskLayout(QComboBox* Box);
+    void FreeLanguageButtons();
+    void TitleMouseDown(int X, int Y);
+    void TitleMouseMove(int X, int Y);
+    void TitleDblClick();
+    void PlaceTitleArea();
+    void StartKeyboard();
+    void UpdateBackground();
+
+    std::vector<std::string> steps_;
+    bool restartPending_ = false;
+    bool closing_ = false;
+    class TFormStart* splash_ = nullptr;
+};
+
+// The main window of the program (the one created at start).
+inline TFormMain* FormMain = nullptr;
+
+} // namespace velto

@@ -1,0 +1,431 @@
+// The main window: start-up order, single instance, menus and their timer,
+// window list, language switch, stored size, restart and shutdown.
+#include "AppFixture.h"
+
+#include "app/AppStart.h"
+#include "app/MenuRules.h"
+#include "app/SingleInstance.h"
+#include "common/Version.h"
+#include "controls/ZEQPages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+std::string Caption(TZEQRPanelClickBm* b)
+{
+    return b->Caption();
+}
+
+} // namespace
+
+TEST_F(AppTest, StartUpRunsTheStepsInOrderAndShowsGermanTexts)
+{
+    TFormMain* w = Start();
+    const std::vector<std::string> expected = {
+        "paths",   "colours", "defaults",  "language", "fonts",  "captions",   "version",        "caption",
+        "clipboard", "mode",  "mail list", "panels",   "menus",  "desk lists", "keyboard button"};
+    EXPECT_EQ(w->CreationSteps(), expected);
+    EXPECT_EQ(ProgPfad, folder_);
+    EXPECT_EQ(ButtonColor, 11764830);
+    EXPECT_EQ(ButtonFocusColor, 14139050);
+    EXPECT_TRUE(OfficeMode);
+    // The shipped German file, decoded from its code page.
+    EXPECT_EQ(Caption(w->MMAuftr), "Auftrag");
+    EXPECT_EQ(Caption(w->MMAuftrOffnen), "Auftrag öffnen");
+    EXPECT_EQ(Caption(w->MMAuftrExit), "Schließen");
+    EXPECT_EQ(NotExist1, "Die Datei existiert nicht.");
+    EXPECT_EQ(w->windowTitle().toStdString(), ProgName + " " + ProgVersion);
+    EXPECT_EQ(ProgName, "velto-plan");
+    // Menu bar: each button as wide as its caption + offset + 20, side by side.
+    EXPECT_EQ(w->MMMat->x(), w->MMAuftr->width());
+    EXPECT_EQ(w->MMKonfig->x(), w->MMMat->x() + w->MMMat->width());
+    EXPECT_EQ(w->KonfigMenu->x(), w->MMKonfig->x());
+    EXPECT_EQ(w->MMAuftr->width(),
+              w->MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Auftrag")) + w->MMAuftr->CaptionLeft() + 20);
+    EXPECT_FALSE(w->AuftrMenu->isVisible());
+    EXPECT_FALSE(w->Panel2->isVisibleTo(w));
+}
+
+TEST_F(AppTest, MachineModeComesFromKonfig)
+{
+    WriteIniInt("System", "OfficeMode", 0, Konfig());
+    Start();
+    EXPECT_FALSE(OfficeMode);
+}
+
+TEST(SingleInstance, SecondInstanceIsRefusedWithTheText)
+{
+    QTemporaryDir dir;
+    const std::string lock = dir.path().toStdString() + "/velto-plan.lock";
+    TInstanceLock first;
+    ASSERT_TRUE(first.Acquire(lock));
+
+    // Another process is turned away while the lock is held.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TInstanceLock other;
+        ::_exit(other.Acquire(lock) ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+
+    std::string shown;
+    EXPECT_FALSE(GuardSingleInstance(lock, [&](const std::string& t) { shown = t; }));
+    EXPECT_EQ(shown, "velto-plan läuft bereits!!!!!\r\nvelto-plan already runs!!!!!");
+
+    // Released (as the restart does before it starts the new instance), the
+    // next one gets it.
+    first.Release();
+    EXPECT_TRUE(GuardSingleInstance(lock, [&](const std::string&) { ADD_FAILURE(); }));
+    InstanceMutex.Release();
+}
+
+TEST(MenuRules, EnableTables)
+{
+    TMenuState none;
+    auto a = AuftrMenuRules(none);
+    EXPECT_FALSE(a["MMAuftrExit"]);
+    EXPECT_FALSE(a["MMAuftrSave"]);
+    EXPECT_TRUE(a["MMAMAUFTRDISK"]);
+    EXPECT_TRUE(a["MMAMSammelauftrag"]);
+
+    TMenuState collective;
+    collective.AuftrForms = 1;
+    collective.Children = 1;
+    collective.Active = TChildKind::Order;
+    collective.ActiveCollective = true;
+    a = AuftrMenuRules(collective);
+    EXPECT_FALSE(a["MMAuftrSave"]);
+    EXPECT_FALSE(a["MMAuftrSaveAs"]);
+    EXPECT_TRUE(a["MMAuftrExit"]);
+    EXPECT_FALSE(a["MMAMAUFTRDISK"]);
+    collective.ActiveCollective = false;
+    EXPECT_TRUE(AuftrMenuRules(collective)["MMAuftrSave"]);
+
+    TMenuState machine = collective;
+    machine.Office = false;
+    EXPECT_FALSE(MatMenuRules(machine)["MMMatNeu"]);
+    EXPECT_FALSE(MatMenuRules(machine)["MMMatOffnen"]);
+    EXPECT_TRUE(MatMenuRules(collective)["MMMatNeu"]);
+
+    auto k = KonfigMenuRules(collective);
+    EXPECT_FALSE(k["MMKonfigSprach"]);
+    EXPECT_TRUE(k["MMHillfeSaveTab"]);
+    EXPECT_TRUE(k["MMMDi"]);
+    TMenuState info;
+    info.InfoOpen = true;
+    info.Children = 1;
+    info.Active = TChildKind::Other;
+    k = KonfigMenuRules(info);
+    EXPECT_FALSE(k["MMHilfeInfo"]);
+    EXPECT_FALSE(k["MMKonfigSprach"]);
+    EXPECT_FALSE(k["MMHillfeSaveTab"]);
+
+    // Print panel: "0" always, "2" for an order window, "1" for a material window.
+    auto p = PrintPanelRules(none);
+    EXPECT_TRUE(p.Shown["DruckerSetup"]);
+    EXPECT_FALSE(p.Shown["AMStuckl"]);
+    EXPECT_FALSE(p.Shown["MatMPPrint"]);
+    p = PrintPanelRules(collective);
+    EXPECT_TRUE(p.Shown["AMStuckl"]);
+    EXPECT_FALSE(p.Shown["MatMPPrint"]);
+    TMenuState mat;
+    mat.Children = 1;
+    mat.Active = TChildKind::Material;
+    EXPECT_TRUE(PrintPanelRules(mat).Shown["MatMPPrint"]);
+    EXPECT_FALSE(PrintPanelRules(mat).Shown["AMSchnitt"]);
+    EXPECT_TRUE(PrintPanelRules(info).Keep);
+}
+
+TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
+{
+    TFormMain* w = Start();
+    ShowActive();
+
+    // The F keys work as the bar buttons.
+    w->Auftrag1->trigger();
+    EXPECT_TRUE(w->AuftrMenu->isVisible());
+    // Order commands come with the order window: present, disabled, grey.
+    EXPECT_TRUE(w->MMAuftrNeu->isVisible());
+    EXPECT_FALSE(w->MMAuftrNeu->isEnabled());
+    EXPECT_EQ(w->MMAuftrNeu->FontColor, clGray);
+    EXPECT_EQ(w->AuftrMenu->height(), 9 * 41);
+    w->Auftrag1->trigger();
+    EXPECT_FALSE(w->AuftrMenu->isVisible());
+
+    // Opening one panel closes the other.
+    w->Material1->trigger();
+    EXPECT_TRUE(w->MatMenu->isVisible());
+    EXPECT_EQ(w->MatMenu->height(), 5 * 41); // the two hidden items do not count
+    w->Konfiguration1->trigger();
+    EXPECT_FALSE(w->MatMenu->isVisible());
+    ASSERT_TRUE(w->KonfigMenu->isVisible());
+    EXPECT_TRUE(w->MMKonfigSprach->isEnabled());
+    EXPECT_TRUE(w->MMHilfeInfo->isEnabled());
+    EXPECT_FALSE(w->MMMDi->isEnabled()); // no children
+    EXPECT_FALSE(w->MMKOnfigKOnfig->isEnabled());
+    // The focus is on the first enabled item, so the timer keeps it open.
+    EXPECT_EQ(QApplication::focusWidget(), w->MMKonfigSprach);
+    w->Timer1Timer();
+    EXPECT_TRUE(w->KonfigMenu->isVisible());
+
+    // Escape on an item closes its panel.
+    QTest::keyClick(w->MMKonfigSprach, Qt::Key_Escape);
+    EXPECT_FALSE(w->KonfigMenu->isVisible());
+
+    // The focus leaves the panel: the 500 ms timer hides it.
+    w->Konfiguration1->trigger();
+    ASSERT_TRUE(w->KonfigMenu->isVisible());
+    w->MDIClient->setFocus();
+    w->Timer1->start();
+    QTest::qWait(700);
+    EXPECT_FALSE(w->KonfigMenu->isVisible());
+
+    // Print panel without children: only the printer setup row.
+    w->Timer1->stop();
+    w->Fenster1->trigger();
+    EXPECT_TRUE(w->FenstMenu->isVisible());
+    EXPECT_TRUE(w->DruckerSetup->isVisibleTo(w->FenstMenu));
+    EXPECT_FALSE(w->AMStuckl->isVisibleTo(w->FenstMenu));
+    EXPECT_EQ(w->FenstMenu->height(), 41 + 1);
+    w->ende->trigger(); // F5 closes the main window
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(AppTest, WindowListShowsEightChildrenActiveFirstAndTellsEqualCaptionsApart)
+{
+    TFormMain* w = Start();
+    ShowActive();
+    std::vector<TFormAuftr*> orders;
+    for (int i = 0; i < 9; ++i) {
+        TFormAuftr* o = w->CreateOrderWindow();
+        o->setWindowTitle(QStringLiteral("Auftrag %1").arg(i < 2 ? 0 : i)); // two equal captions
+        orders.push_back(o);
+    }
+    EXPECT_EQ(AuftrFormCount, 9);
+    const std::vector<QWidget*> list = w->ChildWindows();
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[0], orders[8]); // the active one first, then by stacking order
+    EXPECT_EQ(list[1], orders[7]);
+
+    w->Konfiguration1->trigger();
+    ASSERT_TRUE(w->MMMDi->isEnabled());
+    w->MDI1->trigger();
+    ASSERT_TRUE(w->MDIMenu->isVisible());
+    EXPECT_TRUE(w->KonfigMenu->isVisible());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(w->f[i]->isVisibleTo(w->MDIMenu));
+        EXPECT_EQ(w->f[i]->Caption(), list[static_cast<std::size_t>(i)]->windowTitle().toStdString());
+    }
+    EXPECT_EQ(w->MDIMenu->height(), 8 * 41);
+    EXPECT_EQ(w->MDIMenu->geometry().bottom(), w->KonfigMenu->geometry().bottom());
+    EXPECT_EQ(w->MDIMenu->x(), w->KonfigMenu->x() + w->KonfigMenu->width());
+    EXPECT_EQ(QApplication::focusWidget(), w->f[0]);
+
+    // "Auftrag 0" twice: the item with Tag 8 shows the window that got Tag 8.
+    EXPECT_EQ(w->f[7]->Caption(), "Auftrag 0");
+    w->f1Click(w->f[7]);
+    EXPECT_FALSE(w->MDIMenu->isVisible());
+    EXPECT_EQ(w->ActiveChild(), list[7]);
+
+    // The timer keeps the active order window maximised and shows its caption.
+    w->Timer1Timer();
+    EXPECT_TRUE(w->MDIClient->currentSubWindow()->isMaximized());
+    EXPECT_EQ(w->InfLbl->text(), list[7]->windowTitle());
+
+    // Closing a window lowers the count.
+    orders[3]->parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(AuftrFormCount, 8);
+}
+
+TEST_F(AppTest, LanguageSwitchRetranslatesAtOnce)
+{
+    TFormMain* w = Start();
+    ShowActive();
+    w->SprachClick();
+    ASSERT_EQ(w->LanguageButtons.size(), 2u);
+    EXPECT_TRUE(w->Sprachpnl->isVisible());
+    EXPECT_FALSE(w->ZEQRPanelClickBm1->isEnabled());
+    EXPECT_TRUE(w->LanguageButtons[0]->isChecked());
+    EXPECT_EQ(w->LanguageButtons[0]->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(QApplication::focusWidget(), w->LanguageButtons[0]);
+    QRadioButton* focused = w->LanguageButtons[0];
+    EXPECT_EQ(focused->palette().color(focused->backgroundRole()), QColor(255, 255, 223));
+    EXPECT_EQ(w->LanguageButtons[1]->palette().color(focused->backgroundRole()), QColor(170, 190, 215));
+
+    // Escape cancels: nothing changes.
+    QTest::keyClick(w->LanguageButtons[0], Qt::Key_Escape);
+    EXPECT_FALSE(w->Sprachpnl->isVisible());
+    EXPECT_TRUE(w->LanguageButtons.empty());
+    EXPECT_EQ(w->MMAuftr->Caption(), "Auftrag");
+
+    w->SprachClick();
+    w->LanguageButtons[1]->setChecked(true);
+    w->ZEQRPanelClickBm9->Click();
+    EXPECT_FALSE(w->Sprachpnl->isVisible());
+    EXPECT_TRUE(w->ZEQRPanelClickBm1->isEnabled());
+    EXPECT_EQ(w->MMAuftr->Caption(), "Order");
+    EXPECT_EQ(w->Label7->text(), QStringLiteral("Language"));
+    EXPECT_EQ(OrderCaption, "Order");
+    EXPECT_EQ(ReadIniStr("SPRACHE", "AktSprachFile", "", IniDatei), "English");
+    EXPECT_EQ(w->MMAuftr->width(),
+              w->MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Order")) + w->MMAuftr->CaptionLeft() + 20);
+
+    // Opened again, the panel selects the new language.
+    w->SprachClick();
+    EXPECT_TRUE(w->LanguageButtons[1]->isChecked());
+    w->SprachCancel();
+}
+
+TEST_F(AppTest, OfficeModeSizeIsStoredInKonfig)
+{
+    WriteIniInt("MAIN", "Width", 700, Konfig());
+    WriteIniInt("MAIN", "Height", 500, Konfig());
+    TFormMain* w = Start();
+    w->show();
+    w->Timer2->start();
+    w->Timer2Timer(); // splash
+    EXPECT_TRUE(w->SplashShown);
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("FormStart")));
+    // A resize before the second tick stores nothing.
+    w->resize(640, 480);
+    QApplication::processEvents();
+    EXPECT_EQ(ReadIniInt("MAIN", "Width", 0, Konfig()), 700);
+
+    w->Timer2Timer();
+    EXPECT_FALSE(w->Timer2->isActive());
+    EXPECT_TRUE(WindowSized);
+    EXPECT_EQ(w->size(), QSize(700, 500));
+    EXPECT_EQ(w->pos(), QPoint(0, 0));
+    EXPECT_FALSE(w->MMKeyboard->isVisibleTo(w));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FormStart")));
+
+    w->resize(720, 530);
+    QApplication::processEvents();
+    EXPECT_EQ(ReadIniInt("MAIN", "Width", 0, Konfig()), 720);
+    EXPECT_EQ(ReadIniInt("MAIN", "Height", 0, Konfig()), 530);
+}
+
+TEST_F(AppTest, StoredScreenSizeOpensMaximisedAndMachineModeStoresNothing)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    WriteIniInt("MAIN", "Width", screen.width(), Konfig());
+    WriteIniInt("MAIN", "Height", screen.height(), Konfig());
+    {
+        TFormMain* w = Start();
+        w->show();
+        w->Timer2Timer();
+        w->Timer2Timer();
+        EXPECT_TRUE(w->isMaximized());
+        delete main_;
+        main_ = nullptr;
+    }
+    WriteIniInt("System", "OfficeMode", 0, Konfig());
+    WriteIniInt("MAIN", "Width", 640, Konfig());
+    WindowSized = false;
+    TFormMain* w = Start();
+    w->show();
+    w->Timer2Timer();
+    w->Timer2Timer();
+    EXPECT_TRUE(w->isMaximized());
+    EXPECT_FALSE(WindowSized);
+    EXPECT_FALSE(w->MaxButton->isVisibleTo(w));
+    EXPECT_FALSE(w->MinButton->isEnabled());
+    w->showNormal();
+    w->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(ReadIniInt("MAIN", "Width", 0, Konfig()), 640);
+}
+
+TEST_F(AppTest, CommandLineOrderOpensAnOrderWindow)
+{
+    TFormMain* w = Start();
+    // A missing file opens nothing.
+    w->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(folder_ + "Auftraege/none.S01")});
+    EXPECT_EQ(AuftrFormCount, 0);
+    // An existing file without .S siblings: a window with its name, nothing loaded.
+    WriteAll(folder_ + "Auftraege/Kitchen 12.txt", "x\r\n");
+    w->OpenCommandLineOrder(
+        {QStringLiteral("velto_plan"), QString::fromStdString(folder_ + "Auftraege/Kitchen 12.txt")});
+    ASSERT_EQ(AuftrFormCount, 1);
+    auto* order = qobject_cast<TFormAuftr*>(w->ActiveChild());
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->OrderName(), "Kitchen 12");
+    EXPECT_EQ(order->windowTitle(), QStringLiteral("Auftrag Kitchen 12"));
+    EXPECT_TRUE(order->Doc().Ord.Materialien.empty());
+}
+
+TEST_F(AppTest, RestartOnTheSecondTickAfterTheRequest)
+{
+    TFormMain* w = Start();
+    int restarts = 0;
+    w->RestartHook = [&] { ++restarts; };
+    RestartRequest = true;
+    RestartTicks = 0;
+    w->Timer1Timer();
+    EXPECT_EQ(restarts, 0);
+    w->Timer1Timer();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(w->RestartPending());
+    w->Timer1Timer();
+    EXPECT_EQ(restarts, 1);
+}
+
+namespace {
+
+class Refusing : public QWidget {
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+} // namespace
+
+TEST_F(AppTest, ShutdownStopsWhenAChildRefusesAndWritesTheMailList)
+{
+    WriteAll(folder_ + "Daten/Mailadressen.txt", "a@example.org\nb@example.org\n");
+    TFormMain* w = Start();
+    ASSERT_EQ(MailAdressen.size(), 2u);
+    ShowActive();
+    auto* child = new Refusing;
+    w->AddChild(child);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    child->refuse = false;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(ReadAll(folder_ + "Daten/Mailadressen.txt"), "a@example.org\r\nb@example.org\r\n");
+}
+
+TEST_F(AppTest, KeyboardButtonTogglesBetween800x600AndTheWorkArea)
+{
+    TFormMain* w = Start();
+    w->show();
+    w->resize(1000, 700);
+    w->l1Click();
+    EXPECT_EQ(w->Client->size(), QSize(800, 600));
+    w->l1Click();
+    EXPECT_EQ(w->Client->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+}
