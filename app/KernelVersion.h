@@ -1,35 +1,29 @@
-// The version table of the kernel library, read through the loaded
-// library: a shared library on Linux has no version block, so the kernel
-// exports its table as a function.
+// The version table of the kernel library. A shared library on Linux has no
+// version block, so the library carries its table as tagged text inside the
+// file, and the program reads it from the file without loading it.
 #pragma once
 
 #include "common/Version.h"
 
-#include <cstdint>
 #include <string>
-
-// What the kernel library exports for it (C linkage, default visibility):
-//   const KalviVersionString* KalviVersionInfo(uint32_t* Translation, int32_t* Count);
-// Translation receives language + 65536 * code page; the result points to
-// Count name/value pairs that live as long as the library is loaded.
-struct KalviVersionString {
-    const char* Name;
-    const char* Value;
-};
-using KalviVersionInfoProc = const KalviVersionString* (*)(uint32_t* Translation, int32_t* Count);
+#include <string_view>
 
 namespace velto {
 
-// The name of the export above.
-inline constexpr const char* KalviVersionInfoName = "KalviVersionInfo";
+// The tag that opens the table in the library file.
+inline constexpr std::string_view KalviVersionTag{"VELTO-VERSIONINFO\0", 18};
+
 // The kernel library in the program folder.
 std::string KernelLibraryPath();
 
-// Loads the library (by its absolute path, so no search path can swap it),
-// reads its table and unloads it. A missing library, a missing export or an
-// empty table give an empty block ("no version block").
+// The table found in the bytes of a library file: after the tag, the
+// translation as eight hexadecimal digits, then name and value pairs closed
+// by zero bytes, ended by an empty name. No tag, a damaged translation or a
+// table running off the end give an empty block ("no version block").
+VersionBlock VersionBlockFromFileBytes(std::string_view Bytes);
+
+// Reads the library file and its table; a missing or unreadable file gives
+// an empty block.
 VersionBlock ReadKernelVersionBlock(const std::string& LibraryPath);
-// The same from the export itself (tests pass their own).
-VersionBlock VersionBlockFrom(KalviVersionInfoProc Proc);
 
 } // namespace velto

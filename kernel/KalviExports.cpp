@@ -2,7 +2,14 @@
 #include "kernel/KalviInterface.h"
 #include "kernel/OptiThread.h"
 
+#include "KalviVersionBlock.h"
+
 #define KALVI_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The version table lives in the file itself, not behind an export: the
+// program reads it from the library file, so the library's interface stays
+// its three entry points.
+[[gnu::used]] static const char kalviVersionBlock[] = KALVI_VERSION_BLOCK_TEXT;
 
 KALVI_EXPORT void OptiThreadCreate(void** Thread, KalviMsgProc Proc, void* Context)
 {

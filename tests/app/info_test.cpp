@@ -18,18 +18,13 @@ using namespace velto::testing;
 
 namespace {
 
-const KalviVersionString* FakeTable(uint32_t* translation, int32_t* count)
+// A library file's bytes with the version table somewhere inside.
+std::string FakeLibrary()
 {
-    static const KalviVersionString table[] = {
-        {"CompanyName", "Velto"},
-        {"FileDescription", "Optimierung für Plattensägen XY"},
-        {"FileVersion", "1.0.1.27"},
-        {"InternalName", "   "},
-        {"ProductName", "Kalvi"},
-    };
-    *translation = 0x0407 | (1252u << 16);
-    *count = 5;
-    return table;
+    using namespace std::string_literals;
+    return "\x7f" "ELF...code..."s + std::string(KalviVersionTag) + "040704e4\0"s
+        + "CompanyName\0Velto\0"s + "FileDescription\0Optimierung f\u00fcr Plattens\u00e4gen XY\0"s
+        + "FileVersion\0" "1.0.1.27\0"s + "InternalName\0   \0"s + "ProductName\0Kalvi\0"s + "\0...more code"s;
 }
 
 } // namespace
@@ -44,13 +39,28 @@ TEST_F(AppTest, InfoMemoLines)
     EXPECT_EQ(bare[3], std::string(27, '='));
     EXPECT_EQ(bare[4], LangText("FormInfo", "Kernel") + ":");
 
-    const std::vector<std::string> lines = InfoMemoLines(VersionBlockFrom(&FakeTable));
+    const std::vector<std::string> lines = InfoMemoLines(VersionBlockFromFileBytes(FakeLibrary()));
     ASSERT_EQ(lines.size(), 9u); // the blank InternalName is left out
     EXPECT_EQ(lines[5], "      " + LangText("FormInfo", "CompanyName") + ": Velto");
     EXPECT_EQ(lines[6], "      " + LangText("FormInfo", "FileDescription") + ": Optimierung für Membranpressen");
     EXPECT_EQ(lines[8], "      " + LangText("FormInfo", "ProductName") + ": Kalvi");
-    // A library without the export gives no version block.
+    // A missing library, bytes without the tag, or a table cut short give
+    // no version block.
     EXPECT_TRUE(ReadKernelVersionBlock(folder_ + "nothing.so").empty());
+    EXPECT_TRUE(VersionBlockFromFileBytes("no table here").empty());
+    const std::string lib = FakeLibrary();
+    EXPECT_TRUE(VersionBlockFromFileBytes(lib.substr(0, lib.find("Kalvi"))).empty());
+}
+
+// The built kernel library carries its table in the file.
+TEST(KernelVersion, TheBuiltLibraryCarriesItsTable)
+{
+    const VersionBlock block = ReadKernelVersionBlock(VELTO_BIN_DIR "/libKalvi.so");
+    ASSERT_EQ(block.translations.size(), 1u);
+    const std::string prefix = VersionBlock::stringPrefix(block.translations[0]);
+    EXPECT_EQ(prefix, "\\StringFileInfo\\040704e4\\");
+    EXPECT_EQ(block.query(prefix + "InternalName"), std::optional<std::string>("Kalvi"));
+    EXPECT_TRUE(block.query(prefix + "FileVersion").has_value());
 }
 
 TEST(RtfText, PlainTextOfTheSubset)
