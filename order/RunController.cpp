@@ -1,0 +1,541 @@
+#include "order/RunController.h"
+
+#include "common/Defaults.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "nc/NcbFile.h"
+#include "nc/NcfFile.h"
+#include "nc/NcgFile.h"
+#include "nc/NcrFile.h"
+#include "nc/PartsListTest.h"
+#include "order/CollectiveOrder.h"
+#include "order/OrderMaterials.h"
+#include "order/ResultReader.h"
+#include "platform/PathUtil.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace velto {
+
+namespace {
+
+// The abort byte and the percentage are shared with the kernel's worker.
+void setAbort(TOptiControl& C, uint8_t v) { std::atomic_ref<uint8_t>(C.Abbruch).store(v, std::memory_order_relaxed); }
+uint8_t abortSet(TOptiControl& C) { return std::atomic_ref<uint8_t>(C.Abbruch).load(std::memory_order_relaxed); }
+int32_t percentOf(TOptiControl& C) { return std::atomic_ref<int32_t>(C.Prozent).load(std::memory_order_relaxed); }
+
+const char* const NcExtensions[] = {".ncf", ".ncb", ".ncg", ".ncr"};
+
+// Deletes the four NC files of an NC base name in the NC folder (found
+// without regard to case). A name that could reach outside the folder
+// names no file of ours.
+void deleteNcFiles(const std::string& NcName)
+{
+    if (NcName.empty())
+        return;
+    for (const char* ext : NcExtensions) {
+        const std::string name = NcName + ext;
+        if (!isPlainFileName(name))
+            continue;
+        const std::string path = findFileNoCase(NCDatenPfad, name);
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+}
+
+bool rowUsesMaterial(const TOrdDat& Ord, const std::string& Material)
+{
+    for (const auto& e : Ord.Elemente)
+        if (e && SameTextTrim(e->Plakb.str(), Material))
+            return true;
+    return false;
+}
+
+// Removes records whose material name repeats an earlier one.
+void removeDuplicateMaterials(TOrdDat& Ord)
+{
+    auto& list = Ord.Materialien;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t j = i + 1; j < list.size();) {
+            if (SameTextTrim(list[i]->Material.str(), list[j]->Material.str()))
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+            else
+                ++j;
+        }
+}
+
+// The row carries no machining at all: no grooves and all 22 values 0.
+bool rowWithoutMachining(const TSTKL& r)
+{
+    if (!r.Nuten.empty())
+        return false;
+    const Currency z;
+    for (const TFenster& f : r.Fenster)
+        if (f.FensterWert3 != z || f.FensterWert4 != z)
+            return false;
+    for (int k : {KanteLinks, KanteRechts, KanteVorne, KanteHinten})
+        if (r.Kanten[static_cast<std::size_t>(k)].saum != z)
+            return false;
+    for (Currency c : {r.GWhinten, r.GWvorne, r.GWlinks, r.GWrechts, r.GWEcke1, r.GWEcke2, r.GWEcke3, r.GWEcke4})
+        if (c != z)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TRunController::TRunController(TOrderDoc& D, QObject* Parent) : QObject(Parent), Doc(D)
+{
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        ++RunSeconds;
+        emit secondsChanged(RunSeconds);
+    });
+}
+
+TRunController::~TRunController()
+{
+    Timer1.stop();
+    if (OptiHandle) {
+        setAbort(OptiControl, 1);
+        // Frees the kernel object: the worker stops at its next plan and a
+        // progress message waiting for us is released, then it is joined.
+        OptiHandle.reset();
+    }
+    Retired.clear();
+    RestoreFirstStrip();
+}
+
+void TRunController::SetMessage(const char* Section, const char* Key, bool Error)
+{
+    MessageSection = Section;
+    MessageKey = Key;
+    MessageError = Error;
+    emit message(MessageSection, MessageKey, MessageError);
+}
+
+void TRunController::RestoreFirstStrip()
+{
+    // Only a value this run changed is put back: a run that ended before it
+    // saved the default must not restore a stale value.
+    if (!FirstStripChanged)
+        return;
+    DefOrdParam.ErsterStreifenzuerst = SavedFirstStrip;
+    FirstStripChanged = false;
+}
+
+TMOrd* TRunController::FindMaterial(const std::string& Name, bool WithNcName)
+{
+    for (auto& m : Doc.Ord.Materialien)
+        if (m && (!WithNcName || !m->NCName.str().empty()) && SameTextTrim(m->Material.str(), Name))
+            return m.get();
+    return nullptr;
+}
+
+std::string TRunController::CurrentName() const
+{
+    if (RunIndex < 0 || RunIndex >= static_cast<int>(RunList.size()))
+        return {};
+    return RunList[static_cast<std::size_t>(RunIndex)].Material.str();
+}
+
+std::string TRunController::MaterialOrderFileName() const
+{
+    // The material's place in the run names its order file: .S01 ... .S09,
+    // .S10 ...
+    return changeFileExt(fileNamePart(Doc.OrderFileName), OrderFileExtension(RunIndex + 1));
+}
+
+NcContext TRunController::MakeContext() const
+{
+    NcContext ctx = DefaultNcContext();
+    if (Clock)
+        ctx.Clock = Clock;
+    TOrderUi* ui = Ui;
+    ctx.ShowError = [ui](const std::string& Text, const std::string& Caption) {
+        ShowMessage(ui, Text, Caption, MbIconError);
+    };
+    return ctx;
+}
+
+// ---- Panel ----
+
+bool TRunController::OpenPanel(std::vector<std::string>& Materials)
+{
+    Materials.clear();
+    RunDone = false;
+    RemoveUnusedMaterials();
+    if (TestMaterials())
+        return false;
+    Materials = PanelMaterials();
+    return true;
+}
+
+void TRunController::RemoveUnusedMaterials()
+{
+    auto& list = Doc.Ord.Materialien;
+    for (std::size_t i = 0; i < list.size();) {
+        if (!list[i] || !rowUsesMaterial(Doc.Ord, list[i]->Material.str()))
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+std::vector<std::string> TRunController::PanelMaterials()
+{
+    removeDuplicateMaterials(Doc.Ord);
+    std::vector<std::string> out;
+    for (const auto& m : Doc.Ord.Materialien)
+        if (m && rowUsesMaterial(Doc.Ord, m->Material.str()))
+            out.push_back(m->Material.str());
+    return out;
+}
+
+bool TRunController::TestMaterials()
+{
+    TestLange = Doc.Ord.Param.maxSchnittlange - Currency::fromInt(1);
+    TestBreite = Doc.Ord.Param.maxSchnittbreite - Currency::fromInt(1);
+    ErrorList.clear();
+    removeDuplicateMaterials(Doc.Ord);
+    bool faults = false;
+    for (auto& m : Doc.Ord.Materialien) {
+        TMatDat testMat;
+        CreateMatLists(testMat);
+        int firstBad = -1, code = 0, blockId = 0;
+        if (RunStklTest(NcState, Doc.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, ErrorList, Rand))
+            faults = true;
+        FreeMatLists(testMat);
+    }
+    return faults;
+}
+
+// ---- Run ----
+
+void TRunController::Start(const std::vector<std::string>& Ticked)
+{
+    if (Active)
+        return;
+    Active = true;
+    RunSeconds = 0;
+    Percent = 0;
+    RunIndex = -1;
+    RunHadTestErrors = false;
+    setAbort(OptiControl, 0);
+    OptiControl.Prozent = 0;
+    emit progress(0);
+
+    OptiHandle = std::make_unique<TOptiHandle>(KernelFolder);
+    if (!OptiHandle->Ready) {
+        SetMessage("ERROR", "NoKalvi", true);
+        EndOptiRun(false);
+        return;
+    }
+    TOptiHandle* handle = OptiHandle.get();
+    // Events of a binding that the run already let go are dropped.
+    OptiHandle->OnProgress = [this, handle](TOptiHandle* Sender) {
+        if (Sender == handle && OptiHandle.get() == handle)
+            OnOptiProgress();
+    };
+    OptiHandle->OnResult = [this, handle](TOptiHandle* Sender, const TOptiErgebins* Result) {
+        if (Sender == handle && OptiHandle.get() == handle)
+            OnOptiFinished(Result);
+    };
+
+    ErrorList.clear();
+    DeleteOldNcFiles(Ticked);
+
+    RunList.clear();
+    for (const std::string& t : Ticked) {
+        TMatWahl w;
+        w.Material = t;
+        w.Gewahlt = true;
+        w.Merker = false;
+        RunList.push_back(w);
+    }
+
+    for (auto& row : Doc.Ord.Elemente) {
+        if (!row)
+            continue;
+        if (rowWithoutMachining(*row))
+            row->verwenden = false;
+        if (!row->verwenden)
+            row->FSWZ = false;
+        row->Optlange = row->Zuslange;
+        row->Optbreite = row->Zusbreite;
+    }
+
+    // The NC writers read the default order settings: during the run they
+    // see the order's own choice of the first strip.
+    SavedFirstStrip = DefOrdParam.ErsterStreifenzuerst;
+    FirstStripChanged = true;
+    DefOrdParam.ErsterStreifenzuerst = Doc.Ord.Param.ErsterStreifenzuerst;
+    // The test's board size follows the order (as the test command sets it).
+    TestLange = Doc.Ord.Param.maxSchnittlange - Currency::fromInt(1);
+    TestBreite = Doc.Ord.Param.maxSchnittbreite - Currency::fromInt(1);
+
+    Timer1.start();
+    RunNextMaterial();
+    RunDone = true;
+}
+
+void TRunController::DeleteOldNcFiles(const std::vector<std::string>& Ticked)
+{
+    // Only the bookings of the materials optimised again are dropped: the
+    // results of other materials stay and can still be booked.
+    auto& b = Doc.Ord.Buchungen;
+    for (std::size_t i = 0; i < b.size();) {
+        bool ticked = false;
+        for (const std::string& t : Ticked)
+            if (SameTextTrim(b[i].Material.str(), t))
+                ticked = true;
+        if (ticked)
+            b.erase(b.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    BookingList.clear();
+    LoadZeitdaten(NcState.Zeitdaten, KonfigDatei);
+    for (const std::string& t : Ticked) {
+        if (t.empty())
+            continue;
+        if (TMOrd* m = FindMaterial(t, true)) {
+            deleteNcFiles(m->NCName.str());
+            m->NCName = "";
+        }
+    }
+}
+
+void TRunController::DeleteNcFilesOf(const std::string& Material)
+{
+    if (TMOrd* m = FindMaterial(Material)) {
+        deleteNcFiles(m->NCName.str());
+        m->NCName = "";
+    }
+}
+
+void TRunController::RunNextMaterial()
+{
+    for (;;) {
+        SetMessage("OPTI", "OptiVorb", false);
+        RunIndex = static_cast<int>(RunList.size());
+        for (std::size_t i = 0; i < RunList.size(); ++i)
+            if (RunList[i].Gewahlt) {
+                RunIndex = static_cast<int>(i);
+                break;
+            }
+        if (RunIndex == static_cast<int>(RunList.size())) {
+            if (RunHadTestErrors) {
+                SetMessage("ERROR", "OptiElem", true);
+                EndOptiRun(false);
+            } else {
+                SetMessage("OPTI", "OptiFertig", false);
+                EndOptiRun(true);
+            }
+            return;
+        }
+
+        const std::string name = CurrentName();
+        emit materialStarted(name);
+        SetMessage("OPTI", "CheckElem", false);
+
+        RunElements.clear();
+        RunMat = TMatDat();
+        CreateMatLists(RunMat);
+        InitMatParam(RunMat);
+        int firstBad = -1, code = 0, blockId = 0;
+        // Faulty rows carry their fault bits and stay out of the job; the
+        // material is still optimised.
+        if (RunStklTest(NcState, Doc.Ord, RunMat, name, firstBad, code, blockId, true, ErrorList, Rand))
+            RunHadTestErrors = true;
+
+        const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
+        TMOrd* rec = FindMaterial(name);
+        if (rec)
+            rec->NCName = base;
+
+        BuildOptiJob(Doc.Ord, RunMat, name, Aussenlange, Rand, OptiJob);
+
+        if (OptiJob.Teile.empty() || OptiJob.Platten.empty()) {
+            // Nothing to optimise for this material: skipped without a message.
+            RunList[static_cast<std::size_t>(RunIndex)].Gewahlt = false;
+            if (rec)
+                rec->NCName = "";
+            FreeRunData();
+            continue;
+        }
+
+        const NcContext ctx = MakeContext();
+        const std::string orderFile = MaterialOrderFileName();
+        const std::string orderName = Doc.Ord.Name.str();
+
+        SetMessage("OPTI", "CreateNCW", false);
+        if (!WriteNcgFile(Doc.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
+            SetMessage("ERROR", "ErrorNCG", true);
+            FreeRunData();
+            EndOptiRun(false);
+            return;
+        }
+        SetMessage("OPTI", "CreateNCB", false);
+        if (!WriteNcbFile(NcState, Doc.Ord, RunMat, OptiJob.Job, RunElements, base, orderFile, orderName, name, ctx)) {
+            SetMessage("ERROR", "ErrorNCB", true);
+            FreeRunData();
+            EndOptiRun(false);
+            return;
+        }
+        SetMessage("OPTI", "CreateNCF", false);
+        if (!WriteNcfFile(Doc.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
+            SetMessage("ERROR", "ErrorNCF", true);
+            FreeRunData();
+            EndOptiRun(false);
+            return;
+        }
+
+        SetMessage("OPTI", "OptiRuns", false);
+        OptiControl.Prozent = 0;
+        if (!OptiHandle->Start(&OptiControl, &OptiJob.Job)) {
+            // Not even a fresh kernel object took the job: no result will
+            // come, so the run ends here instead of waiting for ever.
+            SetMessage("ERROR", "OptiErr", true);
+            FreeRunData();
+            EndOptiRun(false);
+        }
+        return;
+    }
+}
+
+void TRunController::OnOptiProgress()
+{
+    Percent = percentOf(OptiControl);
+    emit progress(Percent);
+}
+
+void TRunController::OnOptiFinished(const TOptiErgebins* Result)
+{
+    if (!Active)
+        return;
+    const std::string name = CurrentName();
+    emit kernelResult(name, Result, &OptiJob.Job);
+
+    if (abortSet(OptiControl)) {
+        SetMessage("OPTI", "OptiCancel", true);
+        FreeRunData();
+        EndOptiRun(false);
+        return;
+    }
+    if (Result && Result->Status > 0) {
+        Percent = 100;
+        emit progress(100);
+        SetMessage("OPTI", "CreateNCR", false);
+        NcContext ctx = MakeContext();
+        ctx.KernelVersion = KernelVersionText(*Result);
+        NcPlans plans = CopyPlans(Result->Plane);
+        const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
+        const bool ok = WriteNcrFile(NcState, Doc.Ord, RunMat, plans, OptiJob.Job, RunElements, name,
+                                     Doc.Ord.Name.str(), MaterialOrderFileName(), base,
+                                     RunList[static_cast<std::size_t>(RunIndex)].Merker, ctx);
+        if (!ok) {
+            SetMessage("ERROR", "ErrorNCR", true);
+            FreeRunData();
+            EndOptiRun(false);
+            return;
+        }
+        TBuchung b;
+        b.Material = name;
+        b.Gebucht = false;
+        Doc.Ord.Buchungen.push_back(b);
+        FreeRunData();
+        RunList[static_cast<std::size_t>(RunIndex)].Gewahlt = false;
+        emit materialDone(name);
+        RunNextMaterial();
+        return;
+    }
+
+    int code = Result ? Result->Code : -1;
+    if (Result && Result->Status == 0)
+        code = -2;
+    const char* key = "UnbekRueckmeld";
+    switch (code) {
+    case -1:
+        key = "OptiErr";
+        break;
+    case -2:
+        key = "OptiLessMat";
+        break;
+    case -3:
+        key = "OptiMat";
+        break;
+    case -4:
+        key = "OptiCancel";
+        break;
+    default:
+        break;
+    }
+    SetMessage("ERROR", key, true);
+    FreeRunData();
+    EndOptiRun(false);
+}
+
+void TRunController::FreeRunData()
+{
+    FreeMatLists(RunMat);
+    OptiJob.Clear();
+    RunElements.clear();
+    NcState.Schnittliste.clear();
+    NcState.LetzterIndex = -1;
+    NcState.NeueReste.clear();
+}
+
+void TRunController::RetireHandle()
+{
+    if (!OptiHandle)
+        return;
+    // The binding may be the caller of this very function (its result
+    // handler): it is freed once the event loop is back.
+    Retired.push_back(std::move(OptiHandle));
+    QTimer::singleShot(0, this, [this] { Retired.clear(); });
+}
+
+void TRunController::EndOptiRun(bool Success)
+{
+    Timer1.stop();
+    if (OptiHandle) {
+        setAbort(OptiControl, 1);
+        RetireHandle();
+    }
+    if (RunIndex >= 0 && RunIndex < static_cast<int>(RunList.size()))
+        DeleteNcFilesOf(CurrentName());
+    RestoreFirstStrip();
+    Active = false;
+    if (Success) {
+        ResultsShown = true;
+        Close();
+    }
+    emit runFinished(Success, MessageSection, MessageKey);
+}
+
+void TRunController::Cancel()
+{
+    if (Active)
+        setAbort(OptiControl, 1);
+}
+
+void TRunController::Close()
+{
+    if (Active)
+        return;
+    if (RunDone) {
+        if (Doc.CollectiveShown)
+            SaveCollectiveOrderFile(Doc, Ui);
+        else if (!Doc.HeldFile.empty())
+            SaveOrderFile(Doc, Doc.OrderFileName, Ui);
+        BookingList = FillBookingList(Doc.Ord);
+        if (LoadCuttingPlanResults(Doc.Ord))
+            ResultsShown = true;
+    }
+    RunList.clear();
+}
+
+} // namespace velto

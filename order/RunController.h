@@ -1,0 +1,147 @@
+// The optimisation run of an order window, without the window: the checked
+// materials are treated one after another (parts-list test, kernel job,
+// .ncg/.ncb/.ncf, kernel run with progress and cancel, .ncr), then the order
+// is saved, the booking list filled and the results read back from the .ncr
+// files. The order window drives it and shows what its signals report; a
+// test drives it with an event loop and no widgets.
+//
+// Message keys: every message of the run is a language key with its
+// section (OPTI, ERROR); the window shows LangText(Section, Key), in the
+// error colours when Error is set.
+#pragma once
+
+#include "common/Records.h"
+#include "kernel/KalviInterface.h"
+#include "nc/NcTypes.h"
+#include "order/KernelJob.h"
+#include "order/OptiHandle.h"
+#include "order/OrderFiles.h"
+#include "order/OrderUi.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+class TRunController : public QObject {
+    Q_OBJECT
+public:
+    // Doc is the order of the window; it outlives the controller.
+    explicit TRunController(TOrderDoc& Doc, QObject* Parent = nullptr);
+    // A run still going on is stopped: the kernel is told to stop and freed
+    // (never waiting for the UI thread), and DefOrdParam is restored.
+    ~TRunController() override;
+    TRunController(const TRunController&) = delete;
+    TRunController& operator=(const TRunController&) = delete;
+
+    // ---- What the window gives the run ----
+    // The settings page's margin (STDSlinks) and outer length (aussenlange)
+    // in the unit shown.
+    Currency Rand;
+    Currency Aussenlange;
+    // Message boxes of the file layer and the NC writers; may be null.
+    TOrderUi* Ui = nullptr;
+    // The folder holding libKalvi.so; ProgPfad when empty.
+    std::string KernelFolder;
+    // The clock of the NC files' headers; the local time when null.
+    std::function<NcDateTime()> Clock;
+
+    // ---- Commands ----
+    // Opening the optimisation panel (AMOptiOptiClick without the save, which
+    // needs the window's dialogs and comes after it): RunDone cleared, the
+    // records no row uses removed, the parts-list test of all materials.
+    // False when the test found faults (ErrorList; the window opens the
+    // error panel instead of the optimisation panel). Materials: the
+    // panel's check list.
+    bool OpenPanel(std::vector<std::string>& Materials);
+    // Removes the per-material records that no row uses (opening the panel).
+    void RemoveUnusedMaterials();
+    // The materials the panel offers: duplicates (SameTextTrim) removed,
+    // then every record that some row uses, in list order.
+    std::vector<std::string> PanelMaterials();
+    // The parts-list test of all materials (AMOptiTestenClick). True when
+    // faults were found; they are in ErrorList.
+    bool TestMaterials();
+    // Starts a run over the ticked materials (Button3Click). The run goes on
+    // in the event loop; runFinished reports its end. Ignored while a run
+    // is going on.
+    void Start(const std::vector<std::string>& Ticked);
+    // Cancel during a run (Button4Click while running): sets the abort byte;
+    // the kernel's result then ends the run with OptiCancel.
+    void Cancel();
+    // Closing the panel (Button4Click when idle): when a run was started
+    // since the panel opened, the order is saved, the booking list filled
+    // and the results read back.
+    void Close();
+    bool Running() const { return Active; }
+
+    // ---- State ----
+    TOrderDoc& Doc;
+    std::vector<TMatWahl> RunList;
+    int RunIndex = -1;
+    TOptiControl OptiControl{};
+    TOptiJob OptiJob;
+    TMatDat RunMat;
+    std::vector<TSTKL> RunElements;
+    TErrorArray ErrorList;
+    TONCGlobal NcState;
+    std::unique_ptr<TOptiHandle> OptiHandle;
+    bool RunHadTestErrors = false;
+    bool RunDone = false;
+    bool SavedFirstStrip = false;
+    bool ResultsShown = false;
+    int RunSeconds = 0;
+    int Percent = 0;
+    // The last message of the run (OptiMeldungen).
+    std::string MessageSection, MessageKey;
+    bool MessageError = false;
+    // The materials offered for booking after the panel closed.
+    std::vector<std::string> BookingList;
+    QTimer Timer1;
+
+signals:
+    // The percentage of the control record, at every progress message.
+    void progress(int Percent);
+    // The message line of the panel changed.
+    void message(const std::string& Section, const std::string& Key, bool Error);
+    // A material is being treated / was optimised and its .ncr written.
+    void materialStarted(const std::string& Material);
+    void materialDone(const std::string& Material);
+    // The kernel's result for Material arrived. Result and Job are valid
+    // only during the call (connect directly).
+    void kernelResult(const std::string& Material, const TOptiErgebins* Result, const TOptiDat* Job);
+    // The run ended: with success the panel was closed (order saved, results
+    // read); Section/Key is the final message.
+    void runFinished(bool Success, const std::string& Section, const std::string& Key);
+    // Elapsed seconds of the run (Timer1).
+    void secondsChanged(int Seconds);
+
+private:
+    void RunNextMaterial();
+    void OnOptiFinished(const TOptiErgebins* Result);
+    void OnOptiProgress();
+    void EndOptiRun(bool Success);
+    void FreeRunData();
+    void DeleteOldNcFiles(const std::vector<std::string>& Ticked);
+    void DeleteNcFilesOf(const std::string& Material);
+    void SetMessage(const char* Section, const char* Key, bool Error);
+    void RestoreFirstStrip();
+    void RetireHandle();
+    NcContext MakeContext() const;
+    TMOrd* FindMaterial(const std::string& Name, bool WithNcName = false);
+    std::string MaterialOrderFileName() const;
+    std::string CurrentName() const;
+
+    bool Active = false;
+    bool FirstStripChanged = false;
+    // A binding freed while its own handler may still be on the stack waits
+    // here until the event loop comes back.
+    std::vector<std::unique_ptr<TOptiHandle>> Retired;
+};
+
+} // namespace velto

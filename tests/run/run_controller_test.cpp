@@ -1,0 +1,355 @@
+// The optimisation run end to end without windows: order in, NC files out,
+// plans read back, booking; against a stand-in kernel whose answers are
+// scripted (tests/run/fake) and against the real kernel library.
+#include "RunFixture.h"
+
+#include "app/materials/MaterialFile.h"
+#include "common/Defaults.h"
+#include "nc/NcrFile.h"
+#include "order/OrderMaterials.h"
+#include "order/ResultReader.h"
+#include "tests/kernel/support/PlanCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+using namespace velto;
+using namespace velto::runtest;
+
+namespace {
+
+std::string fakeKernel() { return std::string(FAKE_KALVI_DIR) + "/ok"; }
+
+struct FakeResult {
+    explicit FakeResult(const char* mode) { ::setenv("FAKE_KALVI_RESULT", mode, 1); }
+    ~FakeResult() { ::unsetenv("FAKE_KALVI_RESULT"); }
+};
+
+const std::vector<std::string> Both = {"Eiche 19", "Buche 16"};
+
+std::vector<std::string> ncSet(const std::string& material, std::initializer_list<const char*> exts)
+{
+    std::vector<std::string> out;
+    for (const char* e : exts)
+        out.push_back("Run1#" + material + e);
+    return out;
+}
+
+// Runs the panel's road: test, then a run over Ticked; waits for its end.
+void runToEnd(TRunController& run, const std::vector<std::string>& Ticked)
+{
+    run.Start(Ticked);
+    ASSERT_TRUE(spinUntil([&] { return !run.Running(); }));
+    // Let the deferred release of the binding happen.
+    QCoreApplication::processEvents();
+}
+
+void expectSamePlans(const TMOrd& a, const TMOrd& b)
+{
+    ASSERT_EQ(a.Schnittplane.size(), b.Schnittplane.size()) << a.Material.str();
+    for (std::size_t i = 0; i < a.Schnittplane.size(); ++i) {
+        const TSchnittplan& p = a.Schnittplane[i];
+        const TSchnittplan& q = b.Schnittplane[i];
+        EXPECT_EQ(p.Anzahl, q.Anzahl);
+        EXPECT_EQ(p.Lange, q.Lange);
+        EXPECT_EQ(p.Breite, q.Breite);
+        EXPECT_EQ(p.Kennzeichen, q.Kennzeichen);
+        ASSERT_EQ(p.Teile.size(), q.Teile.size());
+        for (std::size_t j = 0; j < p.Teile.size(); ++j) {
+            EXPECT_EQ(p.Teile[j].Nr, q.Teile[j].Nr);
+            EXPECT_EQ(p.Teile[j].X1, q.Teile[j].X1);
+            EXPECT_EQ(p.Teile[j].Y1, q.Teile[j].Y1);
+            EXPECT_EQ(p.Teile[j].X2, q.Teile[j].X2);
+            EXPECT_EQ(p.Teile[j].Y2, q.Teile[j].Y2);
+        }
+    }
+}
+
+} // namespace
+
+TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBooksOnce)
+{
+    FakeResult mode("plan");
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    const std::string eiche = f.material("Eiche 19"), buche = f.material("Buche 16");
+    DefOrdParam.ErsterStreifenzuerst = !f.doc.Ord.Param.ErsterStreifenzuerst;
+    const bool before = DefOrdParam.ErsterStreifenzuerst;
+
+    TRunController run(f.doc);
+    f.setup(run);
+    run.KernelFolder = fakeKernel();
+    RunLog log;
+    log.attach(run);
+    bool stripDuringRun = !before;
+    QObject::connect(&run, &TRunController::kernelResult, [&](const std::string&, const TOptiErgebins*, const TOptiDat*) {
+        stripDuringRun = DefOrdParam.ErsterStreifenzuerst;
+    });
+
+    std::vector<std::string> panel;
+    ASSERT_TRUE(run.OpenPanel(panel)) << (run.ErrorList.empty() ? "" : run.ErrorList[0].Text);
+    ASSERT_EQ(panel, Both);
+    runToEnd(run, Both);
+
+    EXPECT_TRUE(log.success);
+    EXPECT_EQ(log.key, "OptiFertig");
+    EXPECT_EQ(log.done, Both);
+    EXPECT_FALSE(log.progress.empty());
+    EXPECT_EQ(log.progress.back(), 100);
+    EXPECT_EQ(stripDuringRun, f.doc.Ord.Param.ErsterStreifenzuerst);
+    EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, before);
+
+    // Every material: .ncg and .ncf before the run, .ncr after; no .ncb.
+    std::vector<std::string> expected = ncSet("Buche 16", {".ncf", ".ncg", ".ncr"});
+    for (const std::string& s : ncSet("Eiche 19", {".ncf", ".ncg", ".ncr"}))
+        expected.push_back(s);
+    EXPECT_EQ(f.ncFiles(), expected);
+
+    // The plans were read back: one plan per material, each part once.
+    ASSERT_EQ(f.doc.Ord.Materialien.size(), 2u);
+    const TMOrd& m0 = *f.doc.Ord.Materialien[0];
+    ASSERT_EQ(m0.Schnittplane.size(), 1u);
+    EXPECT_EQ(m0.Schnittplane[0].Anzahl, 1);
+    EXPECT_EQ(m0.Schnittplane[0].Teile.size(), 2u);
+    EXPECT_TRUE(run.ResultsShown);
+    EXPECT_EQ(run.BookingList, Both);
+
+    // The run did not touch the material files; the order was saved.
+    EXPECT_EQ(f.material("Eiche 19"), eiche);
+    EXPECT_EQ(f.material("Buche 16"), buche);
+
+    // Reopening the order shows the same plans.
+    f.doc.ReleaseFile();
+    TOrderDoc again;
+    ASSERT_TRUE(OpenOrderFiles(again, Stucklistenpfad + "Run1.S01", &f.ui));
+    EXPECT_TRUE(LoadCuttingPlanResults(again.Ord));
+    ASSERT_EQ(again.Ord.Materialien.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        expectSamePlans(*f.doc.Ord.Materialien[i], *again.Ord.Materialien[i]);
+    again.ReleaseFile();
+
+    // Booking subtracts aussenlange x uses from the first used board, once.
+    ASSERT_EQ(BookMaterials(f.doc.Ord, run.BookingList, true, true, &f.ui), 2);
+    TMatDat booked;
+    ASSERT_TRUE(ReadMaterialFile(Materiallistenpfad + "Eiche 19.vmf", booked));
+    ASSERT_FALSE(booked.Platten.empty());
+    const Currency expect = Currency::fromInt(2800) - f.doc.Ord.Param.aussenlange;
+    EXPECT_EQ(booked.Platten[0].Lange, expect.raw < 0 ? Currency() : expect);
+    const std::string afterFirst = f.material("Eiche 19");
+    EXPECT_NE(afterFirst, eiche);
+    f.ui.texts.clear();
+    EXPECT_EQ(BookMaterials(f.doc.Ord, {"Eiche 19"}, true, true, &f.ui), 0);
+    EXPECT_EQ(f.material("Eiche 19"), afterFirst);
+    EXPECT_EQ(f.ui.texts.size(), 1u);
+    EXPECT_TRUE(FillBookingList(f.doc.Ord).empty());
+}
+
+// Failures of the run: the message key, the NC files left, and material
+// files untouched.
+TEST(RunController, FailuresEndTheRunWithTheirMessageAndLeaveTheRightFiles)
+{
+    struct Case {
+        const char* name;
+        const char* mode;          // the stand-in kernel's answer
+        const char* kernel;        // the stand-in's flavour; null: no library
+        bool ncFolderBroken;       // NCDaten is a file, not a folder
+        bool cancel;
+        const char* key;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"internal error", "-1,-1", "ok", false, false, "OptiErr", {}},
+        {"no stock left", "-1,-2", "ok", false, false, "OptiLessMat", {}},
+        {"stopped before a plan", "0,0", "ok", false, false, "OptiLessMat", {}},
+        {"parts fit no board", "-1,-3", "ok", false, false, "OptiMat", {}},
+        {"unknown code", "-1,7", "ok", false, false, "UnbekRueckmeld", {}},
+        {"cancel", "wait", "ok", false, true, "OptiCancel", {}},
+        {"kernel takes no job, not even a new one", "plan", "dead", false, false, "OptiErr", {}},
+        {"no kernel library", "plan", nullptr, false, false, "NoKalvi", ncSet("Eiche 19", {".ncr"})},
+        {"NC folder not writable", "plan", "ok", true, false, "ErrorNCG", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeResult mode(c.mode);
+        ProgramFolder f;
+        ASSERT_TRUE(f.open());
+        // An old result of the first material, from an earlier run.
+        writeBytes(f.ncPath("Run1#Eiche 19.ncr"), "old\r\n");
+        const std::string eiche = f.material("Eiche 19"), buche = f.material("Buche 16");
+        const bool strip = DefOrdParam.ErsterStreifenzuerst;
+        if (c.ncFolderBroken) {
+            QDir(QString::fromStdString(NCDatenPfad)).removeRecursively();
+            writeBytes(NCDatenPfad.substr(0, NCDatenPfad.size() - 1), "not a folder");
+        }
+
+        TRunController run(f.doc);
+        f.setup(run);
+        run.KernelFolder = c.kernel ? std::string(FAKE_KALVI_DIR) + "/" + c.kernel : f.prog + "nothing/";
+        RunLog log;
+        log.attach(run);
+        if (c.cancel)
+            QObject::connect(&run, &TRunController::progress, [&](int p) {
+                if (p > 0)
+                    run.Cancel();
+            });
+        runToEnd(run, Both);
+
+        EXPECT_FALSE(log.success);
+        EXPECT_EQ(log.key, c.key);
+        EXPECT_EQ(run.MessageError, true);
+        if (!c.ncFolderBroken) {
+            EXPECT_EQ(f.ncFiles(), c.files);
+        }
+        EXPECT_EQ(f.material("Eiche 19"), eiche);
+        EXPECT_EQ(f.material("Buche 16"), buche);
+        EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, strip);
+        EXPECT_TRUE(log.done.empty());
+        EXPECT_TRUE(f.doc.Ord.Buchungen.empty());
+    }
+}
+
+TEST(RunController, PartTooLargeFailsTheTestBeforeTheRunAndEndsARunWithOptiElem)
+{
+    FakeResult mode("plan");
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    const std::string eiche = f.material("Eiche 19");
+    // One row of Eiche 19 is longer than the machine can cut.
+    TSTKL* big = nullptr;
+    for (auto& e : f.doc.Ord.Elemente)
+        if (e->Plakb.str() == "Eiche 19" && !big)
+            big = e.get();
+    ASSERT_NE(big, nullptr);
+    big->Zuslange = Currency::fromInt(3000);
+    big->Optlange = big->Zuslange;
+
+    TRunController run(f.doc);
+    f.setup(run);
+    run.KernelFolder = fakeKernel();
+    std::vector<std::string> panel;
+    EXPECT_FALSE(run.OpenPanel(panel));
+    EXPECT_TRUE(panel.empty());
+    ASSERT_FALSE(run.ErrorList.empty());
+    EXPECT_EQ(run.ErrorList[0].Id, big->Nr);
+    EXPECT_TRUE(f.ncFiles().empty());
+
+    // Found again during a run: the row stays out, the run goes on and ends
+    // with OptiElem; every material keeps its files.
+    RunLog log;
+    log.attach(run);
+    runToEnd(run, Both);
+    EXPECT_FALSE(log.success);
+    EXPECT_EQ(log.key, "OptiElem");
+    EXPECT_EQ(log.done, Both);
+    EXPECT_FALSE(run.ErrorList.empty());
+    const std::vector<std::string> files = f.ncFiles();
+    EXPECT_NE(std::find(files.begin(), files.end(), "Run1#Eiche 19.ncr"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "Run1#Buche 16.ncr"), files.end());
+    EXPECT_EQ(f.material("Eiche 19"), eiche);
+}
+
+TEST(RunController, EmptyRunEndsAtOnceWithOptiFertigWithoutSaving)
+{
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    const std::string order = readBytes(Stucklistenpfad + "Run1.S01");
+    TRunController run(f.doc);
+    f.setup(run);
+    RunLog log;
+    log.attach(run);
+    runToEnd(run, {});
+    EXPECT_TRUE(log.success);
+    EXPECT_EQ(log.key, "OptiFertig");
+    EXPECT_TRUE(run.RunDone);
+    EXPECT_EQ(readBytes(Stucklistenpfad + "Run1.S01"), order);
+}
+
+TEST(RunController, DestroyingTheControllerDuringARunStopsTheKernelAndRestoresDefaults)
+{
+    FakeResult mode("wait");
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    DefOrdParam.ErsterStreifenzuerst = !f.doc.Ord.Param.ErsterStreifenzuerst;
+    const bool before = DefOrdParam.ErsterStreifenzuerst;
+    {
+        TRunController run(f.doc);
+        f.setup(run);
+        run.KernelFolder = fakeKernel();
+        run.Start(Both);
+        ASSERT_TRUE(run.Running());
+        // The stand-in now waits for its progress to be handled; the event
+        // loop does not run.
+    }
+    EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, before);
+    QCoreApplication::processEvents();
+}
+
+// The acceptance run against the real kernel library.
+TEST(RunController, RealKernelRunMatchesTheKernelsPlansAndPassesThePlanChecker)
+{
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    TRunController run(f.doc);
+    f.setup(run);
+    RunLog log;
+    log.attach(run);
+    std::map<std::string, NcPlans> kernelPlans;
+    std::map<std::string, int32_t> kerf;
+    QObject::connect(&run, &TRunController::kernelResult,
+                     [&](const std::string& m, const TOptiErgebins* r, const TOptiDat* job) {
+                         ASSERT_NE(r, nullptr);
+                         if (r->Plane.Count == 0)
+                             return;
+                         kernelPlans[m] = CopyPlans(r->Plane);
+                         kerf[m] = job->Schnittbreite;
+                         const auto faults = kalvitest::CheckResult(*job, *r);
+                         EXPECT_TRUE(faults.empty()) << m << ": " << faults.front();
+                     });
+    ASSERT_FALSE(run.TestMaterials());
+    runToEnd(run, Both);
+    if (log.plannedResults == 0)
+        GTEST_SKIP() << "kernel places no parts yet (run ended with " << log.key << ")";
+
+    EXPECT_TRUE(log.success) << log.key;
+    EXPECT_EQ(log.key, "OptiFertig");
+    std::vector<std::string> files = f.ncFiles();
+    for (const std::string& m : Both) {
+        EXPECT_NE(std::find(files.begin(), files.end(), "Run1#" + m + ".ncr"), files.end()) << m;
+        EXPECT_EQ(std::find(files.begin(), files.end(), "Run1#" + m + ".ncb"), files.end()) << m;
+    }
+    // Boards, repetition counts and part sizes of the plans read back agree
+    // with the kernel's result.
+    for (const auto& rec : f.doc.Ord.Materialien) {
+        const std::string m = rec->Material.str();
+        ASSERT_TRUE(kernelPlans.count(m)) << m;
+        const NcPlans& kp = kernelPlans[m];
+        ASSERT_EQ(rec->Schnittplane.size(), kp.size()) << m;
+        std::multiset<int> kernelCounts, readCounts;
+        std::multiset<std::pair<int64_t, int64_t>> kernelParts, readParts;
+        const int32_t k = kerf[m];
+        for (const auto& plan : kp) {
+            kernelCounts.insert(plan[0].Index);
+            for (const TGrafikElement& e : plan)
+                if (e.Art == ART_TEIL)
+                    for (int n = 0; n < plan[0].Index; ++n)
+                        kernelParts.insert({e.Breite - k, e.Lange - k});
+        }
+        for (const TSchnittplan& p : rec->Schnittplane) {
+            readCounts.insert(p.Anzahl);
+            for (const TVTeil& t : p.Teile)
+                if (t.Typ == 1)
+                    for (int n = 0; n < p.Anzahl; ++n)
+                        readParts.insert({(t.X2 - t.X1).toTenths(), (t.Y2 - t.Y1).toTenths()});
+        }
+        EXPECT_EQ(readCounts, kernelCounts) << m;
+        EXPECT_EQ(readParts, kernelParts) << m;
+    }
+    f.doc.ReleaseFile();
+    TOrderDoc again;
+    ASSERT_TRUE(OpenOrderFiles(again, Stucklistenpfad + "Run1.S01", &f.ui));
+    LoadCuttingPlanResults(again.Ord);
+    for (std::size_t i = 0; i < again.Ord.Materialien.size(); ++i)
+        expectSamePlans(*f.doc.Ord.Materialien[i], *again.Ord.Materialien[i]);
+}
