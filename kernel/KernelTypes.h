@@ -8,6 +8,7 @@
 
 #include "kernel/KalviInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,42 @@ void ExchangeSort(std::vector<T>& l, Before before)
             if (before(l[j], l[i]))
                 std::swap(l[i], l[j]);
 }
+
+// The same order as ExchangeSort in O(n log n) when it is unique: the
+// exchange sort leaves a sorted list (each position takes a least entry of
+// the rest), so for a strict weak order without two equivalent entries its
+// result is the one sorted order. With equivalent entries their relative
+// order depends on the exchanges, and the exchange sort itself runs.
+// Scratch keeps its capacity between calls.
+template <typename T, typename Before>
+void ExchangeSortFast(std::vector<T>& l, Before before, std::vector<T>& scratch)
+{
+    if (l.size() < 16) {
+        ExchangeSort(l, before);
+        return;
+    }
+    // Already strictly in order: the exchange sort would swap nothing.
+    bool strict = true;
+    for (size_t i = 0; i + 1 < l.size() && strict; ++i)
+        strict = before(l[i], l[i + 1]);
+    if (strict)
+        return;
+    scratch.assign(l.begin(), l.end());
+    std::sort(scratch.begin(), scratch.end(), before);
+    for (size_t i = 0; i + 1 < scratch.size(); ++i)
+        if (!before(scratch[i], scratch[i + 1])) {
+            ExchangeSort(l, before);
+            return;
+        }
+    l.swap(scratch);
+}
+
+// How the kernel compares floating values where a rule does not round them:
+// a value kept in a Double field (Gewicht, a stored area) is compared as the
+// stored double; a value that exists only as an expression (an open area
+// Mass2 * 1e-8 * Mass1 * Offen, an offcut's area) is computed and compared
+// in long double, unrounded, in the written operand order. Scores, values,
+// ratios and areas that a rule compares "rounded" go through R7 / R4.
 
 // Guarded division in extended precision.
 inline Ext Div(Ext a, Ext b)

@@ -9,6 +9,7 @@
 
 #include "kernel/KalviInterface.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/PatternWork.h"
 #include "kernel/PlanSteps.h"
 
 #include <atomic>
@@ -150,6 +151,8 @@ public:
     // Candidate lists of the pattern generators.
     TArbListe Kand1, KandD1, Kand2, KandD2, KandG, KandDG, Kand1S, KandD1S, Kand2S, KandD2S, KandM, KandDM,
         KandU, KandUD;
+    // Scratch of the pattern generators, builders and fillers (PatternWork.h).
+    TPatternWork Muster;
 
     // ---- Run state ----
     std::vector<TGrafikListe> Kandidat;   // candidate solution: plans of the current run

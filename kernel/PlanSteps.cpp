@@ -4,66 +4,70 @@
 // nothing and leaves its arguments as they came.
 #include "kernel/PlanSteps.h"
 
+#include "kernel/BoardPattern.h"
 #include "kernel/OptiThread.h"
+#include "kernel/PlanRecording.h"
+#include "kernel/FillerParts.h"
+#include "kernel/LengthMode.h"
+#include "kernel/PlanFinishing.h"
+#include "kernel/Refill.h"
+#include "kernel/RepeatCount.h"
 
 namespace kalvi {
 
-double KernelPlanSteps::BuildBoardPattern(TOptiThread&, int32_t Lange, int32_t Breite, TCounts&, TGrafikListe&,
-                                          TCounts&, const TPatternSettings&, double& Verbrauch, int32_t& Tiefe)
+double KernelPlanSteps::BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen,
+                                          TGrafikListe& Plan, TCounts& Platziert, const TPatternSettings& S,
+                                          double& Verbrauch, int32_t& Tiefe)
 {
-    Verbrauch = static_cast<double>(Area(Lange, Breite));
-    Tiefe = 0;
-    return 0.0;
+    return kalvi::BuildBoardPattern(T, Lange, Breite, Offen, Plan, Platziert, S, Verbrauch, Tiefe);
 }
 
-double KernelPlanSteps::FinishPlanStrips(TOptiThread&, TGrafikListe&, TCounts&, TCounts&, const TPatternSettings&,
-                                         int32_t&)
+double KernelPlanSteps::FinishPlanStrips(TOptiThread& T, TGrafikListe& Plan, TCounts& Offen, TCounts& Platziert,
+                                         const TPatternSettings& S, int32_t& Tiefe)
 {
-    return 0.0;
+    return kalvi::FinishPlanStrips(T, Plan, Offen, Platziert, S, Tiefe);
 }
 
-double KernelPlanSteps::RefillAreas(TOptiThread&, int32_t, TCounts&, TGrafikListe&, TCounts&,
-                                    const TPatternSettings&, double&, int32_t&)
+double KernelPlanSteps::RefillAreas(TOptiThread& T, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                                    TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe)
 {
-    return 0.0;
+    return kalvi::RefillAreas(T, Breite, Offen, Plan, Platziert, S, Verbrauch, Tiefe);
 }
 
-double KernelPlanSteps::RefillLeftovers(TOptiThread&, TGrafikListe&, TCounts&, TCounts&, const TPatternSettings&,
-                                        int32_t&, int32_t)
+double KernelPlanSteps::RefillLeftovers(TOptiThread& T, TGrafikListe& Plan, TCounts& Offen, TCounts& Platziert,
+                                        const TPatternSettings& S, int32_t& Tiefe, int32_t High)
 {
-    return 0.0;
+    return kalvi::RefillLeftovers(T, Plan, Offen, Platziert, S, Tiefe, High);
 }
 
-double KernelPlanSteps::FillWithFillerParts(TOptiThread&, TCounts&, TGrafikListe&, TCounts&,
-                                            const TPatternSettings&, int32_t&)
+double KernelPlanSteps::FillWithFillerParts(TOptiThread& T, TCounts& FullOffen, TGrafikListe& Plan,
+                                            TCounts& FullPlatziert, const TPatternSettings& S, int32_t& Tiefe)
 {
-    return 0.0;
+    return kalvi::FillWithFillerParts(T, FullOffen, Plan, FullPlatziert, S, Tiefe);
 }
 
-double KernelPlanSteps::RefillBoardPlan(TOptiThread&, TCounts&, TGrafikListe&, TCounts&, int32_t, bool, int32_t,
-                                        int32_t)
+double KernelPlanSteps::RefillBoardPlan(TOptiThread& T, TCounts& Offen, TGrafikListe& Plan, TCounts& Platziert,
+                                        int32_t PlattenIndex, bool Getauscht, int32_t ErsteVariante,
+                                        int32_t LetzteVariante)
 {
-    return 0.0;
+    return kalvi::RefillBoardPlan(T, Offen, Plan, Platziert, PlattenIndex, Getauscht, ErsteVariante, LetzteVariante);
 }
 
-double KernelPlanSteps::AnalysePlan(TOptiThread&, int32_t, uint8_t&, TGrafikListe&)
+double KernelPlanSteps::AnalysePlan(TOptiThread& T, int32_t PlattenIndex, uint8_t& Gedreht, TGrafikListe& Plan)
 {
-    return 0.0;
+    return kalvi::AnalysePlan(T, PlattenIndex, Gedreht, Plan);
 }
 
-int32_t KernelPlanSteps::RepeatCount(TOptiThread&, int32_t Anzahl, TGrafikListe&)
+int32_t KernelPlanSteps::RepeatCount(TOptiThread& T, int32_t Anzahl, TGrafikListe& Plan)
 {
-    return Anzahl;
+    return kalvi::RepeatCount(T, Anzahl, Plan);
 }
 
-double KernelPlanSteps::LengthModePass(TOptiThread&, TCounts&, int32_t, int32_t, int32_t& Anzahl, double& Restflache,
-                                       double& Plattenflache, uint8_t& Gedreht, int32_t&, TGrafikListe&)
+double KernelPlanSteps::LengthModePass(TOptiThread& T, TCounts& Offen, int32_t High, int32_t Typ, int32_t& Anzahl,
+                                       double& Restflache, double& Plattenflache, uint8_t& Gedreht,
+                                       int32_t& PlattenIndex, TGrafikListe& Plan)
 {
-    Anzahl = 0;
-    Restflache = 0.0;
-    Plattenflache = 0.0;
-    Gedreht = 1;
-    return 0.0;
+    return kalvi::LengthModePass(T, Offen, High, Typ, Anzahl, Restflache, Plattenflache, Gedreht, PlattenIndex, Plan);
 }
 
 } // namespace kalvi

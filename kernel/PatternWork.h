@@ -1,0 +1,124 @@
+// Working storage of the pattern generators, strip builders and fillers.
+//
+// The search calls the builders and fillers many thousand times per board;
+// their element lists and count copies live here and keep their capacity
+// from call to call, so the inner loops allocate nothing once the buffers
+// have grown to the job's size. Everything here is scratch: no value
+// survives a call of the routine that uses it.
+#pragma once
+
+#include "kernel/KernelTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace kalvi {
+
+class TOptiThread;
+
+// One entry of the exhaustive length combination's candidate list.
+struct TLngOptiEintrag {
+    int32_t Nr = 0;          // entry number (the caller's part reference)
+    int32_t Lange = 0;       // piece length along the length to fill
+    int32_t Andere = 0;      // the piece's other size
+    double Gewicht = 0.0;
+    int32_t Anzahl = 0;      // available count
+    int32_t Versuch = 0;     // trial count (working field)
+    int32_t Best = 0;        // best count (the result)
+};
+using TLngOptiListeArray = std::vector<TLngOptiEintrag>;
+
+// A filler's private copies: a try list and count arrays.
+struct TFillScratch {
+    TGrafikListe Liste, BestListe;
+    TCounts Work, Best;
+};
+
+// Arguments the strip builders hand a row or column filler (the comparing
+// fillers FillRowBest / FillColumnBest and their best-of-six twins).
+struct TFillCall {
+    int32_t Start = 0;            // position of the start entry (Best only)
+    TCounts* Counts = nullptr;    // the work counts
+    bool GrossTeil = false;       // large-part flag
+    int32_t Gruppe = 0;           // group limit
+    bool AltStart = false;        // alternative-start flag
+    int32_t* Tiefe = nullptr;     // depth reserve (out)
+    TGrafikListe* Liste = nullptr;  // the free rectangle in, the best row or column out
+    const TArbListe* Kand = nullptr;  // candidate list (Best only)
+};
+
+// The column fillers (axis-swapped family) that strip builder 3 calls. They
+// live with the column family; while they are not set, builder 3 makes no
+// columns and its block phase is empty.
+using TColumnFiller = double (*)(TOptiThread& T, const TFillCall& c);
+
+struct TPatternWork {
+    // Scratch of the nested fillers: one slot per nesting level.
+    std::vector<std::unique_ptr<TFillScratch>> Slots;
+    int32_t Tiefe = 0;
+
+    TFillScratch& Acquire()
+    {
+        if (Tiefe >= static_cast<int32_t>(Slots.size()))
+            Slots.push_back(std::make_unique<TFillScratch>());
+        return *Slots[Tiefe++];
+    }
+    void Release() { --Tiefe; }
+
+    // Strip builders (never nested).
+    TCounts BuilderWork;              // the builder's work counts
+    TGrafikListe Streifen;            // the strips' elements, strip after strip
+    std::vector<int32_t> StreifenStart;  // position of each strip's header in Streifen
+    TGrafikListe Block;               // builder 3: the columns of the block
+    std::vector<int32_t> SpalteStart;
+    TGrafikListe Frei;                // the free rectangle handed to the fillers
+    TGrafikListe Recut, Recut2;       // RecutStrips
+    std::vector<int32_t> Schnitte;
+    std::vector<int32_t> Startzahl;   // builder 1: open counts of KandU at the start
+
+    // Board pattern generator.
+    TGrafikListe Kandidat;            // the candidate plan
+    TCounts WorkOffen, WorkPlatziert, BestOffen, BestPlatziert;
+    TArbListe SortScratch;
+    TArbListe Voll[14];               // the full candidate lists while the search runs on the open entries
+    std::vector<uint64_t> Grossen, GrossenNeu;   // sizes of the prepared list last checked
+    bool GrossenVerschieden = false;
+    std::vector<double> Gewichte;     // this rectangle's weight per part Nr
+    std::vector<uint8_t> Gross;       // and its large-part flag
+
+    // Length combination.
+    TLngOptiListeArray Lng;
+    std::vector<int32_t> LngIndex;
+    std::vector<uint8_t> LngDreh;
+    std::vector<uint64_t> Bits;       // reachability sets of the suffixes
+
+    // Column family hooks (see TColumnFiller).
+    TColumnFiller FillColumnBest = nullptr;
+    TColumnFiller FillColumnBestOfSix = nullptr;
+};
+
+// Takes a scratch slot for one scope.
+class TScratchScope {
+public:
+    explicit TScratchScope(TPatternWork& w) : W(w), S(w.Acquire()) {}
+    ~TScratchScope() { W.Release(); }
+    TScratchScope(const TScratchScope&) = delete;
+    TScratchScope& operator=(const TScratchScope&) = delete;
+    TFillScratch& operator*() const { return S; }
+    TFillScratch* operator->() const { return &S; }
+
+private:
+    TPatternWork& W;
+    TFillScratch& S;
+};
+
+// The exhaustive length combination: chooses a count per candidate 0..Last
+// that leaves the least of Rest; see LengthCombination.cpp.
+void LengthCombination(int32_t Tiefe, int32_t Rest, int32_t& Letzter, int32_t& BestRest, TLngOptiListeArray& Liste,
+                       const volatile uint8_t* Abbruch = nullptr, std::vector<uint64_t>* Bits = nullptr);
+// The plain depth-first enumeration, kept as the reference the fast search
+// is tested against.
+void LengthCombinationPlain(int32_t Tiefe, int32_t Rest, int32_t& Letzter, int32_t& BestRest,
+                            TLngOptiListeArray& Liste);
+
+} // namespace kalvi
