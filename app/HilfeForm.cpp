@@ -3,7 +3,7 @@
 #include "app/AppPictures.h"
 #include "app/AppState.h"
 #include "app/KernelVersion.h"
-#include "app/LanguageFont.h"
+#include "controls/LanguageFont.h"
 #include "app/RtfText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"

@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 #include "app/DeskLayout.h"
 #include "app/HilfeForm.h"
-#include "app/LanguageFont.h"
+#include "controls/LanguageFont.h"
 #include "app/Startform.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"

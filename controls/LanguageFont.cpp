@@ -1,4 +1,4 @@
-#include "app/LanguageFont.h"
+#include "controls/LanguageFont.h"
 
 #include "common/Language.h"
 #include "controls/ZEQBox.h"

@@ -4,7 +4,7 @@
 
 #include "app/HilfeForm.h"
 #include "app/KernelVersion.h"
-#include "app/LanguageFont.h"
+#include "controls/LanguageFont.h"
 #include "app/RtfText.h"
 #include "controls/ZEQPages.h"
 
