@@ -10,6 +10,7 @@
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 #include "order/RunController.h"
+#include "tests/orderfiles/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,17 +26,9 @@
 
 namespace velto::runtest {
 
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test::readBytes;
+using test::writeBytes;
+using test::RecordingUi;
 
 inline void copyFolder(const std::string& from, const std::string& to)
 {
@@ -43,20 +36,6 @@ inline void copyFolder(const std::string& from, const std::string& to)
     for (const QString& f : src.entryList(QDir::Files))
         writeBytes(to + f.toStdString(), readBytes(src.filePath(f).toStdString()));
 }
-
-struct RecordingUi : TOrderUi {
-    std::vector<std::string> texts;
-    std::deque<int> answers;
-    int MessageBox(const std::string& Text, const std::string&, int) override
-    {
-        texts.push_back(Text);
-        if (answers.empty())
-            return IdOk;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 // Runs the event loop until Done() or the time limit.
 template <typename F>
