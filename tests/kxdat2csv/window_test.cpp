@@ -1,0 +1,108 @@
+// The converter's window driven in-process: its messages are answered by
+// the hook, so failures can be checked without a modal box.
+
+#include "tools/kxdat2csv/KonvKXDAT.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+struct Message {
+    QString caption;
+    QString text;
+};
+
+class KonvWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        velto::TForm1::SetMessageHook([this](const QString& c, const QString& t) {
+            messages.push_back({c, t});
+        });
+    }
+    void TearDown() override { velto::TForm1::SetMessageHook({}); }
+
+    void write(const QString& path, const QByteArray& data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    std::vector<Message> messages;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(KonvWindow, ShowsItsPathsAndClosesASecondLater)
+{
+    const QString in = dir.filePath(QStringLiteral("job.kxdat"));
+    write(in, "PRT1,1\r\n");
+    velto::TForm1 form(in.toStdString());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("KXDAT => CSV Convertion V1.0.0.0"));
+    EXPECT_EQ(form.size(), QSize(358, 180));
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Convertion of the KXDAT file"));
+    EXPECT_TRUE(form.Label1->font().bold());
+    EXPECT_EQ(form.Label1->font().pixelSize(), 19);
+    form.show();
+    form.FormActivate();
+    EXPECT_EQ(form.Label2->text(), in);
+    EXPECT_EQ(form.Label3->text(), dir.filePath(QStringLiteral("job.csv")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("job.csv"))));
+    EXPECT_TRUE(messages.empty());
+    // A second activation (a closed message box, a click) converts nothing.
+    QFile::remove(dir.filePath(QStringLiteral("job.csv")));
+    form.FormActivate();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("job.csv"))));
+
+    EXPECT_TRUE(form.isVisible());
+    QTest::qWait(500);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+}
+
+TEST_F(KonvWindow, ReportsReadAndWriteFailures)
+{
+    // A part record before any part: "Import error in" with the input.
+    const QString bad = dir.filePath(QStringLiteral("bad.kxdat"));
+    write(bad, "PRT2,0,a,b,c\r\nPRT1,1\r\n");
+    {
+        velto::TForm1 form(bad.toStdString());
+        form.FormActivate();
+    }
+    // An input named .csv would be its own output: refused, and kept.
+    const QString self = dir.filePath(QStringLiteral("self.csv"));
+    write(self, "PRT1,1\r\n");
+    {
+        velto::TForm1 form(self.toStdString());
+        form.FormActivate();
+    }
+    // The output name is taken by a folder: "Not able to create".
+    const QString blocked = dir.filePath(QStringLiteral("blocked.kxdat"));
+    write(blocked, "PRT1,1\r\n");
+    QDir(dir.path()).mkpath(QStringLiteral("blocked.csv/sub"));
+    {
+        velto::TForm1 form(blocked.toStdString());
+        form.FormActivate();
+    }
+
+    ASSERT_EQ(messages.size(), 3u);
+    for (const Message& m : messages)
+        EXPECT_EQ(m.caption, QStringLiteral("ERROR"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Import error in \"%1\"").arg(bad));
+    EXPECT_EQ(messages[1].text, QStringLiteral("Import error in \"%1\"").arg(self));
+    EXPECT_EQ(messages[2].text,
+              QStringLiteral("Not able to create \"%1\"").arg(dir.filePath(QStringLiteral("blocked.csv"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.csv"))));
+    QFile kept(self);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("PRT1,1\r\n"));
+}
