@@ -2,6 +2,7 @@
 
 #include "common/Language.h"
 #include "controls/ZEQBox.h"
+#include "controls/ZEQTouchDlg.h"
 
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
@@ -51,6 +52,9 @@ void Walk(QObject* parent, const QString& family)
         if (auto* box = qobject_cast<TZEQBox*>(child)) {
             box->foname = StdFont;
             box->acharset = SprachCharset;
+        } else if (auto* dlg = qobject_cast<TZEQTouchDlg*>(child)) {
+            dlg->foname = StdFont;
+            dlg->acharset = SprachCharset;
         } else if (auto* w = qobject_cast<QWidget*>(child); w && TakesLanguageFont(*w)) {
             QFont f = w->font();
             f.setFamily(family);
