@@ -176,9 +176,9 @@ TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
     EXPECT_TRUE(w->MMKonfigSprach->isEnabled());
     EXPECT_TRUE(w->MMHilfeInfo->isEnabled());
     EXPECT_FALSE(w->MMMDi->isEnabled()); // no children
-    EXPECT_FALSE(w->MMKOnfigKOnfig->isEnabled());
+    EXPECT_TRUE(w->MMKOnfigKOnfig->isEnabled());
     // The focus is on the first enabled item, so the timer keeps it open.
-    EXPECT_EQ(QApplication::focusWidget(), w->MMKonfigSprach);
+    EXPECT_EQ(QApplication::focusWidget(), w->MMKOnfigKOnfig);
     w->Timer1Timer();
     EXPECT_TRUE(w->KonfigMenu->isVisible());
 
