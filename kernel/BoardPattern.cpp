@@ -8,6 +8,50 @@
 
 namespace kalvi {
 
+// The exchange sort's order for a descending key and then larger Mass1,
+// larger Mass2, through a sort of precomputed keys: when no two entries have
+// equal keys and sizes the order is unique (see ExchangeSortFast); otherwise
+// the exchange sort itself runs with the same ranking.
+template <typename Key, typename KeyFn>
+void KeySort(TArbListe& l, KeyFn key, std::vector<TSortKey<Key>>& keys, TArbListe& scratch)
+{
+    const size_t n = l.size();
+    auto before = [&](const TArbEintrag& j, const TArbEintrag& i) {
+        const Key kj = key(j), ki = key(i);
+        if (kj != ki)
+            return kj > ki;
+        return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
+    };
+    if (n < 16) {
+        ExchangeSort(l, before);
+        return;
+    }
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = {key(l[i]), (static_cast<uint64_t>(static_cast<uint32_t>(l[i].Mass1)) << 32) |
+                                  static_cast<uint32_t>(l[i].Mass2), static_cast<int32_t>(i)};
+    auto ahead = [](const TSortKey<Key>& a, const TSortKey<Key>& b) {
+        if (a.K != b.K)
+            return a.K > b.K;
+        return a.Sizes > b.Sizes;
+    };
+    bool strict = true;
+    for (size_t i = 0; i + 1 < n && strict; ++i)
+        strict = ahead(keys[i], keys[i + 1]);
+    if (strict)
+        return;
+    std::sort(keys.begin(), keys.end(), ahead);
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (keys[i].K == keys[i + 1].K && keys[i].Sizes == keys[i + 1].Sizes) {
+            ExchangeSort(l, before);
+            return;
+        }
+    scratch.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        scratch[i] = l[keys[i].Idx];
+    l.swap(scratch);
+}
+
 bool CandidateOrder1(const TArbEintrag& j, const TArbEintrag& i)
 {
     return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
@@ -45,6 +89,47 @@ void SortByDemand(TArbListe& l, const TCounts& Offen)
 {
     TArbListe scratch;
     SortByDemand(l, Offen, scratch);
+}
+
+void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
+{
+    TPatternWork& W = T.Muster;
+    TArbListe& x = W.SortScratch;
+    // Order 1 and order 2 have no key of their own: a constant key leaves the
+    // size tie-breaks, which are the orders themselves.
+    auto none = [](const TArbEintrag&) { return 0; };
+    auto exchange = [](TArbListe& v) {
+        for (TArbEintrag& e : v)
+            std::swap(e.Mass1, e.Mass2);
+    };
+    switch (Liste) {
+    case 4: case 5:
+        // Gewicht is a stored Double: compared as stored.
+        KeySort<double>(l, [](const TArbEintrag& e) { return e.Gewicht; }, W.KeysD, x);
+        break;
+    case 6: case 7: case 12:
+        KeySort<int>(l, none, W.KeysI, x);
+        break;
+    case 8: case 9: case 13:
+        // Order 2 ranks Mass2 first: the same sort on exchanged sizes.
+        exchange(l);
+        KeySort<int>(l, none, W.KeysI, x);
+        exchange(l);
+        break;
+    case 10: case 11: {
+        // The open area is an expression, compared unrounded in extended precision.
+        const TCounts& o = T.Offen;
+        KeySort<Ext>(
+            l,
+            [&o](const TArbEintrag& e) {
+                return static_cast<Ext>(e.Mass2) * 1e-8L * static_cast<Ext>(e.Mass1) * static_cast<Ext>(o[e.Nr]);
+            },
+            W.KeysE, x);
+        break;
+    }
+    default:
+        break;   // Kand1 .. KandD2 keep their source order
+    }
 }
 
 void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange)
@@ -173,8 +258,23 @@ struct Search {
         passStreifen = StripCount(W.Kandidat);
     }
 
+    // The builder's outputs for strip index 0 of pass 1: pass 2 calls the
+    // builder with the same inputs there (the pass condition is false for
+    // s = 0 in both passes), so its result is taken again and compared.
+    struct Ergebnis {
+        double wert = 0.0, cons = 0.0;
+        int32_t res = 0, prio = 0;
+    } null{};
+
     void Evaluate(int position, int32_t variante, uint8_t pass, int32_t s)
     {
+        if (pass == 1 && s == 0) {
+            W.Kandidat = W.NullKandidat;
+            W.WorkOffen = W.NullOffen;
+            W.WorkPlatziert = W.NullPlatziert;
+            Compare(null.wert, null.cons, null.res, null.prio, s, position == 8);
+            return;
+        }
         W.Kandidat.resize(1);
         W.WorkPlatziert.assign(offen.size(), 0);
         W.WorkOffen = offen;
@@ -193,6 +293,12 @@ struct Search {
             auto builder = (variante == 2) ? &BuildStripsCrossed : &BuildStripsGrouped;
             wert = builder(T, L, B, W.WorkOffen, W.Kandidat, s, W.WorkPlatziert, cons, S.FullFlag, res,
                            S.LangeSchwelle, S.AltStart, pass, *p1[0], *p1[1], *p2[0], *p2[1], S.ErsteGruppe, large);
+        }
+        if (pass == 0 && s == 0) {
+            W.NullKandidat = W.Kandidat;
+            W.NullOffen = W.WorkOffen;
+            W.NullPlatziert = W.WorkPlatziert;
+            null = {wert, cons, res, prio};
         }
         Compare(wert, cons, res, prio, s, position == 8);
     }
@@ -225,22 +331,75 @@ struct Search {
 // Whether no two entries of the prepared list have the same two sizes (in
 // either orientation): then no candidate list derived from it has two
 // entries that a sort order ranks equal. Cached for the run's lists.
-bool DistinctSizes(const TArbListe& l, TPatternWork& W)
+void Turn(TArbEintrag& e) { std::swap(e.Mass1, e.Mass2); }
+
+// An entry of the prepared list TeileA1 as the list family shows it: the
+// B lists have the fixed parts turned, the D lists the rotatable ones.
+TArbEintrag AsListed(TArbEintrag e, bool b, bool d)
 {
+    if (b && e.Drehbar == 0)
+        Turn(e);
+    if (d && e.Drehbar != 0)
+        Turn(e);
+    return e;
+}
+
+// Checks the run's prepared lists once per content: whether no two parts
+// have the same two sizes (in either orientation), so that no candidate list
+// ranks two entries equal; and whether the twelve prepared lists each hold
+// TeileA1's entries as their family shows them, so that a sorted list can be
+// made from TeileA1's open entries directly.
+void CheckPreparedLists(TOptiThread& T, TPatternWork& W)
+{
+    const TArbListe& a1 = T.TeileA1;
     W.GrossenNeu.clear();
-    for (const TArbEintrag& e : l)
+    for (const TArbEintrag& e : a1) {
         W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Mass1)) << 32) |
                                static_cast<uint32_t>(e.Mass2));
-    if (W.GrossenNeu == W.Grossen)
-        return W.GrossenVerschieden;
-    W.Grossen = W.GrossenNeu;
-    for (uint64_t& k : W.GrossenNeu) {
-        const uint64_t a = k >> 32, c = k & 0xFFFFFFFFu;
-        k = a < c ? (a << 32 | c) : (c << 32 | a);
+        W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Nr)) << 32) |
+                               (static_cast<uint64_t>(e.Drehbar) << 24) | (static_cast<uint32_t>(e.Gruppe) & 0xFFFFFFu));
     }
-    std::sort(W.GrossenNeu.begin(), W.GrossenNeu.end());
-    W.GrossenVerschieden = std::adjacent_find(W.GrossenNeu.begin(), W.GrossenNeu.end()) == W.GrossenNeu.end();
-    return W.GrossenVerschieden;
+    const TArbListe* lists[12] = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
+                                  &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
+    for (const TArbListe* l : lists)
+        W.GrossenNeu.push_back(l->size());
+    if (W.GrossenNeu == W.Grossen)
+        return;
+    W.Grossen = W.GrossenNeu;
+    std::vector<uint64_t> keys;
+    for (const TArbEintrag& e : a1) {
+        const uint64_t x = static_cast<uint32_t>(e.Mass1), y = static_cast<uint32_t>(e.Mass2);
+        keys.push_back(x < y ? (x << 32 | y) : (y << 32 | x));
+    }
+    std::sort(keys.begin(), keys.end());
+    W.GrossenVerschieden = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+
+    W.Abgeleitet = W.GrossenVerschieden;
+    std::vector<int32_t> pos(T.ArbTeile.size(), -1);
+    for (size_t i = 0; i < a1.size() && W.Abgeleitet; ++i) {
+        if (a1[i].Nr < 0 || a1[i].Nr >= static_cast<int32_t>(pos.size()) || pos[a1[i].Nr] >= 0)
+            W.Abgeleitet = false;
+        else
+            pos[a1[i].Nr] = static_cast<int32_t>(i);
+    }
+    for (int k = 0; k < 12 && W.Abgeleitet; ++k) {
+        const TArbListe& l = *lists[k];
+        if (l.size() != a1.size()) {
+            W.Abgeleitet = false;
+            break;
+        }
+        for (const TArbEintrag& e : l) {
+            if (e.Nr < 0 || e.Nr >= static_cast<int32_t>(pos.size()) || pos[e.Nr] < 0) {
+                W.Abgeleitet = false;
+                break;
+            }
+            const TArbEintrag x = AsListed(a1[pos[e.Nr]], k >= 6, k % 2 == 1);
+            if (x.Mass1 != e.Mass1 || x.Mass2 != e.Mass2 || x.Drehbar != e.Drehbar || x.Gruppe != e.Gruppe) {
+                W.Abgeleitet = false;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -277,32 +436,33 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     // each part is weighed once and its entries in all lists take the result.
     W.Gewichte.assign(T.ArbTeile.size(), 0.0);
     W.Gross.assign(T.ArbTeile.size(), 2);
+    if (W.GewichtMemo.size() < T.ArbTeile.size())
+        W.GewichtMemo.resize(T.ArbTeile.size());
     auto weigh = [&](TArbListe& l) {
         for (TArbEintrag& e : l) {
             if (W.Gross[e.Nr] == 2) {
                 const TOptiTeil& t = T.ArbTeile[e.Nr];
-                TArbEintrag x = e;
-                T.PartWeight(t.Breite, t.Lange, Lange, Breite, T.Offen[e.Nr], &x);
-                W.Gewichte[e.Nr] = x.Gewicht;
-                W.Gross[e.Nr] = x.GrossTeil;
+                // The weight depends on the part, its open count and the
+                // strategy's switches, not on the rectangle: it is worked out
+                // again only when one of them changed. The large-part flag is
+                // PartWeight's exact comparison for this rectangle.
+                TPatternWork::TGewichtMemo& g = W.GewichtMemo[e.Nr];
+                const TPatternWork::TGewichtMemo key{t.Breite, t.Lange, T.Job->Schnittbreite, T.Offen[e.Nr],
+                                                     T.OhneSeitenGewicht, T.ProStuckGewicht, true, 0.0};
+                if (!g.SameKey(key)) {
+                    TArbEintrag x = e;
+                    T.PartWeight(t.Breite, t.Lange, Lange, Breite, T.Offen[e.Nr], &x);
+                    g = key;
+                    g.Gewicht = x.Gewicht;
+                }
+                W.Gewichte[e.Nr] = g.Gewicht;
+                W.Gross[e.Nr] = (10LL * t.Breite * t.Lange > 3LL * Lange * Breite) ? 1 : 0;
             }
             e.Gewicht = W.Gewichte[e.Nr];
             e.GrossTeil = W.Gross[e.Nr];
         }
     };
-    TArbListe& x = W.SortScratch;
-    const auto o1 = [](const TArbEintrag& j, const TArbEintrag& i) { return CandidateOrder1(j, i); };
-    const auto o2 = [](const TArbEintrag& j, const TArbEintrag& i) { return CandidateOrder2(j, i); };
-    const auto og = [](const TArbEintrag& j, const TArbEintrag& i) { return CandidateOrderG(j, i); };
-    auto sortList = [&](int i, TArbListe& l) {
-        switch (i) {
-        case 4: case 5: ExchangeSortFast(l, og, x); break;
-        case 6: case 7: case 12: ExchangeSortFast(l, o1, x); break;
-        case 8: case 9: case 13: ExchangeSortFast(l, o2, x); break;
-        case 10: case 11: SortByDemand(l, T.Offen, x); break;
-        default: break;   // Kand1 .. KandD2 keep their source order
-        }
-    };
+    auto sortList = [&](int i, TArbListe& l) { SortCandidateList(T, i, l); };
 
     // Every scan of the builders and fillers passes over entries whose count
     // is below 1, and counts only fall during a call: the search runs on the
@@ -312,15 +472,28 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     // list; otherwise the whole list is sorted and then thinned. The four
     // source-order lists, which later steps read with other counts, are put
     // back whole after the search; the sorted lists keep their open entries.
-    const bool distinct = DistinctSizes(T.TeileA1, W);
+    CheckPreparedLists(T, W);
+    const bool distinct = W.GrossenVerschieden;
+    const bool derived = W.Abgeleitet;
+    if (derived) {
+        W.OffenA1.clear();
+        for (const TArbEintrag& e : T.TeileA1)
+            if (Offen[e.Nr] >= 1)
+                W.OffenA1.push_back(e);
+    }
     bool kept[14] = {};
     for (int i = 0; i < 14; ++i) {
         TArbListe& l = *all[i];
         l.clear();
         if (i >= 4 && distinct) {
-            for (const TArbEintrag& e : *src[i])
-                if (Offen[e.Nr] >= 1)
-                    l.push_back(e);
+            if (derived && i < 12) {
+                for (const TArbEintrag& e : W.OffenA1)
+                    l.push_back(AsListed(e, b, i % 2 == 1));
+            } else {
+                for (const TArbEintrag& e : *src[i])
+                    if (Offen[e.Nr] >= 1)
+                        l.push_back(e);
+            }
             FitCandidateList(l, Breite, Lange);
             weigh(l);
             sortList(i, l);
@@ -351,6 +524,17 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     TGrafikElement kopf = Element(ART_STREIFEN, Lange, Breite, 0, 0);
     kopf.Gedreht = 1;
     W.Kandidat.assign(1, kopf);
+
+    // Rows are remembered for this search only: the lists stay as they are
+    // until it ends.
+    W.MemoUsed = 0;
+    W.MemoNext = 0;
+    W.KleinsteSeite.clear();
+    W.MemoAktiv = W.MemoErlaubt;
+    struct MemoOff {
+        TPatternWork& W;
+        ~MemoOff() { W.MemoAktiv = false; }
+    } memoOff{W};
 
     Search q{T, W, Lange, Breite, Offen, Plan, S, large, Verbrauch, Tiefe};
     for (int position = 1; position <= 7; ++position) {

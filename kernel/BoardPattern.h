@@ -20,6 +20,9 @@ bool CandidateOrderG(const TArbEintrag& j, const TArbEintrag& i);
 // Demand order over the given open counts.
 void SortByDemand(TArbListe& l, const TCounts& Offen, TArbListe& Scratch);
 void SortByDemand(TArbListe& l, const TCounts& Offen);
+// Sorts candidate list number Liste (0 Kand1 ... 13 KandUD, the order of the
+// generator's table) in its order; demand order over the thread's Offen.
+void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l);
 // Turns rotatable entries (Drehbar exactly 1) that are too wide or too long.
 void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange);
 // StripIndexUsable on a candidate plan; Teile are the working parts the plan's

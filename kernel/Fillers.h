@@ -23,6 +23,9 @@
 #include "kernel/PatternWork.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace kalvi {
 
@@ -125,6 +128,25 @@ struct Fillers {
         return false;
     }
 
+    // The smallest size of any entry of the list (both orientations), known
+    // while the generator's lists stay as they are; 0 (no shortcut) otherwise.
+    static int32_t SmallestSide(TOptiThread& T, const TArbListe& kand)
+    {
+        TPatternWork& W = T.Muster;
+        if (!W.MemoAktiv)
+            return 0;
+        for (const auto& [list, side] : W.KleinsteSeite)
+            if (list == &kand)
+                return side;
+        int32_t side = std::numeric_limits<int32_t>::max();
+        for (const TArbEintrag& e : kand)
+            side = std::min(side, std::min(e.Mass1, e.Mass2));
+        if (kand.empty())
+            side = std::numeric_limits<int32_t>::max();
+        W.KleinsteSeite.emplace_back(&kand, side);
+        return side;
+    }
+
     // ---- FillBlock ----
     static double FillBlock(TOptiThread& T, TCounts& cnt, int32_t G, int32_t& reserve, int32_t n, int32_t& count,
                             TGrafikListe& l, int32_t A, const TArbListe& kand)
@@ -135,6 +157,12 @@ struct Fillers {
         int32_t F = A;
         const int32_t L0 = Ax::Len(l[A]), W0 = Ax::Wid(l[A]);
         const int32_t nk = static_cast<int32_t>(kand.size());
+        // No piece of the list fits across the area's smaller side: the scan
+        // below would find nothing; close the area at once.
+        if (std::min(L0, W0) < SmallestSide(T, kand)) {
+            l[A].Gedreht = 1;
+            return 0.0;
+        }
 
         auto fits = [&](const TArbEintrag& e, int32_t len, int32_t wid, bool& turned) {
             if (Ax::M2(e) <= wid && Ax::M1(e) <= len) {
@@ -616,8 +644,72 @@ struct Fillers {
 
     // FillRowBest: selectors 0 to 3, each plain and (alternative start) by
     // length combination.
+    static bool SameElement(const TGrafikElement& a, const TGrafikElement& b)
+    {
+        return a.Art == b.Art && a.Index == b.Index && a.Lange == b.Lange && a.Breite == b.Breite && a.X == b.X &&
+               a.Y == b.Y && a.Gedreht == b.Gedreht && std::memcmp(&a.Wert, &b.Wert, sizeof(double)) == 0;
+    }
+    static uint64_t HashCounts(const TCounts& c)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t v : c)
+            h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        return h;
+    }
+
     static double FillRowBest(TOptiThread& T, int32_t start, TCounts& cnt, bool large, int32_t G, bool alt,
                               int32_t& reserve, TGrafikListe& l, const TArbListe& kand)
+    {
+        TPatternWork& W = T.Muster;
+        if constexpr (std::is_same_v<Ax, RowAxis>) {
+            if (W.MemoAktiv) {
+                const uint64_t h = HashCounts(cnt);
+                for (size_t i = 0; i < W.MemoUsed; ++i) {
+                    const TPatternWork::TRowMemo& m = W.Memo[i];
+                    if (m.Gultig && m.Hash == h && m.Kand == &kand && m.Start == start && m.Gruppe == G && m.GrossTeil == large &&
+                        m.AltStart == alt && SameElement(m.R, l[0]) && m.In == cnt) {
+                        reserve = m.Tiefe;
+                        if (m.Wert > 0.0) {
+                            cnt = m.Out;
+                            l = m.Row;
+                        }
+                        return m.Wert;
+                    }
+                }
+                // Kept in a fixed number of slots, replaced in turn.
+                constexpr size_t slots = 128;
+                if (W.Memo.size() < slots)
+                    W.Memo.resize(slots);
+                const size_t slot = W.MemoNext;
+                W.MemoNext = (W.MemoNext + 1) % slots;
+                W.Memo[slot].Gultig = false;   // not valid while it is being made
+                W.Memo[slot].In = cnt;
+                const TGrafikElement R = l[0];
+                const double v = FillRowBestComputed(T, start, cnt, large, G, alt, reserve, l, kand);
+                TPatternWork::TRowMemo& m = W.Memo[slot];
+                W.MemoUsed = std::min(W.MemoUsed + 1, slots);
+                m.Kand = &kand;
+                m.Start = start;
+                m.Gruppe = G;
+                m.GrossTeil = large;
+                m.AltStart = alt;
+                m.R = R;
+                m.Hash = h;
+                m.Gultig = true;
+                m.Wert = v;
+                m.Tiefe = reserve;
+                if (v > 0.0) {
+                    m.Out = cnt;
+                    m.Row = l;
+                }
+                return v;
+            }
+        }
+        return FillRowBestComputed(T, start, cnt, large, G, alt, reserve, l, kand);
+    }
+
+    static double FillRowBestComputed(TOptiThread& T, int32_t start, TCounts& cnt, bool large, int32_t G, bool alt,
+                                      int32_t& reserve, TGrafikListe& l, const TArbListe& kand)
     {
         TScratchScope s(T.Muster);
         const TGrafikElement R = l[0];

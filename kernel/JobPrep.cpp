@@ -71,6 +71,13 @@ void TOptiThread::NormaliseJob()
     CheckParts(j.Teile);
     CheckParts(j.Fullteile);
     CheckArray(j.Platten);
+    // Every size is divided by once the kerf is added: a (negative) kerf that
+    // leaves a size of 0 or less is refused like a part without size.
+    for (const TDynArray<TOptiTeil>* a : {&j.Teile, &j.Fullteile})
+        for (int32_t i = 0; i < a->Count; ++i)
+            if (static_cast<int64_t>(a->Data[i].Lange) + j.Schnittbreite <= 0 ||
+                static_cast<int64_t>(a->Data[i].Breite) + j.Schnittbreite <= 0)
+                throw KernelFault("part no larger than the kerf");
 
     if (j.Besaumbreite == 0)
         j.Besaumung = 0;

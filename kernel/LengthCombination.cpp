@@ -100,7 +100,8 @@ struct Pruned {
             e.Versuch = 0;
             return;
         }
-        if ((++schritte & 0xFFFFF) == 0 && abbruch && *abbruch)
+        if ((++schritte & 0xFFFFF) == 0 && abbruch &&
+            __atomic_load_n(const_cast<const uint8_t*>(abbruch), __ATOMIC_RELAXED))
             stop = true;
         const int32_t r = rest - t * e.Lange;
         if (r < bestRest) {

@@ -2,6 +2,8 @@
 // one job from reset to result message.
 #include "kernel/OptiThread.h"
 
+#include "kernel/ColumnFillers.h"
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@ TOptiThread::TOptiThread(KalviMsgProc proc, void* context, std::unique_ptr<TPlan
 {
     if (!Steps)
         Steps = std::make_unique<KernelPlanSteps>();
+    // Strip builder 3 fills columns with the axis-swapped row fillers.
+    InstallColumnFillers(Muster);
     Erg.Status = -1;
     Worker = std::thread([this] { Execute(); });
 }

@@ -52,6 +52,14 @@ struct TFillCall {
 // columns and its block phase is empty.
 using TColumnFiller = double (*)(TOptiThread& T, const TFillCall& c);
 
+// A precomputed sort key of a candidate entry.
+template <typename Key>
+struct TSortKey {
+    Key K{};
+    uint64_t Sizes = 0;   // Mass1 (high) and Mass2 (low)
+    int32_t Idx = 0;
+};
+
 struct TPatternWork {
     // Scratch of the nested fillers: one slot per nesting level.
     std::vector<std::unique_ptr<TFillScratch>> Slots;
@@ -78,11 +86,30 @@ struct TPatternWork {
 
     // Board pattern generator.
     TGrafikListe Kandidat;            // the candidate plan
+    TGrafikListe NullKandidat;        // the builder's output for strip index 0
+    TCounts NullOffen, NullPlatziert;
     TCounts WorkOffen, WorkPlatziert, BestOffen, BestPlatziert;
     TArbListe SortScratch;
+    std::vector<TSortKey<int>> KeysI;
+    std::vector<TSortKey<double>> KeysD;
+    std::vector<TSortKey<long double>> KeysE;
     TArbListe Voll[14];               // the full candidate lists while the search runs on the open entries
     std::vector<uint64_t> Grossen, GrossenNeu;   // sizes of the prepared list last checked
     bool GrossenVerschieden = false;
+    bool Abgeleitet = false;          // the prepared lists are TeileA1's entries as their family shows them
+    TArbListe OffenA1;                // TeileA1's open entries of one call
+    struct TGewichtMemo {
+        int32_t A = 0, B = 0, K = 0, N = 0;
+        uint8_t OhneSeiten = 0, ProStuck = 0;
+        bool Gultig = false;
+        double Gewicht = 0.0;
+        bool SameKey(const TGewichtMemo& o) const
+        {
+            return Gultig && A == o.A && B == o.B && K == o.K && N == o.N && OhneSeiten == o.OhneSeiten &&
+                   ProStuck == o.ProStuck;
+        }
+    };
+    std::vector<TGewichtMemo> GewichtMemo;   // per part Nr
     std::vector<double> Gewichte;     // this rectangle's weight per part Nr
     std::vector<uint8_t> Gross;       // and its large-part flag
 
@@ -91,6 +118,29 @@ struct TPatternWork {
     std::vector<int32_t> LngIndex;
     std::vector<uint8_t> LngDreh;
     std::vector<uint64_t> Bits;       // reachability sets of the suffixes
+
+    // Rows already made during one search of the board pattern generator:
+    // the same start entry of the same list with the same counts in the same
+    // free rectangle gives the same row, so it is taken from here. Only
+    // while MemoAktiv (set by the generator around its search, when the
+    // thread's candidate lists do not change).
+    struct TRowMemo {
+        const TArbListe* Kand = nullptr;
+        int32_t Start = 0, Gruppe = 0;
+        bool GrossTeil = false, AltStart = false;
+        TGrafikElement R{};
+        uint64_t Hash = 0;
+        bool Gultig = false;
+        TCounts In, Out;
+        double Wert = 0.0;
+        int32_t Tiefe = 0;
+        TGrafikListe Row;
+    };
+    std::vector<TRowMemo> Memo;
+    size_t MemoUsed = 0, MemoNext = 0;
+    bool MemoAktiv = false;
+    bool MemoErlaubt = true;          // tests switch the shortcuts off to compare
+    std::vector<std::pair<const TArbListe*, int32_t>> KleinsteSeite;   // per list, for the same time
 
     // Column family hooks (see TColumnFiller).
     TColumnFiller FillColumnBest = nullptr;

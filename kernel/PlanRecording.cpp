@@ -342,35 +342,36 @@ struct Recorder {
                 return 0;
             return std::min(v, j.Blockung);
         };
+        // Merged strips that have not received an extra yet, in the plan and
+        // in the current section (which ends at a rest strip).
         int32_t waiting = 0;
         for (size_t i = 1; i < l.size(); ++i)
             if (l[i].Art == ART_VERBUND)
                 ++waiting;
-        int32_t sectionStart = 0;
+        int32_t sectionStart = 0, sectionWaiting = 0;
         for (size_t i = 1; i < l.size(); ++i) {
             if (l[i].Art == ART_RESTSTREIFEN) {
                 sectionStart = l[i].Y;
+                sectionWaiting = 0;
                 continue;
             }
             if (l[i].Art != ART_VERBUND)
                 continue;
             l[i].Art = ART_STREIFEN;
+            ++sectionWaiting;
             const int32_t kk = 2 * waiting;
             int32_t extra = kk > 0 ? bounded(A / kk) : 0;
             const size_t end = ContentEnd(l, i);
             if (end < l.size() && l[end].Art == ART_RESTSTREIFEN) {
-                int32_t sectionMerged = 0;
-                for (size_t x = i; x < end; ++x)
-                    if (l[x].Art == ART_VERBUND || x == i)
-                        ++sectionMerged;
                 const int32_t room = std::min(T.MaxMass - (l[end].Y - sectionStart), A);
-                const int32_t jj = 2 * sectionMerged;
+                const int32_t jj = 2 * sectionWaiting;
                 const int32_t e2 = jj > 0 ? bounded(room / jj) : 0;
                 extra = std::min(extra, e2);
             }
-            --waiting;
             if (extra <= 0)
                 continue;
+            --waiting;
+            --sectionWaiting;
             const int32_t oldEnd = End(l[i]);
             l[i].Lange += 2 * extra;
             A -= 2 * extra;
