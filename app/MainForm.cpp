@@ -4,6 +4,8 @@
 #include "app/AppState.h"
 #include "app/DeskLayout.h"
 #include "app/HilfeForm.h"
+#include "app/MatForm.h"
+#include "app/KonfigForm.h"
 #include "controls/LanguageFont.h"
 #include "app/Startform.h"
 #include "common/Defaults.h"
@@ -149,6 +151,7 @@ TFormMain::TFormMain(const std::string& ProgramFolder, QWidget* parent) : TVNFor
     BuildControls();
     FormCreate(ProgramFolder);
     MaximizeActiveChildHook = [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); };
+    RowClipboardHook = &RowClipboard;
     RestartHook = [this] {
         RestartAfterExit = true;
         close();
@@ -168,6 +171,8 @@ TFormMain::~TFormMain()
     if (FormMain == this)
         FormMain = nullptr;
     MaximizeActiveChildHook = nullptr;
+    if (RowClipboardHook == &RowClipboard)
+        RowClipboardHook = nullptr;
 }
 
 TZEQRPanelClickBm* TFormMain::MakeButton(QWidget* parent, const char* name)
@@ -361,6 +366,12 @@ void TFormMain::BuildControls()
     // Present but never shown.
     MMMATSTAMM->hide();
     MMMatAkt->hide();
+    MMMatNeu->OnClick = [this](QObject*) { MMMatNeuClick(); };
+    MMMatOffnen->OnClick = [this](QObject*) { MMMatoffnenClick(); };
+    MMMatSave->OnClick = [this](QObject*) { MMMatSaveClick(); };
+    MMMatSaveAs->OnClick = [this](QObject*) { MMMatSaveAsClick(); };
+    MMMatExit->OnClick = [this](QObject*) { MMMatExitClick(); };
+    MMMATSTAMM->OnClick = [this](QObject*) { MMMATSTAMMClick(); };
 
     KonfigMenu = MakePanel("KonfigMenu", 285);
     MMKOnfigKOnfig = MakeItem(KonfigMenu, "MMKOnfigKOnfig");
@@ -370,6 +381,12 @@ void TFormMain::BuildControls()
     MMKonfigLoadTab = MakeItem(KonfigMenu, "MMKonfigLoadTab");
     MMHillfeSaveTab = MakeItem(KonfigMenu, "MMHillfeSaveTab");
     MMMDi = MakeItem(KonfigMenu, "MMMDi");
+    MMKOnfigKOnfig->OnClick = [this](QObject*) {
+        // The configuration dialog, unless it is open already.
+        MenuExit();
+        if (!KonfigOpen)
+            AddChild(new TFormKonfig(this));
+    };
     MMKonfigSprach->OnClick = [this](QObject*) { SprachClick(); };
     MMHilfeInfo->OnClick = [this](QObject*) { MMHilfeInfoClick(); };
     MMKonfigLoadTab->OnClick = [this](QObject*) { MMKonfigLoadTabClick(); };
@@ -390,6 +407,7 @@ void TFormMain::BuildControls()
     AMfehlerlist = MakeItem(FenstMenu, "AMfehlerlist");
     for (TZEQRPanelClickBm* b : {DruckerSetup, MatMPPrint, AMStuckl, AMSchnitt, AMMatverblist, AMPressplanp, AMfehlerlist})
         b->setProperty("HelpKeyword", Q(PrintItemKeyword(S(b->objectName()))));
+    MatMPPrint->OnClick = [this](QObject*) { MatMPPrintClick(); };
 
     MDIMenu = MakePanel("MDIMenu", 225);
     for (int i = 0; i < 8; ++i) {
@@ -1397,6 +1415,8 @@ void TFormMain::ZEQRPanelClickBm3Click()
     QWidget* active = ActiveChild();
     if (auto* order = qobject_cast<TFormAuftr*>(active))
         order->SaveColumnLayout(DesktopPfad);
+    else if (auto* mat = qobject_cast<TFormMat*>(active))
+        mat->SaveLayout(DesktopPfad);
 }
 
 void TFormMain::ZEQRPanelClickBm6Click()
@@ -1405,6 +1425,8 @@ void TFormMain::ZEQRPanelClickBm6Click()
     SelectLayout(S(ComboBox2->currentText()));
     if (auto* order = qobject_cast<TFormAuftr*>(ActiveChild()))
         order->ReloadLayout();
+    else if (auto* mat = qobject_cast<TFormMat*>(ActiveChild()))
+        mat->LoadLayout();
 }
 
 void TFormMain::DeleteDeskLayout(QComboBox* Box)

@@ -30,6 +30,7 @@ class TZEQRPanelClick;
 class TZEQRPanelClickBm;
 class TFormAuftr;
 class TFormHilfe;
+class TFormMat;
 
 class TFormMain : public TVNForm1 {
     Q_OBJECT
@@ -150,6 +151,29 @@ public:
     TChildKind ChildKind(const QWidget* Child) const;
     TMenuState MenuState() const;
     TFormAuftr* CreateOrderWindow();
+
+    // ---- Material file commands ----
+    // The file choice of the material Open and Save as commands: title,
+    // initial folder, filter and whether several files may be chosen; False
+    // when cancelled. Unset, the touch file dialogs OpenMaterial and SaveMat
+    // ask the operator; tests answer here instead.
+    std::function<bool(const std::string& Title, const std::string& InitialDir, const std::string& Filter,
+                       bool MultiSelect, std::vector<std::string>& Files)>
+        ChooseFiles;
+    void MMMatNeuClick();
+    void MMMatoffnenClick();
+    void MMMatSaveClick();
+    void MMMatSaveAsClick();
+    void MMMatExitClick();
+    void MMMATSTAMMClick();
+    void MatMPPrintClick();
+    // A material window as MDI child whose close question saves through
+    // SaveMaterialWindow.
+    TFormMat* CreateMaterialWindow();
+    // Save of one material window (Save as when it holds no file); True
+    // when the file was written.
+    bool SaveMaterialWindow(TFormMat* Window);
+    bool SaveMaterialWindowAs(TFormMat* Window);
 
     // What the restart does once the window has closed; RunProgram starts
     // the new instance after releasing the lock.

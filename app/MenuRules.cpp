@@ -87,7 +87,9 @@ bool CommandBuilt(const std::string& Item)
     // The panels and windows of the main window itself: language, table
     // layouts, information window and window list.
     static const std::set<std::string> Built = {
-        "MMKonfigSprach", "MMHilfeInfo", "MMKonfigLoadTab", "MMHillfeSaveTab", "MMMDi",
+        "MMKOnfigKOnfig", "MMKonfigSprach", "MMHilfeInfo", "MMKonfigLoadTab", "MMHillfeSaveTab", "MMMDi",
+        // Material files and the material overview.
+        "MMMatNeu", "MMMatOffnen", "MMMatSave", "MMMatSaveAs", "MMMatExit", "MMMATSTAMM",
     };
     return Built.count(Item) > 0;
 }

@@ -1,28 +1,81 @@
 // The order window: one order (or collective order) in an MDI child of the
-// main window. This is the window's shell with the operations the main
-// window calls; the parts-list editor, the run and the results come with
-// the order window's own work.
+// main window, with the parts-list editor on its first page, the order's
+// settings and booking on the second and the results on the third. The
+// window is a thin layer: files, the run, the results and the booking are
+// the order units' work (OrderFiles, CollectiveOrder, OrderMaterials,
+// RunController, ResultReader, Consumption), the editor's rules are in
+// StklEditor.
 #pragma once
 
 #include "order/OrderFiles.h"
+#include "order/OrderUi.h"
+#include "order/StklEditor.h"
 
+#include <QTableWidget>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-class QTableWidget;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
 
 namespace velto {
 
 class TZEQSeiteControl;
+class TZEQSeite;
+class TZEQRPanelClickBm;
+class TZEQBox;
+class TMmInch;
+class TZEQCheckbox;
+class TRunController;
+class TFormAuftr;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
+// True when the last key the parts-list grid of any order window handled
+// was Enter.
+inline bool EnterPressed = false;
 
 // The main window's MaximizeActiveChild, which every child window calls
 // when it is destroyed; set by the main window.
 inline std::function<void()> MaximizeActiveChildHook;
+// The rows copied in one order window and pasted in any other; the main
+// window points it at its RowClipboard. Without it the window uses a list
+// of its own module.
+inline std::vector<std::unique_ptr<TSTKL>>* RowClipboardHook = nullptr;
+// Opens a material file in a material window (Handle: an open descriptor
+// the window takes over; ReadOnly when it could only be opened for
+// reading). Set by the main window once the material window exists;
+// without it the command opens nothing.
+inline std::function<void(const std::string& FileName, int Handle, bool ReadOnly)> OpenMaterialWindowHook;
+
+// The parts-list grid: every key goes to the window's handlers; the cells
+// are edited in place by them, not by an item editor.
+class TStklGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TStklGrid(TFormAuftr* Form, QWidget* Parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    TFormAuftr* form_;
+};
 
 class TFormAuftr : public QWidget {
     Q_OBJECT
@@ -31,46 +84,207 @@ public:
     explicit TFormAuftr(QWidget* Owner = nullptr);
     ~TFormAuftr() override;
 
-    // Stores the file name; the order name is the name without folder and
-    // extension; caption := OrderCaption + " " + order name; rebuilds both
-    // grids' columns from the current layout file.
+    // ---- What the main window calls ----
     void SetOrderFileName(const std::string& FileName);
-    // The order's settings from Konfig.txt.
     void LoadOrderSettings();
-    // Reads one order file (Collective: a .S00 collective order).
     bool LoadOrderFile(std::string& FileName, bool Collective);
     void CreateMissingMaterialFiles();
-    // Finishes the reading of an order.
     void OrderLoaded();
     void NewOrder(const std::string& FileName);
-    // Handle of the kept-open .S01 file, -1 when none.
+    // Saves the order under its name (the main window's order-save
+    // command). Untitled: through SaveOrdDialog. False when nothing was saved.
+    bool SaveOrder();
     int OrderFileHandle = -1;
     int GetOrderFileHandle() const { return OrderFileHandle; }
     void GetOrderFileName(std::string& Name) const;
     const std::string& OrderName() const { return orderName_; }
-
-    // Layout: both grids from the current layout file, and their keys
-    // written into DeskFile.
     void ReloadLayout();
     void SaveColumnLayout(const std::string& DeskFile);
-
+    TOrderDoc& Doc() { return doc_; }
     const TOrderDoc& Doc() const { return doc_; }
-    // Whether the order is a collective order (its file ends in ".S00").
     bool IsCollective() const;
 
-    // The page control that gets the focus back from the main window's menus.
+    // The save dialog of an untitled order (SaveOrd): the chosen path, False
+    // when cancelled. Without it an untitled order cannot be saved.
+    std::function<bool(std::string& FileName)> SaveOrdDialog;
+
+    // ---- Settings ----
+    void ShowOrderSettings();
+    void StoreOrderSettings();
+    void ApplyLanguageTexts();
+    void LoadDesignationList();
+    void LoadCoatingList();
+    void FillMaterialCombo();
+
+    // ---- Parts-list editor ----
+    void FillStklGrid();
+    void CommitStklGrid();
+    void AdvanceStklCell();
+    void ShowRowInfo();
+    void StoreRowInfo();
+    void UpdateScrollGauges(QTableWidget* G);
+    void KopieZeileClick();
+    void PasteZeileClick();
+    void DelZeileClick();
+    void Sortieren1Click();
+    void Sortierenabsteigend1Click();
+    void Material1Click();
+    void PumZuInfClick();
+    void ZusatzdatenButton1Click();
+    void ApplyMaterialRotation(const std::string& Material);
+    // Grid events (the grid calls them).
+    void GridSTKLKeyDown(QKeyEvent* e, bool& Consumed);
+    void STKLGridKeyPress(char32_t Key);
+    void STKLGridSetEditText(int Col, int Row, const std::string& Text);
+    void STKLGridDblClick();
+    void STKLGridEnter();
+    void STKLGridExit();
+    void STKLGridKeyUp();
+    void GridSelectCell(int Row, int Col, int PrevRow, int PrevCol);
+
+    // The logical column (1..8) shown in grid column Col, 0 when none.
+    int LogicalColumn(int Col) const;
+    // The grid column of logical column n, -1 when not shown.
+    int GridColumn(int n) const;
+    // The kind of the column (3 when it belongs to no logical column).
+    int ColumnKind(int Col) const;
+    // Rows of the order (the grid shows them in table rows 0 .. count - 1;
+    // the empty row follows).
+    int RowCount() const { return static_cast<int>(doc_.Ord.Elemente.size()); }
+    std::string CellText(int Row, int n) const;
+    const TStklColumnMap& StklColumnMap() const { return stklMap_; }
+
+    // ---- Run and results ----
+    void AMOptiOptiClick();
+    void AMOptiTestenClick();
+    void AMOptiFehlerlistClick();
+    void Button2Click();
+    void abwahl1Click();
+    void Button3Click();
+    void Button4Click();
+    void Button7Click();
+    void BuchenButtonClick();
+    void ButtonSPlanClick();
+    void ButtonEAInfClick();
+    void MaterialienClick();
+    TRunController* Run() const { return run_.get(); }
+    bool ResultsShown() const;
+
+    // ---- Controls ----
+    TZEQBox* ZEQBox1 = nullptr;
     TZEQSeiteControl* Page = nullptr;
-    // The parts-list grid (8 logical columns) and the material-consumption
-    // grid (12).
-    QTableWidget* Grid = nullptr;
+    TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
+    TStklGrid* STKLGrid = nullptr;
+    QTableWidget* Grid = nullptr; // the same grid, as the main window knows it
     QTableWidget* MVLGrid = nullptr;
+    QTableWidget* ErrorGrid = nullptr;
+    QLabel* Label151 = nullptr;
+    TZEQRPanelClickBm *optibutton = nullptr, *zusdatbutton = nullptr, *matbutton = nullptr, *testbutton = nullptr,
+                      *errorlistbutton = nullptr, *copybutton = nullptr, *pastebutton = nullptr, *delbutton = nullptr,
+                      *printbutton = nullptr, *Listdef = nullptr, *Sortauf = nullptr, *Sortab = nullptr,
+                      *ZEQRPanelClickBm8 = nullptr, *ZEQRPanelClickBm52 = nullptr;
+    QComboBox* Bezeichnung = nullptr;
+    QComboBox* Material = nullptr;
+    QWidget* Zusatzdaten = nullptr;
+    QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
+              *Einzelauftragsnummer = nullptr;
+    TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
+            *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
+    QWidget* GroupBox1 = nullptr;
+    TZEQRPanelClickBm* BuchenButton = nullptr;
+    TZEQCheckbox *Materialbuchen = nullptr, *Fullteilebuchen = nullptr;
+    QListWidget* BuchungsMaterialien = nullptr;
+    QFrame* MatWahlOPtiPnl = nullptr;
+    QListWidget* OMaterialien = nullptr;
+    TZEQRPanelClickBm *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *abwahl1 = nullptr;
+    QProgressBar* OptiBar = nullptr;
+    QLabel* OptiMeldung = nullptr;
+    QFrame* Errorpnl = nullptr;
+    TZEQRPanelClickBm *Button7 = nullptr, *Button8 = nullptr;
+    QComboBox* Materialien = nullptr;
+    TZEQRPanelClickBm *ButtonSPlan = nullptr, *ButtonEAInf = nullptr;
+    QWidget* SPlan = nullptr;
+    QListWidget* SchnittplanBox = nullptr;
+    QWidget* Platte = nullptr;
+    QWidget* Matverbrauchsinfo = nullptr;
+    QMenu* PumZusatdat = nullptr;
+    QMenu* Spaltenea = nullptr;
+    QMenu* MVLSpaltenea = nullptr;
+
+    // ---- State ----
+    bool BookingEnabled = false;
+    bool SettingsEditsActive = false;
+    int ExtraDataRow = -1;    // 1-based row, -1 none
+    int ChosenErrorRow = -1;  // 1-based row, -1 none
+    int Blockfarbe = 12639424, Fullteilfarbe = 12632256, Elementfarbe = 15780518, Restfarbe = 8421376;
+    int Tag = 0;
+    bool Editing() const { return editing_; }
+    bool EditorOpen() const { return editorOpen_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    friend class TStklGrid;
+    class WindowUi;
+
+    void BuildStucklistPage();
+    void BuildSettingsPage();
+    void BuildResultsPage();
+    void BuildPanels();
+    void LoadColumnLayout();
+    void BuildColumnMenus();
+    void ToggleColumn(int n);
+    bool FormCloseQuery();
+    void FormClose();
+    void ShowCentred(QWidget* Panel);
+    void SetCell(int Row, int Col, const std::string& Text);
+    std::string Cell(int Row, int Col) const;
+    void SetCursor(int Row, int Col);
+    void CloseEditor();
+    void NewRowFromKey();
+    void PrefillNewRow(int Row);
+    bool RowInBlock(int Row) const;
+    void BlockMessage();
+    std::vector<int> SelectedRows() const;
+    void DeleteRows(bool AskFirst);
+    void SortCurrentColumn(bool Descending);
+    void PlaceComboOverCell(QComboBox* Box);
+    void DesignationEnter();
+    void MaterialEnter();
+    void TListExit();
+    bool AddDesignation(const std::string& Text);
+    void RememberCell();
+    void OnRunFinished(bool Success, const std::string& Section, const std::string& Key);
+    void FillResults();
+    void FillPlanList();
+    void FillBookingList();
+    void FillErrorGrid();
+    bool SaveBeforeRun();
+    bool eventFilter(QObject* o, QEvent* e) override;
+
     TOrderDoc doc_;
     std::string fileName_;
     std::string orderName_;
     struct Layouts;
     Layouts* layouts_ = nullptr;
+    TStklColumnMap stklMap_{};
+    TMvlColumnMap mvlMap_{};
+    std::unique_ptr<WindowUi> ui_;
+    std::unique_ptr<TRunController> run_;
+    bool editing_ = false;
+    bool editorOpen_ = false;
+    bool newRowFlag_ = true;
+    bool commitFlag_ = true;
+    bool materialFlag_ = false;
+    bool filling_ = false;
+    bool closing_ = false;
+    bool infoPanelWasVisible_ = false;
+    int rememberedCol_ = -1, rememberedRow_ = -1;
+    std::string rememberedText_;
+    int planMaterial_ = -1;
 };
 
 } // namespace velto

@@ -1,0 +1,225 @@
+// The main window's material commands: new, open, save, save as and close
+// of material files, the material overview and the material print item.
+#include "app/AppState.h"
+#include "app/MainForm.h"
+#include "app/MatForm.h"
+#include "app/MatStammForm.h"
+#include "app/materials/MaterialFile.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQTouchDlg.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+const char* const OpenMaterialFilter = "Foliendateien (*.vmf)|*.vmf|Alle Dateien (*.*)|*.*";
+const char* const SaveMatFilter = "Foliendateien (*.vmf)|*.vmf|Alle Dateien (*:*)|*.*";
+
+// The chosen name with the extension ".vmf"; an existing file of another
+// spelling of that name is found as well.
+std::string MaterialChoice(const std::string& Chosen)
+{
+    const std::string name = changeFileExt(toSlashes(Chosen), ".vmf");
+    const std::string found = resolveNoCase(name);
+    return found.empty() ? name : found;
+}
+
+bool WriteProtected(const std::string& Path)
+{
+    struct stat st {};
+    return ::stat(Path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+
+// A window that holds its file shared with nobody (after saving it) keeps
+// even readers out.
+bool MayOpenForReading(const std::string& Path)
+{
+    static const int probe = 0;
+    if (!FileRegistry::instance().acquire(Path, &probe, FileShare::ReadOnly))
+        return false;
+    FileRegistry::instance().release(Path, &probe);
+    return true;
+}
+
+// The touch file dialogs OpenMaterial (open mode, several files) and
+// SaveMat (save mode, one name).
+bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
+                     const std::string& Filter, std::vector<std::string>& Files)
+{
+    TZEQTouchDlg dlg(Owner);
+    dlg.Opendialog = Open;
+    dlg.Multiselect = Open;
+    dlg.Title = Title;
+    dlg.Filter = Filter;
+    dlg.SetInitialDir(InitialDir);
+    dlg.LargeFont = !OfficeMode;
+    if (!dlg.Execute())
+        return false;
+    Files = Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
+    return !Files.empty() && !Files.front().empty();
+}
+
+} // namespace
+
+TFormMat* TFormMain::CreateMaterialWindow()
+{
+    auto* w = new TFormMat(this);
+    w->SaveRequest = [this](TFormMat& Window) { return SaveMaterialWindow(&Window); };
+    AddChild(w);
+    return w;
+}
+
+void TFormMain::MMMatNeuClick()
+{
+    MenuExit();
+    if (!OfficeMode && MatFormCount > 0)
+        return;
+    MatListChanged = true;
+    CreateMaterialWindow()->NewMaterial();
+}
+
+void TFormMain::MMMatoffnenClick()
+{
+    MenuExit();
+    if (!OfficeMode && MatFormCount > 0)
+        return;
+    MatListChanged = true;
+    std::vector<std::string> files;
+    const std::string title = LangText("FORMMAIN", "OpenMaterial");
+    if (!(ChooseFiles ? ChooseFiles(title, Materiallistenpfad, OpenMaterialFilter, true, files)
+                      : TouchFileChoice(this, true, title, Materiallistenpfad, OpenMaterialFilter, files)))
+        return;
+    for (const std::string& chosen : files) {
+        const std::string name = MaterialChoice(chosen);
+        if (!fileExists(name))
+            continue;
+        int fd = -1;
+        bool readOnly = false;
+        if (WriteProtected(name)) {
+            if (ZEQBox1->MessageBox(name + " " + Writeprotect3 + "\n" + writeprotect2, MsgBoxCaption,
+                                    MB_YESNO | MB_ICONWARNING) != IDYES)
+                continue;
+            fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !MayOpenForReading(name)) {
+                if (fd >= 0)
+                    ::close(fd);
+                ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
+                return;
+            }
+            readOnly = true;
+        } else {
+            // Held for writing by nobody else: not by another window, not
+            // by another instance.
+            if (FileRegistry::instance().mayWrite(name))
+                fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) {
+                ZEQBox1->MessageBox(name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+                return;
+            }
+        }
+        TFormMat* w = CreateMaterialWindow();
+        w->SetMaterialFileName(name);
+        w->ReadMaterialFile(fd, readOnly);
+    }
+}
+
+bool TFormMain::SaveMaterialWindow(TFormMat* Window)
+{
+    if (!Window)
+        return false;
+    int handle = Window->GetFileHandle();
+    if (handle == -1)
+        return SaveMaterialWindowAs(Window);
+    std::string name;
+    Window->GetFileName(name);
+    return Window->WriteMaterialFile(name, handle);
+}
+
+bool TFormMain::SaveMaterialWindowAs(TFormMat* Window)
+{
+    if (!Window)
+        return false;
+    std::vector<std::string> files;
+    const std::string title = MMMatSave->Caption();
+    if (!(ChooseFiles ? ChooseFiles(title, Materiallistenpfad, SaveMatFilter, false, files)
+                      : TouchFileChoice(this, false, title, Materiallistenpfad, SaveMatFilter, files)) ||
+        files.empty())
+        return false;
+    const std::string name = MaterialChoice(files.front());
+    if (fileExists(name)) {
+        if (ZEQBox1->MessageBox(name + "  " + FileExist1 + "\n" + FileExist2, name, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
+        // A file that another window holds is not written over.
+        if (!FileRegistry::instance().mayWrite(name, Window)) {
+            ZEQBox1->MessageBox(Writeprotect1, MsgBoxCaption, MB_ICONERROR);
+            return false;
+        }
+    } else {
+        std::string material = fileNamePart(name);
+        material.erase(material.size() - 4);
+        if (!IsValidMaterialName(material) || !folderExists(folderPart(name))) {
+            ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+            return false;
+        }
+    }
+    // The window gives up the file it held and keeps the new one.
+    int handle = -1;
+    return Window->WriteMaterialFile(name, handle);
+}
+
+void TFormMain::MMMatSaveClick()
+{
+    MenuExit();
+    SaveMaterialWindow(qobject_cast<TFormMat*>(ActiveChild()));
+}
+
+void TFormMain::MMMatSaveAsClick()
+{
+    MenuExit();
+    SaveMaterialWindowAs(qobject_cast<TFormMat*>(ActiveChild()));
+}
+
+void TFormMain::MMMatExitClick()
+{
+    MenuExit();
+    if (MatFormCount < 1)
+        return;
+    QWidget* active = ActiveChild();
+    if (!qobject_cast<TFormMat*>(active))
+        return;
+    if (QWidget* sw = active->parentWidget())
+        sw->close();
+}
+
+void TFormMain::MMMATSTAMMClick()
+{
+    MenuExit();
+    if (MatStammCount > 0)
+        return;
+    auto* w = new TFormMatStamm(this);
+    w->CreateMaterialWindow = [this] { return CreateMaterialWindow(); };
+    AddChild(w);
+    w->ScanMaterialFiles();
+}
+
+void TFormMain::MatMPPrintClick()
+{
+    MenuExit();
+    if (auto* w = qobject_cast<TFormMat*>(ActiveChild()))
+        w->MatMPPrintClick();
+}
+
+} // namespace velto

@@ -1,0 +1,416 @@
+// Whole jobs through the library's own planning steps: the board pattern
+// generator, strip builders, fillers and plan recording. Every result goes
+// through the plan checker; three small jobs are compared with plans derived
+// by hand from the rules.
+#include "kernel/BoardPattern.h"
+#include "kernel/PlanRecording.h"
+#include "tests/kernel/KernelFixture.h"
+
+#include <random>
+
+using namespace kalvitest;
+
+namespace {
+
+// A kernel object with the library's steps, run synchronously.
+struct LibKernel {
+    MessageLog Log;
+    TOptiControl Control{};
+    std::unique_ptr<kalvi::TOptiThread> T;
+    LibKernel()
+    {
+        Log.Control = &Control;
+        T = std::make_unique<kalvi::TOptiThread>(&MessageLog::Proc, &Log, nullptr);
+    }
+    const TOptiErgebins& Run(TestJob& job)
+    {
+        T->RunJob(&Control, job.Bind());
+        return T->Ergebnis();
+    }
+};
+
+struct El {
+    int32_t Art, Index, Lange, Breite, X, Y;
+};
+
+std::vector<El> Elements(const TGrafikListeArray& p)
+{
+    std::vector<El> r;
+    for (int32_t i = 0; i < p.Count; ++i) {
+        const TGrafikElement& e = p.Data[i];
+        r.push_back({e.Art, e.Index, e.Lange, e.Breite, e.X, e.Y});
+    }
+    return r;
+}
+
+std::string Text(const std::vector<El>& v)
+{
+    std::string s;
+    for (const El& e : v)
+        s += std::to_string(e.Art) + " " + std::to_string(e.Index) + " " + std::to_string(e.Lange) + "x" +
+             std::to_string(e.Breite) + " @" + std::to_string(e.X) + "," + std::to_string(e.Y) + "\n";
+    return s;
+}
+
+std::string WithoutDuration(const TOptiErgebins& r)
+{
+    std::string s = FormatResult(r);
+    const size_t a = s.find("duration_us");
+    const size_t b = s.find(' ', s.find(' ', a) + 1);
+    return s.erase(a, b - a);
+}
+
+} // namespace
+
+// One rotatable part 1000 x 500 mm (kerf 4.4 mm) on one 2800 x 2070 mm board.
+// Derivation: the run plans the board turned (Richtung 1): a rectangle of
+// 28044 along Y and 20744 across. The part's working sizes are 10044 x 5044,
+// listed upright as 10044 along Y. Strip index 0 makes one row 10044 long;
+// strip index 1 starts from the turned list (KandDG), a row 5044 long with
+// the same value and a smaller consumed area, which wins (rule 2); no later
+// candidate beats it. A row lists its first part, its remainder (Art 3),
+// then the parts set in beside the first. Recording: no trims, one strip, the area beside the
+// part (Art 3) is no offcut (minimum 99999), the board's rest 28044 - 5044 =
+// 23000 goes to no strip and becomes an offcut candidate (Art 12).
+TEST(KalviPlanningGolden, OnePartOnOneBoard)
+{
+    TestJob job;
+    job.Dat.Schnittbreite = 44;
+    job.AddBoard(28000, 20700);
+    job.AddPart(10000, 5000, 1, 1);
+    LibKernel k;
+    const TOptiErgebins& r = k.Run(job);
+    ASSERT_EQ(r.Status, 1);
+    ASSERT_EQ(r.Code, 0);
+    EXPECT_EQ(Faults(job, r), "");
+    ASSERT_EQ(r.Plane.Count, 1);
+    const std::vector<El> expected = {
+        {ART_STREIFEN, 1, 28044, 20744, 0, 0}, {ART_STREIFEN, -1, 5044, 20744, 0, 0},
+        {ART_TEIL, 0, 5044, 10044, 0, 0},      {ART_REST_X, -1, 5044, 10700, 10044, 0},
+        {ART_RESTKANDIDAT, -1, 23000, 20744, 0, 5044},
+    };
+    EXPECT_EQ(Text(Elements(r.Plane.Data[0])), Text(expected));
+    EXPECT_EQ(r.Plane.Data[0].Data[0].Gedreht, 1);
+}
+
+// Ten equal parts 600 x 400 mm that may not turn, no kerf. Derivation: the
+// rectangle is 28000 along Y (the board's length, which the parts' length
+// must follow) and 20700 across. A row starts with a part 6000 x 4000 at the
+// corner; four copies follow (20700 div 4000 = 4 more fit beside it), the
+// 700 left take nothing. The second row takes the other five. Strip indexes 1
+// and 2 are not usable (the part may not turn), so every candidate is this
+// plan. Recording: the two strips have the same cut positions but merging
+// saves no cuts (left 17 >= right 12), the rest 16000 becomes Art 12.
+TEST(KalviPlanningGolden, TenEqualFixedParts)
+{
+    TestJob job;
+    job.AddBoard(28000, 20700);
+    job.AddPart(6000, 4000, 10, 0);
+    LibKernel k;
+    const TOptiErgebins& r = k.Run(job);
+    ASSERT_EQ(r.Status, 1);
+    EXPECT_EQ(Faults(job, r), "");
+    ASSERT_EQ(r.Plane.Count, 1);
+    std::vector<El> expected = {{ART_STREIFEN, 1, 28000, 20700, 0, 0}};
+    for (int32_t row = 0; row < 2; ++row) {
+        // A row lists its first part, its remainder, then the parts set in.
+        expected.push_back({ART_STREIFEN, -1, 6000, 20700, 0, row * 6000});
+        expected.push_back({ART_TEIL, 0, 6000, 4000, 0, row * 6000});
+        expected.push_back({ART_REST_X, -1, 6000, 700, 20000, row * 6000});
+        for (int32_t i = 1; i < 5; ++i)
+            expected.push_back({ART_TEIL, 0, 6000, 4000, i * 4000, row * 6000});
+    }
+    expected.push_back({ART_RESTKANDIDAT, -1, 16000, 20700, 0, 12000});
+    EXPECT_EQ(Text(Elements(r.Plane.Data[0])), Text(expected));
+}
+
+// Three squares of 996 mm (1000 with the kerf of 4 mm) on a board with edge
+// trims (RandL1 10, RandL2 15, RandB1 8, RandB2 12 mm). Derivation: turned,
+// the usable rectangle is 28000 - 100 - 150 + 40 = 27790 along Y and
+// 20700 - 80 - 120 + 40 = 20540 across. Two squares fill the first row
+// (10000 + 10000, 540 left), the third the second row. Recording: the
+// header is the board plus a kerf (28040 x 20740), the leading trim of 100
+// becomes an offcut candidate and shifts the strips by 100, the rest behind
+// the last strip (28040 - 20100 = 7940, end trim included) another one.
+TEST(KalviPlanningGolden, SquaresOnATrimmedBoardWithKerf)
+{
+    TestJob job;
+    job.Dat.Schnittbreite = 40;
+    TOptiPlatte& b = job.AddBoard(28000, 20700);
+    b.RandL1 = 100;
+    b.RandL2 = 150;
+    b.RandB1 = 80;
+    b.RandB2 = 120;
+    job.AddPart(9960, 9960, 3, 1);
+    LibKernel k;
+    const TOptiErgebins& r = k.Run(job);
+    ASSERT_EQ(r.Status, 1);
+    EXPECT_EQ(Faults(job, r), "");
+    ASSERT_EQ(r.Plane.Count, 1);
+    const std::vector<El> expected = {
+        {ART_STREIFEN, 1, 28040, 20740, 0, 0},       {ART_RESTKANDIDAT, -1, 100, 20740, 0, 0},
+        {ART_STREIFEN, -1, 10000, 20740, 0, 100},    {ART_TEIL, 0, 10000, 10000, 0, 100},
+        {ART_REST_X, -1, 10000, 540, 20000, 100},    {ART_TEIL, 0, 10000, 10000, 10000, 100},
+        {ART_STREIFEN, -1, 10000, 20740, 0, 10100},  {ART_TEIL, 0, 10000, 10000, 0, 10100},
+        {ART_REST_X, -1, 10000, 10540, 10000, 10100}, {ART_RESTKANDIDAT, -1, 7940, 20740, 0, 20100},
+    };
+    EXPECT_EQ(Text(Elements(r.Plane.Data[0])), Text(expected));
+}
+
+// Jobs of every kind the fixtures know: each result passes the checker and a
+// second run gives the same bytes.
+TEST(KalviPlanning, MixedJobsPassTheCheckerAndAreDeterministic)
+{
+    std::vector<TestJob> jobs;
+    {   // mixed rotatable and fixed parts, kerf
+        TestJob j;
+        j.Dat.Schnittbreite = 44;
+        j.AddBoard(28000, 20700);
+        j.AddPart(8000, 6000, 4, 1);
+        j.AddPart(4500, 3000, 10, 1);
+        j.AddPart(12000, 2500, 3, 0);
+        j.AddPart(3000, 700, 25, 0);
+        j.AddPart(900, 600, 40, 1);
+        jobs.push_back(j);
+    }
+    {   // edge trims, trim cuts and a kerf
+        TestJob j;
+        j.Dat.Schnittbreite = 32;
+        j.Dat.Besaumung = 1;
+        j.Dat.Besaumbreite = 100;
+        TOptiPlatte& b = j.AddBoard(24400, 12200);
+        b.RandL1 = b.RandL2 = 50;
+        b.RandB1 = b.RandB2 = 30;
+        j.AddPart(5000, 3000, 12, 1);
+        j.AddPart(2000, 1500, 20, 0);
+        jobs.push_back(j);
+    }
+    {   // a board longer than the machine cuts in one piece
+        TestJob j;
+        j.Dat.Schnittbreite = 44;
+        j.Dat.MaxMass1 = 21000;
+        j.Dat.MaxMass2 = 21000;
+        j.AddBoard(28000, 20700);
+        j.AddPart(6000, 4000, 30, 1);
+        j.AddPart(3000, 2500, 20, 0);
+        jobs.push_back(j);
+    }
+    {   // all strategies (builder 3 variants, the unfittable pass), groups
+        TestJob j;
+        j.Dat.Schnittbreite = 40;
+        j.Dat.Strategien = 72;
+        j.Dat.Richtung = 2;
+        j.AddBoard(28000, 20700);
+        j.AddBoard(30000, 3000, 5, 0);
+        j.AddPart(7000, 3000, 6, 1).Gruppe = 1;
+        j.AddPart(2500, 2500, 9, 1);
+        j.AddPart(29000, 1000, 1, 0);
+        jobs.push_back(j);
+    }
+    {   // random parts, merged strips (Blockung) and offcuts that qualify
+        TestJob j;
+        j.Dat.Schnittbreite = 40;
+        j.Dat.Blockung = 200;
+        j.Dat.BlockungMin = 20;
+        j.Dat.MinRestLange = 3000;
+        j.Dat.MinRestBreite = 2000;
+        j.Dat.MinRestFlache = 0.1;
+        j.Dat.RestQuer = 0;
+        j.AddBoard(28000, 20700);
+        std::mt19937 rng(11);
+        for (int i = 0; i < 25; ++i)
+            j.AddPart(std::uniform_int_distribution<int>(500, 9000)(rng),
+                      std::uniform_int_distribution<int>(500, 6000)(rng),
+                      std::uniform_int_distribution<int>(1, 6)(rng), static_cast<uint8_t>(i % 3 != 0));
+        jobs.push_back(j);
+    }
+    int n = 0;
+    for (const TestJob& original : jobs) {
+        TestJob a = original, b = original;
+        LibKernel k1, k2;
+        const TOptiErgebins& ra = k1.Run(a);
+        EXPECT_EQ(Faults(a, ra), "") << "job " << n;
+        EXPECT_GT(ra.Plane.Count, 0) << "job " << n;
+        const TOptiErgebins& rb = k2.Run(b);
+        EXPECT_EQ(WithoutDuration(ra), WithoutDuration(rb)) << "job " << n;
+        ++n;
+    }
+}
+
+TEST(KalviPlanning, PatternWithNoPositionSwitchedOnLeavesEverything)
+{
+    TestJob job;
+    job.AddBoard(28000, 20700);
+    job.AddPart(5000, 3000, 4, 1);
+    Kernel k;
+    k.Prepare(job);
+    kalvi::TCounts offen = k.T->Offen, platziert(offen.size(), 0);
+    kalvi::TGrafikListe plan{kalvi::Element(ART_STREIFEN, 1, 1, 0, 0)};
+    kalvi::TPatternSettings s;
+    s.Optionen = kalvi::TOptionString("00000000");
+    s.Restbedarf = 1.0;
+    double verbrauch = -1.0;
+    int32_t tiefe = -1;
+    EXPECT_EQ(kalvi::BuildBoardPattern(*k.T, 20000, 10000, offen, plan, platziert, s, verbrauch, tiefe), 0.0);
+    EXPECT_EQ(offen, k.T->Offen);
+    EXPECT_EQ(plan.size(), 1u);
+    EXPECT_DOUBLE_EQ(verbrauch, 2.0);
+    EXPECT_EQ(tiefe, 0);
+
+    s.Optionen = kalvi::TOptionString("11111110");
+    s.LangeSchwelle = 20000;
+    const double v = kalvi::BuildBoardPattern(*k.T, 20000, 10000, offen, plan, platziert, s, verbrauch, tiefe);
+    EXPECT_GT(v, 0.0);
+    int parts = 0;
+    for (const TGrafikElement& e : plan) {
+        EXPECT_NE(e.Art, ART_SPALTE);
+        parts += e.Art == ART_TEIL;
+    }
+    EXPECT_EQ(parts, 4);
+    EXPECT_EQ(platziert[0], 4);
+    EXPECT_EQ(offen[0], 0);
+}
+
+struct RecordingFixture : ::testing::Test {
+    Kernel k;
+    TestJob job;
+    void Prepare() { k.Prepare(job); }
+    static kalvi::TGrafikListe Raw(std::initializer_list<TGrafikElement> l) { return kalvi::TGrafikListe(l); }
+};
+
+TEST_F(RecordingFixture, BoardFilledExactlyHasNoOffcutCandidate)
+{
+    job.Dat.Schnittbreite = 40;
+    job.AddBoard(28000, 20700);
+    Prepare();
+    kalvi::TGrafikListe plan = Raw({kalvi::Element(ART_STREIFEN, 20740, 28040, 0, 0),
+                                    kalvi::Element(ART_STREIFEN, 20740, 28040, 0, 0),
+                                    kalvi::Element(ART_TEIL, 20740, 28040, 0, 0)});
+    plan[2].Index = 0;
+    uint8_t flag = 0;
+    EXPECT_EQ(kalvi::AnalysePlan(*k.T, 0, flag, plan), 0.0);
+    EXPECT_EQ(flag, 0);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].Lange, 20740);
+    EXPECT_EQ(plan[0].Breite, 28040);
+    EXPECT_EQ(plan[2].Art, ART_TEIL);
+}
+
+TEST_F(RecordingFixture, TrimCutsAtBothEnds)
+{
+    job.Dat.Schnittbreite = 4;
+    job.Dat.Besaumung = 1;
+    job.Dat.Besaumbreite = 10;
+    TOptiPlatte& b = job.AddBoard(28000, 20700);
+    b.RandB1 = b.RandB2 = b.RandL1 = b.RandL2 = 3;
+    Prepare();
+    kalvi::TGrafikListe plan = Raw({kalvi::Element(ART_STREIFEN, 20694, 27998, 0, 0),
+                                    kalvi::Element(ART_STREIFEN, 5000, 27998, 0, 0),
+                                    kalvi::Element(ART_TEIL, 5000, 3000, 0, 0)});
+    plan[2].Index = 0;
+    uint8_t flag = 0;
+    kalvi::AnalysePlan(*k.T, 0, flag, plan);
+    ASSERT_GE(plan.size(), 4u);
+    EXPECT_EQ(plan[1].Art, ART_SCHNITT_VORN);
+    EXPECT_EQ(plan[1].Lange, 5);   // the trim of 3 is raised to half the trim-cut width
+    EXPECT_EQ(plan[2].Y, 5);
+    // The trailing trim cut follows the last strip; the rest behind it stays
+    // an offcut candidate.
+    const TGrafikElement& hinten = plan[plan.size() - 2];
+    EXPECT_EQ(hinten.Art, ART_SCHNITT_HINTEN);
+    EXPECT_EQ(hinten.Y, 5005);
+    EXPECT_EQ(hinten.Lange, 5);
+    EXPECT_EQ(plan.back().Art, ART_RESTKANDIDAT);
+    EXPECT_EQ(plan.back().Y, 5010);
+    EXPECT_EQ(plan.back().Lange, 20704 - 5010);
+}
+
+TEST_F(RecordingFixture, RestBecomesOffcutCandidateInModeOne)
+{
+    job.Dat.Modus = 1;
+    job.Dat.MinRestLange = job.Dat.MinRestBreite = 100;
+    job.Dat.MinRestFlache = 0.01;
+    job.AddBoard(28000, 20700);
+    Prepare();
+    kalvi::TGrafikListe plan = Raw({kalvi::Element(ART_STREIFEN, 20700, 28000, 0, 0),
+                                    kalvi::Element(ART_STREIFEN, 5000, 28000, 0, 0),
+                                    kalvi::Element(ART_TEIL, 5000, 20000, 0, 0),
+                                    kalvi::Element(ART_REST_X, 5000, 8000, 20000, 0)});
+    plan[2].Index = 0;
+    uint8_t flag = 0;
+    const double flache = kalvi::AnalysePlan(*k.T, 0, flag, plan);
+    ASSERT_EQ(plan.back().Art, ART_RESTKANDIDAT);
+    EXPECT_EQ(plan.back().Lange, 15700);
+    EXPECT_EQ(plan.back().Y, 5000);
+    // The area beside the part and the rest both count as offcuts.
+    EXPECT_NEAR(flache, 5000 * 8000 * 1e-8 + 15700 * 28000 * 1e-8, 1e-9);
+}
+
+TEST_F(RecordingFixture, OneStripPlanWithFullLengthAreaIsTurned)
+{
+    job.AddBoard(28000, 20700);
+    Prepare();
+    // Flag 0: the strip runs along the board's width (Y = 20700); the part is
+    // on the right, a full-length area on the left.
+    kalvi::TGrafikListe plan = Raw({kalvi::Element(ART_STREIFEN, 20700, 28000, 0, 0),
+                                    kalvi::Element(ART_STREIFEN, 20700, 28000, 0, 0),
+                                    kalvi::Element(ART_REST_X, 20700, 18000, 0, 0),
+                                    kalvi::Element(ART_TEIL, 20700, 10000, 18000, 0)});
+    plan[3].Index = 0;
+    uint8_t flag = 0;
+    kalvi::AnalysePlan(*k.T, 0, flag, plan);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(plan[0].Lange, 28000);
+    EXPECT_EQ(plan[0].Breite, 20700);
+    bool area4 = false;
+    for (const TGrafikElement& e : plan) {
+        EXPECT_NE(e.Art, ART_REST_X);
+        area4 = area4 || e.Art == ART_REST_Y;
+        if (e.Art == ART_TEIL) {
+            EXPECT_EQ(e.Lange, 10000);
+            EXPECT_EQ(e.Breite, 20700);
+            EXPECT_EQ(e.Y, 0);
+        }
+    }
+    EXPECT_TRUE(area4);
+}
+
+// A size that the kerf takes to 0 or below would be divided by: the job is
+// refused before anything changes.
+TEST(KalviPlanning, PartNoLargerThanANegativeKerfIsRefused)
+{
+    for (int32_t breite : {0, 30, 40}) {
+        TestJob job;
+        job.Dat.Schnittbreite = -40;
+        job.AddBoard(28000, 20700);
+        job.AddPart(5000, 3000, 2);
+        job.AddPart(5000, breite, 2);
+        LibKernel k;
+        const TOptiErgebins& r = k.Run(job);
+        EXPECT_EQ(r.Status, -1) << breite;
+        EXPECT_EQ(r.Code, -1) << breite;
+        EXPECT_EQ(r.Plane.Count, 0);
+        EXPECT_EQ(job.Teile[1].Breite, breite);
+    }
+}
+
+// The generator's shortcuts (rows remembered within one search, areas closed
+// at once when no piece fits their smaller side) change nothing: the same
+// jobs give the same bytes with them switched off.
+TEST(KalviPlanning, SearchShortcutsChangeNothing)
+{
+    TestJob job;
+    job.Dat.Schnittbreite = 44;
+    job.AddBoard(28000, 20700);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 40; ++i)
+        job.AddPart(std::uniform_int_distribution<int>(400, 9000)(rng), std::uniform_int_distribution<int>(300, 5000)(rng),
+                    std::uniform_int_distribution<int>(1, 8)(rng), static_cast<uint8_t>(i % 4 != 0));
+    TestJob a = job, b = job;
+    LibKernel k1, k2;
+    k2.T->Muster.MemoErlaubt = false;
+    const TOptiErgebins& ra = k1.Run(a);
+    const TOptiErgebins& rb = k2.Run(b);
+    EXPECT_EQ(Faults(a, ra), "");
+    EXPECT_EQ(WithoutDuration(ra), WithoutDuration(rb));
+}

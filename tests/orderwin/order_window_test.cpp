@@ -1,0 +1,202 @@
+#include "OrderWinFixture.h"
+
+#include "common/LineReader.h"
+#include "controls/MmInch.h"
+#include "controls/ZEQSeiten.h"
+#include "platform/PathUtil.h"
+#include "order/RunController.h"
+#include "order/StklEditor.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+using namespace velto;
+using namespace velto::orderwin;
+
+namespace {
+
+class WindowTest : public OrderWinTest {};
+
+} // namespace
+
+TEST_F(WindowTest, OrderSettingsFromTheConfiguration)
+{
+    WriteIniInt("Auftrag", "Serienfaktor", 0, KonfigDatei);
+    WriteIniStr("Maschine", "Schnitthohen", "3.7", KonfigDatei);
+    WriteIniInt("Auftrag", "Schnittstufe", 5, KonfigDatei);
+    WriteIniStr("Maschine", "maxSchnittlange", "4200", KonfigDatei);
+    WriteIniStr("Maschine", "Sageblattstarke", "4.4", KonfigDatei);
+    TOrdParam P;
+    LoadOrderSettings(P, KonfigDatei);
+    EXPECT_EQ(P.Serienfaktor, 1);
+    EXPECT_EQ(P.Schnitthohen, 3);
+    EXPECT_EQ(P.Schnittstufe, 3);
+    EXPECT_EQ(P.maxSchnittlange, Currency::fromInt(4200));
+    EXPECT_EQ(P.Sageblattstarke, Currency::fromRaw(44000));
+    EXPECT_EQ(P.Festwert, 2);
+    EXPECT_EQ(P.OrdZahl3, 2);
+    EXPECT_EQ(P.OrdZahl4, 1);
+
+    // The settings page shows them; leaving an edit stores them with the
+    // fixed values.
+    TFormAuftr* w = NewWindow();
+    w->NewOrder(UnbekanntName);
+    EXPECT_DOUBLE_EQ(w->maxSchnittlange->Value(), 4200.0);
+    EXPECT_DOUBLE_EQ(w->Sageblattstarke->Value(), 4.4);
+    w->maxSchnittbreite->SetValue(2100.0);
+    w->StoreOrderSettings();
+    const TOrdParam& Q = w->Doc().Ord.Param;
+    EXPECT_EQ(Q.maxSchnittbreite, Currency::fromInt(2100));
+    EXPECT_EQ(Q.Optimierungsstufe, 3);
+    EXPECT_EQ(Q.fachdrehen, 8);
+    EXPECT_EQ(Q.RestLange, Currency::fromInt(9999));
+    EXPECT_FALSE(Q.Fverwenden);
+    EXPECT_TRUE(Q.ErsterStreifenzuerst);
+}
+
+TEST_F(WindowTest, LayoutFileDecidesColumnsAndRowsFollow)
+{
+    // Columns 3 and 4 swapped, and a position 9 that nobody else claims.
+    WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL3=4 80\r\nSTKL4=3 90\r\nSTKL8=9 40\r\n");
+    TFormAuftr* w = OpenRun1();
+    EXPECT_EQ(w->STKLGrid->columnCount(), 9);
+    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(7)->text(), QString());
+    EXPECT_EQ(w->GridColumn(StklPlakb), 3);
+    EXPECT_EQ(w->STKLGrid->item(0, 3)->text(), QStringLiteral("Eiche 19"));
+    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(3)->text().toStdString(), LangText("Konfig", "STKL3"));
+    // A commit after the reload stores every value unchanged.
+    const std::string before = FormatOrderFile(w->Doc().Ord, 0);
+    w->CommitStklGrid();
+    EXPECT_EQ(FormatOrderFile(w->Doc().Ord, 0), before);
+
+    // Saving the layout writes positions and widths.
+    const std::string desk = prog_ + "Daten/Neu.desk";
+    w->SaveColumnLayout(desk);
+    EXPECT_EQ(ReadIniStr("Auftrag", "STKL4", "", desk), "3 90");
+    EXPECT_EQ(ReadIniStr("Auftrag", "STKL8", "", desk), "9 40");
+}
+
+TEST_F(WindowTest, ClosingAsksBeforeSaving)
+{
+    TFormAuftr* w = OpenRun1();
+    ASSERT_EQ(AuftrFormCount, 1);
+    // The optimisation panel open: refused without a question.
+    w->MatWahlOPtiPnl->show();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(messages_.empty());
+    w->MatWahlOPtiPnl->hide();
+    // Cancel refuses.
+    answers_ = {IDCANCEL};
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], LangText("Auftr", "SpeichernAsk"));
+    // Yes saves, and the window goes; every booking entry booked: no
+    // booking question.
+    w->BookingEnabled = true;
+    w->Doc().Ord.Buchungen.push_back({"Eiche 19", true});
+    Go(w, 0, StklStuck);
+    Type(w, "5");
+    Key(w, Qt::Key_Return);
+    answers_ = {IDYES};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(AuftrFormCount, 0);
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, Stucklistenpfad + "Run1.S01", nullptr));
+    EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 5);
+}
+
+TEST_F(WindowTest, OpenBookingAsksBeforeClosing)
+{
+    WriteIniStr("Auftrag", "Reservieren", "1", KonfigDatei);
+    TFormAuftr* w = OpenRun1();
+    EXPECT_TRUE(w->BookingEnabled);
+    EXPECT_FALSE(w->GroupBox1->isHidden());
+    w->Doc().Ord.Buchungen.push_back({"Eiche 19", false});
+    answers_ = {IDNO, IDNO};
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1], LangText("Auftr", "BuchenAsk"));
+
+    // Without the key the group is hidden.
+    WriteIniStr("Auftrag", "Reservieren", "", KonfigDatei);
+    TFormAuftr* v = NewWindow();
+    EXPECT_FALSE(v->BookingEnabled);
+    EXPECT_TRUE(v->GroupBox1->isHidden());
+}
+
+TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
+{
+    TFormAuftr* w = OpenRun1();
+    w->resize(919, 683);
+    w->AMOptiOptiClick();
+    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
+    ASSERT_EQ(w->OMaterialien->count(), 2);
+    EXPECT_EQ(w->OMaterialien->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(w->Page->isEnabled());
+    // Closing is refused while the panel is open.
+    EXPECT_FALSE(w->close());
+
+    w->Button3Click();
+    ASSERT_TRUE(SpinUntil([&] { return !w->Run()->Running(); }));
+    ASSERT_TRUE(SpinUntil([&] { return w->MatWahlOPtiPnl->isHidden(); }, 5000)) << w->OptiMeldung->text().toStdString();
+    EXPECT_TRUE(w->ResultsShown());
+    EXPECT_TRUE(w->Page->isEnabled());
+    EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
+    EXPECT_FALSE(w->SPlan->isHidden());
+    EXPECT_EQ(w->Materialien->count(), 2);
+    EXPECT_GT(w->SchnittplanBox->count(), 0);
+    const TMOrd& m = *w->Doc().Ord.Materialien[0];
+    EXPECT_EQ(w->SchnittplanBox->count(), static_cast<int>(m.Schnittplane.size()));
+    // The main NC files exist, and the order was saved before the run.
+    const std::vector<std::string> nc = listFilesNoCase(NCDatenPfad, "*.ncr");
+    EXPECT_EQ(nc.size(), 2u);
+    // The consumption view of the first material.
+    w->ButtonEAInfClick();
+    EXPECT_GT(w->MVLGrid->rowCount(), 0);
+    // Both materials wait for booking.
+    EXPECT_EQ(w->BuchungsMaterialien->count(), 2);
+}
+
+TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
+{
+    TFormAuftr* w = OpenRun1();
+    // A part longer than the machine can cut.
+    w->Doc().Ord.Elemente[0]->Zuslange = Currency::fromInt(99000);
+    w->Doc().Ord.Elemente[0]->Optlange = Currency::fromInt(99000);
+    w->FillStklGrid();
+    w->AMOptiOptiClick();
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
+    EXPECT_FALSE(w->Errorpnl->isHidden());
+    ASSERT_GT(w->ErrorGrid->rowCount(), 0);
+    w->ErrorGrid->setCurrentCell(0, 0);
+    w->Button7Click();
+    EXPECT_TRUE(w->Errorpnl->isHidden());
+    EXPECT_EQ(w->ChosenErrorRow, 1);
+    EXPECT_EQ(w->STKLGrid->currentRow(), 0);
+}
+
+TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
+{
+    TFormAuftr* w = NewWindow();
+    w->NewOrder(UnbekanntName);
+    Go(w, 0, StklStuck);
+    Type(w, "2");
+    // No dialog: nothing is saved.
+    EXPECT_FALSE(w->SaveOrder());
+    w->SaveOrdDialog = [&](std::string& f) {
+        f = Stucklistenpfad + "Neu";
+        return true;
+    };
+    ASSERT_TRUE(w->SaveOrder());
+    EXPECT_EQ(w->OrderName(), "Neu");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Stucklistenpfad + "Neu.S01")));
+    // A name that would leave the order folder is refused.
+    TFormAuftr* v = NewWindow();
+    v->NewOrder(UnbekanntName);
+    v->SaveOrdDialog = [&](std::string& f) {
+        f = Stucklistenpfad + "..";
+        return true;
+    };
+    EXPECT_FALSE(v->SaveOrder());
+}
