@@ -1,4 +1,4 @@
-// The board pattern generator.
+// The pattern generator: one search for the ordered parts and the filler parts.
 #include "kernel/BoardPattern.h"
 
 #include "kernel/OptiThread.h"
@@ -68,30 +68,7 @@ bool CandidateOrderG(const TArbEintrag& j, const TArbEintrag& i)
     return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
 }
 
-void SortByDemand(TArbListe& l, const TCounts& Offen, TArbListe& scratch)
-{
-    // The open area is an expression, compared unrounded in extended precision.
-    auto key = [&](const TArbEintrag& e) {
-        return static_cast<Ext>(e.Mass2) * 1e-8L * static_cast<Ext>(e.Mass1) * static_cast<Ext>(Offen[e.Nr]);
-    };
-    ExchangeSortFast(
-        l,
-        [&](const TArbEintrag& j, const TArbEintrag& i) {
-            const Ext kj = key(j), ki = key(i);
-            if (kj != ki)
-                return kj > ki;
-            return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
-        },
-        scratch);
-}
-
-void SortByDemand(TArbListe& l, const TCounts& Offen)
-{
-    TArbListe scratch;
-    SortByDemand(l, Offen, scratch);
-}
-
-void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
+void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l, const TCounts& Pool)
 {
     TPatternWork& W = T.Muster;
     TArbListe& x = W.SortScratch;
@@ -118,7 +95,7 @@ void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
         break;
     case 10: case 11: {
         // The open area is an expression, compared unrounded in extended precision.
-        const TCounts& o = T.Offen;
+        const TCounts& o = Pool;
         KeySort<Ext>(
             l,
             [&o](const TArbEintrag& e) {
@@ -130,6 +107,11 @@ void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
     default:
         break;   // Kand1 .. KandD2 keep their source order
     }
+}
+
+void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
+{
+    SortCandidateList(T, Liste, l, T.Offen);
 }
 
 void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange)
@@ -175,7 +157,7 @@ struct Search {
     const TCounts& offen;   // the caller's open counts (unchanged during the search)
     TGrafikListe& plan;
     const TPatternSettings& S;
-    bool large;
+    const TPatternSource& Q;
     double& verbrauch;      // best consumed area (the caller's variable)
     int32_t& tiefe;         // best depth reserve (the caller's variable)
 
@@ -272,7 +254,7 @@ struct Search {
             W.Kandidat = W.NullKandidat;
             W.WorkOffen = W.NullOffen;
             W.WorkPlatziert = W.NullPlatziert;
-            Compare(null.wert, null.cons, null.res, null.prio, s, position == 8);
+            Compare(null.wert, null.cons, null.res, null.prio, s, position == 8 && Q.Prioritat);
             return;
         }
         W.Kandidat.resize(1);
@@ -283,7 +265,7 @@ struct Search {
         double wert;
         if (position == 8) {
             wert = BuildStripsSimple(T, L, B, W.WorkOffen, W.Kandidat, s, W.WorkPlatziert, cons, S.FullFlag, res, prio,
-                                     S.LangeSchwelle, S.AltStart, pass, S.ErsteGruppe);
+                                     S.LangeSchwelle, S.AltStart, pass, Q.ErsteGruppe);
         } else {
             static constexpr int paare[8][2] = {{0, 0}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 1}, {2, 2}, {3, 3}};
             const TArbListe* a[4][2] = {
@@ -292,7 +274,7 @@ struct Search {
             const auto& p2 = a[paare[position][1]];
             auto builder = (variante == 2) ? &BuildStripsCrossed : &BuildStripsGrouped;
             wert = builder(T, L, B, W.WorkOffen, W.Kandidat, s, W.WorkPlatziert, cons, S.FullFlag, res,
-                           S.LangeSchwelle, S.AltStart, pass, *p1[0], *p1[1], *p2[0], *p2[1], S.ErsteGruppe, large);
+                           S.LangeSchwelle, S.AltStart, pass, *p1[0], *p1[1], *p2[0], *p2[1], Q.ErsteGruppe, Q.Gross);
         }
         if (pass == 0 && s == 0) {
             W.NullKandidat = W.Kandidat;
@@ -300,16 +282,18 @@ struct Search {
             W.NullPlatziert = W.WorkPlatziert;
             null = {wert, cons, res, prio};
         }
-        Compare(wert, cons, res, prio, s, position == 8);
+        Compare(wert, cons, res, prio, s, position == 8 && Q.Prioritat);
     }
 
     void Passes(int position, int32_t variante)
     {
+        if (Q.ErsteStreifenJePosition && position >= 2)
+            ersteStreifen = 0;
         int32_t s = 0;
         bestS = 0;
         passStreifen = 0;
         do {
-            if (StripIndexUsable(s, W.Kandidat, T.ArbTeile))
+            if (StripIndexUsable(s, W.Kandidat, *Q.Teile))
                 Evaluate(position, variante, 0, s);
             if (ersteStreifen == 0)
                 ersteStreifen = passStreifen;
@@ -321,7 +305,7 @@ struct Search {
         bestS = 0;
         passStreifen = 0;
         do {
-            if (s != 1 && StripIndexUsable(s, W.Kandidat, T.ArbTeile))
+            if (s != 1 && StripIndexUsable(s, W.Kandidat, *Q.Teile))
                 Evaluate(position, variante, 1, s);
             ++s;
         } while (s <= passStreifen + 1);
@@ -347,20 +331,21 @@ TArbEintrag AsListed(TArbEintrag e, bool b, bool d)
 // Checks the run's prepared lists once per content: whether no two parts
 // have the same two sizes (in either orientation), so that no candidate list
 // ranks two entries equal; and whether the twelve prepared lists each hold
-// TeileA1's entries as their family shows them, so that a sorted list can be
-// made from TeileA1's open entries directly.
-void CheckPreparedLists(TOptiThread& T, TPatternWork& W)
+// the first list's (A1's) entries as their family shows them, so that a
+// sorted list can be made from A1's open entries directly.
+void CheckPreparedLists(TPatternWork& W, const TPatternSource& Q)
 {
-    const TArbListe& a1 = T.TeileA1;
-    W.GrossenNeu.clear();
+    const TArbListe& a1 = *Q.Listen[0];
+    // The part and filler lists take turns: which lists were checked is part
+    // of what is remembered.
+    W.GrossenNeu.assign(1, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&a1)));
     for (const TArbEintrag& e : a1) {
         W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Mass1)) << 32) |
                                static_cast<uint32_t>(e.Mass2));
         W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Nr)) << 32) |
                                (static_cast<uint64_t>(e.Drehbar) << 24) | (static_cast<uint32_t>(e.Gruppe) & 0xFFFFFFu));
     }
-    const TArbListe* lists[12] = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
-                                  &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
+    const auto& lists = Q.Listen;
     for (const TArbListe* l : lists)
         W.GrossenNeu.push_back(l->size());
     if (W.GrossenNeu == W.Grossen)
@@ -375,7 +360,7 @@ void CheckPreparedLists(TOptiThread& T, TPatternWork& W)
     W.GrossenVerschieden = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 
     W.Abgeleitet = W.GrossenVerschieden;
-    std::vector<int32_t> pos(T.ArbTeile.size(), -1);
+    std::vector<int32_t> pos(Q.Teile->size(), -1);
     for (size_t i = 0; i < a1.size() && W.Abgeleitet; ++i) {
         if (a1[i].Nr < 0 || a1[i].Nr >= static_cast<int32_t>(pos.size()) || pos[a1[i].Nr] >= 0)
             W.Abgeleitet = false;
@@ -404,8 +389,9 @@ void CheckPreparedLists(TOptiThread& T, TPatternWork& W)
 
 } // namespace
 
-double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
-                         TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe)
+double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                    TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe,
+                    const TPatternSource& Q)
 {
     TPatternWork& W = T.Muster;
     const size_t n = Offen.size();
@@ -417,41 +403,39 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     Tiefe = 0;
 
     // The fourteen candidate lists for this rectangle.
+    // Lists 0-5 and 6-11 both load the six prepared lists of the
+    // orientation; 12 and 13 the priority lists.
     const bool b = S.Getauscht;
-    const TArbListe* src[14] = {b ? &T.TeileB1 : &T.TeileA1,   b ? &T.TeileBD1 : &T.TeileAD1,
-                                b ? &T.TeileB2 : &T.TeileA2,   b ? &T.TeileBD2 : &T.TeileAD2,
-                                b ? &T.TeileBG : &T.TeileAG,   b ? &T.TeileBDG : &T.TeileADG,
-                                b ? &T.TeileB1 : &T.TeileA1,   b ? &T.TeileBD1 : &T.TeileAD1,
-                                b ? &T.TeileB2 : &T.TeileA2,   b ? &T.TeileBD2 : &T.TeileAD2,
-                                b ? &T.TeileBG : &T.TeileAG,   b ? &T.TeileBDG : &T.TeileADG,
-                                b ? &T.UnpassendB : &T.Unpassend, b ? &T.UnpassendBD : &T.UnpassendD};
+    const TArbListe* src[14];
+    for (int i = 0; i < 12; ++i)
+        src[i] = Q.Listen[(b ? 6 : 0) + i % 6];
+    src[12] = Q.Unpassend[b ? 2 : 0];
+    src[13] = Q.Unpassend[b ? 3 : 1];
+    const std::vector<TOptiTeil>& teile = *Q.Teile;
+    const TCounts& pool = *Q.Pool;
     TArbListe* all[14] = {&T.Kand1, &T.KandD1, &T.Kand2, &T.KandD2, &T.KandG, &T.KandDG, &T.Kand1S,
                           &T.KandD1S, &T.Kand2S, &T.KandD2S, &T.KandM, &T.KandDM, &T.KandU, &T.KandUD};
 
-    bool large = S.GrossTeil;
-    if (static_cast<Ext>(S.Restbedarf) < static_cast<Ext>(Breite) * 1e-8L * static_cast<Ext>(Lange))
-        large = true;
-
     // Weights belong to the part and the rectangle, not to the orientation:
     // each part is weighed once and its entries in all lists take the result.
-    W.Gewichte.assign(T.ArbTeile.size(), 0.0);
-    W.Gross.assign(T.ArbTeile.size(), 2);
-    if (W.GewichtMemo.size() < T.ArbTeile.size())
-        W.GewichtMemo.resize(T.ArbTeile.size());
+    W.Gewichte.assign(teile.size(), 0.0);
+    W.Gross.assign(teile.size(), 2);
+    if (W.GewichtMemo.size() < teile.size())
+        W.GewichtMemo.resize(teile.size());
     auto weigh = [&](TArbListe& l) {
         for (TArbEintrag& e : l) {
             if (W.Gross[e.Nr] == 2) {
-                const TOptiTeil& t = T.ArbTeile[e.Nr];
+                const TOptiTeil& t = teile[e.Nr];
                 // The weight depends on the part, its open count and the
                 // strategy's switches, not on the rectangle: it is worked out
                 // again only when one of them changed. The large-part flag is
                 // PartWeight's exact comparison for this rectangle.
                 TPatternWork::TGewichtMemo& g = W.GewichtMemo[e.Nr];
-                const TPatternWork::TGewichtMemo key{t.Breite, t.Lange, T.Job->Schnittbreite, T.Offen[e.Nr],
+                const TPatternWork::TGewichtMemo key{t.Breite, t.Lange, T.Job->Schnittbreite, pool[e.Nr],
                                                      T.OhneSeitenGewicht, T.ProStuckGewicht, true, 0.0};
                 if (!g.SameKey(key)) {
                     TArbEintrag x = e;
-                    T.PartWeight(t.Breite, t.Lange, Lange, Breite, T.Offen[e.Nr], &x);
+                    T.PartWeight(t.Breite, t.Lange, Lange, Breite, pool[e.Nr], &x);
                     g = key;
                     g.Gewicht = x.Gewicht;
                 }
@@ -462,7 +446,7 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
             e.GrossTeil = W.Gross[e.Nr];
         }
     };
-    auto sortList = [&](int i, TArbListe& l) { SortCandidateList(T, i, l); };
+    auto sortList = [&](int i, TArbListe& l) { SortCandidateList(T, i, l, pool); };
 
     // Every scan of the builders and fillers passes over entries whose count
     // is below 1, and counts only fall during a call: the search runs on the
@@ -472,12 +456,12 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     // list; otherwise the whole list is sorted and then thinned. The four
     // source-order lists, which later steps read with other counts, are put
     // back whole after the search; the sorted lists keep their open entries.
-    CheckPreparedLists(T, W);
+    CheckPreparedLists(W, Q);
     const bool distinct = W.GrossenVerschieden;
     const bool derived = W.Abgeleitet;
     if (derived) {
         W.OffenA1.clear();
-        for (const TArbEintrag& e : T.TeileA1)
+        for (const TArbEintrag& e : *Q.Listen[0])
             if (Offen[e.Nr] >= 1)
                 W.OffenA1.push_back(e);
     }
@@ -536,7 +520,7 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
         ~MemoOff() { W.MemoAktiv = false; }
     } memoOff{W};
 
-    Search q{T, W, Lange, Breite, Offen, Plan, S, large, Verbrauch, Tiefe};
+    Search q{T, W, Lange, Breite, Offen, Plan, S, Q, Verbrauch, Tiefe};
     for (int position = 1; position <= 7; ++position) {
         if (!S.Optionen.On(position))
             continue;
@@ -551,6 +535,28 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
         Platziert = W.BestPlatziert;
     }
     return q.bestWert > 0.0 ? q.bestWert : 0.0;
+}
+
+} // namespace kalvi
+
+namespace kalvi {
+
+double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                         TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe)
+{
+    TPatternSource Q;
+    Q.Listen = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
+                &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
+    Q.Unpassend = {&T.Unpassend, &T.UnpassendD, &T.UnpassendB, &T.UnpassendBD};
+    Q.Teile = &T.ArbTeile;
+    Q.Pool = &T.Offen;
+    Q.Gross = S.GrossTeil;
+    if (static_cast<Ext>(S.Restbedarf) < static_cast<Ext>(Breite) * 1e-8L * static_cast<Ext>(Lange))
+        Q.Gross = true;
+    Q.ErsteGruppe = S.ErsteGruppe;
+    Q.ErsteStreifenJePosition = false;
+    Q.Prioritat = true;
+    return BuildPattern(T, Lange, Breite, Offen, Plan, Platziert, S, Verbrauch, Tiefe, Q);
 }
 
 } // namespace kalvi

@@ -1,27 +1,58 @@
-// The board pattern generator: fills one free rectangle with parts of the
-// job by trying list orders, strip builders, passes and strip indexes, and
-// keeps the best raw plan.
+// The pattern generator: fills one free rectangle with parts by trying list
+// orders, strip builders, passes and strip indexes, and keeps the best raw
+// plan. One search serves the ordered parts (BuildBoardPattern) and the
+// filler parts (BuildFillerPattern, FillerParts.h); TPatternSource says what
+// it runs on and where the two differ.
 #pragma once
 
 #include "kernel/PlanSteps.h"
+
+#include <array>
 
 namespace kalvi {
 
 class TOptiThread;
 
+// What one search runs on, and the points where the filler-part search
+// differs from the board's.
+struct TPatternSource {
+    // The prepared lists in the order A1, AD1, A2, AD2, AG, ADG, then the
+    // same six of orientation B.
+    std::array<const TArbListe*, 12> Listen{};
+    // The priority lists: U, UD, then orientation B's UB, UBD.
+    std::array<const TArbListe*, 4> Unpassend{};
+    const std::vector<TOptiTeil>* Teile = nullptr;   // what the entries' Nr index
+    const TCounts* Pool = nullptr;   // the counts that weights and the demand order read
+    bool Gross = false;              // large-part flag handed to the builders
+    int32_t ErsteGruppe = 0;         // first group level handed to the builders
+    // The first strip count is set to 0 again before pass 1 of every
+    // variant of positions 2 to 8, not only once per call.
+    bool ErsteStreifenJePosition = false;
+    // Position 8 ranks the priority count (pieces from the priority lists)
+    // before everything else.
+    bool Prioritat = true;
+};
+
+// Searches the rectangle Lange x Breite with the lists of Q. Arguments and
+// results as BuildBoardPattern's.
+double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                    TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe,
+                    const TPatternSource& Q);
+
+// The search over the ordered parts: the prepared part lists, weights and
+// demand from the thread's Offen, the caller's first group level, and the
+// large-part flag raised when the remaining demand is below the rectangle.
 double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
                          TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe);
 
-// Pieces of the generator that its filler-part twin shares.
 // The candidate sort orders (all descending; see KernelTypes.h for how keys compare).
 bool CandidateOrder1(const TArbEintrag& j, const TArbEintrag& i);
 bool CandidateOrder2(const TArbEintrag& j, const TArbEintrag& i);
 bool CandidateOrderG(const TArbEintrag& j, const TArbEintrag& i);
-// Demand order over the given open counts.
-void SortByDemand(TArbListe& l, const TCounts& Offen, TArbListe& Scratch);
-void SortByDemand(TArbListe& l, const TCounts& Offen);
 // Sorts candidate list number Liste (0 Kand1 ... 13 KandUD, the order of the
-// generator's table) in its order; demand order over the thread's Offen.
+// generator's table) in its order; the demand order reads the counts Pool.
+void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l, const TCounts& Pool);
+// The same with the demand order over the thread's Offen.
 void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l);
 // Turns rotatable entries (Drehbar exactly 1) that are too wide or too long.
 void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange);

@@ -8,10 +8,10 @@
 
 namespace kalvi {
 
-// The filler-part twin of BuildBoardPattern: the same search over the
-// filler lists (FullOffen weights and demand, large-part flag 1, first group
-// level 100). S supplies the option string, swapped axes, fill flag, length
-// threshold, alternative-start flag and variants.
+// BuildBoardPattern's search over the filler lists (FullOffen weights and
+// demand, large-part flag 1, first group level 100; see TPatternSource).
+// S supplies the option string, swapped axes, fill flag, length threshold,
+// alternative-start flag and variants.
 double BuildFillerPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
                           TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe);
 
