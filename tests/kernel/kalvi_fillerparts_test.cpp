@@ -112,9 +112,11 @@ TEST_F(FillerFixture, FinalLeftoverFillIsAppendedAndTheLeftoverDropped)
     EXPECT_EQ(tiefe, 1);
     // The filled leftover is dropped; the fill's own leftover (kinds other
     // than parts are kept) lies behind its strip.
-    for (const TGrafikElement& e : plan)
-        if (e.Art == ART_ENDREST)
+    for (const TGrafikElement& e : plan) {
+        if (e.Art == ART_ENDREST) {
             EXPECT_EQ(e.Y, 1500);
+        }
+    }
     bool piece = false, strip = false;
     for (const TGrafikElement& e : plan) {
         piece = piece || (e.Art == ART_FULLTEIL && e.Y == 1000 && e.X == 0);
@@ -171,8 +173,9 @@ TEST(FillerWriteBack, TwoEntriesOfOneSize)
                     used += plan.Data[0].Index;
         }
         EXPECT_LE(used, c.a + c.b);
-        if (c.a + c.b > 0)
+        if (c.a + c.b > 0) {
             EXPECT_GT(used, 0);
+        }
         EXPECT_EQ(job.Fullteile[0].Stuckzahl, std::min(used, c.a));
         EXPECT_EQ(job.Fullteile[1].Stuckzahl, std::min(used - std::min(used, c.a), c.b));
         EXPECT_EQ(job.Fullteile[0].Verbraucht, 0);
