@@ -1,14 +1,266 @@
 #include "print/PPreview.h"
 
+#include "common/Language.h"
+#include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
+#include "controls/ZEQRadioButton.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterDef.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTabBar>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace velto {
+
+namespace {
+
+class TQtPrintUi : public TPrintUi {
+public:
+    bool RunPrintDialog(QWidget* Parent, QPrinter& Printer, bool WithRange, int& From, int& To,
+                        bool& AllPages) override
+    {
+        QPrintDialog dlg(&Printer, Parent);
+        QAbstractPrintDialog::PrintDialogOptions o = QAbstractPrintDialog::PrintToFile;
+        if (WithRange) {
+            o |= QAbstractPrintDialog::PrintPageRange;
+            dlg.setMinMax(From, To);
+            dlg.setFromTo(From, To);
+            dlg.setPrintRange(QAbstractPrintDialog::AllPages);
+        }
+        dlg.setOptions(o);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        AllPages = !WithRange || dlg.printRange() != QAbstractPrintDialog::PageRange;
+        if (!AllPages) {
+            From = dlg.fromPage();
+            To = dlg.toPage();
+        }
+        return true;
+    }
+
+    std::string ChoosePreviewFile(QWidget* Parent) override
+    {
+        QFileDialog dlg(Parent, QStringLiteral("Load Preview"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix(QStringLiteral("ppv"));
+        dlg.setNameFilters({QStringLiteral("Print Preview Files (*.ppv)"), QStringLiteral("All Files (*)")});
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        return dlg.selectedFiles().front().toStdString();
+    }
+};
+
+std::unique_ptr<TPrintUi>& UiSlot()
+{
+    static std::unique_ptr<TPrintUi> ui;
+    return ui;
+}
+
+// The busy cursor for the lifetime of the guard, restored on every path.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Small pictures for the picture buttons, drawn here.
+QImage ButtonPicture(int Kind)
+{
+    QImage img(24, 24, QImage::Format_RGB16);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 2));
+    switch (Kind) {
+    case 0: // printer
+    case 1: // printer with settings
+        p.drawRect(4, 10, 16, 8);
+        p.drawRect(7, 4, 10, 6);
+        p.fillRect(7, 16, 10, 5, Qt::white);
+        p.drawRect(7, 16, 10, 5);
+        if (Kind == 1) {
+            p.setPen(QPen(Qt::darkGray, 2));
+            p.drawLine(15, 13, 19, 13);
+        }
+        break;
+    case 2: // page width
+        p.drawLine(3, 12, 21, 12);
+        p.drawLine(3, 12, 7, 8);
+        p.drawLine(3, 12, 7, 16);
+        p.drawLine(21, 12, 17, 8);
+        p.drawLine(21, 12, 17, 16);
+        break;
+    case 3: // page height
+        p.drawLine(12, 3, 12, 21);
+        p.drawLine(12, 3, 8, 7);
+        p.drawLine(12, 3, 16, 7);
+        p.drawLine(12, 21, 8, 17);
+        p.drawLine(12, 21, 16, 17);
+        break;
+    default: // whole page
+        p.drawRect(6, 3, 12, 18);
+        p.drawLine(9, 8, 15, 8);
+        p.drawLine(9, 12, 15, 12);
+        break;
+    }
+    return img;
+}
+
+TZEQRPanelClickBm* MakePictureButton(QWidget* Parent, const char* Name, int Kind, int W, int H)
+{
+    auto* b = new TZEQRPanelClickBm(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setFixedSize(W, H);
+    b->SetColor(ButtonColor);
+    b->SetRBorderStyle(r3D);
+    b->Bmp16Arr.BitMapAdd(ButtonPicture(Kind));
+    b->SetBmpIndex(0);
+    b->SetBmpTransparent(true);
+    b->SetBmpOffX((W - 24) / 2);
+    b->SetBmpOffY((H - 24) / 2);
+    ApplyTouchButtonConvention(b);
+    return b;
+}
+
+} // namespace
+
+TPrintUi& PrintUi()
+{
+    auto& ui = UiSlot();
+    if (!ui)
+        ui = std::make_unique<TQtPrintUi>();
+    return *ui;
+}
+
+void SetPrintUi(std::unique_ptr<TPrintUi> Ui) { UiSlot() = std::move(Ui); }
+
+bool RunPrinterSetup(QWidget* Parent)
+{
+    ApplyPrinterDef();
+    int from = 1, to = 1;
+    bool all = true;
+    if (!PrintUi().RunPrintDialog(Parent, CurrentPrinter(), false, from, to, all))
+        return false;
+    StorePrinterDef();
+    return true;
+}
 
 TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
 {
     setObjectName(QStringLiteral("PPForm"));
     setWindowTitle(QStringLiteral("Print Preview"));
+    // A closed preview is freed with its pages; ActivePreview forgets it.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    ThumbnailPreview = new TThumbnailPreview(Splitter1);
+    ThumbnailPreview->setMinimumWidth(110);
+    auto* right = new QWidget(Splitter1);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    PrintPreview = new TPrintPreview(right);
+    PageNavigator = new QTabBar(right);
+    PageNavigator->setObjectName(QStringLiteral("PageNavigator"));
+    PageNavigator->setShape(QTabBar::RoundedSouth);
+    PageNavigator->setExpanding(false);
+    PageNavigator->setUsesScrollButtons(true);
+    rightLayout->addWidget(PrintPreview, 1);
+    rightLayout->addWidget(PageNavigator);
+    Splitter1->addWidget(ThumbnailPreview);
+    Splitter1->addWidget(right);
+    Splitter1->setCollapsible(0, false);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({115, 685});
+    outer->addWidget(Splitter1, 1);
+
+    auto* bottom = new QHBoxLayout();
+    ZEQRPanelBm1 = MakePictureButton(this, "ZEQRPanelBm1", 0, 60, 60);
+    DruckerSetup = MakePictureButton(this, "DruckerSetup", 1, 60, 60);
+    bottom->addWidget(ZEQRPanelBm1);
+    bottom->addWidget(DruckerSetup);
+
+    GroupBox1 = new TZEQRPanel(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedHeight(60);
+    auto* zoomLayout = new QHBoxLayout(GroupBox1);
+    zoomLayout->setContentsMargins(6, 4, 6, 4);
+    auto radio = [&](TZEQRadioButton*& r, const char* name, const char* caption) {
+        r = new TZEQRadioButton(GroupBox1);
+        r->setObjectName(QString::fromLatin1(name));
+        r->SetCaption(caption);
+        r->SetCaptionLeft(32);
+        r->setFixedSize(caption[0] ? 90 : 76, 50);
+        zoomLayout->addWidget(r);
+    };
+    radio(pro25, "pro25", "25%");
+    radio(pro50, "pro50", "50%");
+    radio(pro100, "pro100", "100%");
+    radio(pro150, "pro150", "150%");
+    radio(pro200, "pro200", "200%");
+    radio(prowidth, "prowidth", "");
+    radio(proheigth, "proheigth", "");
+    radio(prowholepage, "prowholepage", "");
+    ZEQRPanelBm3 = MakePictureButton(prowidth, "ZEQRPanelBm3", 2, 36, 36);
+    ZEQRPanelBm4 = MakePictureButton(proheigth, "ZEQRPanelBm4", 3, 36, 36);
+    ZEQRPanelBm5 = MakePictureButton(prowholepage, "ZEQRPanelBm5", 4, 36, 36);
+    for (TZEQRPanelClickBm* b : {ZEQRPanelBm3, ZEQRPanelBm4, ZEQRPanelBm5})
+        b->move(34, 7);
+    bottom->addWidget(GroupBox1);
+    bottom->addStretch(1);
+    outer->addLayout(bottom);
+
+    // Each zoom radio button and the picture button inside it select the
+    // same zoom; the touch radio group keeps the checked state itself.
+    struct TZoomLink {
+        QWidget* Radio;
+        void (TPPForm::*Handler)();
+    };
+    const TZoomLink links[] = {{pro25, &TPPForm::Zoom25Click},         {pro50, &TPPForm::Zoom50Click},
+                               {pro100, &TPPForm::Zoom100Click},       {pro150, &TPPForm::Zoom150Click},
+                               {pro200, &TPPForm::Zoom200Click},       {prowidth, &TPPForm::ZoomPageWidthClick},
+                               {proheigth, &TPPForm::ZoomPageHeightClick},
+                               {prowholepage, &TPPForm::ZoomWholePageClick}};
+    for (const TZoomLink& l : links) {
+        auto handler = l.Handler;
+        static_cast<TZEQRadioButton*>(l.Radio)->OnClick = [this, handler](QObject*) { (this->*handler)(); };
+    }
+    // The picture button checks its radio button as a press on it would.
+    const auto checkOnly = [this](TZEQRadioButton* r) {
+        for (TZEQRadioButton* o : {pro25, pro50, pro100, pro150, pro200, prowidth, proheigth, prowholepage})
+            o->SetChecked(o == r);
+    };
+    ZEQRPanelBm3->OnClick = [this, checkOnly](QObject*) {
+        checkOnly(prowidth);
+        ZoomPageWidthClick();
+    };
+    ZEQRPanelBm4->OnClick = [this, checkOnly](QObject*) {
+        checkOnly(proheigth);
+        ZoomPageHeightClick();
+    };
+    ZEQRPanelBm5->OnClick = [this, checkOnly](QObject*) {
+        checkOnly(prowholepage);
+        ZoomWholePageClick();
+    };
+    ZEQRPanelBm1->OnClick = [this](QObject*) { FilePrintClick(); };
+    DruckerSetup->OnClick = [this](QObject*) { DruckerSetupClick(); };
+
     DruckPanel = new TZEQRPanel(this);
     DruckPanel->setObjectName(QStringLiteral("DruckPanel"));
     DruckPanel->setGeometry(0, 0, 300, 60);
@@ -16,10 +268,155 @@ TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
     DruckBar = new TZEQProgressBar(DruckPanel);
     DruckBar->setObjectName(QStringLiteral("DruckBar"));
     DruckBar->setGeometry(10, 20, 280, 20);
+    DruckBar->SetMaxvalue(100);
+    DruckBar->ProgressColor = clNavy;
+    DruckBar->BackColor = clWhite;
+
+    // The File menu is not shown; its commands work from the keyboard.
+    FileOpen = new QAction(QStringLiteral("Open..."), this);
+    FileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FilePrint = new QAction(QStringLiteral("Print..."), this);
+    FilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    FileExit = new QAction(QStringLiteral("Exit"), this);
+    FileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    for (QAction* a : {FileOpen, FilePrint, FileExit}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(FileOpen, &QAction::triggered, this, [this] { FileOpenClick(); });
+    connect(FilePrint, &QAction::triggered, this, [this] { FilePrintClick(); });
+    connect(FileExit, &QAction::triggered, this, [this] { FileExitClick(); });
+
+    ThumbnailPreview->SetPrintPreview(PrintPreview);
+    connect(PrintPreview, &TPrintPreview::Change, this, [this] { PrintPreviewChange(); });
+    connect(PageNavigator, &QTabBar::currentChanged, this, [this](int) {
+        if (!syncingTabs_)
+            PageNavigatorChange();
+    });
+
+    ZoomPopupClick();
+    FilePopupClick();
     resize(800, 600);
     show();
 }
 
 TPPForm::~TPPForm() = default;
+
+void TPPForm::PrintPreviewChange()
+{
+    syncingTabs_ = true;
+    const int pages = PrintPreview->TotalPages();
+    while (PageNavigator->count() < pages)
+        PageNavigator->addTab(QString::number(PageNavigator->count() + 1));
+    while (PageNavigator->count() > pages)
+        PageNavigator->removeTab(PageNavigator->count() - 1);
+    if (PrintPreview->CurrentPage() >= 1)
+        PageNavigator->setCurrentIndex(PrintPreview->CurrentPage() - 1);
+    syncingTabs_ = false;
+    FilePopupClick();
+    update();
+}
+
+void TPPForm::PageNavigatorChange() { PrintPreview->SetCurrentPage(PageNavigator->currentIndex() + 1); }
+
+void TPPForm::FilePopupClick() { FilePrint->setEnabled(PrinterInstalled() && PrintPreview->TotalPages() >= 1); }
+
+void TPPForm::Zoom25Click() { PrintPreview->SetZoom(25); }
+void TPPForm::Zoom50Click() { PrintPreview->SetZoom(50); }
+void TPPForm::Zoom100Click() { PrintPreview->SetZoom(100); }
+void TPPForm::Zoom150Click() { PrintPreview->SetZoom(150); }
+void TPPForm::Zoom200Click() { PrintPreview->SetZoom(200); }
+void TPPForm::ZoomPageWidthClick() { PrintPreview->SetZoomState(TPrintPreview::zsZoomToWidth); }
+void TPPForm::ZoomPageHeightClick() { PrintPreview->SetZoomState(TPrintPreview::zsZoomToHeight); }
+void TPPForm::ZoomWholePageClick() { PrintPreview->SetZoomState(TPrintPreview::zsZoomToFit); }
+
+void TPPForm::ZoomPopupClick()
+{
+    TZEQRadioButton* r = nullptr;
+    switch (PrintPreview->ZoomState()) {
+    case TPrintPreview::zsZoomOther:
+        switch (PrintPreview->Zoom()) {
+        case 25: r = pro25; break;
+        case 50: r = pro50; break;
+        case 100: r = pro100; break;
+        case 150: r = pro150; break;
+        case 200: r = pro200; break;
+        default: break;
+        }
+        break;
+    case TPrintPreview::zsZoomToWidth: r = prowidth; break;
+    case TPrintPreview::zsZoomToHeight: r = proheigth; break;
+    case TPrintPreview::zsZoomToFit: r = prowholepage; break;
+    }
+    if (r)
+        r->SetChecked(true);
+}
+
+void TPPForm::FilePrintClick()
+{
+    const int pages = PrintPreview->TotalPages();
+    if (PrinterInstalled() && pages >= 1) {
+        int from = 1, to = pages;
+        bool all = true;
+        ApplyPrinterDef();
+        QPrinter& printer = CurrentPrinter();
+        if (PrintUi().RunPrintDialog(this, printer, true, from, to, all)) {
+            StorePrinterDef();
+            TBusyCursor busy;
+            printer.setDocName(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(openFileName_));
+            if (all)
+                PrintPreview->Print(printer);
+            else
+                PrintPreview->PrintPages(printer, from, to);
+        }
+    }
+    close();
+}
+
+void TPPForm::FileExitClick() { close(); }
+
+void TPPForm::DruckerSetupClick() { RunPrinterSetup(this); }
+
+bool TPPForm::LoadPreviewFile(const std::string& Path)
+{
+    bool ok = false;
+    {
+        TBusyCursor busy;
+        ok = PrintPreview->LoadFromFile(Path);
+    }
+    if (!ok) {
+        TZEQBox box(this);
+        box.MessageBox(NoZugriff + " " + Path, MsgBoxCaption, MB_OK | MB_ICONERROR);
+    }
+    return ok;
+}
+
+void TPPForm::FileOpenClick()
+{
+    const std::string path = PrintUi().ChoosePreviewFile(this);
+    if (path.empty())
+        return;
+    openFileName_ = path;
+    LoadPreviewFile(path);
+}
+
+void TPPForm::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TPPForm::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    const QString path = urls.front().toLocalFile();
+    // Longer paths than the window's drop buffer held are not taken.
+    if (path.size() > 512)
+        return;
+    e->acceptProposedAction();
+    LoadPreviewFile(path.toStdString());
+}
 
 } // namespace velto

@@ -1,0 +1,263 @@
+#include "PrintFixture.h"
+
+#include "common/Ini.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQRadioButton.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+// Draws a document of `pages` pages, each with its number as text.
+void DrawPages(TPrintPreview& p, int pages)
+{
+    p.BeginDoc();
+    for (int i = 1; i <= pages; ++i) {
+        if (i > 1)
+            p.NewPage();
+        p.Canvas().SetFontName("Arial");
+        p.Canvas().SetFontSize(40);
+        p.Canvas().TextOut(2000, 2000, "Seite " + std::to_string(i));
+        p.Canvas().MoveTo(1000, 5000);
+        p.Canvas().SetPenWidth(50);
+        p.Canvas().LineTo(20000, 5000);
+    }
+    p.EndDoc();
+}
+
+int PdfPageCount(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+class TScriptedUi : public TPrintUi {
+public:
+    bool Ok = true;
+    bool All = true;
+    int From = 0, To = 0;
+    int OfferedFrom = 0, OfferedTo = 0;
+    std::string File;
+    bool RunPrintDialog(QWidget*, QPrinter&, bool WithRange, int& from, int& to, bool& all) override
+    {
+        if (WithRange) {
+            OfferedFrom = from;
+            OfferedTo = to;
+        }
+        if (Ok && !All) {
+            from = From;
+            to = To;
+        }
+        all = All;
+        return Ok;
+    }
+    std::string ChoosePreviewFile(QWidget*) override { return File; }
+};
+
+class PreviewWindow : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        auto ui = std::make_unique<TScriptedUi>();
+        ui_ = ui.get();
+        SetPrintUi(std::move(ui));
+        pdf_ = QString::fromStdString(folder_ + "out.pdf");
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(pdf_);
+    }
+    TScriptedUi* ui_ = nullptr;
+    QString pdf_;
+};
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(PreviewWindow, DocumentPagesNavigationAndPrintRange)
+{
+    TPrintPreview p;
+    p.UsePrinterOptions = false;
+    QSignalSpy changes(&p, &TPrintPreview::Change);
+    DrawPages(p, 5);
+    EXPECT_GT(changes.count(), 0);
+    ASSERT_EQ(p.TotalPages(), 5);
+    EXPECT_EQ(p.CurrentPage(), 1);
+    EXPECT_EQ(FindText(p.Page(3), "Seite 4")->Box.topLeft(), QPoint(2000, 2000));
+    p.SetCurrentPage(4);
+    EXPECT_EQ(p.CurrentPage(), 4);
+    p.SetCurrentPage(99);
+    EXPECT_EQ(p.CurrentPage(), 5);
+
+    // Begin document discards the pages and opens one empty page.
+    DrawPages(p, 2);
+    EXPECT_EQ(p.TotalPages(), 2);
+    DrawPages(p, 5);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf_);
+    ASSERT_TRUE(p.PrintPages(printer, 2, 3));
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
+    ASSERT_TRUE(p.Print(printer));
+    EXPECT_EQ(PdfPageCount(pdf_), 5);
+}
+
+TEST_F(PreviewWindow, PreviewFilesRoundTrip)
+{
+    TPrintPreview p;
+    p.UsePrinterOptions = false;
+    DrawPages(p, 3);
+    const std::string file = folder_ + "plan.ppv";
+    ASSERT_TRUE(p.SaveToFile(file));
+
+    TPrintPreview q;
+    DrawPages(q, 1);
+    WriteFile("kaputt.ppv", "no preview");
+    EXPECT_FALSE(q.LoadFromFile(folder_ + "kaputt.ppv"));
+    EXPECT_EQ(q.TotalPages(), 1); // the shown pages stay
+    ASSERT_TRUE(q.LoadFromFile(file));
+    ASSERT_EQ(q.TotalPages(), 3);
+    EXPECT_EQ(q.PaperSize(), QSize(21000, 29700));
+    const TPageOp* t = FindText(q.Page(2), "Seite 3");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Font.pixelSize(), FindText(p.Page(2), "Seite 3")->Font.pixelSize());
+    EXPECT_EQ(q.RenderPage(2, 300), p.RenderPage(2, 300));
+}
+
+TEST_F(PreviewWindow, TabsThumbnailsAndZoom)
+{
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    // The preview lays out on the fake printer's paper, whichever that is.
+    DrawPages(*w->PrintPreview, 5);
+    EXPECT_EQ(w->PageNavigator->count(), 5);
+    EXPECT_EQ(w->PageNavigator->tabText(4), QString("5"));
+    EXPECT_EQ(w->ThumbnailPreview->count(), 5);
+    EXPECT_TRUE(w->FilePrint->isEnabled());
+
+    w->PageNavigator->setCurrentIndex(2);
+    EXPECT_EQ(w->PrintPreview->CurrentPage(), 3);
+    w->ThumbnailPreview->setCurrentRow(4);
+    EXPECT_EQ(w->PrintPreview->CurrentPage(), 5);
+    EXPECT_EQ(w->PageNavigator->currentIndex(), 4);
+
+    // The preview starts fitted to the window, and says so.
+    EXPECT_TRUE(w->prowholepage->Checked());
+    EXPECT_FALSE(w->pro100->Checked());
+    QTest::mouseClick(w->pro50, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(w->PrintPreview->ZoomState(), TPrintPreview::zsZoomOther);
+    EXPECT_EQ(w->PrintPreview->Zoom(), 50);
+    EXPECT_TRUE(w->pro50->Checked());
+    const double half = w->PrintPreview->ViewScale();
+    w->Zoom200Click();
+    EXPECT_DOUBLE_EQ(w->PrintPreview->ViewScale(), 4 * half);
+    w->ZEQRPanelBm3->Click();
+    EXPECT_EQ(w->PrintPreview->ZoomState(), TPrintPreview::zsZoomToWidth);
+    EXPECT_TRUE(w->prowidth->Checked());
+
+    // A shorter document takes tabs away.
+    DrawPages(*w->PrintPreview, 2);
+    EXPECT_EQ(w->PageNavigator->count(), 2);
+    EXPECT_EQ(w->ThumbnailPreview->count(), 2);
+
+    // "Print..." needs a printer and a page.
+    printers_->Names.clear();
+    w->FilePopupClick();
+    EXPECT_FALSE(w->FilePrint->isEnabled());
+    delete w;
+}
+
+TEST_F(PreviewWindow, PrintRangeStoresPrinterAndClosesTheWindow)
+{
+    printers_->Current = "Plotter";
+    WriteFile("Daten/PrinterDef.txt", "[DRUCKER]\r\nName=Plotter\r\n");
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    DrawPages(*w->PrintPreview, 5);
+    ui_->All = false;
+    ui_->From = 2;
+    ui_->To = 3;
+    w->FilePrintClick();
+    EXPECT_EQ(ui_->OfferedFrom, 1);
+    EXPECT_EQ(ui_->OfferedTo, 5);
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
+    EXPECT_EQ(CurrentPrinter().docName(), QString("Print Preview - "));
+    EXPECT_EQ(ReadIniStr("DRUCKER", "Name", "", DatenPfad + "PrinterDef.txt"), "Plotter");
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(PreviewWindow, CancelPrintsNothingAndStillCloses)
+{
+    WriteFile("Daten/PrinterDef.txt", "[DRUCKER]\r\nName=Plotter\r\n");
+    const std::string before = ReadFile("Daten/PrinterDef.txt");
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    ActivePreview = w->PrintPreview;
+    DrawPages(*w->PrintPreview, 5);
+    ui_->Ok = false;
+    w->FilePrintClick();
+    EXPECT_FALSE(QFile::exists(pdf_));
+    EXPECT_EQ(ReadFile("Daten/PrinterDef.txt"), before);
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(ActivePreview.isNull()); // the closed preview is forgotten
+}
+
+TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
+{
+    TPrintPreview source;
+    source.UsePrinterOptions = false;
+    DrawPages(source, 3);
+    ASSERT_TRUE(source.SaveToFile(folder_ + "drei.ppv"));
+    DrawPages(source, 4);
+    ASSERT_TRUE(source.SaveToFile(folder_ + "vier.ppv"));
+
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    ui_->File = folder_ + "drei.ppv";
+    w->FileOpenClick();
+    EXPECT_EQ(w->PrintPreview->TotalPages(), 3);
+    EXPECT_EQ(w->PageNavigator->count(), 3);
+    EXPECT_EQ(w->OpenFileName(), folder_ + "drei.ppv");
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder_ + "vier.ppv")),
+                  QUrl::fromLocalFile(QString::fromStdString(folder_ + "drei.ppv"))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window, as the platform hands over a finished drop.
+    static_cast<QObject*>(w.data())->event(&drop);
+    EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
+    EXPECT_EQ(w->PageNavigator->count(), 4);
+    EXPECT_EQ(w->ThumbnailPreview->count(), 4);
+
+    // An unreadable file leaves the pages and says so.
+    int boxes = 0;
+    TZEQBox::SetResponder([&](TZEQMBox&) {
+        ++boxes;
+        return IDOK;
+    });
+    WriteFile("kaputt.ppv", "x");
+    ui_->File = folder_ + "kaputt.ppv";
+    w->FileOpenClick();
+    TZEQBox::SetResponder(nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
+    delete w;
+}

@@ -1,0 +1,75 @@
+// The layout files the program ships: their header draws as laid out, and
+// every table fits on the paper.
+#include "PrintFixture.h"
+
+#include "common/LineReader.h"
+#include "print/PrintPage.h"
+
+#include <QFile>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+class ShippedLayout : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        for (const char* f : {"Daten/PrintDef.txt", "Daten/PrintKopf.txt", "Daten/PrinterDef.txt",
+                              "SPRACHEN/Deutsch.txt"}) {
+            QFile::remove(QString::fromStdString(folder_ + f));
+            ASSERT_TRUE(QFile::copy(QString(VELTO_SOURCE_DIR "/data/") + f, QString::fromStdString(folder_ + f))) << f;
+        }
+        ReloadLanguageFile();
+    }
+};
+
+} // namespace
+
+TEST_F(ShippedLayout, HeaderOfACuttingPlan)
+{
+    TPrintPreview preview;
+    preview.UsePrinterOptions = false;
+    ActivePreview = &preview;
+    ASSERT_TRUE(BeginReport("SPLAN", " 1 Auftrag"));
+    const TPreviewPage& p = preview.Page(0);
+    EXPECT_TRUE(FindText(p, "VELTO-PLAN"));
+    EXPECT_TRUE(FindText(p, "-1-"));
+    const TPageOp* title = FindText(p, "Schnittplan 1 Auftrag");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Box.top(), 3800);
+    EXPECT_TRUE(title->Font.bold());
+    EXPECT_EQ(title->Font.family(), QString("Liberation Sans"));
+    // Header line rule, rule under the free texts, rule under the title.
+    EXPECT_EQ(Ops(p, TPageOp::opLine).size(), 3u);
+    ActivePreview = nullptr;
+}
+
+TEST_F(ShippedLayout, EveryTableFitsTheLeftMarginAndA4)
+{
+    struct Table {
+        const char* Section;
+        const char* Prefix;
+        int Last;
+    };
+    const Table tables[] = {{"STD", "STD", 12},     {"STD", "STDH", 12},   {"STD", "F", 8},
+                            {"STD", "FH", 8},       {"STKL", "STKL", 30},  {"STKL", "STKLH", 30},
+                            {"SPLAN", "SPLANP", 5}, {"SPLAN", "SPLANPH", 5}, {"SPLAN", "SPLAN", 14},
+                            {"SPLAN", "SPLANH", 14}, {"SPLNX", "SPLAN", 14}, {"SPLNX", "SPLANH", 14},
+                            {"MVL", "MVL", 12},     {"MVL", "MVLH", 12},   {"ERR", "ERR", 4},
+                            {"ERR", "ERRH", 4}};
+    for (const Table& t : tables) {
+        SCOPED_TRACE(std::string(t.Section) + " " + t.Prefix);
+        const int columns = ColumnCount(t.Section, t.Prefix, 1, t.Last, 1);
+        EXPECT_GT(columns, 1);
+        int right = 10; // left margin of DEF
+        for (int c = 1; c <= columns; ++c) {
+            const auto key = ColumnKey(t.Section, t.Prefix, 1, t.Last, 1, c);
+            ASSERT_TRUE(key) << c;
+            right += GetLabelInt(1, 0, key->Value) + GetLabelInt(2, 0, key->Value);
+        }
+        EXPECT_LE(right, 205);
+    }
+}
