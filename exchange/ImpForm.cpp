@@ -1,6 +1,17 @@
 #include "exchange/ImpForm.h"
 
+#include "app/AppState.h"
+#include "common/Language.h"
+#include "controls/LanguageFont.h"
+#include "controls/TouchStyle.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
+#include "platform/PathUtil.h"
+
+#include <QLabel>
+#include <QListWidget>
 
 namespace velto {
 
@@ -8,6 +19,7 @@ TFormImp::TFormImp(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FormImp"));
+    FormCreate();
 }
 
 TFormImp::~TFormImp()
@@ -16,11 +28,131 @@ TFormImp::~TFormImp()
         MaximizeActiveChildHook();
 }
 
+void TFormImp::FormCreate()
+{
+    resize(660, 420);
+
+    auto label = [this](const char* name, int x, const std::string& text) {
+        auto* l = new QLabel(QString::fromStdString(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(x, 8, 200, 20);
+        return l;
+    };
+    auto list = [this](const char* name, int x) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(x, 32, 200, 300);
+        // Display only.
+        l->setEnabled(false);
+        return l;
+    };
+    Label1 = label("Label1", 8, LangText("FormMain", "choosedFiles"));
+    Label2 = label("Label2", 224, LangText("FormMain", "auftrage"));
+    Label3 = label("Label3", 440, LangText("FormMain", "Materialien"));
+    Importdateien = list("Importdateien", 8);
+    Auftrage = list("Auftrage", 224);
+    Materialien = list("Materialien", 440);
+
+    ZeqaTast1 = new TZEQRPanelClickBm(this);
+    ZeqaTast1->setObjectName(QStringLiteral("ZeqaTast1"));
+    ZeqaTast1->setGeometry(540, 348, 100, 50);
+    ZeqaTast1->SetRBorderStyle(r3D);
+    ZeqaTast1->SetColor(ButtonColor);
+    ZeqaTast1->FontColor = clWhite;
+    ZeqaTast1->SetCaption("OK");
+    ZeqaTast1->SetCaptionLeft(38);
+    ZeqaTast1->SetCaptionTop(16);
+    ZeqaTast1->SetTabStop(true);
+    ApplyTouchButtonConvention(ZeqaTast1, false);
+    ZeqaTast1->OnClick = [this](QObject* s) { ZeqaTast1Click(s); };
+    ZeqaTast1->hide();
+
+    ZEQBox1 = new TZEQBox(this);
+    SaveOrdDialog = new TZEQTouchDlg(this);
+    SaveOrdDialog->Filter = "Auftragsdateien (*.S01)|*.S01";
+    SaveOrdDialog->Title = "Auftrag speichern";
+    SaveOrdDialog->Opendialog = false;
+    SaveOrdDialog->CopySameNameFiles = true;
+    SaveOrdDialog->Multiselect = false;
+    SaveMatDialog = new TZEQTouchDlg(this);
+    SaveMatDialog->Filter = "Foliendateien (*.vmf)|*.vmf";
+    SaveMatDialog->Title = "Material speichern";
+    SaveMatDialog->Opendialog = false;
+    SaveMatDialog->Multiselect = false;
+    for (TZEQTouchDlg* d : {SaveOrdDialog, SaveMatDialog})
+        d->LargeFont = !OfficeMode;
+
+    ApplyLanguageFont(this);
+}
+
+void TFormImp::FillOrderList()
+{
+    Auftrage->clear();
+    for (const std::string& k : run_.Auftrage)
+        Auftrage->addItem(QString::fromStdString(k));
+}
+
 void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
 {
-    // The driver run comes with the import work; nothing is read or written.
-    (void)DriverFile;
-    (void)Files;
+    std::vector<std::string> files;
+    for (const QString& f : Files) {
+        files.push_back(f.toStdString());
+        Importdateien->addItem(QString::fromStdString(fileNamePart(f.toStdString())));
+    }
+
+    if (run_.ReadDriver(DriverFile)) {
+        setWindowTitle(QString::fromStdString(run_.Driver.Name));
+        const bool convertible = run_.RunConverter(files, this);
+        Files.clear();
+        for (const std::string& f : files)
+            Files.push_back(QString::fromStdString(f));
+        if (convertible) {
+            run_.LoadFieldDefinitions();
+            run_.ReadFiles(files, this);
+            FillOrderList();
+            for (const auto& m : run_.Materialien)
+                Materialien->addItem(QString::fromStdString(m->Material.str()));
+            run_.WriteMaterials(this);
+            run_.WriteOrders(this);
+            // Renamed materials show their new names.
+            FillOrderList();
+        }
+    }
+
+    ZeqaTast1->show();
+    ZeqaTast1->setFocus();
+}
+
+void TFormImp::ZeqaTast1Click(QObject*)
+{
+    close();
+}
+
+int TFormImp::MessageBox(const std::string& Text, const std::string& Caption, int Flags)
+{
+    return ZEQBox1->MessageBox(Text, Caption, Flags);
+}
+
+bool TFormImp::ChooseMaterialFile(const std::string& InitialDir, const std::string& Title, std::string& FileName)
+{
+    SaveMatDialog->SetInitialDir(InitialDir);
+    SaveMatDialog->Title = Title;
+    SaveMatDialog->FileName.clear();
+    if (!SaveMatDialog->Execute())
+        return false;
+    FileName = SaveMatDialog->FileName;
+    return true;
+}
+
+bool TFormImp::ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName)
+{
+    SaveOrdDialog->SetInitialDir(InitialDir);
+    SaveOrdDialog->Title = Title;
+    SaveOrdDialog->FileName = fileNamePart(FileName);
+    if (!SaveOrdDialog->Execute())
+        return false;
+    FileName = SaveOrdDialog->FileName;
+    return true;
 }
 
 } // namespace velto

@@ -1,25 +1,66 @@
 // The import window: reads parts lists through an import driver and writes
 // order and material files. An MDI child of the main window, placed at 0, 0
-// and not maximised. This is the window's shell; the import itself comes
-// with the import work.
+// and not maximised. It shows the chosen files, the orders found and the
+// materials found, and an OK button that closes it once the run is over.
+// The run itself is TImportRun; the window answers its questions with its
+// message box and its two save dialogs.
 #pragma once
+
+#include "exchange/ImportRun.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <string>
 
+class QLabel;
+class QListWidget;
+
 namespace velto {
 
-class TFormImp : public QWidget {
+class TZEQBox;
+class TZEQRPanelClickBm;
+class TZEQTouchDlg;
+
+class TFormImp : public QWidget, public TImportUi {
     Q_OBJECT
 public:
     // Owner: the main window.
     explicit TFormImp(QWidget* Owner = nullptr);
     ~TFormImp() override;
 
-    // Runs the driver DriverFile (a file of TreiberPfad) over Files.
+    // Runs the driver DriverFile (a file name in TreiberPfad) over Files
+    // (full paths). Files is replaced by the files actually read when the
+    // driver converts its input first. Afterwards the OK button is visible
+    // and focused.
     void ImportFiles(const std::string& DriverFile, QStringList& Files);
+
+    TImportRun& Run() { return run_; }
+
+    // Controls, named as the window definition names them.
+    QLabel* Label1 = nullptr; // chosen files
+    QLabel* Label2 = nullptr; // orders
+    QLabel* Label3 = nullptr; // materials
+    QListWidget* Importdateien = nullptr;
+    QListWidget* Auftrage = nullptr;
+    QListWidget* Materialien = nullptr;
+    TZEQRPanelClickBm* ZeqaTast1 = nullptr;
+    TZEQBox* ZEQBox1 = nullptr;
+    TZEQTouchDlg* SaveOrdDialog = nullptr;
+    TZEQTouchDlg* SaveMatDialog = nullptr;
+
+    void ZeqaTast1Click(QObject* Sender);
+
+    // TImportUi
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
+    bool ChooseMaterialFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override;
+    bool ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override;
+
+private:
+    void FormCreate();
+    void FillOrderList();
+
+    TImportRun run_;
 };
 
 } // namespace velto

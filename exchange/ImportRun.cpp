@@ -1,0 +1,1006 @@
+#include "exchange/ImportRun.h"
+
+#include "app/materials/MaterialFile.h"
+#include "common/Defaults.h"
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "common/Version.h"
+#include "order/OrderFiles.h"
+#include "platform/CaseFold.h"
+#include "platform/CodePage.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace velto {
+
+namespace {
+
+// Lines of semicolons only, up to this length, are spreadsheet leftovers and
+// are skipped (counted for Start all the same).
+constexpr std::size_t MaxSemicolonLine = 91;
+
+// Upper bound of a count read from a structured field: what three digits
+// hold. Keeps a damaged line from creating thousands of entries.
+constexpr int MaxStructuredCount = 999;
+
+bool readBytes(const std::string& Path, std::string& Out)
+{
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        return false;
+    Out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The non-empty lines of a file's bytes, every CR dropped.
+std::vector<std::string> splitLines(const std::string& Bytes)
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : Bytes) {
+        if (c == '\n') {
+            if (!cur.empty())
+                lines.push_back(cur);
+            cur.clear();
+        } else if (c != '\r') {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        lines.push_back(cur);
+    return lines;
+}
+
+bool semicolonsOnly(const std::string& Line)
+{
+    return Line.size() <= MaxSemicolonLine
+        && std::all_of(Line.begin(), Line.end(), [](char c) { return c == ';'; });
+}
+
+// The integer part of a value divided by the definition's factor (the counts
+// of the structured fields), on the exact scaled integers.
+int countOf(const std::string& Text, const TImpDat& Def)
+{
+    const Currency v = TextToCurr(Text);
+    const int64_t n = Def.Factor.raw == 0 ? v.toInt() : v.raw / Def.Factor.raw;
+    return static_cast<int>(std::clamp<int64_t>(n, 0, MaxStructuredCount));
+}
+
+int64_t intPartOf(const std::string& Text, const TImpDat& Def)
+{
+    const Currency v = TextToCurr(Text);
+    const int64_t n = Def.Factor.raw == 0 ? v.toInt() : v.raw / Def.Factor.raw;
+    return std::clamp<int64_t>(n, INT32_MIN, INT32_MAX);
+}
+
+struct FileStamp {
+    bool exists = false;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    off_t size = 0;
+};
+
+FileStamp stampOf(const std::string& Path)
+{
+    FileStamp s;
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        s.exists = true;
+        s.ino = st.st_ino;
+        s.mtime = st.st_mtim;
+        s.size = st.st_size;
+    }
+    return s;
+}
+
+bool sameStamp(const FileStamp& a, const FileStamp& b)
+{
+    return a.exists == b.exists && a.ino == b.ino && a.mtime.tv_sec == b.mtime.tv_sec
+        && a.mtime.tv_nsec == b.mtime.tv_nsec && a.size == b.size;
+}
+
+bool isExecutableFile(const std::string& Path)
+{
+    const QFileInfo fi(QString::fromStdString(Path));
+    return fi.isFile() && fi.isExecutable();
+}
+
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The edge-kind rule of one side.
+void applyEdgeKind(TKante& Kante, const std::string& KindText, int32_t& AusbM)
+{
+    const std::string kind = KindText.empty() ? std::string("0") : KindText;
+    if (Kante.kb.empty()) {
+        Kante.art = 1;
+        AusbM = 3;
+    } else if (kind == "2" || kind[0] == 'U') {
+        Kante.art = 2;
+        AusbM = 1;
+    } else {
+        Kante.art = 1;
+        AusbM = 2;
+    }
+}
+
+// The import's third and fourth line of an order file (the order window
+// writes the bare letters there).
+std::string importFLines()
+{
+    const TSTD& d = DefSTD;
+    auto n = [](int64_t v) { return std::to_string(v); };
+    return "F -1 " + n(d.Lange.toTenths()) + " " + n(d.Breite.toTenths()) + " " + n(d.Stuck.toInt()) + " "
+        + n(d.Prioritat) + " " + n(d.Blinks.toTenths()) + " " + n(d.Brechts.toTenths()) + " "
+        + n(d.Bvorne.toTenths()) + " " + n(d.Bhinten.toTenths()) + "\r\nF 0 0 0 0 0 0 0 0 0\r\n";
+}
+
+bool writeText(const std::string& Path, const std::string& Utf8)
+{
+    if (!FileRegistry::instance().mayWrite(Path))
+        return false;
+    return writeFileAtomic(Path, encodeCodePage(Utf8, systemCodePage()));
+}
+
+std::string baseOf(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+std::string ImportTextNoConversion() { return LangText("FORMMAIN", "ImpKeineKonvertierung"); }
+std::string ImportTextNoMaterial() { return LangText("FORMMAIN", "ImpOhneMaterial"); }
+
+// ---- Driver and converter ----
+
+bool TImportRun::ReadDriver(const std::string& DriverFile)
+{
+    if (!isPlainFileName(DriverFile))
+        return false;
+    const std::string found = findFileNoCase(TreiberPfad, DriverFile);
+    DriverPath = found.empty() ? joinPath(TreiberPfad, DriverFile) : found;
+    Driver = ReadImportDriver(DriverPath);
+    return true;
+}
+
+std::string TImportRun::FindConverter(const std::string& KonvEXE)
+{
+    const std::string name = TrimText(KonvEXE);
+    if (!isPlainFileName(name))
+        return std::string();
+    std::vector<std::string> names{name};
+    if (name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".exe")
+        names.push_back(name.substr(0, name.size() - 4));
+    for (const std::string& folder : {DatenPfad, ProgPfad}) {
+        if (folder.empty())
+            continue;
+        for (const std::string& n : names) {
+            const std::string p = findFileNoCase(folder, n);
+            if (!p.empty() && isExecutableFile(p))
+                return p;
+        }
+    }
+    return std::string();
+}
+
+bool TImportRun::RunConverter(std::vector<std::string>& Files, TImportUi* Ui)
+{
+    if (TrimText(Driver.KonvEXE).empty())
+        return true;
+    const std::string program = FindConverter(Driver.KonvEXE);
+    if (program.empty()) {
+        // Reading the unconverted files as if they were the converter's
+        // output would import garbage.
+        ShowMessage(Ui, "Couldn't execute the application " + TrimText(Driver.KonvEXE), "Error", 48);
+        Files.clear();
+        return false;
+    }
+    std::string ext = Driver.KonvStklistext;
+    if (ext.find('/') != std::string::npos || ext.find('\\') != std::string::npos)
+        ext = ".csv";
+
+    std::vector<std::string> converted;
+    for (const std::string& file : Files) {
+        const std::string out = changeFileExt(file, ext);
+        if (FileRegistry::canonical(out) == FileRegistry::canonical(file)) {
+            // The converter would replace its own input.
+            ShowMessage(Ui, ImportTextNoConversion() + " " + fileNamePart(file), ProgName, MbIconInformation);
+            continue;
+        }
+        const FileStamp before = stampOf(out);
+        QProcess p;
+        p.setProgram(QString::fromStdString(program));
+        p.setArguments({QString::fromStdString(file)});
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start();
+        if (!p.waitForStarted(-1)) {
+            ShowMessage(Ui, "Couldn't execute the application", "Error", 48);
+            continue;
+        }
+        if (p.state() != QProcess::NotRunning) {
+            // Wait without a time limit; the window repaints meanwhile but
+            // takes no input.
+            QEventLoop loop;
+            QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+            QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+            if (p.state() != QProcess::NotRunning)
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            p.waitForFinished(-1);
+        }
+        // The converter's exit code says nothing; a new output file does. An
+        // old file of that name is not imported as if it were new.
+        const FileStamp after = stampOf(out);
+        if (!after.exists || (before.exists && sameStamp(before, after))) {
+            ShowMessage(Ui, ImportTextNoConversion() + " " + fileNamePart(file), ProgName, MbIconInformation);
+            continue;
+        }
+        converted.push_back(out);
+    }
+    Files = converted;
+    return true;
+}
+
+void TImportRun::LoadFieldDefinitions()
+{
+    velto::LoadFieldDefinitions(DriverPath, Driver, STKLDef, MATDef);
+}
+
+// ---- Reading ----
+
+int TImportRun::inputCodePage() const
+{
+    return Driver.Ascii ? ImportOemCodePage : systemCodePage();
+}
+
+std::string TImportRun::inputSeparator() const
+{
+    if (Driver.Separator.empty())
+        return std::string();
+    const std::string s = encodeCodePage(Driver.Separator, inputCodePage());
+    return s.empty() ? std::string() : s.substr(0, 1);
+}
+
+std::string TImportRun::decode(const std::string& Bytes) const
+{
+    return decodeCodePage(Bytes, inputCodePage());
+}
+
+std::string TImportRun::finish(std::string Bytes, const TImpDat& Def) const
+{
+    std::string text = decode(Bytes);
+    if (Def.Factor != Currency::fromInt(1))
+        text = ShortestCurrencyText(TextToCurr(text) * Def.Factor, DecimalSeparator());
+    return TrimText(text);
+}
+
+std::string TImportRun::GetFieldValue(const TImpDat& Def) const
+{
+    if (Def.Undefined && Def.Column == 0)
+        return GetDefaultValue(Def);
+    const std::string& line = CurrentLine;
+    const std::string sep = inputSeparator();
+    std::string raw;
+    if (Def.Column > 0 && Def.Length > 0) {
+        const std::size_t from = static_cast<std::size_t>(Def.Column) - 1;
+        if (from < line.size())
+            raw = line.substr(from, static_cast<std::size_t>(Def.Length));
+    } else if (Def.Column > 0 && Def.Length == 0 && !sep.empty()) {
+        std::size_t from = 0;
+        for (int k = 1; k < Def.Column && from != std::string::npos; ++k) {
+            from = line.find(sep[0], from);
+            if (from != std::string::npos)
+                ++from;
+        }
+        if (from != std::string::npos && from <= line.size()) {
+            const std::size_t end = line.find(sep[0], from);
+            raw = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            raw.erase(std::remove(raw.begin(), raw.end(), '"'), raw.end());
+        }
+    } else {
+        return std::string();
+    }
+    return finish(raw, Def);
+}
+
+std::string TImportRun::GetSubFieldValue(const TImpDat& Def, int Offset, int Width) const
+{
+    const std::string& line = CurrentLine;
+    const std::string sep = inputSeparator();
+    const std::size_t take = static_cast<std::size_t>(std::max(Width, 0)) + 1;
+    std::string raw;
+    if (sep.empty()) {
+        const int64_t pos = static_cast<int64_t>(Def.Column) + Offset - 1;
+        if (Def.Column <= 0 || pos < 0 || static_cast<std::size_t>(pos) >= line.size())
+            return "0";
+        raw = line.substr(static_cast<std::size_t>(pos), take);
+        const std::size_t stop = raw.find_first_of(",;");
+        if (stop != std::string::npos)
+            raw.erase(stop);
+    } else {
+        if (Def.Column <= 0 || sep[0] != ';')
+            return "0";
+        std::size_t from = 0;
+        for (int k = 1; k < Def.Column; ++k) {
+            from = line.find(sep[0], from);
+            if (from == std::string::npos)
+                return "0";
+            ++from;
+        }
+        for (int k = 0; k < Offset; ++k) {
+            from = line.find_first_of("; ", from);
+            if (from == std::string::npos)
+                return "0";
+            ++from;
+        }
+        if (from >= line.size())
+            return "0";
+        raw = line.substr(from, take);
+        const std::size_t stop = raw.find(';');
+        if (stop != std::string::npos)
+            raw.erase(stop);
+    }
+    if (raw.empty())
+        return "0";
+    return finish(raw, Def);
+}
+
+std::string TImportRun::value(int Field) const
+{
+    return GetFieldValue(STKLDef[static_cast<std::size_t>(Field)]);
+}
+
+std::string TImportRun::matValue(int Field) const
+{
+    return GetFieldValue(MATDef[static_cast<std::size_t>(Field)]);
+}
+
+void TImportRun::readElementLine()
+{
+    auto elem = std::make_unique<TSTKL>();
+    TSTKL& E = *elem;
+    InitSTKL(E);
+    E.Nr = static_cast<int32_t>(Elemente.size() + 1);
+
+    E.Aufkb = SafeFileName(value(IFAufkb));
+    E.Plakb = SafeFileName(value(IFPlakb));
+    E.Auftrag = value(IFAuftrag);
+    E.ElNr = StrToIntStrict(value(IFElnr));
+    E.stuck = StrToIntStrict(value(IFStuck));
+    E.Zuslange = TextToCurr(value(IFZuslange));
+    E.Zusbreite = TextToCurr(value(IFZusbreite));
+    E.Optlange = TextToCurr(value(IFOptlange));
+    E.Optbreite = TextToCurr(value(IFOptbreite));
+    E.drehbar = TextToBool(value(IFDrehbar));
+    E.OptStatus = TextToBool(value(IFOptStatus));
+    E.Teilbez = value(IFTeilbez);
+
+    struct Side {
+        int kante;
+        int32_t TSTKL::*ausbM;
+    };
+    const Side sides[4] = {{KanteVorne, &TSTKL::KanteAusbMV}, {KanteHinten, &TSTKL::KanteAusbMH},
+                           {KanteLinks, &TSTKL::KanteAusbML}, {KanteRechts, &TSTKL::KanteAusbMR}};
+    for (int s = 0; s < 4; ++s) {
+        const int base = IFKantevkb + 6 * s;
+        TKante& K = E.Kanten[static_cast<std::size_t>(sides[s].kante)];
+        K.kb = value(base);
+        K.info = value(base + 1);
+        applyEdgeKind(K, value(base + 2), E.*(sides[s].ausbM));
+        K.dicke = TextToCurr(value(base + 3));
+        K.saum = TextToCurr(value(base + 4));
+        K.Ub = TextToCurr(value(base + 5));
+    }
+
+    E.Belagikb = value(IFBelagikb);
+    E.Belagakb = value(IFBelagakb);
+    E.AufPos = value(IFAufpos);
+    E.Zusinfo = value(IFZusinfo);
+    E.KanteAusbVL = StrToIntStrict(value(IFKanteAusbVL));
+    E.KanteAusbVR = StrToIntStrict(value(IFKanteAusbVR));
+    E.KanteAusbHL = StrToIntStrict(value(IFKanteAusbHL));
+    E.KanteAusbHR = StrToIntStrict(value(IFKanteAusbHR));
+    E.Gehrung1L = TextToCurr(value(IFGehrung1L));
+    E.Gehrung1Q = TextToCurr(value(IFGehrung1Q));
+    E.Gehrung2L = TextToCurr(value(IFGehrung2L));
+    E.Gehrung2Q = TextToCurr(value(IFGehrung2Q));
+    E.Gehrung3L = TextToCurr(value(IFGehrung3L));
+    E.Gehrung3Q = TextToCurr(value(IFGehrung3Q));
+    E.Gehrung4L = TextToCurr(value(IFGehrung4L));
+    E.Gehrung4Q = TextToCurr(value(IFGehrung4Q));
+    E.GWlinks = TextToCurr(value(IFGWlinks));
+    E.GWrechts = TextToCurr(value(IFGWrechts));
+    E.GWvorne = TextToCurr(value(IFGWvorne));
+    E.GWhinten = TextToCurr(value(IFGWhinten));
+    // Corner angles: back-left, back-right, front-right, front-left.
+    E.GWEcke2 = TextToCurr(value(IFGWhili));
+    E.GWEcke3 = TextToCurr(value(IFGWhire));
+    E.GWEcke4 = TextToCurr(value(IFGWvore));
+    E.GWEcke1 = TextToCurr(value(IFGWvoli));
+    E.TInfo1 = value(IFTInfo1);
+    E.TInfo2 = value(IFTInfo2);
+    E.EtikTyp = StrToIntStrict(value(IFEtikTyp));
+    E.FSWZ = DefSTKL.FSWZ;
+
+    const bool separated = !inputSeparator().empty();
+
+    // Grooves: a count, then eight values per groove.
+    const TImpDat& nd = STKLDef[IFNutDaten];
+    E.Nuten.clear();
+    if (nd.Column > 0) {
+        const int n = countOf(GetSubFieldValue(nd, 0, 2), nd);
+        int off = separated ? 1 : 3;
+        auto next = [&](int width, int step) {
+            const std::string v = GetSubFieldValue(nd, off, width);
+            off += separated ? 1 : step;
+            return v;
+        };
+        for (int g = 0; g < n; ++g) {
+            TNut nut;
+            nut.NutArt = static_cast<int32_t>(intPartOf(next(1, 2), nd));
+            nut.NutWert2 = TextToCurr(next(6, 7));
+            nut.NutWert1 = TextToCurr(next(6, 7));
+            nut.NutWert4 = TextToCurr(next(6, 7));
+            nut.NutWert3 = TextToCurr(next(6, 7));
+            nut.NutWert6 = TextToCurr(next(6, 7));
+            nut.NutZahl = static_cast<int32_t>(intPartOf(next(4, 5), nd));
+            nut.NutWert5 = TextToCurr(next(6, 7));
+            E.Nuten.push_back(nut);
+        }
+        E.NutDaten = !E.Nuten.empty();
+    }
+
+    // Windows: a count, then four lengths per window; an element has five
+    // window slots, further windows are ignored.
+    const TImpDat& fd = STKLDef[IFFensterDaten];
+    if (fd.Column > 0) {
+        const int n = countOf(GetSubFieldValue(fd, 0, 2), fd);
+        if (n > 0) {
+            int off = separated ? 1 : 3;
+            for (int w = 0; w < n && w < static_cast<int>(E.Fenster.size()); ++w) {
+                Currency* vals[4] = {&E.Fenster[static_cast<std::size_t>(w)].FensterWert1,
+                                     &E.Fenster[static_cast<std::size_t>(w)].FensterWert2,
+                                     &E.Fenster[static_cast<std::size_t>(w)].FensterWert3,
+                                     &E.Fenster[static_cast<std::size_t>(w)].FensterWert4};
+                for (Currency* v : vals) {
+                    *v = TextToCurr(GetSubFieldValue(fd, off, 6));
+                    off += separated ? 1 : 7;
+                }
+            }
+            E.FensterDaten = true;
+        }
+    }
+
+    E.verwenden = false;
+    for (int k : {KanteVorne, KanteHinten, KanteLinks, KanteRechts})
+        if (E.Kanten[static_cast<std::size_t>(k)].saum.raw > 0)
+            E.verwenden = true;
+    if (!E.Nuten.empty() || E.FensterDaten)
+        E.verwenden = true;
+
+    // A composite block: a member count, then 48 positions per member.
+    std::unique_ptr<TBlock> block;
+    const TImpDat& bd = STKLDef[IFBlockDaten];
+    if (bd.Column > 0) {
+        const int W = bd.Length;
+        const int n = countOf(GetSubFieldValue(bd, 0, W), bd);
+        if (n > 0) {
+            block = std::make_unique<TBlock>();
+            block->Material = E.Plakb.str();
+            int off = W;
+            auto next = [&](int width, int step) {
+                const std::string v = GetSubFieldValue(bd, off, width);
+                off += step;
+                return v;
+            };
+            for (int m = 0; m < n; ++m) {
+                block->Nr = StrToIntStrict(next(4, 5));
+                block->Lange = TextToCurr(next(6, 7));
+                block->Breite = TextToCurr(next(6, 7));
+                block->Stuck = StrToIntStrict(next(4, 5));
+                block->Kante1 = StrToIntStrict(next(1, 2)) == 1;
+                block->Kante2 = StrToIntStrict(next(1, 2)) == 1;
+                block->Kante3 = StrToIntStrict(next(1, 2)) == 1;
+                block->Kante4 = StrToIntStrict(next(1, 2)) == 1;
+                TBlockTeil t;
+                t.BlockNr = block->Nr;
+                t.TeilNr = E.Nr;
+                t.AufPos = E.AufPos.str();
+                t.Drehbar = E.drehbar;
+                t.Optlange = E.Optlange;
+                t.Optbreite = E.Optbreite;
+                t.MemberNr = static_cast<int32_t>(block->Teile.size() + 1);
+                t.Lange = TextToCurr(next(6, 7));
+                t.Breite = TextToCurr(next(6, 7));
+                t.Schalter = StrToIntStrict(next(1, 2)) == 1;
+                block->Teile.push_back(t);
+            }
+            for (TBlockTeil& t : block->Teile)
+                t.BlockNr = block->Nr;
+        }
+    }
+
+    lastPlakb_ = E.Plakb.str();
+    haveElement_ = true;
+    // An element without a finished size is dropped, and its block with it:
+    // the next element takes its number, so the block would name the wrong
+    // element.
+    if (E.Zuslange.raw == 0 || E.Zusbreite.raw == 0)
+        return;
+    if (block)
+        Blocke.push_back(std::move(block));
+    Elemente.push_back(std::move(elem));
+}
+
+void TImportRun::readMaterialLine(bool HaveMaterialList)
+{
+    std::string name;
+    if (HaveMaterialList)
+        name = SafeFileName(matValue(IMMAufkb));
+    if (name.empty() || !HaveMaterialList) {
+        // A material-list line without a name before any element has no
+        // material to belong to.
+        if (!haveElement_)
+            return;
+        name = lastPlakb_;
+    }
+    TMOrd* mat = nullptr;
+    for (auto& m : Materialien)
+        if (SameTextTrim(m->Material.str(), name)) {
+            mat = m.get();
+            break;
+        }
+    if (!mat) {
+        auto m = std::make_unique<TMOrd>();
+        m->Material = name;
+        m->Materialstarke = TextToCurr(matValue(IMDicke));
+        m->Zustand = -1;
+        m->Kennzahl = 1;
+        mat = m.get();
+        Materialien.push_back(std::move(m));
+    }
+
+    const Currency L = TextToCurr(matValue(IMLange));
+    const Currency W = TextToCurr(matValue(IMBreite));
+    for (const TSTD& b : mat->Platten) {
+        if (b.Lange == L && b.Breite == W)
+            return;
+        if (L.raw == 0 && W.raw == 0 && b.Lange == DefSTD.Lange && b.Breite == DefSTD.Breite)
+            return;
+    }
+    auto orDef = [](Currency v, Currency d) { return v.raw == 0 ? d : v; };
+    TSTD b;
+    b.Nr = static_cast<int32_t>(mat->Platten.size() + 1);
+    b.Lange = orDef(L, DefSTD.Lange);
+    b.Breite = orDef(W, DefSTD.Breite);
+    const int stuck = StrToIntStrict(matValue(IMMStuck));
+    b.Stuck = stuck == 0 ? DefSTD.Stuck : Currency::fromInt(stuck);
+    b.Bezeichnung = DefSTD.Bezeichnung;
+    b.Prioritat = 100;
+    b.Blinks = orDef(TextToCurr(matValue(IMBeslinks)), DefSTD.Blinks);
+    b.Brechts = orDef(TextToCurr(matValue(IMBesrechts)), DefSTD.Brechts);
+    b.Bhinten = orDef(TextToCurr(matValue(IMBeshinten)), DefSTD.Bhinten);
+    b.Bvorne = orDef(TextToCurr(matValue(IMBesvorne)), DefSTD.Bvorne);
+    b.STDverwenden = true;
+    mat->Platten.push_back(b);
+    mat->Drehbarkeit = StrToIntStrict(matValue(IMMDrehbar)) == 1 ? 1 : 0;
+}
+
+bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui)
+{
+    std::string bytes;
+    if (!readBytes(FileName, bytes)) {
+        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
+        return false;
+    }
+    const int start = std::max(Driver.Start, 0);
+    const int header = std::max(Driver.Header, 0);
+    int index = 0;
+    for (const std::string& line : splitLines(bytes)) {
+        const int i = index++;
+        if (semicolonsOnly(line) || i < start || i < start + header)
+            continue;
+        CurrentLine = line;
+        if (!IsMaterialList)
+            readElementLine();
+        if (IsMaterialList || matListName_.empty())
+            readMaterialLine(!matListName_.empty());
+    }
+    CurrentLine.clear();
+    return true;
+}
+
+bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
+{
+    std::string bytes;
+    if (!readBytes(FileName, bytes)) {
+        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
+        return false;
+    }
+    const std::string sep = inputSeparator();
+    const int start = std::max(Driver.Start, 0);
+    const int header = std::max(Driver.Header, 0);
+    int index = 0;
+    // Only the header lines carry captions: a data value that happens to
+    // equal a key must not move that key's column.
+    for (const std::string& line : splitLines(bytes)) {
+        const int i = index++;
+        if (i < start || semicolonsOnly(line))
+            continue;
+        if (i >= start + header)
+            break;
+        std::vector<std::string> fields;
+        if (sep.empty()) {
+            fields.push_back(line);
+        } else {
+            std::size_t from = 0;
+            for (;;) {
+                const std::size_t end = line.find(sep[0], from);
+                fields.push_back(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
+                if (end == std::string::npos)
+                    break;
+                from = end + 1;
+            }
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            std::string text = fields[f];
+            text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+            text = decode(text);
+            if (!text.empty())
+                SetCaptionColumn(text, static_cast<int>(f + 1));
+        }
+    }
+    return true;
+}
+
+void TImportRun::SetCaptionColumn(const std::string& Caption, int Column)
+{
+    for (TImpDat& d : STKLDef)
+        if (SameTextTrim(d.Name, Caption))
+            d.Column = Column;
+    for (TImpDat& d : MATDef)
+        if (SameTextTrim(d.Name, Caption))
+            d.Column = Column;
+}
+
+void TImportRun::RemoveDuplicateMaterials()
+{
+    for (std::size_t i = 0; i < Materialien.size(); ++i)
+        for (std::size_t j = Materialien.size(); j-- > i + 1;)
+            if (equalsNoCase(Materialien[j]->Material.str(), Materialien[i]->Material.str())
+                && Materialien[j]->Materialstarke == Materialien[i]->Materialstarke)
+                Materialien.erase(Materialien.begin() + static_cast<std::ptrdiff_t>(j));
+}
+
+void TImportRun::updateAuftrage()
+{
+    for (const auto& e : Elemente) {
+        const std::string k = e->Aufkb.str();
+        if (std::none_of(Auftrage.begin(), Auftrage.end(), [&](const std::string& a) { return SameTextTrim(a, k); }))
+            Auftrage.push_back(k);
+    }
+}
+
+void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
+{
+    matListName_ = fileNamePart(Driver.Matliste);
+    if (TrimText(matListName_).empty()
+        || std::none_of(Files.begin(), Files.end(),
+                        [&](const std::string& f) { return SameTextTrim(fileNamePart(f), matListName_); }))
+        matListName_.clear();
+    for (const std::string& f : Files) {
+        if (Driver.Header > 0)
+            MapHeaderCaptions(f, Ui);
+        ReadImportFile(f, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_), Ui);
+        RemoveDuplicateMaterials();
+        updateAuftrage();
+    }
+}
+
+// ---- Material files ----
+
+bool TImportRun::CreateMaterialFile(const std::string& Name, std::size_t Index, TImportUi* Ui)
+{
+    const std::string path = IsValidMaterialName(Name) ? joinPath(Materiallistenpfad, MaterialFileName(Name))
+                                                       : joinPath(Materiallistenpfad, Name + ".vmf");
+    const TMOrd& M = *Materialien[Index];
+    TMatDat mat;
+    mat.Name = TrimText(Name);
+    mat.Param = DefMatParam;
+    // A new file starts without corrections, price or tolerances.
+    mat.Param.Materialstarke = Currency();
+    mat.Param.Nachschnittmass = Currency();
+    mat.Param.Preis = Currency();
+    mat.Param.ToleranzLangs = Currency();
+    mat.Param.ToleranzQuer = Currency();
+    mat.Param.Drehbarkeit = M.Drehbarkeit ? 1 : 0;
+    for (const TSTD& b : M.Platten) {
+        TSTD n = b;
+        n.STDverwenden = DefSTD.STDverwenden;
+        n.Resstuck = DefSTD.Resstuck;
+        n.Bezeichnung = "0";
+        mat.Platten.push_back(n);
+    }
+    if (!IsValidMaterialName(Name) || !::velto::CreateMaterialFile(path, mat)) {
+        ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    Written.push_back(path);
+    return true;
+}
+
+bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Index, TImportUi* Ui)
+{
+    if (!FileRegistry::instance().mayWrite(FileName)) {
+        ShowMessage(Ui, fileNamePart(FileName) + " " + Writeprotect1, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    TMatDat img;
+    if (!ReadMaterialFile(FileName, img)) {
+        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), MsgBoxCaption, MbIconError);
+        return false;
+    }
+    const TImpDat& langeDef = MATDef[IMLange];
+    for (const TSTD& B : Materialien[Index]->Platten) {
+        TSTD* match = nullptr;
+        if (B.Lange.raw > 0 && B.Breite.raw > 0)
+            for (TSTD& p : img.Platten)
+                if (p.Lange == B.Lange && p.Breite == B.Breite) {
+                    match = &p;
+                    break;
+                }
+        if (match) {
+            match->Stuck = B.Stuck;
+            if (B.Blinks.raw > 0) match->Blinks = B.Blinks;
+            if (B.Brechts.raw > 0) match->Brechts = B.Brechts;
+            if (B.Bvorne.raw > 0) match->Bvorne = B.Bvorne;
+            if (B.Bhinten.raw > 0) match->Bhinten = B.Bhinten;
+            continue;
+        }
+        const bool append = (img.Platten.empty() && langeDef.Undefined && langeDef.Column == 0)
+            || (!langeDef.Undefined && langeDef.Column != 0)
+            || (img.Platten.empty() && B.Lange.raw != 0 && B.Breite.raw != 0);
+        if (!append)
+            continue;
+        TSTD n;
+        n.Nr = static_cast<int32_t>(img.Platten.size() + 1);
+        n.Lange = B.Lange;
+        n.Breite = B.Breite;
+        n.Stuck = B.Stuck;
+        n.Resstuck = DefSTD.Resstuck;
+        n.Prioritat = DefSTD.Prioritat;
+        n.STDverwenden = DefSTD.STDverwenden;
+        n.Bezeichnung = DefSTD.Bezeichnung;
+        n.Blinks = B.Blinks.raw > 0 ? B.Blinks : DefSTD.Blinks;
+        n.Brechts = B.Brechts.raw > 0 ? B.Brechts : DefSTD.Brechts;
+        n.Bvorne = B.Bvorne.raw > 0 ? B.Bvorne : DefSTD.Bvorne;
+        n.Bhinten = B.Bhinten.raw > 0 ? B.Bhinten : DefSTD.Bhinten;
+        img.Platten.push_back(n);
+    }
+    if (!WriteMaterialFile(FileName, img)) {
+        ShowMessage(Ui, NoCreat1 + " " + FileName + " " + NoCreat2, MsgBoxCaption, MbIconError);
+        return false;
+    }
+    Written.push_back(FileName);
+    return true;
+}
+
+void TImportRun::WriteMaterials(TImportUi* Ui)
+{
+    for (std::size_t i = 0; i < Materialien.size(); ++i) {
+        const std::string N = Materialien[i]->Material.str();
+        if (TrimText(N).empty())
+            continue;
+        std::string found;
+        for (const std::string& f : listFilesNoCase(Materiallistenpfad, "*.vmf"))
+            if (SameTextTrim(f.substr(0, f.size() - 4), N)) {
+                found = joinPath(Materiallistenpfad, f);
+                break;
+            }
+        if (!found.empty()) {
+            MergeMaterialFile(found, i, Ui);
+            continue;
+        }
+        const int answer = ShowMessage(
+            Ui, Matnotexist1 + " \"" + N + "\" " + Matnotexist2 + "\r" + Matnotexist3, MsgBoxCaption,
+            MbYesNoCancelInformation);
+        if (answer == IdYes) {
+            CreateMaterialFile(N, i, Ui);
+        } else if (answer == IdNo) {
+            std::string chosen;
+            if (!Ui || !Ui->ChooseMaterialFile(Materiallistenpfad, N + " " + txtandernin, chosen))
+                continue;
+            chosen = changeFileExt(chosen, ".vmf");
+            const std::string existing = resolveNoCase(chosen);
+            if (existing.empty()) {
+                CreateMaterialFile(N, i, Ui);
+                continue;
+            }
+            // The elements take the other material's name; its file is not
+            // changed.
+            const std::string M = baseOf(existing);
+            for (auto& e : Elemente)
+                if (SameTextTrim(e->Plakb.str(), N))
+                    e->Plakb = M;
+            for (auto& b : Blocke)
+                if (SameTextTrim(b->Material.str(), N))
+                    b->Material = M;
+            for (auto& m : Materialien)
+                if (SameTextTrim(m->Material.str(), N))
+                    m->Material = M;
+        }
+    }
+}
+
+// ---- Orders ----
+
+TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName, const std::string& AufKB,
+                                                     TImportUi* Ui)
+{
+    TOrdDat ord;
+    ord.Param = DefOrdParam;
+    ord.Param.aussenlange = Currency::fromDouble(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
+    for (const auto& e : Elemente) {
+        if (!SameTextTrim(e->Aufkb.str(), AufKB))
+            continue;
+        auto c = std::make_unique<TSTKL>(*e);
+        TSTKL& E = *c;
+        const TKante& l = E.Kanten[KanteLinks];
+        const TKante& r = E.Kanten[KanteRechts];
+        const TKante& v = E.Kanten[KanteVorne];
+        const TKante& h = E.Kanten[KanteHinten];
+        if (E.Optlange.raw != 0 && E.Zuslange.raw != 0)
+            E.Optlange = E.Zuslange + l.saum - l.dicke + r.saum - r.dicke;
+        else if (E.Optlange.raw != 0)
+            E.Zuslange = E.Optlange;
+        else
+            E.Optlange = E.Zuslange;
+        if (E.Optbreite.raw != 0 && E.Zusbreite.raw != 0)
+            E.Optbreite = E.Zusbreite + v.saum - v.dicke + h.saum - h.dicke;
+        else if (E.Optbreite.raw != 0)
+            E.Zusbreite = E.Optbreite;
+        else
+            E.Optbreite = E.Zusbreite;
+        E.Zahl1 = 1;
+        E.Zahl2 = 1;
+        E.Status = 0;
+        ord.Elemente.push_back(std::move(c));
+    }
+    for (const auto& b : Blocke)
+        ord.Blocke.push_back(std::make_unique<TBlock>(*b));
+
+    const std::string stem = changeFileExt(FileName, "");
+    int j = 1;
+    for (const auto& m : Materialien) {
+        const std::string name = m->Material.str();
+        if (std::none_of(ord.Elemente.begin(), ord.Elemente.end(),
+                         [&](const auto& e) { return SameTextTrim(e->Plakb.str(), name); }))
+            continue;
+        ord.Materialien.clear();
+        auto M = std::make_unique<TMOrd>();
+        M->Material = name;
+        M->Materialstarke = m->Materialstarke;
+        ord.Materialien.push_back(std::move(M));
+
+        std::string text = FormatOrderFile(ord, 0);
+        // Lines 3 and 4 carry the standard-board defaults.
+        std::size_t p = text.find("\r\n");
+        p = p == std::string::npos ? p : text.find("\r\n", p + 2);
+        if (p != std::string::npos && text.compare(p + 2, 6, "F\r\nF\r\n") == 0)
+            text.replace(p + 2, 6, importFLines());
+
+        const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
+        if (!writeText(path, text)) {
+            if (j == 1)
+                return TOrderWrite::FirstFailed;
+            ShowMessage(Ui, "Material " + name + " konnte nicht gespeichert werden!", ProgName, MbIconInformation);
+            continue;
+        }
+        Written.push_back(path);
+        ++j;
+
+        const bool hasWindows = std::any_of(ord.Elemente.begin(), ord.Elemente.end(), [&](const auto& e) {
+            return SameTextTrim(e->Plakb.str(), name) && e->FensterDaten;
+        });
+        const std::string grooves = FormatGrooveFile(ord, 0);
+        struct Companion {
+            char letter;
+            bool wanted;
+            std::string text;
+            const char* what;
+        };
+        const Companion companions[3] = {
+            {'N', !grooves.empty(), grooves, "Nuten des Materials "},
+            {'Z', true, FormatExtraFile(ord, 0), "Zusatzbearbeitungen des Materials "},
+            {'F', hasWindows, FormatWindowFile(ord, 0), "Fenster des Materials "},
+        };
+        for (const Companion& c : companions) {
+            if (!c.wanted)
+                continue;
+            const std::string cpath = CompanionFileName(path, c.letter);
+            if (writeText(cpath, c.text))
+                Written.push_back(cpath);
+            else
+                ShowMessage(Ui, std::string(c.what) + name + " konnten nicht gespeichert werden!", ProgName,
+                            MbIconInformation);
+        }
+    }
+    return j == 1 ? TOrderWrite::NoMaterial : TOrderWrite::Written;
+}
+
+void TImportRun::WriteOrders(TImportUi* Ui)
+{
+    if (Elemente.empty())
+        return;
+    for (const std::string& K : Auftrage) {
+        std::string name = K;
+        for (;;) {
+            if (!Ui || !Ui->ChooseOrderFile(Stucklistenpfad, SaveAsTitle, name))
+                break;
+            std::string path = changeFileExt(name, ".S01");
+            if (!IsValidOrderName(baseOf(path))) {
+                ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+                continue;
+            }
+            const std::string existing = resolveNoCase(path);
+            if (!existing.empty()) {
+                path = existing;
+                if (ShowMessage(Ui, fileNamePart(path) + "  " + FileExist1 + "\r" + FileExist2, MsgBoxCaption,
+                                MbYesNoWarning)
+                    != IdYes)
+                    break;
+            }
+            const TOrderWrite r = WriteImportOrder(path, K, Ui);
+            if (r == TOrderWrite::NoMaterial) {
+                ShowMessage(Ui, ImportTextNoMaterial() + " " + K, MsgBoxCaption, MbIconInformation);
+                break;
+            }
+            if (r == TOrderWrite::FirstFailed) {
+                if (!existing.empty()) {
+                    ShowMessage(Ui, Writeprotect1, MsgBoxCaption, MbIconError);
+                    break;
+                }
+                ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+                continue;
+            }
+            break;
+        }
+    }
+}
+
+void TImportRun::ImportFiles(const std::string& DriverFile, std::vector<std::string>& Files, TImportUi* Ui)
+{
+    if (!ReadDriver(DriverFile))
+        return;
+    if (!RunConverter(Files, Ui))
+        return;
+    LoadFieldDefinitions();
+    ReadFiles(Files, Ui);
+    WriteMaterials(Ui);
+    WriteOrders(Ui);
+}
+
+} // namespace velto

@@ -1,0 +1,118 @@
+// One import run: reads an import driver, runs the driver's converter on
+// every input file, reads the files line by line into parts-list elements,
+// composite blocks and materials with stock boards, and writes the result
+// as material files (merged, created, or renamed to another material) and
+// as one order per order key (order files with their companions).
+//
+// The import window TFormImp owns one TImportRun and answers its questions
+// through TImportUi; tests drive the run directly.
+#pragma once
+
+#include "common/Records.h"
+#include "exchange/ImportDriver.h"
+#include "order/OrderUi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// What the import asks of its window: message boxes (TOrderUi::MessageBox),
+// the choice of another material file (TOrderUi::ChooseMaterialFile) and
+// the choice of an order file.
+class TImportUi : public TOrderUi {
+public:
+    // The save dialog of an order: FileName holds the proposed name on entry
+    // and the chosen path without extension on return. False when cancelled.
+    virtual bool ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName)
+    {
+        (void)InitialDir;
+        (void)Title;
+        (void)FileName;
+        return false;
+    }
+};
+
+// Texts of the import's own messages (language file, section FORMMAIN).
+std::string ImportTextNoConversion(); // the converter left no new file for an input
+std::string ImportTextNoMaterial();   // an order key none of whose elements has a material to write
+
+class TImportRun {
+public:
+    TImportRun() = default;
+    TImportRun(const TImportRun&) = delete;
+    TImportRun& operator=(const TImportRun&) = delete;
+
+    // The whole run: driver, converter, reading, then material files and
+    // orders. DriverFile is a file name in TreiberPfad; Files holds full
+    // paths and is replaced by the files actually read (converter output).
+    void ImportFiles(const std::string& DriverFile, std::vector<std::string>& Files, TImportUi* Ui);
+
+    // ---- Steps, in the order ImportFiles runs them ----
+
+    // Reads section Daten of the driver. False when DriverFile is not a plain
+    // file name (nothing else is done then).
+    bool ReadDriver(const std::string& DriverFile);
+    // Runs the driver's converter on every file and replaces each entry by
+    // its converted file. Entries whose conversion left no new file are
+    // dropped, with a message. False when the driver names a converter that
+    // does not exist: nothing may be read then.
+    bool RunConverter(std::vector<std::string>& Files, TImportUi* Ui);
+    void LoadFieldDefinitions();
+    // Reads every file (header captions, lines, duplicate materials).
+    void ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
+    bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
+    bool MapHeaderCaptions(const std::string& FileName, TImportUi* Ui);
+    void SetCaptionColumn(const std::string& Caption, int Column);
+    void RemoveDuplicateMaterials();
+    // The material step (every material of the list) and the order step
+    // (every distinct order key).
+    void WriteMaterials(TImportUi* Ui);
+    void WriteOrders(TImportUi* Ui);
+
+    // ---- Field extraction from the current line (8-bit text) ----
+    std::string GetFieldValue(const TImpDat& Def) const;
+    std::string GetSubFieldValue(const TImpDat& Def, int Offset, int Width) const;
+
+    // ---- Output routines ----
+    bool MergeMaterialFile(const std::string& FileName, std::size_t Index, TImportUi* Ui);
+    bool CreateMaterialFile(const std::string& Name, std::size_t Index, TImportUi* Ui);
+    // Writes one order: FileName is the chosen .S01 path.
+    enum class TOrderWrite { Written, FirstFailed, NoMaterial };
+    TOrderWrite WriteImportOrder(const std::string& FileName, const std::string& AufKB, TImportUi* Ui);
+    // The converter program a driver value names: a plain file name looked up
+    // without regard to case in the Daten folder, then in the program folder
+    // (where the build puts KXDAT2CSV); a Windows ".exe" suffix may be
+    // missing. Empty when there is no such executable file.
+    static std::string FindConverter(const std::string& KonvEXE);
+
+    // ---- State ----
+    std::string DriverPath;
+    TImportDriver Driver;
+    TImportSTKLDef STKLDef;
+    TImportMATDef MATDef;
+    std::string CurrentLine;       // bytes of the input's code page, without CR LF
+    std::vector<std::unique_ptr<TSTKL>> Elemente;
+    std::vector<std::unique_ptr<TBlock>> Blocke;
+    std::vector<std::unique_ptr<TMOrd>> Materialien;
+    std::vector<std::string> Auftrage; // distinct order keys, in element order
+    std::vector<std::string> Written;  // paths of the files written, in order
+
+private:
+    void readElementLine();
+    void readMaterialLine(bool HaveMaterialList);
+    void updateAuftrage();
+    std::string decode(const std::string& Bytes) const;
+    std::string finish(std::string Bytes, const TImpDat& Def) const;
+    std::string value(int Field) const;
+    std::string matValue(int Field) const;
+    std::string inputSeparator() const;
+    int inputCodePage() const;
+
+    std::string lastPlakb_;        // material of the element built last
+    bool haveElement_ = false;
+    std::string matListName_;
+};
+
+} // namespace velto

@@ -1,0 +1,240 @@
+// Import output: material files created and merged, orders written per
+// order key, the questions on the way, and failures that write nothing.
+
+#include "ImportSupport.h"
+
+#include "app/materials/MaterialFile.h"
+#include "order/OrderFiles.h"
+#include "platform/FileRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", from);
+        out.push_back(bytes.substr(from, end - from));
+        if (end == std::string::npos)
+            break;
+        from = end + 2;
+    }
+    return out;
+}
+
+std::vector<std::string> tokens(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string t; in >> t;)
+        out.push_back(t);
+    return out;
+}
+
+const char* const PartsDriver =
+    "[Daten]\r\nName=Teileliste\r\nSeparator=;\r\n"
+    "[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nElnr=3\r\nStuck=4\r\nZuslange=5\r\nZusbreite=6\r\nOptlange=7\r\n"
+    "Kantelsaum=8\r\nKanteldicke=9\r\nTeilbez=10\r\nNutDaten=12\r\n[Materialliste]\r\nDicke=11\r\n";
+
+const char* const PartsList = "K1;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n"
+                              "K1;Buche;2;1;400;200;450;0;0;Boden;16;1;4;10;20;30;40;5;2;6\r\n"
+                              "K2;Eiche;3;1;700;100;0;0;0;Fach;19;0\r\n";
+
+} // namespace
+
+TEST(ImportOutput, NewMaterialsAndOrdersPerOrderKey)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.file("teile.csv"), PartsList);
+    RecordingUi ui; // answers Yes: both material files are created
+    ui.orders = {pf.order("K1"), pf.order("K2")};
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+
+    EXPECT_EQ(ui.proposed, (std::vector<std::string>{"K1", "K2"}));
+    ASSERT_EQ(ui.texts.size(), 2u);
+    EXPECT_EQ(ui.texts[0], "Die Materialdatei \"Eiche\" existiert nicht.\rSoll sie angelegt werden?");
+    EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"Buche.vmf", "Eiche.vmf"}));
+    EXPECT_EQ(pf.names(Stucklistenpfad),
+              (std::vector<std::string>{"K1.N02", "K1.S01", "K1.S02", "K1.Z01", "K1.Z02", "K2.S01", "K2.Z01"}));
+
+    // A new material file: no corrections, the rotatability of the import,
+    // the boards found with the standard-board settings.
+    const auto mat = linesOf(readBytes(pf.material("Eiche.vmf")));
+    ASSERT_EQ(mat.size(), 15u);
+    EXPECT_EQ(mat[0], "O1000 0 0 0 0 0");
+    EXPECT_EQ(mat[1], "P1");
+    EXPECT_EQ(mat[13], "B50 50 50 50");
+    EXPECT_EQ(mat[14], "M28000 20700 100 100 100 100 100 100 0 0 \"0\"");
+
+    // The order file: header with the thickness and no NC name, the
+    // standard-board defaults in the F lines, elements with 1 1 0.
+    const auto k1 = linesOf(readBytes(pf.order("K1.S01")));
+    ASSERT_EQ(k1.size(), 7u);
+    EXPECT_EQ(k1[0], "\"Zuta2000\" 1 \"Eiche\" 190 \"\" 100 e");
+    EXPECT_EQ(k1[1], "A 0 e");
+    EXPECT_EQ(k1[2], "F -1 28000 20700 10 1 100 100 100 100");
+    EXPECT_EQ(k1[3], "F 0 0 0 0 0 0 0 0 0");
+    const auto e1 = tokens(k1[6]);
+    EXPECT_EQ(e1[1], "1");
+    EXPECT_EQ(e1[5], "5000");
+    EXPECT_EQ(e1[19], "5010"); // Optlange = Zuslange + Kantelsaum - Kanteldicke
+    EXPECT_EQ(e1[20], "3000"); // Optbreite 0 takes Zusbreite
+    EXPECT_EQ(e1[21] + e1[22] + e1[23], "110");
+    const auto k2 = linesOf(readBytes(pf.order("K1.S02")));
+    EXPECT_EQ(k2[0], "\"Zuta2000\" 1 \"Buche\" 160 \"\" 100 e");
+    EXPECT_EQ(tokens(k2[6])[19], "4000");
+    EXPECT_EQ(readBytes(pf.order("K1.N02")), "2 2 0 0 4 200 100 400 300 50 2 60\r\n");
+
+    // The order reads back as one order of two materials.
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), 2u);
+    ASSERT_EQ(doc.Ord.Materialien.size(), 2u);
+    EXPECT_EQ(doc.Ord.Elemente[1]->Nuten.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 2);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Teilbez.str(), "Seite");
+}
+
+TEST(ImportOutput, MergeKeepsTheFileAndReplacesCounts)
+{
+    ProgramFolder pf;
+    DefSTD.Blinks = DefSTD.Brechts = DefSTD.Bvorne = DefSTD.Bhinten = Currency();
+    const std::string before = "O1000 5 -3 1250 10 10\r\nP2\r\n1 \"eins\"\r\n2 \"\"\r\n3 \"\"\r\n4 \"\"\r\n5 \"\"\r\n"
+                               "6 \"\"\r\n7 \"\"\r\n8 \"\"\r\n9 \"\"\r\nA \"zehn\"\r\n"
+                               "Q3000 250 0 -3 0 0 \"21100000000000000001\" 1000 100\r\nB5 5 5 5\r\n"
+                               "M28000 20700 30 1 100 100 100 100 0 0 \"Std\"\r\n"
+                               "R1 5000 600 2 0 2\r\nF1 \"Leiste\" 6000 1000 20 3 1 0\r\n";
+    auto importBoards = [&](const std::string& driver, const std::string& list) {
+        writeBytes(pf.material("eiche.VMF"), before);
+        writeBytes(pf.driver("m.ueb"), driver);
+        writeBytes(pf.file("mat.txt"), list);
+        RecordingUi ui;
+        std::vector<std::string> files{pf.file("mat.txt")};
+        TImportRun run;
+        run.ImportFiles("m.ueb", files, &ui);
+        EXPECT_TRUE(ui.texts.empty());
+        return linesOf(readBytes(pf.material("eiche.VMF")));
+    };
+
+    // Separated: the known size takes the new count and keeps its trims;
+    // a new size is not added to a file that has boards.
+    auto lines = importBoards("[Daten]\r\nSeparator=;\r\nMatliste=mat.txt\r\n[Materialliste]\r\nMAufkb=1\r\n"
+                              "Lange=2\r\nBreite=3\r\nMStuck=4\r\n",
+                              "Eiche;2800;2070;5\r\nEiche;3000;2000;2\r\n");
+    const auto old = linesOf(before);
+    ASSERT_EQ(lines.size(), old.size());
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (i != 14)
+            EXPECT_EQ(lines[i], old[i]);
+    EXPECT_EQ(lines[14], "M28000 20700 50 1 100 100 100 100 0 0 \"Std\"");
+
+    // Fixed columns with a board length: new sizes are appended.
+    lines = importBoards("[Daten]\r\nMatliste=mat.txt\r\n[Materialliste]\r\nMAufkb=1,5\r\nLange=7,4\r\n"
+                         "Breite=12,4\r\nMStuck=17,2\r\n",
+                         "Eiche 2800 2070 5\r\nEiche 3000 2000 2\r\n");
+    ASSERT_EQ(lines.size(), old.size() + 1);
+    EXPECT_EQ(lines[15], "M30000 20000 20 1 0 0 0 0 0 0 \"0\"");
+    EXPECT_EQ(lines[16], old[15]);
+}
+
+TEST(ImportOutput, AnotherMaterialChosenInstead)
+{
+    ProgramFolder pf;
+    writeBytes(pf.material("Ahorn.vmf"), "O1000 0 0 0 0 0\r\nP0\r\n");
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n");
+    RecordingUi ui;
+    ui.answers = {IdNo};
+    ui.chosenMaterial = Materiallistenpfad + "ahorn";
+    ui.orders = {pf.order("K1")};
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+
+    EXPECT_EQ(readBytes(pf.material("Ahorn.vmf")), "O1000 0 0 0 0 0\r\nP0\r\n");
+    EXPECT_EQ(pf.names(Materiallistenpfad), std::vector<std::string>{"Ahorn.vmf"});
+    EXPECT_EQ(linesOf(readBytes(pf.order("K1.S01")))[0], "\"Zuta2000\" 1 \"Ahorn\" 190 \"\" 100 e");
+}
+
+TEST(ImportOutput, OverwriteQuestionAndHeldOrders)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n");
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.order("k1.s01"), "alt\r\n");
+    auto run = [&](std::deque<int> answers) {
+        RecordingUi ui;
+        ui.answers = answers;
+        ui.orders = {pf.order("K1"), pf.order("K1")};
+        std::vector<std::string> files{pf.file("teile.csv")};
+        TImportRun r;
+        r.ImportFiles("teile.ueb", files, &ui);
+        return ui.texts;
+    };
+
+    // No: nothing is written, and the dialog is not opened again.
+    auto texts = run({IdNo});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "k1.s01  EXISTS1\rEXISTS2");
+    EXPECT_EQ(readBytes(pf.order("k1.s01")), "alt\r\n");
+
+    // Yes while another window holds the order: the old file stays.
+    int holder = 0;
+    ASSERT_TRUE(FileRegistry::instance().acquire(pf.order("k1.s01"), &holder, FileShare::DenyWrite));
+    texts = run({IdYes});
+    FileRegistry::instance().releaseAll(&holder);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "WRITEPROTECT");
+    EXPECT_EQ(readBytes(pf.order("k1.s01")), "alt\r\n");
+
+    // Yes: the existing file (found without regard to case) is replaced.
+    texts = run({IdYes});
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_EQ(linesOf(readBytes(pf.order("k1.s01")))[1], "A 0 e");
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"k1.Z01", "k1.s01"}));
+}
+
+TEST(ImportOutput, BadInputWritesNothing)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    RecordingUi ui;
+    ui.orders = {pf.order("K1")};
+
+    // An input file that cannot be read.
+    std::vector<std::string> files{pf.file("fehlt.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"NOACCESS fehlt.csv"});
+
+    // A driver name that leaves the driver folder.
+    writeBytes(pf.file("teile.csv"), PartsList);
+    files = {pf.file("teile.csv")};
+    TImportRun run2;
+    run2.ImportFiles("../teile.ueb", files, &ui);
+
+    // An order name that would leave the order folder.
+    writeBytes(pf.file("nameless.csv"), "..;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n");
+    RecordingUi ui3;
+    ui3.answers = {IdCancel};
+    ui3.orders = {pf.order("a/../../b")};
+    files = {pf.file("nameless.csv")};
+    TImportRun run3;
+    run3.ImportFiles("teile.ueb", files, &ui3);
+    EXPECT_EQ(run3.Auftrage, std::vector<std::string>{"__"});
+
+    EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
+    EXPECT_TRUE(pf.names(Stucklistenpfad).empty());
+}

@@ -1,0 +1,82 @@
+// The import window: the lists it shows, its questions through its message
+// box, and the OK button that appears when the run is over.
+
+#include "ImportSupport.h"
+
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "exchange/ImpForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// The window with its order dialog answered by the test.
+class TestFormImp : public TFormImp {
+public:
+    std::deque<std::string> orders;
+    bool ChooseOrderFile(const std::string&, const std::string&, std::string& FileName) override
+    {
+        if (orders.empty())
+            return false;
+        FileName = orders.front();
+        orders.pop_front();
+        return true;
+    }
+};
+
+QStringList items(const QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+TEST(ImportWindow, RunsTheImportAndClosesOnOk)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"),
+               "[Daten]\r\nName=Teileliste\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nZuslange=3\r\n"
+               "Zusbreite=4\r\n");
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;500;300\r\nK2;Buche;400;200\r\nk1;Eiche;100;100\r\n");
+    std::vector<std::string> asked;
+    TZEQBox::SetResponder([&](TZEQMBox&) {
+        asked.push_back("box");
+        return IDYES;
+    });
+
+    QPointer<TestFormImp> form = new TestFormImp;
+    EXPECT_FALSE(form->ZeqaTast1->isVisibleTo(form));
+    EXPECT_FALSE(form->Auftrage->isEnabled());
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Aufträge"));
+    form->orders = {pf.order("K1"), pf.order("K2")};
+    QStringList files{QString::fromStdString(pf.file("teile.csv"))};
+    form->ImportFiles("teile.ueb", files);
+    TZEQBox::SetResponder(nullptr);
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Teileliste"));
+    EXPECT_EQ(items(form->Importdateien), QStringList{"teile.csv"});
+    EXPECT_EQ(items(form->Auftrage), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(items(form->Materialien), (QStringList{"Eiche", "Buche"}));
+    EXPECT_EQ(asked.size(), 2u); // one question per new material
+    EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"Buche.vmf", "Eiche.vmf"}));
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01", "K2.S01", "K2.Z01"}));
+    EXPECT_EQ(form->Run().Elemente.size(), 3u);
+
+    EXPECT_TRUE(form->ZeqaTast1->isVisibleTo(form));
+    form->ZeqaTast1->Click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
