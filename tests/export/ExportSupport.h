@@ -1,0 +1,55 @@
+// Helpers of the export tests: a temporary folder, file bytes, and the
+// globals a test changes restored afterwards.
+#pragma once
+
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace velto::test {
+
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct TempFolder {
+    QTemporaryDir dir;
+    std::string path() const { return dir.path().toStdString() + "/"; }
+    std::string file(const std::string& name) const { return path() + name; }
+};
+
+// Keeps the path globals, the language file and the decimal separator of a
+// test from leaking into the next one. The language is the shipped German
+// file.
+struct GlobalsGuard {
+    std::string nc = NCDatenPfad, exp = Datenexportpfad, treiber = TreiberPfad, stkl = Stucklistenpfad;
+    std::string sprach = SprachDatei, prog = ProgPfad;
+    std::string sep = DecimalSeparator();
+    GlobalsGuard() { SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt"; }
+    ~GlobalsGuard()
+    {
+        NCDatenPfad = nc;
+        Datenexportpfad = exp;
+        TreiberPfad = treiber;
+        Stucklistenpfad = stkl;
+        SprachDatei = sprach;
+        ProgPfad = prog;
+        SetDecimalSeparator(sep);
+    }
+};
+
+} // namespace velto::test

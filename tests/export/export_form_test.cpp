@@ -1,0 +1,334 @@
+#include "exchange/ExportForm.h"
+
+#include "ExportFixture.h"
+
+#include "controls/MmInch.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQTouchDlg.h"
+#include "controls/ZeqGrundEl.h"
+#include "print/PPreview.h"
+#include "print/PrintPreview.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace velto;
+using namespace velto::ExportUnit;
+using namespace velto::test;
+
+namespace {
+
+// Records the texts of the message boxes and answers them in turn (OK when
+// no answer is left).
+struct Boxes {
+    std::vector<std::string> texts;
+    std::deque<int> answers;
+    Boxes()
+    {
+        TZEQBox::SetResponder([this](TZEQMBox& box) {
+            texts.push_back(box.Label1->text().toStdString());
+            if (answers.empty())
+                return IDOK;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ~Boxes() { TZEQBox::SetResponder(nullptr); }
+};
+
+struct FormFixture : OrderFixture {
+    Boxes boxes;
+    QPointer<TFormExport> form = new TFormExport;
+    std::deque<std::string> files; // answers of the file dialogs; empty = cancelled
+    FormFixture()
+    {
+        TreiberPfad = t.path();
+        Stucklistenpfad = orders;
+        Datenexportpfad = t.path();
+        form->ExecuteDialog = [this](TZEQTouchDlg& d) {
+            if (files.empty())
+                return false;
+            d.FileName = files.front();
+            files.pop_front();
+            return true;
+        };
+    }
+    ~FormFixture()
+    {
+        if (form) {
+            form->ExportPending = false;
+            delete form;
+        }
+    }
+    int rowOf(const std::string& name) const
+    {
+        for (int r = 0; r < form->Varlist->rowCount(); ++r)
+            if (form->Varlist->item(r, 0)->text().toStdString() == "{" + name + "}")
+                return r;
+        return -1;
+    }
+    TImpDat& var(const std::string& name) { return form->ExpDef.Vars[static_cast<std::size_t>(FindVar(form->ExpDef, name))]; }
+};
+
+} // namespace
+
+TEST(ExportForm, CreationListAndFilters)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    EXPECT_TRUE(w.Treiberdefpnl->isHidden());
+    EXPECT_TRUE(w.ExpPnl->isHidden());
+    EXPECT_EQ(w.Varlist->rowCount(), 107);
+    EXPECT_EQ(w.Varlist->item(0, 0)->text().toStdString(), "{Aufkb}");
+    EXPECT_EQ(w.Label19->text().toStdString(), LangText("Export", "Exptreiber"));
+    EXPECT_EQ(w.Template("Zeile_Teile")->objectName(), QStringLiteral("Zeile_Teile"));
+
+    // Integers only: the list shows them in table order.
+    w.CheckBox1->setChecked(false);
+    w.CheckBox3->setChecked(false);
+    w.CheckBox1Click();
+    EXPECT_EQ(w.Varlist->item(0, 0)->text().toStdString(), "{Elnr}");
+    EXPECT_EQ(w.VarAtRow(1), FindVar(w.ExpDef, "Stuck"));
+    // No filter: an empty list, and the format panel does not open.
+    w.CheckBox2->setChecked(false);
+    w.CheckBox1Click();
+    EXPECT_EQ(w.Varlist->rowCount(), 0);
+    w.VarformatClick();
+    EXPECT_TRUE(w.Varformatpnl->isHidden());
+}
+
+TEST(ExportForm, FormatPanelByKindAndPaste)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    // Decimal: width, decimals and calculation.
+    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1);
+    w.VarformatClick();
+    ASSERT_FALSE(w.Varformatpnl->isHidden());
+    EXPECT_FALSE(w.Varlist->isEnabled());
+    EXPECT_TRUE(w.rechenop->isEnabled());
+    EXPECT_FALSE(w.maxlen->Enabled());
+    EXPECT_FALSE(w.linksbund->isEnabled());
+    w.minlen->SetValue(8.7); // cut to a whole number
+    w.nachkomma->SetValue(2);
+    w.rechenop->setText("*2");
+    w.ZEQRPanelClickBm11Click();
+    EXPECT_TRUE(w.Varformatpnl->isHidden());
+    EXPECT_TRUE(w.Varlist->isEnabled());
+    EXPECT_EQ(f.var("ZusLange").MinFeldbreite, 8);
+    EXPECT_EQ(f.var("ZusLange").Nachkomma, 2);
+    EXPECT_EQ(f.var("ZusLange").Dim, "*2");
+
+    // Text: width, maximum length and the three switches; cancel keeps all.
+    w.Varlist->setCurrentCell(f.rowOf("Teilbez"), 1);
+    w.VarformatClick();
+    EXPECT_FALSE(w.rechenop->isEnabled());
+    EXPECT_TRUE(w.maxlen->Enabled());
+    w.maxlen->SetValue(12);
+    w.linksbund->SetChecked(true);
+    w.ZEQRPanelClickBm5Click();
+    EXPECT_EQ(f.var("Teilbez").Dim, "");
+    w.VarformatClick();
+    w.maxlen->SetValue(12);
+    w.linksbund->SetChecked(true);
+    w.ZEQRPanelClickBm11Click();
+    EXPECT_EQ(f.var("Teilbez").Dim, "12");
+    EXPECT_TRUE(f.var("Teilbez").Linksb);
+
+    // Integer: only the width.
+    w.Varlist->setCurrentCell(f.rowOf("Elnr"), 1);
+    w.VarformatClick();
+    EXPECT_FALSE(w.nachkomma->Enabled());
+    EXPECT_TRUE(w.minlen->Enabled());
+    w.ZEQRPanelClickBm5Click();
+
+    // Copy the text format, paste it onto a decimal: the digits become a
+    // calculation text that calculates nothing; the kind stays.
+    w.Varlist->setCurrentCell(f.rowOf("Teilbez"), 1);
+    w.PopupMenu1Popup();
+    EXPECT_FALSE(w.Varinsert->isEnabled());
+    w.VarcopyClick();
+    w.PopupMenu1Popup();
+    EXPECT_TRUE(w.Varinsert->isEnabled());
+    w.Varlist->setCurrentCell(f.rowOf("OptLange"), 1);
+    w.VarinsertClick();
+    EXPECT_EQ(f.var("OptLange").Dim, "12");
+    EXPECT_TRUE(f.var("OptLange").Linksb);
+    EXPECT_EQ(f.var("OptLange").Art, ArtDecimal);
+}
+
+TEST(ExportForm, DriverPageSaveAndOpen)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    w.ZEQRPanelClickBm2Click();
+    EXPECT_FALSE(w.Treiberdefpnl->isHidden());
+
+    // Without an output name nothing is written.
+    f.files = {f.t.file("neu")};
+    w.ZEQRPanelClickBm4Click();
+    ASSERT_EQ(f.boxes.texts.size(), 1u);
+    EXPECT_EQ(f.boxes.texts[0], LangText("Export", "DefFilename"));
+    EXPECT_EQ(f.files.size(), 1u); // no dialog was opened
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(f.t.file("neu.exp"))));
+
+    w.Expfile->setText("ergebnis.txt");
+    w.LiRand->SetValue(3);
+    w.Template("Zeile_Teile")->setPlainText("{Elnr};{Teilbez}\n\n");
+    w.ZEQRPanelClickBm4Click();
+    EXPECT_EQ(w.Template("Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
+    const std::string path = f.t.file("neu.exp");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_NE(readBytes(path).find("Zeile_Teile=\"{Elnr};{Teilbez}{@}\r\n"), std::string::npos);
+
+    // A new driver from the export page clears the templates and keeps
+    // the output name and the margin.
+    w.ZEQRPanelClickBm9Click();
+    w.ZEQRPanelClickBm2Click();
+    EXPECT_TRUE(w.Template("Zeile_Teile")->toPlainText().isEmpty());
+    EXPECT_EQ(w.Expfile->text(), QStringLiteral("ergebnis.txt"));
+    // Opening reads it back; a missing file is named.
+    f.files = {path};
+    w.ZEQRPanelClickBm3Click();
+    EXPECT_EQ(w.Template("Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
+    EXPECT_EQ(static_cast<int>(w.LiRand->Value()), 3);
+    f.files = {f.t.file("fehlt.exp")};
+    w.ZEQRPanelClickBm3Click();
+    EXPECT_EQ(f.boxes.texts.back(), "fehlt.exp\r" + NotExist1);
+}
+
+TEST(ExportForm, RunWriteAndClose)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    w.ZEQRPanelClickBm9Click();
+    EXPECT_FALSE(w.ExpPnl->isHidden());
+
+    // No driver chosen: a message, no run.
+    f.files = {f.orders + "Kunde.S01"};
+    w.ZEQRPanelClickBm16Click();
+    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "KeinTreiber"));
+    EXPECT_FALSE(w.ExportPending);
+    EXPECT_TRUE(w.Vorschau->toPlainText().isEmpty());
+
+    f.files = {f.t.file("test.exp")};
+    w.ZEQRPanelClickBm13Click();
+    EXPECT_EQ(w.Vexptreiber->text(), QStringLiteral("test.exp"));
+    EXPECT_EQ(w.Exportfilename->text(), QStringLiteral("out.txt"));
+    f.files = {f.orders + "Kunde.S01"};
+    w.ZEQRPanelClickBm16Click();
+    EXPECT_TRUE(w.ExportPending);
+    EXPECT_TRUE(w.Vorschau->toPlainText().startsWith(QStringLiteral("  Auftrag Kunde\n  Material Eiche [  ]")));
+
+    // A name that leaves the export folder is refused and nothing is written.
+    const std::size_t before = f.boxes.texts.size();
+    w.Exportfilename->setText("../out.txt");
+    EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
+    ASSERT_EQ(f.boxes.texts.size(), before + 1);
+    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../out.txt");
+    w.Exportfilename->setText("out.txt");
+    ASSERT_TRUE(w.ZEQRPanelClickBm14Click());
+    EXPECT_EQ(readBytes(f.t.file("out.txt")).substr(0, 17), "  Auftrag Kunde\r\n");
+    // Overwriting asks; No keeps the file.
+    writeBytes(f.t.file("out.txt"), "alt");
+    f.boxes.answers = {IDNO};
+    EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
+    EXPECT_EQ(readBytes(f.t.file("out.txt")), "alt");
+    EXPECT_TRUE(w.ExportPending); // writing does not change it
+
+    // Closing asks once: Cancel keeps the window, the next close does not ask.
+    const std::size_t asked = f.boxes.texts.size();
+    f.boxes.answers = {IDCANCEL};
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(f.boxes.texts.size(), asked + 1);
+    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "SpeichernAsk"));
+    EXPECT_FALSE(w.ExportPending);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(f.boxes.texts.size(), asked + 1);
+}
+
+TEST(ExportForm, DoubleClickInsertsReferenceAtCaret)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    w.ZEQRPanelClickBm2Click();
+    w.VarlistDblClick(); // no editor entered yet: nothing happens
+    QPlainTextEdit* e = w.Template("Zeile_Teile");
+    e->setPlainText("ab\ncd\n");
+    w.LastRich = e;
+    QTextCursor c = e->textCursor();
+    c.setPosition(1); // between "a" and "b"
+    e->setTextCursor(c);
+    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1);
+    w.VarlistDblClick();
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("a{ZusLange} b\ncd\n"));
+    c.movePosition(QTextCursor::End); // the empty place after the last line
+    e->setTextCursor(c);
+    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1); // the list was refreshed
+    w.VarlistDblClick();
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("a{ZusLange} b\ncd\n{ZusLange} "));
+}
+
+TEST(ExportForm, MissingManual)
+{
+    FormFixture f;
+    ProgPfad = f.t.path();
+    f.form->ZEQRPanelClickBm7Click();
+    ASSERT_FALSE(f.boxes.texts.empty());
+    EXPECT_EQ(f.boxes.texts.back(), LangText("Error", "NoManual"));
+}
+
+TEST(ExportForm, PrintPreviewTakesAllLines)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    for (int i = 0; i < 150; ++i)
+        w.PreviewLines.push_back("Zeile " + std::to_string(i));
+    w.ZEQRPanelClickBm15Click();
+    auto* pp = w.findChild<TPPForm*>();
+    ASSERT_NE(pp, nullptr);
+    // 150 lines of a 10-point font do not fit on one page.
+    EXPECT_GE(pp->PrintPreview->TotalPages(), 2);
+    EXPECT_FALSE(pp->PrintPreview->Printing());
+    delete pp;
+}
+
+// Bad drivers: a driver file that has gone, and one whose output name leads
+// out of the export folder, give messages and write nothing.
+TEST(ExportForm, BadDriversWriteNothing)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    w.ZEQRPanelClickBm9Click();
+    writeBytes(f.t.file("weg.exp"), "[GLOBAL]\r\nExpfile=x.txt\r\n");
+    f.files = {f.t.file("weg.exp")};
+    w.ZEQRPanelClickBm13Click();
+    QFile::remove(QString::fromStdString(f.t.file("weg.exp")));
+    f.files = {f.orders + "Kunde.S01"};
+    w.ZEQRPanelClickBm16Click();
+    EXPECT_EQ(f.boxes.texts.back(), "weg.exp\r" + NotExist1);
+    EXPECT_FALSE(w.ExportPending);
+
+    QDir(QString::fromStdString(f.t.path())).mkpath("export");
+    Datenexportpfad = f.t.file("export/");
+    writeBytes(f.t.file("boese.exp"), std::string(Driver).replace(0, 27, "[GLOBAL]\r\nExpfile=../boese.txt\r\n"));
+    f.files = {f.t.file("boese.exp")};
+    w.ZEQRPanelClickBm13Click();
+    EXPECT_EQ(w.Exportfilename->text(), QStringLiteral("../boese.txt"));
+    f.files = {f.orders + "Kunde.S01"};
+    w.ZEQRPanelClickBm16Click();
+    ASSERT_TRUE(w.ExportPending);
+    EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
+    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../boese.txt");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(f.t.file("boese.txt"))));
+}
