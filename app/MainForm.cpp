@@ -8,6 +8,7 @@
 #include "app/KonfigForm.h"
 #include "controls/LanguageFont.h"
 #include "app/Startform.h"
+#include "print/PPreview.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -152,6 +153,12 @@ TFormMain::TFormMain(const std::string& ProgramFolder, QWidget* parent) : TVNFor
     FormCreate(ProgramFolder);
     MaximizeActiveChildHook = [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); };
     RowClipboardHook = &RowClipboard;
+    // The order window's material command opens its material here.
+    OpenMaterialWindowHook = [this](const std::string& FileName, int Handle, bool ReadOnly) {
+        TFormMat* w = CreateMaterialWindow();
+        w->SetMaterialFileName(FileName);
+        w->ReadMaterialFile(Handle, ReadOnly);
+    };
     RestartHook = [this] {
         RestartAfterExit = true;
         close();
@@ -173,6 +180,7 @@ TFormMain::~TFormMain()
     MaximizeActiveChildHook = nullptr;
     if (RowClipboardHook == &RowClipboard)
         RowClipboardHook = nullptr;
+    OpenMaterialWindowHook = nullptr;
 }
 
 TZEQRPanelClickBm* TFormMain::MakeButton(QWidget* parent, const char* name)
@@ -354,6 +362,13 @@ void TFormMain::BuildControls()
     MMAMAUFTRDISK = MakeItem(AuftrMenu, "MMAMAUFTRDISK");
     MMAuftrImport = MakeItem(AuftrMenu, "MMAuftrImport");
     MMAuftrExit = MakeItem(AuftrMenu, "MMAuftrExit");
+    MMAuftrNeu->OnClick = [this](QObject*) { MMAuftrNeuClick(); };
+    MMAuftrImport->OnClick = [this](QObject*) { MMAuftrImportClick(); };
+    MMAuftrOffnen->OnClick = [this](QObject*) { MMAuftroffnenClick(); };
+    MMAuftrSave->OnClick = [this](QObject*) { MMAuftrSaveClick(); };
+    MMAuftrSaveAs->OnClick = [this](QObject*) { MMAuftrSaveAsClick(); };
+    MMAMAUFTRDISK->OnClick = [this](QObject*) { MMAMAUFTRDISKClick(); };
+    MMAuftrExit->OnClick = [this](QObject*) { MMAuftrExitClick(); };
 
     MatMenu = MakePanel("MatMenu", 289);
     MMMatNeu = MakeItem(MatMenu, "MMMatNeu");
@@ -389,6 +404,7 @@ void TFormMain::BuildControls()
     };
     MMKonfigSprach->OnClick = [this](QObject*) { SprachClick(); };
     MMHilfeInfo->OnClick = [this](QObject*) { MMHilfeInfoClick(); };
+    MMHilfeHandbuch->OnClick = [this](QObject*) { MMHILFEHandbuchClick(); };
     MMKonfigLoadTab->OnClick = [this](QObject*) { MMKonfigLoadTabClick(); };
     MMHillfeSaveTab->OnClick = [this](QObject*) { MMHilfeParaubernahmeClick(); };
     MMMDi->OnClick = [this](QObject*) { MMMDiClick(); };
@@ -399,6 +415,10 @@ void TFormMain::BuildControls()
 
     FenstMenu = MakePanel("FenstMenu", 225);
     DruckerSetup = MakeItem(FenstMenu, "DruckerSetup");
+    DruckerSetup->OnClick = [this](QObject*) {
+        MenuExit();
+        RunPrinterSetup(this);
+    };
     MatMPPrint = MakeItem(FenstMenu, "MatMPPrint");
     AMStuckl = MakeItem(FenstMenu, "AMStuckl");
     AMSchnitt = MakeItem(FenstMenu, "AMSchnitt");
@@ -987,6 +1007,7 @@ TMenuState TFormMain::MenuState() const
 TFormAuftr* TFormMain::CreateOrderWindow()
 {
     auto* w = new TFormAuftr(this);
+    w->SaveOrdDialog = [this](std::string& FileName) { return ChooseOrderSaveName(FileName); };
     AddChild(w);
     return w;
 }

@@ -32,6 +32,16 @@ class TFormAuftr;
 class TFormHilfe;
 class TFormMat;
 
+// One installed import driver as the import command offers it: its file in
+// the driver folder and its filter entry ("name|pattern").
+struct TImportChoice {
+    std::string File;
+    std::string Filter;
+};
+// The drivers in the order the import dialog lists them: the configured one
+// first, then the others by name.
+std::vector<TImportChoice> ImportDriverChoices();
+
 class TFormMain : public TVNForm1 {
     Q_OBJECT
 public:
@@ -174,6 +184,26 @@ public:
     // when the file was written.
     bool SaveMaterialWindow(TFormMat* Window);
     bool SaveMaterialWindowAs(TFormMat* Window);
+
+    // ---- Order file commands ----
+    void MMAuftrNeuClick();
+    void MMAuftroffnenClick();
+    void MMAuftrSaveClick();
+    void MMAuftrSaveAsClick();
+    void MMAuftrExitClick();
+    void MMAMAUFTRDISKClick();
+    // Import of parts lists through an import driver chosen as the dialog's filter.
+    void MMAuftrImportClick();
+    void MMHILFEHandbuchClick();
+    // Save and save as of one order window; True when the order was written.
+    bool SaveOrderWindow(TFormAuftr* Window);
+    bool SaveOrderWindowAs(TFormAuftr* Window);
+    // The touch file dialog SaveOrd (or ChooseFiles): the chosen path, False
+    // when cancelled. Order windows save an untitled order through it.
+    bool ChooseOrderSaveName(std::string& FileName);
+    // Opens a file in the program the desktop associates with it (the
+    // manual); unset, QDesktopServices does. False when nothing was started.
+    std::function<bool(const std::string& Path)> OpenDocument;
 
     // What the restart does once the window has closed; RunProgram starts
     // the new instance after releasing the lock.

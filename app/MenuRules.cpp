@@ -90,6 +90,11 @@ bool CommandBuilt(const std::string& Item)
         "MMKOnfigKOnfig", "MMKonfigSprach", "MMHilfeInfo", "MMKonfigLoadTab", "MMHillfeSaveTab", "MMMDi",
         // Material files and the material overview.
         "MMMatNeu", "MMMatOffnen", "MMMatSave", "MMMatSaveAs", "MMMatExit", "MMMATSTAMM",
+        // Order files, the copy to a removable medium and the manual.
+        "MMAuftrNeu", "MMAuftrOffnen", "MMAuftrSave", "MMAuftrSaveAs", "MMAuftrExit", "MMAMAUFTRDISK",
+        "MMHilfeHandbuch",
+        // The import of parts lists and the printer choice.
+        "MMAuftrImport", "DruckerSetup",
     };
     return Built.count(Item) > 0;
 }

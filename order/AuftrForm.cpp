@@ -690,10 +690,18 @@ bool TFormAuftr::SaveOrder()
                 return false;
         }
     }
-    if (!SaveOrderFile(doc_, target, ui_.get()))
+    return SaveOrderFile(target);
+}
+
+bool TFormAuftr::SaveOrderFile(std::string& FileName)
+{
+    if (doc_.CollectiveShown)
         return false;
-    if (target != fileName_)
-        SetOrderFileName(target);
+    CommitStklGrid();
+    if (!velto::SaveOrderFile(doc_, FileName, ui_.get()))
+        return false;
+    if (FileName != fileName_)
+        SetOrderFileName(FileName);
     return true;
 }
 

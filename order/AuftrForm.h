@@ -94,6 +94,9 @@ public:
     // Saves the order under its name (the main window's order-save
     // command). Untitled: through SaveOrdDialog. False when nothing was saved.
     bool SaveOrder();
+    // Saves the order under FileName (the path of its first file, .S01):
+    // the main window's save as. False when the first file was not written.
+    bool SaveOrderFile(std::string& FileName);
     int OrderFileHandle = -1;
     int GetOrderFileHandle() const { return OrderFileHandle; }
     void GetOrderFileName(std::string& Name) const;

@@ -158,10 +158,11 @@ TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
     // The F keys work as the bar buttons.
     w->Auftrag1->trigger();
     EXPECT_TRUE(w->AuftrMenu->isVisible());
-    // Order commands come with the order window: present, disabled, grey.
-    EXPECT_TRUE(w->MMAuftrNeu->isVisible());
-    EXPECT_FALSE(w->MMAuftrNeu->isEnabled());
-    EXPECT_EQ(w->MMAuftrNeu->FontColor, clGray);
+    // Commands still to come (collective orders) are present, disabled, grey.
+    EXPECT_TRUE(w->MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(w->MMAMSOrdoffnen->isVisible());
+    EXPECT_FALSE(w->MMAMSOrdoffnen->isEnabled());
+    EXPECT_EQ(w->MMAMSOrdoffnen->FontColor, clGray);
     EXPECT_EQ(w->AuftrMenu->height(), 9 * 41);
     w->Auftrag1->trigger();
     EXPECT_FALSE(w->AuftrMenu->isVisible());

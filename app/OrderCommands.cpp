@@ -1,0 +1,483 @@
+// The main window's order commands: new, open, save, save as and close of
+// orders, the copy of orders with their NC files to a removable medium, and
+// the manual.
+#include "app/AppState.h"
+#include "app/MainForm.h"
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Version.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQTouchDlg.h"
+#include "order/AuftrForm.h"
+#include "order/CollectiveOrder.h"
+#include "order/OrderFiles.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+const char* const OpenAuftragFilter = "Auftragsdatei (*.S01)|*.S01|Auftragsdatei V2.059(*.SOA)|*.SOA|"
+                                      "Sammelauftrag (*.S00)|*.S00|Alle Dateien (*.*)|*.*";
+const char* const SaveOrdFilter = "Auftragsdatei (*.S01)|*.S01|Alle Dateien (*.*)|*.*";
+const char* const SaveOrdTitle = "Auftrag speichern";
+
+// The busy cursor while chosen files are processed; the normal one returns
+// however the command ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool StartsNoCase(const std::string& Text, const std::string& Prefix)
+{
+    if (Text.size() < Prefix.size())
+        return false;
+    for (std::size_t i = 0; i < Prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(Text[i])) != std::tolower(static_cast<unsigned char>(Prefix[i])))
+            return false;
+    return true;
+}
+
+// The name part without its last extension ("a.b.S01" -> "a.b").
+std::string BaseOf(const std::string& Path)
+{
+    std::string name = fileNamePart(Path);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+bool IsCollectiveFile(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
+}
+
+// The file's write permission is off (what the read-only attribute was).
+bool WriteProtected(const std::string& Path)
+{
+    struct stat st {};
+    return ::stat(Path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+// A file of an order's family: <Base>.S, .N, .F or .Z followed by digits,
+// without regard to case; the collective order <Base>.S00 is not one.
+bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
+{
+    if (!StartsNoCase(Name, Base + "."))
+        return false;
+    const std::string ext = Name.substr(Base.size() + 1);
+    if (ext.size() < 2)
+        return false;
+    const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
+    if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
+        return false;
+    for (std::size_t i = 1; i < ext.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(ext[i])))
+            return false;
+    return !(L == 'S' && ext.substr(1) == "00");
+}
+
+// The files of Folder whose names start with Prefix (without regard to
+// case), in name order. Names read from files are not used as patterns.
+std::vector<std::string> FilesStartingWith(const std::string& Folder, const std::string& Prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : listFilesNoCase(Folder, "*"))
+        if (StartsNoCase(name, Prefix))
+            out.push_back(name);
+    return out;
+}
+
+// Copies a file over any file of that name in the target folder; the copy
+// appears whole or not at all.
+bool CopyFileTo(const std::string& Source, const std::string& TargetFolder)
+{
+    std::ifstream in(Source, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    return writeFileAtomic(joinPath(TargetFolder, fileNamePart(Source)), bytes);
+}
+
+// An NC base name read from an order or collective-order file names files
+// inside the NC folder only.
+bool IsSafeNCName(const std::string& Name)
+{
+    return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
+}
+
+// The NC base name in the order header of an order file (the first line
+// that is not empty and begins with a double quote: fields 3 material, 4
+// thickness, 5 NC name), its extension taken off. Empty when none.
+std::string HeaderNCName(const std::string& OrderFile)
+{
+    const int fd = ::open(OrderFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string line, nc;
+    while (ReadFileLine(fd, line) > 0) {
+        if (line.empty() || line[0] != '"')
+            continue;
+        int f = 3;
+        GetFieldStr(f, line);
+        GetFieldCurr(f, line);
+        nc = GetFieldStr(f, line);
+        if (const auto dot = nc.rfind('.'); dot != std::string::npos)
+            nc.erase(dot);
+        break;
+    }
+    ::close(fd);
+    return nc;
+}
+
+// Removes an order window that never got its order, without the save
+// question of a closing window.
+void DiscardOrderWindow(TFormAuftr* Window)
+{
+    if (QWidget* sw = Window->parentWidget(); qobject_cast<QMdiSubWindow*>(sw))
+        delete sw;
+    else
+        delete Window;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ file choice
+
+namespace {
+
+bool TouchChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
+                 const std::string& Filter, std::vector<std::string>& Files)
+{
+    TZEQTouchDlg dlg(Owner);
+    dlg.Opendialog = Open;
+    dlg.Multiselect = Open;
+    dlg.Title = Title;
+    dlg.Filter = Filter;
+    dlg.SetInitialDir(InitialDir);
+    dlg.LargeFont = !OfficeMode;
+    if (!dlg.Execute())
+        return false;
+    Files = Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
+    return !Files.empty() && !Files.front().empty();
+}
+
+} // namespace
+
+bool TFormMain::ChooseOrderSaveName(std::string& FileName)
+{
+    std::vector<std::string> files;
+    if (!(ChooseFiles ? ChooseFiles(SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, false, files)
+                      : TouchChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files))
+        || files.empty() || files.front().empty())
+        return false;
+    FileName = toSlashes(files.front());
+    return true;
+}
+
+// ------------------------------------------------------------ new, open
+
+void TFormMain::MMAuftrNeuClick()
+{
+    MenuExit();
+    if (!OfficeMode && AuftrFormCount > 0)
+        return;
+    CreateOrderWindow()->NewOrder(UnbekanntName);
+}
+
+void TFormMain::MMAuftroffnenClick()
+{
+    MenuExit();
+    if (!OfficeMode && AuftrFormCount > 0)
+        return;
+    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    std::vector<std::string> files;
+    if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
+                      : TouchChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+        return;
+    BusyCursor busy;
+    for (const std::string& chosen : files) {
+        // Collective orders are opened by their own command.
+        if (IsCollectiveFile(chosen))
+            return;
+        const std::string found = resolveNoCase(toSlashes(chosen));
+        const std::string name = found.empty() ? toSlashes(chosen) : found;
+        const std::string base = BaseOf(name);
+        const std::string folder = folderPart(name);
+        if (fileExists(name)) {
+            if (WriteProtected(name)) {
+                if (ZEQBox1->MessageBox(name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption,
+                                        MB_YESNO | MB_ICONWARNING)
+                    == IDYES) {
+                    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+                    if (fd < 0) {
+                        ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
+                        return;
+                    }
+                    ::close(fd);
+                }
+            } else {
+                // Opened for writing by nobody else: not by another window,
+                // not by another instance of the program. A window holds an
+                // order by its first file, whichever file was chosen.
+                const std::string first = resolveNoCase(joinPath(folder, base + ".S01"));
+                int fd = -1;
+                if (FileRegistry::instance().mayWrite(name)
+                    && (first.empty() || FileRegistry::instance().mayWrite(first)))
+                    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+                if (fd < 0) {
+                    ZEQBox1->MessageBox(name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+                    return;
+                }
+                ::close(fd);
+            }
+            TFormAuftr* w = CreateOrderWindow();
+            // The window names the order by its first file.
+            w->SetOrderFileName(joinPath(folder, base + ".S01"));
+            const std::vector<std::string> orderFiles = FindOrderFiles(folder.empty() ? "./" : folder, base);
+            if (!orderFiles.empty()) {
+                w->LoadOrderSettings();
+                bool loaded = true;
+                for (std::string f : orderFiles)
+                    if (!(loaded = w->LoadOrderFile(f, false)))
+                        break;
+                if (!loaded) {
+                    // The reader has said why. A window with part of an
+                    // order would drop the rest when saved: it goes again.
+                    DiscardOrderWindow(w);
+                    return;
+                }
+                w->CreateMissingMaterialFiles();
+                w->OrderLoaded();
+            }
+            continue;
+        }
+        const std::string shown = base + ".S01";
+        if (ZEQBox1->MessageBox(shown + "\r" + NotExist1 + "\r" + NotExist2, title, MB_YESNO | MB_ICONQUESTION)
+            != IDYES) {
+            MMAuftrNeuClick();
+            return;
+        }
+        TFormAuftr* w = CreateOrderWindow();
+        const std::string target = joinPath(folder, shown);
+        int err = 0;
+        if (!IsValidOrderName(base) || !folderExists(folder.empty() ? "./" : folder)
+            || !(fileExists(target) || createFileExclusive(target, std::string(), &err))) {
+            w->ZEQBox1->MessageBox(NoCreat1 + " " + shown + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+            // A window without an order is of no use: it goes again.
+            DiscardOrderWindow(w);
+            return;
+        }
+        w->NewOrder(target);
+    }
+}
+
+// ------------------------------------------------------------ save, save as
+
+bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
+{
+    if (!Window || Window->IsCollective())
+        return false;
+    // Without a file held by the window (untitled, or given up by a
+    // cancelled save as) the order is saved under a new name.
+    std::string name;
+    Window->GetOrderFileName(name);
+    if (Window->Doc().HeldFile.empty() || SameTextTrim(name, UnbekanntName))
+        return SaveOrderWindowAs(Window);
+    // A write-protected order is not written over; it is saved elsewhere.
+    if (WriteProtected(Window->Doc().HeldFile))
+        return SaveOrderWindowAs(Window);
+    if (Window->SaveOrder())
+        return true;
+    return SaveOrderWindowAs(Window);
+}
+
+bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
+{
+    if (!Window || Window->IsCollective())
+        return false;
+    std::string chosen;
+    if (!ChooseOrderSaveName(chosen))
+        return false;
+    // The window gives up its file, also when the command stops later.
+    if (Window->OrderFileHandle >= 0) {
+        ::close(Window->OrderFileHandle);
+        Window->OrderFileHandle = -1;
+    }
+    Window->Doc().ReleaseFile();
+
+    std::string name = changeFileExt(chosen, ".S01");
+    const std::string base = BaseOf(name);
+    std::string folder = folderPart(name);
+    if (folder.empty()) {
+        folder = Stucklistenpfad;
+        name = joinPath(folder, fileNamePart(name));
+    }
+    if (!IsValidOrderName(base) || !folderExists(folder)) {
+        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        return false;
+    }
+    if (!resolveNoCase(name).empty()
+        && ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, name, MB_YESNO | MB_ICONWARNING)
+               != IDYES)
+        return false;
+    // A file of that order that another window (or program) holds is not
+    // replaced.
+    for (const std::string& f : listFilesNoCase(folder, "*")) {
+        if (!IsOrderFamilyFile(f, base) || !FileRegistry::instance().isOpen(joinPath(folder, f)))
+            continue;
+        ZEQBox1->MessageBox(LangText("FormMain", "Filewirdverwendet1") + name + "\r"
+                                + LangText("FormMain", "Filewirdverwendet2"),
+                            ProgName, MB_ICONINFORMATION);
+        return false;
+    }
+    if (!Window->SaveOrderFile(name)) {
+        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void TFormMain::MMAuftrSaveClick()
+{
+    MenuExit();
+    SaveOrderWindow(qobject_cast<TFormAuftr*>(ActiveChild()));
+}
+
+void TFormMain::MMAuftrSaveAsClick()
+{
+    MenuExit();
+    SaveOrderWindowAs(qobject_cast<TFormAuftr*>(ActiveChild()));
+}
+
+void TFormMain::MMAuftrExitClick()
+{
+    MenuExit();
+    if (AuftrFormCount < 1)
+        return;
+    QWidget* active = ActiveChild();
+    if (!qobject_cast<TFormAuftr*>(active))
+        return;
+    if (QWidget* sw = active->parentWidget())
+        sw->close();
+}
+
+// ------------------------------------------------------------ copy to medium
+
+void TFormMain::MMAMAUFTRDISKClick()
+{
+    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    std::vector<std::string> files;
+    if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
+                      : TouchChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+        return;
+    BusyCursor busy;
+    const std::string target = withTrailingSlash(toSlashes(ReadIniStr("system", "Diskdrive", "A:\\", KonfigDatei)));
+    auto targetMissing = [&] {
+        if (folderExists(target))
+            return false;
+        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5"), NoZugriff, MB_ICONERROR);
+        return true;
+    };
+    // A copy that failed (a full or removed medium) ends the command with
+    // the file named.
+    auto copy = [&](const std::string& Source) {
+        if (CopyFileTo(Source, target))
+            return true;
+        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        return false;
+    };
+    auto copyNC = [&](const std::string& NCName) {
+        if (!IsSafeNCName(NCName))
+            return true;
+        for (const std::string& f : FilesStartingWith(NCDatenPfad, NCName + ".nc"))
+            if (!copy(joinPath(NCDatenPfad, f)))
+                return false;
+        return true;
+    };
+    for (const std::string& chosen : files) {
+        const std::string found = resolveNoCase(toSlashes(chosen));
+        const std::string name = found.empty() ? toSlashes(chosen) : found;
+        const std::string folder = folderPart(name).empty() ? std::string("./") : folderPart(name);
+        const std::string base = BaseOf(name);
+        if (IsCollectiveFile(name)) {
+            if (targetMissing())
+                return;
+            if (fileExists(name)) {
+                if (!copy(name))
+                    return;
+                std::vector<TSammelPos> orders;
+                ReadCollectiveOrderFile(name, orders);
+                for (const TSammelPos& o : orders)
+                    if (!copyNC(o.NCName.str()))
+                        return;
+            }
+            // Only the first collective order chosen is copied.
+            return;
+        }
+        if (!fileExists(name)) {
+            if (ZEQBox1->MessageBox(base + ".S01\r" + NotExist1, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+            continue;
+        }
+        if (targetMissing())
+            return;
+        for (const std::string& f : FilesStartingWith(folder, base + "."))
+            if (!copy(joinPath(folder, f)))
+                return;
+        // The NC files of every material of the order: each order file
+        // names its own in its header.
+        std::vector<std::string> headers = FindOrderFiles(folder, base);
+        if (std::find(headers.begin(), headers.end(), name) == headers.end())
+            headers.insert(headers.begin(), name);
+        for (const std::string& h : headers)
+            if (!copyNC(HeaderNCName(h)))
+                return;
+    }
+}
+
+// ------------------------------------------------------------ manual
+
+void TFormMain::MMHILFEHandbuchClick()
+{
+    MenuExit();
+    const std::string language = BaseOf(SprachDatei);
+    const std::string manual = toSlashes(ReadIniStr("HELP", "Manual", "Velto.pdf", IniDatei));
+    const std::string path = ProgPfad + "Help/" + language + "/" + manual;
+    if (manual.empty() || !fileExists(path)) {
+        ZEQBox1->MessageBox(LangText("Error", "NoManual"), LangText("Error", "Fehler"), MB_ICONERROR);
+        return;
+    }
+    const bool started = OpenDocument ? OpenDocument(path)
+                                      : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!started)
+        ZEQBox1->MessageBox(LangText("Error", "NoHelpExe"), LangText("Error", "Fehler"), MB_ICONERROR);
+}
+
+} // namespace velto

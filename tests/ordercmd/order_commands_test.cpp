@@ -1,0 +1,417 @@
+// The main window's order commands, driven headless: file choices answered
+// through ChooseFiles, message boxes through the box's responder.
+#include "app/AppState.h"
+#include "app/MainForm.h"
+#include "app/MatForm.h"
+#include "app/MenuRules.h"
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "common/Version.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQTouchDlg.h"
+#include "order/AuftrForm.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace velto;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct Message {
+    std::string text, caption;
+};
+
+class OrderCmdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        prog_ = dir_.path().toStdString() + "/";
+        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", prog_,
+                              std::filesystem::copy_options::recursive);
+        for (const char* sub : {"Auftraege", "Material", "NCDaten", "Medium"})
+            QDir().mkpath(QString::fromStdString(prog_ + sub));
+        const std::string fx = std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/";
+        for (const auto& [from, to] : {std::pair{"order", "Auftraege/"}, std::pair{"material", "Material/"}})
+            for (const auto& e : std::filesystem::directory_iterator(fx + from))
+                WriteAll(prog_ + to + e.path().filename().string(), ReadAll(e.path().string()));
+        OfficeMode = true;
+        AuftrFormCount = 0;
+        MatFormCount = MatStammCount = 0;
+        KonfigOpen = InfoOpen = false;
+        TZEQBox::SetResponder([this](TZEQMBox& box) {
+            messages_.push_back({box.Label1 ? box.Label1->text().toStdString() : std::string(),
+                                 box.Titelleiste ? box.Titelleiste->text().toStdString() : std::string()});
+            if (answers_.empty())
+                return IDOK;
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        });
+        main_ = new TFormMain(prog_);
+        main_->setAttribute(Qt::WA_DeleteOnClose, false);
+        main_->Timer1->stop();
+        main_->Timer2->stop();
+        main_->ChooseFiles = [this](const std::string& title, const std::string& dir, const std::string& filter,
+                                    bool multi, std::vector<std::string>& out) {
+            titles_.push_back(title);
+            EXPECT_EQ(dir, Stucklistenpfad);
+            EXPECT_EQ(multi, filter.find("*.S00") != std::string::npos); // open dialogs take several
+            if (choices_.empty())
+                return false;
+            out = choices_.front();
+            choices_.pop_front();
+            return !out.empty();
+        };
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
+            delete sw;
+        delete main_;
+        TZEQBox::SetResponder(nullptr);
+        ReloadLanguageFile();
+    }
+
+    std::string Order(const std::string& name) const { return Stucklistenpfad + name; }
+    TFormAuftr* Active() const { return qobject_cast<TFormAuftr*>(main_->ActiveChild()); }
+    bool Said(const std::string& part) const
+    {
+        for (const Message& m : messages_)
+            if (m.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    TFormAuftr* OpenOrder(const std::string& file)
+    {
+        choices_.push_back({file});
+        main_->MMAuftroffnenClick();
+        return Active();
+    }
+
+    QTemporaryDir dir_;
+    std::string prog_;
+    TFormMain* main_ = nullptr;
+    std::deque<std::vector<std::string>> choices_;
+    std::vector<std::string> titles_;
+    std::vector<Message> messages_;
+    std::deque<int> answers_;
+};
+
+TEST_F(OrderCmdTest, NewOrderIsSavedThroughTheDialogReopenedAndClosed)
+{
+    main_->MMAuftrNeuClick();
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(AuftrFormCount, 1);
+    std::string name;
+    w->GetOrderFileName(name);
+    EXPECT_EQ(name, UnbekanntName);
+
+    // Untitled: save asks for a name (the touch dialog's save mode gives
+    // folder and name without extension).
+    choices_.push_back({Stucklistenpfad + "Neu"});
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(titles_.size(), 1u);
+    EXPECT_EQ(titles_.back(), "Auftrag speichern");
+    EXPECT_TRUE(fileExists(Order("Neu.S01")));
+    EXPECT_EQ(w->OrderName(), "Neu");
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Neu.S01")));
+
+    // Now it has its file: save writes it without asking.
+    main_->MMAuftrSaveClick();
+    EXPECT_EQ(titles_.size(), 1u);
+    EXPECT_TRUE(messages_.empty());
+
+    // Close: the save question answered No.
+    answers_ = {IDNO};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AuftrFormCount, 0);
+    EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Neu.S01")));
+
+    TFormAuftr* again = OpenOrder(Order("Neu.S01"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->OrderName(), "Neu");
+    EXPECT_EQ(titles_.back(), LangText("FORMMAIN", "OpenAuftr"));
+}
+
+TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
+{
+    main_->MMAuftrNeuClick();
+    choices_.push_back({Stucklistenpfad + "Zu"});
+    answers_ = {IDYES};
+    main_->MMAuftrExitClick();
+    ASSERT_EQ(titles_.size(), 1u);
+    EXPECT_EQ(titles_.back(), "Auftrag speichern");
+    EXPECT_TRUE(fileExists(Order("Zu.S01")));
+    EXPECT_EQ(AuftrFormCount, 0);
+}
+
+TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
+{
+    TFormAuftr* w = OpenOrder(Order("Run1.S02")); // any file of the order opens all of it
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->OrderName(), "Run1");
+    const int rows = w->RowCount();
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(w->Doc().Ord.Materialien.size(), 2u);
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+
+    // A second window cannot open the order the first one holds, by any
+    // of its files.
+    const int before = AuftrFormCount;
+    for (const char* f : {"Run1.S01", "Run1.S02"}) {
+        messages_.clear();
+        OpenOrder(Order(f));
+        EXPECT_EQ(AuftrFormCount, before) << f;
+        EXPECT_TRUE(Said(LangText("FORMMAIN", "Writeprotect1"))) << f;
+    }
+    EXPECT_EQ(Active(), w);
+
+    // Save as: the order family under the new name, the window keeps it.
+    messages_.clear();
+    choices_.push_back({Stucklistenpfad + "Kopie"});
+    main_->MMAuftrSaveAsClick();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(fileExists(Order("Kopie.S01")));
+    EXPECT_TRUE(fileExists(Order("Kopie.S02")));
+    EXPECT_EQ(w->OrderName(), "Kopie");
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Kopie.S01")));
+    EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+
+    answers_ = {IDNO};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    TFormAuftr* copy = OpenOrder(Order("Kopie.S01"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->RowCount(), rows);
+}
+
+TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
+{
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    const std::string old = ReadAll(Order("Run1.S01"));
+    // Onto itself, overwrite answered No: nothing written, file given up.
+    choices_.push_back({Stucklistenpfad + "Run1"});
+    answers_ = {IDNO};
+    main_->MMAuftrSaveAsClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].text.find(LangText("FORMMAIN", "FileExist1")), std::string::npos);
+    EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+    EXPECT_EQ(ReadAll(Order("Run1.S01")), old);
+
+    // The next save runs save as.
+    choices_.push_back({Stucklistenpfad + "Run1"});
+    answers_ = {IDYES};
+    main_->MMAuftrSaveClick();
+    EXPECT_EQ(titles_.size(), 3u);
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+}
+
+TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
+{
+    TFormAuftr* held = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(held, nullptr);
+    main_->MMAuftrNeuClick();
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, held);
+    const std::string old = ReadAll(Order("Run1.S01"));
+    choices_.push_back({Stucklistenpfad + "Run1.S01"});
+    answers_ = {IDYES};
+    main_->MMAuftrSaveAsClick();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, LangText("FormMain", "Filewirdverwendet1") + Order("Run1.S01") + "\r"
+                                     + LangText("FormMain", "Filewirdverwendet2"));
+    EXPECT_EQ(messages_[1].caption, ProgName);
+    EXPECT_EQ(ReadAll(Order("Run1.S01")), old);
+    EXPECT_TRUE(fileExists(Order("Run1.S02")));
+}
+
+TEST_F(OrderCmdTest, OpenHandlesProtectedMissingAndCollectiveFiles)
+{
+    // Write-protected, question answered No: opened without a probe.
+    ::chmod(Order("Run1.S01").c_str(), 0444);
+    ::chmod(Order("Run1.S02").c_str(), 0444);
+    answers_ = {IDNO};
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].text.find(Writeprotect3), std::string::npos);
+    EXPECT_GT(w->RowCount(), 0);
+    // Its save cannot write over the protected file: it asks for a name.
+    main_->MMAuftrSaveClick();
+    EXPECT_EQ(titles_.back(), "Auftrag speichern");
+    ::chmod(Order("Run1.S01").c_str(), 0644);
+    ::chmod(Order("Run1.S02").c_str(), 0644);
+
+    // A missing file, answered No: a new untitled order.
+    messages_.clear();
+    answers_ = {IDNO};
+    OpenOrder(Order("Fehlt.S01"));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Fehlt.S01\r" + NotExist1, 0), 0u);
+    std::string name;
+    Active()->GetOrderFileName(name);
+    EXPECT_EQ(name, UnbekanntName);
+    EXPECT_FALSE(fileExists(Order("Fehlt.S01")));
+
+    // Answered Yes: the file is created and the order named after it.
+    answers_ = {IDYES};
+    OpenOrder(Order("Fehlt.S01"));
+    EXPECT_TRUE(fileExists(Order("Fehlt.S01")));
+    EXPECT_EQ(Active()->OrderName(), "Fehlt");
+
+    // Answered Yes where it cannot be created: the message, and no window
+    // is left without an order.
+    int count = AuftrFormCount;
+    messages_.clear();
+    answers_ = {IDYES};
+    OpenOrder(prog_ + "Fehlt/Auftrag.S01");
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, NoCreat1 + " Auftrag.S01 " + NoCreat2);
+    EXPECT_EQ(AuftrFormCount, count);
+
+    // A collective order stops the command: no window for it or later files.
+    WriteAll(Order("Sammel.S00"), "");
+    choices_.push_back({Order("Sammel.S00"), Order("Fehlt.S01")});
+    main_->MMAuftroffnenClick();
+    EXPECT_EQ(AuftrFormCount, count);
+}
+
+TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
+{
+    const std::string medium = prog_ + "Medium/";
+    WriteIniStr("system", "Diskdrive", medium, KonfigDatei);
+    for (const char* f : {"Run1#Eiche 19.ncr", "Run1#Eiche 19.ncg", "Run1#Buche 16.ncr", "Other#Eiche 19.ncr"})
+        WriteAll(NCDatenPfad + f, f);
+    WriteAll(Order("Run1.pdf"), "pdf");
+    WriteAll(Order("Run10.S01"), "not this order");
+
+    choices_.push_back({Order("Run1.S01")});
+    main_->MMAMAUFTRDISKClick();
+    EXPECT_TRUE(messages_.empty());
+    for (const char* f : {"Run1.S01", "Run1.S02", "Run1.N01", "Run1.Z02", "Run1.pdf", "Run1#Eiche 19.ncr",
+                          "Run1#Eiche 19.ncg", "Run1#Buche 16.ncr"})
+        EXPECT_TRUE(fileExists(medium + f)) << f;
+    EXPECT_EQ(ReadAll(medium + "Run1.S01"), ReadAll(Order("Run1.S01")));
+    EXPECT_FALSE(fileExists(medium + "Run10.S01"));
+    EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
+
+    // Collective orders: only the first chosen is copied; an NC name
+    // leading out of the NC folder copies nothing.
+    WriteAll(prog_ + "secret.ncr", "x");
+    WriteAll(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n");
+    WriteAll(Order("S2.S00"), "");
+    choices_.push_back({Order("S1.S00"), Order("S2.S00")});
+    main_->MMAMAUFTRDISKClick();
+    EXPECT_TRUE(fileExists(medium + "S1.S00"));
+    EXPECT_TRUE(fileExists(medium + "Other#Eiche 19.ncr"));
+    EXPECT_FALSE(fileExists(medium + "secret.ncr"));
+    EXPECT_FALSE(fileExists(medium + "S2.S00"));
+
+    // A missing medium: the error, nothing copied.
+    WriteIniStr("system", "Diskdrive", prog_ + "NoMedium/", KonfigDatei);
+    choices_.push_back({Order("Run1.S01")});
+    main_->MMAMAUFTRDISKClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, LangText("ERRor", "FileErr5"));
+    EXPECT_EQ(messages_[0].caption, NoZugriff);
+}
+
+TEST_F(OrderCmdTest, ManualIsLookedForInTheLanguageFolder)
+{
+    std::vector<std::string> opened;
+    main_->OpenDocument = [&](const std::string& path) {
+        opened.push_back(path);
+        return opened.size() == 1;
+    };
+    WriteIniStr("HELP", "Manual", "Velto.pdf", IniDatei);
+    main_->MMHILFEHandbuchClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, LangText("Error", "NoManual"));
+    EXPECT_EQ(messages_[0].caption, LangText("Error", "Fehler"));
+
+    QDir().mkpath(QString::fromStdString(ProgPfad + "Help/Deutsch"));
+    WriteAll(ProgPfad + "Help/Deutsch/Velto.pdf", "%PDF");
+    main_->MMHILFEHandbuchClick();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ProgPfad + "Help/Deutsch/Velto.pdf");
+    EXPECT_EQ(messages_.size(), 1u);
+    // No program to show it.
+    main_->MMHILFEHandbuchClick();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, LangText("Error", "NoHelpExe"));
+}
+
+TEST_F(OrderCmdTest, OrderWindowOpensItsMaterialInAMaterialWindow)
+{
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    w->STKLGrid->setCurrentCell(0, 0);
+    const std::string material = w->Doc().Ord.Elemente[0]->Plakb.str();
+    w->Material1Click();
+    auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(MatFormCount, 1);
+    EXPECT_EQ(m->FileName(), Materiallistenpfad + material + ".vmf");
+    EXPECT_FALSE(m->Mat().Platten.empty());
+}
+
+TEST_F(OrderCmdTest, OrderCommandsAreOfferedByTheirRules)
+{
+    for (const char* item : {"MMAuftrNeu", "MMAuftrOffnen", "MMAuftrSave", "MMAuftrSaveAs", "MMAuftrExit",
+                             "MMAMAUFTRDISK", "MMHilfeHandbuch", "MMAuftrImport"})
+        EXPECT_TRUE(CommandBuilt(item)) << item;
+    EXPECT_FALSE(CommandBuilt("MMAMSOrdoffnen"));
+    main_->resize(1024, 700);
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    main_->MMAuftrClick();
+    EXPECT_TRUE(main_->MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(main_->MMAMAUFTRDISK->isEnabled());
+    EXPECT_FALSE(main_->MMAuftrSave->isEnabled());
+    main_->MMAuftrClick();
+    main_->MMAuftrNeuClick();
+    main_->MMAuftrClick();
+    EXPECT_TRUE(main_->MMAuftrSave->isEnabled());
+    EXPECT_FALSE(main_->MMAMAUFTRDISK->isEnabled());
+}
+
+} // namespace
