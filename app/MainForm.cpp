@@ -172,7 +172,7 @@ TFormMain::~TFormMain()
     // The lists the window owns; the radio buttons live only while the
     // language panel is open.
     RowClipboard.clear();
-    SammelOrders.clear();
+    CollectiveEntries.clear();
     MailAdressen.clear();
     LanguageButtons.clear();
     if (FormMain == this)
@@ -369,6 +369,8 @@ void TFormMain::BuildControls()
     MMAuftrSaveAs->OnClick = [this](QObject*) { MMAuftrSaveAsClick(); };
     MMAMAUFTRDISK->OnClick = [this](QObject*) { MMAMAUFTRDISKClick(); };
     MMAuftrExit->OnClick = [this](QObject*) { MMAuftrExitClick(); };
+    MMAMSammelauftrag->OnClick = [this](QObject*) { MMAMSammelauftragClick(); };
+    MMAMSOrdoffnen->OnClick = [this](QObject*) { MMAMSOrdoffnenClick(); };
 
     MatMenu = MakePanel("MatMenu", 289);
     MMMatNeu = MakeItem(MatMenu, "MMMatNeu");
@@ -495,22 +497,7 @@ void TFormMain::BuildControls()
     for (QComboBox* box : {ComboBox1, ComboBox2})
         box->installEventFilter(this);
 
-    // Collective-order panel: its contents come with the order window's work.
-    pnlSammelOrder = new TZEQRPanel(Client);
-    pnlSammelOrder->setObjectName(QStringLiteral("pnlSammelOrder"));
-    pnlSammelOrder->SetRBorderStyle(r3Dr);
-    pnlSammelOrder->SetColor(PanelColor);
-    pnlSammelOrder->resize(420, 320);
-    Label1 = new QLabel(pnlSammelOrder);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(pnlSammelOrder);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Button1 = MakeButton(pnlSammelOrder, "Button1");
-    Button2 = MakeButton(pnlSammelOrder, "Button2");
-    Button3 = MakeButton(pnlSammelOrder, "Button3");
-    for (TZEQRPanelClickBm* b : {Button1, Button2, Button3})
-        b->setEnabled(false);
-    pnlSammelOrder->hide();
+    BuildSammelPanel();
 
     // Language panel.
     Sprachpnl = new TZEQRPanel(Client);

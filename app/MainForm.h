@@ -14,6 +14,8 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QProcess;
@@ -81,9 +83,12 @@ public:
     QComboBox* ComboBox2 = nullptr;
     TZEQRPanelClickBm *ZEQRPanelClickBm6 = nullptr, *ZEQRPanelClickBm7 = nullptr, *ZEQRPanelClickBm10 = nullptr;
 
-    // Collective-order panel (filled by the order window's work).
+    // Collective-order panel: the order files to tick, the saved name and
+    // save, open and cancel.
     TZEQRPanel* pnlSammelOrder = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr;
+    QLineEdit* SORDNAME = nullptr;
+    QListWidget* SORDDATEIEN = nullptr; // items bound to CollectiveEntries by index (Qt::UserRole)
     TZEQRPanelClickBm *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
 
     // Language panel.
@@ -106,7 +111,10 @@ public:
     QProcess* KeyboardProcess = nullptr;
     // Rows copied in an order window, pasted into any order window.
     std::vector<std::unique_ptr<TSTKL>> RowClipboard;
-    std::vector<TSammelPos> SammelOrders;
+    // The order files offered on the collective-order panel.
+    std::vector<TSammelPos> CollectiveEntries;
+    // The path last chosen in the collective order's save dialog.
+    std::string SaveSAMORDFileName;
 
     // The creation steps in the order they ran (paths, colours, defaults,
     // language, fonts, captions, version, caption, clipboard, mode, mail
@@ -161,6 +169,19 @@ public:
     TChildKind ChildKind(const QWidget* Child) const;
     TMenuState MenuState() const;
     TFormAuftr* CreateOrderWindow();
+    // Closes the active child when it is a window of kind W (the Close
+    // commands of the order and material panels).
+    template <class W>
+    void CloseActiveChildOf(int Count)
+    {
+        if (Count < 1)
+            return;
+        QWidget* active = ActiveChild();
+        if (!qobject_cast<W*>(active))
+            return;
+        if (QWidget* sw = active->parentWidget())
+            sw->close();
+    }
 
     // ---- Material file commands ----
     // The file choice of the material Open and Save as commands: title,
@@ -184,6 +205,16 @@ public:
     // when the file was written.
     bool SaveMaterialWindow(TFormMat* Window);
     bool SaveMaterialWindowAs(TFormMat* Window);
+
+    // ---- Collective orders ----
+    void MMAMSammelauftragClick(); // compose on the panel
+    void Button2Click();           // save the composed collective order
+    void Button1Click();           // open the saved one
+    void Button3Click();           // cancel
+    void MMAMSOrdoffnenClick();    // open an existing collective order
+    void pnlSammelOrderEnter();
+    // Opens a collective order file in a new order window; the window.
+    TFormAuftr* OpenCollectiveOrder(const std::string& Path);
 
     // ---- Order file commands ----
     void MMAuftrNeuClick();
@@ -220,6 +251,7 @@ protected:
 
 private:
     void BuildControls();
+    void BuildSammelPanel();
     void FormCreate(const std::string& ProgramFolder);
     TZEQRPanelClickBm* MakePanel(const char* name, int width);
     TZEQRPanelClickBm* MakeItem(TZEQRPanelClickBm* panel, const char* name);

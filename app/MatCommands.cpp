@@ -195,13 +195,7 @@ void TFormMain::MMMatSaveAsClick()
 void TFormMain::MMMatExitClick()
 {
     MenuExit();
-    if (MatFormCount < 1)
-        return;
-    QWidget* active = ActiveChild();
-    if (!qobject_cast<TFormMat*>(active))
-        return;
-    if (QWidget* sw = active->parentWidget())
-        sw->close();
+    CloseActiveChildOf<TFormMat>(MatFormCount);
 }
 
 void TFormMain::MMMATSTAMMClick()

@@ -9,10 +9,12 @@ TEnableMap AuftrMenuRules(const TMenuState& s)
     const bool anyOrder = s.AuftrForms > 0;
     const bool collectiveActive = s.Active == TChildKind::Order && s.ActiveCollective;
     return {
-        {"MMAuftrNeu", true},
-        {"MMAuftrOffnen", true},
+        // While the collective-order panel is open, orders are opened
+        // through it only.
+        {"MMAuftrNeu", !s.SammelPanelVisible},
+        {"MMAuftrOffnen", !s.SammelPanelVisible},
         {"MMAMSammelauftrag", !anyOrder && !s.SammelPanelVisible},
-        {"MMAMSOrdoffnen", true},
+        {"MMAMSOrdoffnen", !s.SammelPanelVisible},
         {"MMAuftrSave", anyOrder && !collectiveActive},
         {"MMAuftrSaveAs", anyOrder && !collectiveActive},
         {"MMAMAUFTRDISK", !anyOrder},
@@ -95,6 +97,8 @@ bool CommandBuilt(const std::string& Item)
         "MMHilfeHandbuch",
         // The import of parts lists and the printer choice.
         "MMAuftrImport", "DruckerSetup",
+        // Collective orders.
+        "MMAMSammelauftrag", "MMAMSOrdoffnen",
     };
     return Built.count(Item) > 0;
 }

@@ -379,13 +379,7 @@ void TFormMain::MMAuftrSaveAsClick()
 void TFormMain::MMAuftrExitClick()
 {
     MenuExit();
-    if (AuftrFormCount < 1)
-        return;
-    QWidget* active = ActiveChild();
-    if (!qobject_cast<TFormAuftr*>(active))
-        return;
-    if (QWidget* sw = active->parentWidget())
-        sw->close();
+    CloseActiveChildOf<TFormAuftr>(AuftrFormCount);
 }
 
 // ------------------------------------------------------------ copy to medium

@@ -2,6 +2,8 @@
 // globals a test changes restored afterwards.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/Units.h"
@@ -13,18 +15,6 @@
 #include <string>
 
 namespace velto::test {
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 struct TempFolder {
     QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // and an import window stand-in that records messages and answers as told.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -19,18 +21,6 @@
 #include <vector>
 
 namespace velto::test {
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // A program folder laid out like the shipped one; paths, defaults and the
 // message texts point at it while it lives.

@@ -2,6 +2,8 @@
 // folder, the English language file, jobs and plans built by hand.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "kernel/KalviInterface.h"
@@ -18,13 +20,7 @@
 
 namespace nctest {
 
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using velto::test::readBytes;
 
 inline std::string golden(const std::string& name)
 {

@@ -2,6 +2,8 @@
 // a message box that records what it was asked and answers as told.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "order/OrderUi.h"
 
 #include <QDir>
@@ -14,18 +16,6 @@
 #include <vector>
 
 namespace velto::test {
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 inline std::string fixtureDir()
 {

@@ -1,0 +1,90 @@
+// The material master import: one *.MATDAT file replaces every material
+// file of the material folder, the edge list Kanten.txt and the
+// configuration Konfig.txt. Logic only; the main window's command hands in
+// its file choice and its message box through TMatDatUi.
+//
+// A master is a text file of sections. A section starts with one of the
+// lines "****////****Head", "****////****Mat", "****////****Kant",
+// "****////****Konfig" (trimmed, any letter case) and ends at the first
+// later line whose first 12 characters are exactly "****////****"; that
+// line may start the next section. Sections are taken in the order Head,
+// any number of Mat, Kant, Konfig; a start line out of that order is
+// skipped with the lines of its section.
+#pragma once
+
+#include "common/Records.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// The content of a master as read.
+struct TMatDatMaster {
+    std::vector<std::string> Head;   // listed in the success message
+    TMMat Mats;                      // one per Mat section, in file order
+    std::vector<std::string> Kant;   // become Kanten.txt
+    std::vector<std::string> Konfig; // become Konfig.txt
+    bool HasHead = false;
+    bool HasKant = false;
+    bool HasKonfig = false;
+};
+
+// The delimiter every section line begins with.
+inline constexpr const char* MatDatDelimiter = "****////****";
+
+// Reads the lines of an open master (a file descriptor at its start).
+void ReadMatDat(int Handle, TMatDatMaster& Master);
+// The same from lines in memory (UTF-8, without line ends).
+void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Master);
+
+// The file name ends with ".MATDAT" (trimmed, any letter case).
+bool IsMatDatFileName(const std::string& FileName);
+
+// The first line of a material file written by the import:
+// "O9999 " and the thickness in tenths of a millimetre, shortest form, a
+// fraction with the system's decimal separator.
+std::string MatDatOLine(Currency Materialstarke);
+
+enum class TMatDatStatus {
+    Imported,       // every file written
+    WrongExtension, // not a *.MATDAT file: nothing changed
+    Unreadable,     // the file cannot be opened: nothing changed
+    Malformed,      // no Head section or no importable material: nothing changed
+    MaterialHeld,   // a material file is open in a window: nothing changed
+};
+
+struct TMatDatResult {
+    TMatDatStatus Status = TMatDatStatus::Unreadable;
+    TMatDatMaster Master;
+    // The materials whose files were written, by file name ("Spanplatte.vmf").
+    std::vector<std::string> Written;
+    // The message for the operator (success or why nothing was changed).
+    std::string Message;
+};
+
+// The import without dialogs: reads FileName completely and, when it is a
+// usable master, writes the material files (Materiallistenpfad + name +
+// ".vmf"), removes the material files it did not write, and replaces
+// KantenDatei and KonfigDatei; Konfig.txt keeps the machine's folders and
+// unit (section "System"). Every file is replaced through the safe writer,
+// so a failed write leaves the old file. A material whose name is not a
+// plain file name (empty, a separator, "..") is skipped. Does not reload the
+// configuration defaults.
+TMatDatResult ImportMatDat(const std::string& FileName);
+
+// What the command needs of the screen.
+struct TMatDatUi {
+    // The open dialog for *.MATDAT files; False when cancelled.
+    std::function<bool(std::string& FileName)> ChooseFile;
+    // A message box with the caption ProgName (Flags: the MB_* icon).
+    std::function<void(const std::string& Text, int Flags)> Message;
+};
+
+// The whole command of the main window after its drop-down panels are
+// hidden: the file choice, the import, the message and, always (also after
+// a cancelled dialog), LoadKonfigDefaults. A wrong extension shows nothing.
+void MatDatImportCommand(const TMatDatUi& Ui);
+
+} // namespace velto

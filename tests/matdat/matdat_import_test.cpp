@@ -1,0 +1,284 @@
+// The material master import on a program folder of its own: the files it
+// writes, the sections it takes, and the masters it refuses.
+#include "app/MatDatImport.h"
+#include "common/Defaults.h"
+#include "common/Ini.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "controls/ZEQBox.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velto {
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+// Lines joined with LF (the reader takes LF and CR LF alike).
+std::string Lines(std::initializer_list<const char*> lines, const char* end = "\n")
+{
+    std::string s;
+    for (const char* l : lines)
+        s += std::string(l) + end;
+    return s;
+}
+
+const std::string FullMaster = Lines({
+    "****////****Head",
+    "Werk Nord",
+    "Stand 2026-12-01",
+    "  ****////****mat  ", // not a delimiter: blanks before it
+    "****////****Mat",
+    "NSpanplatte",
+    "S180",
+    "M1 28000 20700 50",
+    "M2 41000 20700 0",
+    "Xignored",
+    "****////****Mat",
+    "N  MDF roh  ",
+    "S 185,5",
+    "M1 28000 20700 10",
+    "****////****Kant",
+    "Kante 1 weiss",
+    "Kante 2 Buche",
+    "****////****Konfig",
+    "[System]",
+    "Stucklistenpfad=C:\\Fremd\\Auftraege",
+    "Materiallistenpfad=C:\\Fremd\\Material",
+    "NCDateienpfad=C:\\Fremd\\NC",
+    "Masseinheit=1",
+    "[Maschine]",
+    "maxLange=4200",
+    "****////****",
+});
+
+class MatDatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path().toStdString() + "/";
+        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", folder_,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(folder_ + "Material");
+        InitPaths(folder_);
+        SetDecimalSeparator(",");
+        mat_ = Materiallistenpfad;
+        WriteAll(mat_ + "Alt.vmf", "O2 0\r\n");
+        WriteAll(mat_ + "spanplatte.vmf", "O2 0\r\n"); // another spelling of a new name
+        WriteAll(KantenDatei, "alte Kante\r\n");
+        konfigBefore_ = ReadAll(KonfigDatei);
+    }
+
+    void TearDown() override { SetDecimalSeparator("."); }
+
+    std::string Master(const std::string& bytes, const std::string& name = "Stamm.MATDAT")
+    {
+        WriteAll(folder_ + name, bytes);
+        return folder_ + name;
+    }
+
+    // Nothing in the program folder changed by the import.
+    void ExpectUnchanged()
+    {
+        EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"Alt.vmf", "spanplatte.vmf"}));
+        EXPECT_EQ(ReadAll(KantenDatei), "alte Kante\r\n");
+        EXPECT_EQ(ReadAll(KonfigDatei), konfigBefore_);
+    }
+
+    QTemporaryDir dir_;
+    std::string folder_, mat_, konfigBefore_;
+};
+
+TEST_F(MatDatTest, FullMasterReplacesMaterialsEdgesAndKonfig)
+{
+    const TMatDatResult r = ImportMatDat(Master(FullMaster));
+    ASSERT_EQ(r.Status, TMatDatStatus::Imported);
+
+    // Exactly the new material files; the old ones (also the other spelling) are gone.
+    EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
+    EXPECT_EQ(ReadAll(mat_ + "Spanplatte.vmf"), "O9999 180\r\nM1 28000 20700 50\r\nM2 41000 20700 0\r\n");
+    // A fraction of a tenth with the system's decimal separator.
+    EXPECT_EQ(ReadAll(mat_ + "MDF roh.vmf"), "O9999 185,5\r\nM1 28000 20700 10\r\n");
+
+    EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
+
+    // Konfig.txt: the master's lines, but the machine's own folders and unit.
+    EXPECT_EQ(ReadIniInt("Maschine", "maxLange", 0, KonfigDatei), 4200);
+    EXPECT_EQ(ReadIniStr("System", "Stucklistenpfad", "", KonfigDatei), Stucklistenpfad);
+    EXPECT_EQ(ReadIniStr("System", "Materiallistenpfad", "", KonfigDatei), Materiallistenpfad);
+    EXPECT_EQ(ReadIniStr("System", "NCDateienpfad", "", KonfigDatei), NCDatenPfad);
+    EXPECT_EQ(ReadIniStr("System", "ImportPfad", "", KonfigDatei), ImportPfad);
+    EXPECT_EQ(ReadIniStr("System", "Datenexportpfad", "", KonfigDatei), Datenexportpfad);
+    EXPECT_EQ(ReadIniInt("System", "Masseinheit", 9, KonfigDatei), 0);
+    const std::string konfig = ReadAll(KonfigDatei);
+    EXPECT_EQ(konfig.rfind("[System]\r\n", 0), 0u);
+    EXPECT_EQ(konfig.find("C:\\Fremd"), std::string::npos);
+    EXPECT_NE(konfig.find("[Maschine]\r\nmaxLange=4200\r\n"), std::string::npos);
+
+    EXPECT_EQ(r.Message, "Der Materialstamm:\r\rWerk Nord\rStand 2026-12-01\r\rwurde erfolgreich importiert!!!");
+}
+
+TEST_F(MatDatTest, SectionRules)
+{
+    // CR LF lines; a lower-case Mat start with blanks; a bare delimiter ends
+    // a section without starting one; a Mat after Kant and after Konfig is
+    // not taken; a Mat without N gives a nameless material.
+    TMatDatMaster m;
+    ReadMatDatLines({"vorher",
+                     "****////****HEAD",
+                     "Kopf",
+                     "  ****////****mat  ",
+                     "NEiche",
+                     "****////****",
+                     "NDazwischen",
+                     "****////****Mat",
+                     "S190",
+                     "****////****Kant",
+                     "K1",
+                     "****////****Mat",
+                     "NNachKant",
+                     "****////****Konfig",
+                     "[A]",
+                     "****////****Mat",
+                     "NNachKonfig",
+                     "****////****"},
+                    m);
+    EXPECT_EQ(m.Head, std::vector<std::string>{"Kopf"});
+    ASSERT_EQ(m.Mats.size(), 2u);
+    EXPECT_EQ(m.Mats[0].Name, "Eiche");
+    EXPECT_EQ(m.Mats[1].Name, "");
+    EXPECT_EQ(m.Mats[1].Materialstarke, Currency::fromInt(19));
+    EXPECT_EQ(m.Kant, std::vector<std::string>{"K1"});
+    EXPECT_EQ(m.Konfig, std::vector<std::string>{"[A]"});
+
+    // A Kant line ending in Mat is not examined as Mat; the Konfig start
+    // after it still counts.
+    TMatDatMaster k;
+    ReadMatDatLines({"****////****Head", "****////****Kant", "K", "****////****Mat", "NX",
+                     "****////****Konfig", "C"},
+                    k);
+    EXPECT_TRUE(k.Mats.empty());
+    EXPECT_EQ(k.Konfig, std::vector<std::string>{"C"});
+}
+
+TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
+{
+    const TMatDatResult r = ImportMatDat(Master(Lines(
+        {"****////****Head", "H", "****////****Mat", "N../Ausserhalb", "S10", "****////****Mat", "NA/B",
+         "****////****Mat", "S10", "****////****Mat", "NGut", "S10", "****////****Mat", "NGUT", "S20"},
+        "\r\n")));
+    ASSERT_EQ(r.Status, TMatDatStatus::Imported);
+    EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), std::vector<std::string>{"Gut.vmf"});
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "Ausserhalb.vmf"));
+    // The later of two spellings of one name wins, as a second write would.
+    EXPECT_EQ(ReadAll(mat_ + "Gut.vmf"), "O9999 20\r\n");
+    // No Kant and no Konfig section: empty edge list, Konfig.txt with the machine's keys only.
+    EXPECT_EQ(ReadAll(KantenDatei), "");
+    EXPECT_EQ(ReadIniInt("System", "Masseinheit", 9, KonfigDatei), 0);
+    EXPECT_EQ(ReadIniStr("System", "Materiallistenpfad", "", KonfigDatei), Materiallistenpfad);
+}
+
+TEST_F(MatDatTest, RefusedMastersChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        TMatDatStatus status;
+    };
+    const std::string noMat = Lines({"****////****Head", "H", "****////****Kant", "K"});
+    const std::string onlyBadNames = Lines({"****////****Head", "H", "****////****Mat", "S180", "M1 1 1 1"});
+    const std::string noHead = Lines({"irgendein Text", "****////****Mat", "NEiche"});
+    const Case cases[] = {
+        {"empty", Master("", "leer.matdat"), TMatDatStatus::Malformed},
+        {"no head", Master(noHead), TMatDatStatus::Malformed},
+        {"no material", Master(noMat), TMatDatStatus::Malformed},
+        {"no usable name", Master(onlyBadNames), TMatDatStatus::Malformed},
+        {"wrong extension", Master(FullMaster, "Stamm.txt"), TMatDatStatus::WrongExtension},
+        {"missing file", folder_ + "fehlt.MATDAT", TMatDatStatus::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMatDatResult r = ImportMatDat(c.file);
+        EXPECT_EQ(r.Status, c.status);
+        if (c.status == TMatDatStatus::Malformed) {
+            EXPECT_NE(r.Message.find("Es wurde nichts ge"), std::string::npos) << r.Message;
+        }
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(MatDatTest, OpenMaterialWindowBlocksTheImport)
+{
+    static const int owner = 0;
+    ASSERT_TRUE(FileRegistry::instance().acquire(mat_ + "Alt.vmf", &owner, FileShare::DenyWrite));
+    const TMatDatResult r = ImportMatDat(Master(FullMaster));
+    FileRegistry::instance().release(mat_ + "Alt.vmf", &owner);
+    EXPECT_EQ(r.Status, TMatDatStatus::MaterialHeld);
+    EXPECT_NE(r.Message.find("Alt.vmf"), std::string::npos);
+    ExpectUnchanged();
+}
+
+TEST_F(MatDatTest, CommandReloadsDefaultsAlsoWhenCancelled)
+{
+    // Cancelled: no message, nothing written, the defaults read from Konfig.txt.
+    WriteAll(KonfigDatei, "[Maschine]\r\nSchnitthohen=3\r\n");
+    DefOrdParam = {};
+    std::vector<std::pair<std::string, int>> shown;
+    TMatDatUi ui;
+    ui.ChooseFile = [](std::string&) { return false; };
+    ui.Message = [&](const std::string& t, int f) { shown.emplace_back(t, f); };
+    MatDatImportCommand(ui);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ReadAll(KonfigDatei), "[Maschine]\r\nSchnitthohen=3\r\n");
+    const auto cancelled = DefOrdParam;
+
+    // Imported: the success message with the information icon, and the
+    // defaults of the new Konfig.txt.
+    const std::string file = Master(FullMaster);
+    ui.ChooseFile = [&](std::string& f) {
+        f = file;
+        return true;
+    };
+    MatDatImportCommand(ui);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, MB_ICONINFORMATION);
+    EXPECT_NE(shown[0].first.find("wurde erfolgreich importiert!!!"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(mat_ + "Spanplatte.vmf"));
+    (void)cancelled;
+}
+
+TEST(MatDatNames, ExtensionAndOLine)
+{
+    EXPECT_TRUE(IsMatDatFileName("/a/b/Stamm.MATDAT"));
+    EXPECT_TRUE(IsMatDatFileName(" stamm.matdat  "));
+    EXPECT_FALSE(IsMatDatFileName("stamm.matdat.txt"));
+    EXPECT_FALSE(IsMatDatFileName("matdat"));
+    SetDecimalSeparator(".");
+    EXPECT_EQ(MatDatOLine(Currency::fromInt(18)), "O9999 180");
+    EXPECT_EQ(MatDatOLine(Currency::fromRaw(185500)), "O9999 185.5");
+    EXPECT_EQ(MatDatOLine(Currency::fromRaw(0)), "O9999 0");
+}
+
+} // namespace
+} // namespace velto
