@@ -9,6 +9,7 @@
 #include "controls/LanguageFont.h"
 #include "app/Startform.h"
 #include "print/PPreview.h"
+#include "print/PrintSelection.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -380,6 +381,7 @@ void TFormMain::BuildControls()
     MMMatExit = MakeItem(MatMenu, "MMMatExit");
     MMMATSTAMM = MakeItem(MatMenu, "MMMATSTAMM");
     MMMatAkt = MakeItem(MatMenu, "MMMatAkt");
+    MMMatAkt->OnClick = [this](QObject*) { MMMatAktClick(); };
     // Present but never shown.
     MMMATSTAMM->hide();
     MMMatAkt->hide();
@@ -430,6 +432,19 @@ void TFormMain::BuildControls()
     for (TZEQRPanelClickBm* b : {DruckerSetup, MatMPPrint, AMStuckl, AMSchnitt, AMMatverblist, AMPressplanp, AMfehlerlist})
         b->setProperty("HelpKeyword", Q(PrintItemKeyword(S(b->objectName()))));
     MatMPPrint->OnClick = [this](QObject*) { MatMPPrintClick(); };
+    // The order reports run on the active order window's print selection.
+    AttachPrintSelectionHook = [](TFormAuftr* Form) { PrintSelectionOf(Form); };
+    const auto orderPrint = [this](void (TPrintSelection::*Command)()) {
+        MenuExit();
+        if (auto* order = qobject_cast<TFormAuftr*>(ActiveChild()))
+            if (TPrintSelection* sel = PrintSelectionOf(order))
+                (sel->*Command)();
+    };
+    AMStuckl->OnClick = [orderPrint](QObject*) { orderPrint(&TPrintSelection::AMStucklClick); };
+    AMSchnitt->OnClick = [orderPrint](QObject*) { orderPrint(&TPrintSelection::AMschnittClick); };
+    AMMatverblist->OnClick = [orderPrint](QObject*) { orderPrint(&TPrintSelection::AMMatverblistClick); };
+    AMPressplanp->OnClick = [orderPrint](QObject*) { orderPrint(&TPrintSelection::ZEQRPanelClickBm5Click); };
+    AMfehlerlist->OnClick = [orderPrint](QObject*) { orderPrint(&TPrintSelection::AMfehlerlistClick); };
 
     MDIMenu = MakePanel("MDIMenu", 225);
     for (int i = 0; i < 8; ++i) {
@@ -987,7 +1002,7 @@ TMenuState TFormMain::MenuState() const
     s.Active = ChildKind(active);
     if (auto* order = qobject_cast<TFormAuftr*>(active))
         s.ActiveCollective = order->IsCollective();
-    s.SammelPanelVisible = pnlSammelOrder->isVisible();
+    s.SammelPanelVisible = !pnlSammelOrder->isHidden();
     return s;
 }
 

@@ -34,6 +34,11 @@ class TFormAuftr;
 class TFormHilfe;
 class TFormMat;
 
+// The touch file dialog in open mode (several files) or save mode (one
+// name); False when cancelled.
+bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
+                     const std::string& Filter, std::vector<std::string>& Files);
+
 // One installed import driver as the import command offers it: its file in
 // the driver folder and its filter entry ("name|pattern").
 struct TImportChoice {
@@ -197,6 +202,8 @@ public:
     void MMMatSaveAsClick();
     void MMMatExitClick();
     void MMMATSTAMMClick();
+    // Material master import (the entry stays hidden, as the window definition has it).
+    void MMMatAktClick();
     void MatMPPrintClick();
     // A material window as MDI child whose close question saves through
     // SaveMaterialWindow.

@@ -2,6 +2,8 @@
 // of material files, the material overview and the material print item.
 #include "app/AppState.h"
 #include "app/MainForm.h"
+#include "app/MatDatImport.h"
+#include "common/Version.h"
 #include "app/MatForm.h"
 #include "app/MatStammForm.h"
 #include "app/materials/MaterialFile.h"
@@ -25,6 +27,7 @@ namespace velto {
 namespace {
 
 const char* const OpenMaterialFilter = "Foliendateien (*.vmf)|*.vmf|Alle Dateien (*.*)|*.*";
+const char* const MatDatFilter = "Materialstamm (*.MATDAT)|*.MATDAT|Alle Dateien (*.*)|*.*";
 const char* const SaveMatFilter = "Foliendateien (*.vmf)|*.vmf|Alle Dateien (*:*)|*.*";
 
 // The chosen name with the extension ".vmf"; an existing file of another
@@ -54,8 +57,8 @@ bool MayOpenForReading(const std::string& Path)
     return true;
 }
 
-// The touch file dialogs OpenMaterial (open mode, several files) and
-// SaveMat (save mode, one name).
+} // namespace
+
 bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
                      const std::string& Filter, std::vector<std::string>& Files)
 {
@@ -71,8 +74,6 @@ bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const 
     Files = Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
     return !Files.empty() && !Files.front().empty();
 }
-
-} // namespace
 
 TFormMat* TFormMain::CreateMaterialWindow()
 {
@@ -214,6 +215,23 @@ void TFormMain::MatMPPrintClick()
     MenuExit();
     if (auto* w = qobject_cast<TFormMat*>(ActiveChild()))
         w->MatMPPrintClick();
+}
+
+void TFormMain::MMMatAktClick()
+{
+    MenuExit();
+    TMatDatUi ui;
+    ui.ChooseFile = [this](std::string& FileName) {
+        const std::string title = LangText("Auftr", "MatStammakutualisieren");
+        std::vector<std::string> files;
+        if (!(ChooseFiles ? ChooseFiles(title, ImportPfad, MatDatFilter, false, files)
+                          : TouchFileChoice(this, true, title, ImportPfad, MatDatFilter, files)))
+            return false;
+        FileName = toSlashes(files.front());
+        return true;
+    };
+    ui.Message = [this](const std::string& Text, int Flags) { ZEQBox1->MessageBox(Text, ProgName, Flags | MB_OK); };
+    MatDatImportCommand(ui);
 }
 
 } // namespace velto

@@ -243,8 +243,9 @@ TMatDatResult ImportMatDat(const std::string& FileName)
     const std::string folder = folderOf(Materiallistenpfad);
 
     // Each valid name once; a later material of the same name (in any letter
-    // case) replaces an earlier one, as a second write of the file would.
-    std::vector<const TMats*> mats;
+    // case) replaces an earlier one's content, as a second write of the file
+    // would, and the file keeps the first spelling.
+    std::vector<std::pair<std::string, const TMats*>> mats;
     std::map<std::string, std::size_t> byName;
     for (const TMats& m : r.Master.Mats) {
         if (!IsValidMaterialName(m.Name))
@@ -252,10 +253,10 @@ TMatDatResult ImportMatDat(const std::string& FileName)
         const std::string key = foldCase(TrimText(m.Name));
         auto it = byName.find(key);
         if (it != byName.end())
-            mats[it->second] = &m;
+            mats[it->second].second = &m;
         else {
             byName.emplace(key, mats.size());
-            mats.push_back(&m);
+            mats.emplace_back(m.Name, &m);
         }
     }
 
@@ -282,8 +283,8 @@ TMatDatResult ImportMatDat(const std::string& FileName)
 
     // The material files, then the old ones that the master does not hold.
     std::vector<std::string> written;
-    for (const TMats* m : mats) {
-        const std::string file = MaterialFileName(m->Name);
+    for (const auto& [name, m] : mats) {
+        const std::string file = MaterialFileName(name);
         const std::string path = folder + file;
         // A write-protected old file of the name is replaced as well; one of
         // another spelling of the name is removed below.

@@ -22,6 +22,7 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 #include "print/PPreview.h"
+#include "print/ListReports.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1548,8 +1549,7 @@ void TFormMat::MatMPPrintClick()
         preview->DruckPanel->show();
     }
     ActivePreview = preview->PrintPreview;
-    // The material list itself is drawn by the report routines of the
-    // printing subsystem once they exist.
+    PrintMaterialList("STD", mat_, preview->DruckBar);
     if (preview->DruckPanel)
         preview->DruckPanel->hide();
 }

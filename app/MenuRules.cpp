@@ -97,6 +97,8 @@ bool CommandBuilt(const std::string& Item)
         "MMHilfeHandbuch",
         // The import of parts lists and the printer choice.
         "MMAuftrImport", "DruckerSetup",
+        // The print commands of material and order windows.
+        "MatMPPrint", "AMStuckl", "AMSchnitt", "AMMatverblist", "AMPressplanp", "AMfehlerlist",
         // Collective orders.
         "MMAMSammelauftrag", "MMAMSOrdoffnen",
     };

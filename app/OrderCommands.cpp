@@ -170,31 +170,11 @@ void DiscardOrderWindow(TFormAuftr* Window)
 
 // ------------------------------------------------------------ file choice
 
-namespace {
-
-bool TouchChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                 const std::string& Filter, std::vector<std::string>& Files)
-{
-    TZEQTouchDlg dlg(Owner);
-    dlg.Opendialog = Open;
-    dlg.Multiselect = Open;
-    dlg.Title = Title;
-    dlg.Filter = Filter;
-    dlg.SetInitialDir(InitialDir);
-    dlg.LargeFont = !OfficeMode;
-    if (!dlg.Execute())
-        return false;
-    Files = Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
-    return !Files.empty() && !Files.front().empty();
-}
-
-} // namespace
-
 bool TFormMain::ChooseOrderSaveName(std::string& FileName)
 {
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, false, files)
-                      : TouchChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files))
+                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files))
         || files.empty() || files.front().empty())
         return false;
     FileName = toSlashes(files.front());
@@ -219,7 +199,7 @@ void TFormMain::MMAuftroffnenClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
         return;
     BusyCursor busy;
     for (const std::string& chosen : files) {
@@ -389,7 +369,7 @@ void TFormMain::MMAMAUFTRDISKClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
         return;
     BusyCursor busy;
     const std::string target = withTrailingSlash(toSlashes(ReadIniStr("system", "Diskdrive", "A:\\", KonfigDatei)));

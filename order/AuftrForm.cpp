@@ -343,6 +343,8 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
     UpdateScrollGauges(ErrorGrid);
+    if (AttachPrintSelectionHook)
+        AttachPrintSelectionHook(this);
 }
 
 void TFormAuftr::BuildStucklistPage()
@@ -370,7 +372,7 @@ void TFormAuftr::BuildStucklistPage()
     Listdef->setEnabled(true);
     add(Sortauf, "Sortauf", true);
     add(Sortab, "Sortab", true);
-    // Printing comes with the print selection; until then the command is off.
+    // The print selection enables and binds it (AttachPrintSelectionHook).
     printbutton->setEnabled(false);
     Bind(optibutton, [this] { AMOptiOptiClick(); });
     Bind(zusdatbutton, [this] { PumZuInfClick(); });

@@ -56,6 +56,9 @@ inline std::vector<std::unique_ptr<TSTKL>>* RowClipboardHook = nullptr;
 // reading). Set by the main window once the material window exists;
 // without it the command opens nothing.
 inline std::function<void(const std::string& FileName, int Handle, bool ReadOnly)> OpenMaterialWindowHook;
+// Builds the print selection of a new order window (its panel and print
+// buttons); set by the main window, which links the printing subsystem.
+inline std::function<void(TFormAuftr*)> AttachPrintSelectionHook;
 
 // The parts-list grid: every key goes to the window's handlers; the cells
 // are edited in place by them, not by an item editor.

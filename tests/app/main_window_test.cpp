@@ -158,11 +158,12 @@ TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
     // The F keys work as the bar buttons.
     w->Auftrag1->trigger();
     EXPECT_TRUE(w->AuftrMenu->isVisible());
-    // Commands still to come (collective orders) are present, disabled, grey.
+    // Commands their rules do not offer (save without an order) are
+    // present, disabled, grey.
     EXPECT_TRUE(w->MMAuftrNeu->isEnabled());
-    EXPECT_TRUE(w->MMAMSOrdoffnen->isVisible());
-    EXPECT_FALSE(w->MMAMSOrdoffnen->isEnabled());
-    EXPECT_EQ(w->MMAMSOrdoffnen->FontColor, clGray);
+    EXPECT_TRUE(w->MMAuftrSave->isVisible());
+    EXPECT_FALSE(w->MMAuftrSave->isEnabled());
+    EXPECT_EQ(w->MMAuftrSave->FontColor, clGray);
     EXPECT_EQ(w->AuftrMenu->height(), 9 * 41);
     w->Auftrag1->trigger();
     EXPECT_FALSE(w->AuftrMenu->isVisible());

@@ -47,7 +47,6 @@ const std::string FullMaster = Lines({
     "****////****Head",
     "Werk Nord",
     "Stand 2026-12-01",
-    "  ****////****mat  ", // not a delimiter: blanks before it
     "****////****Mat",
     "NSpanplatte",
     "S180",
@@ -148,6 +147,8 @@ TEST_F(MatDatTest, SectionRules)
     ReadMatDatLines({"vorher",
                      "****////****HEAD",
                      "Kopf",
+                     "  ****////****Kant", // blanks before it: a head line, no delimiter
+                     "****////****",
                      "  ****////****mat  ",
                      "NEiche",
                      "****////****",
@@ -164,7 +165,7 @@ TEST_F(MatDatTest, SectionRules)
                      "NNachKonfig",
                      "****////****"},
                     m);
-    EXPECT_EQ(m.Head, std::vector<std::string>{"Kopf"});
+    EXPECT_EQ(m.Head, (std::vector<std::string>{"Kopf", "  ****////****Kant"}));
     ASSERT_EQ(m.Mats.size(), 2u);
     EXPECT_EQ(m.Mats[0].Name, "Eiche");
     EXPECT_EQ(m.Mats[1].Name, "");
@@ -191,7 +192,7 @@ TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
     ASSERT_EQ(r.Status, TMatDatStatus::Imported);
     EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), std::vector<std::string>{"Gut.vmf"});
     EXPECT_FALSE(std::filesystem::exists(folder_ + "Ausserhalb.vmf"));
-    // The later of two spellings of one name wins, as a second write would.
+    // Two spellings of one name: the first spelling, the later content, as a second write would give.
     EXPECT_EQ(ReadAll(mat_ + "Gut.vmf"), "O9999 20\r\n");
     // No Kant and no Konfig section: empty edge list, Konfig.txt with the machine's keys only.
     EXPECT_EQ(ReadAll(KantenDatei), "");
@@ -251,7 +252,7 @@ TEST_F(MatDatTest, CommandReloadsDefaultsAlsoWhenCancelled)
     MatDatImportCommand(ui);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(ReadAll(KonfigDatei), "[Maschine]\r\nSchnitthohen=3\r\n");
-    const auto cancelled = DefOrdParam;
+    EXPECT_EQ(DefOrdParam.Schnitthohen, 3);
 
     // Imported: the success message with the information icon, and the
     // defaults of the new Konfig.txt.
@@ -265,7 +266,7 @@ TEST_F(MatDatTest, CommandReloadsDefaultsAlsoWhenCancelled)
     EXPECT_EQ(shown[0].second, MB_ICONINFORMATION);
     EXPECT_NE(shown[0].first.find("wurde erfolgreich importiert!!!"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(mat_ + "Spanplatte.vmf"));
-    (void)cancelled;
+    EXPECT_EQ(DefOrdParam.Schnitthohen, 8); // the master's Konfig has no value
 }
 
 TEST(MatDatNames, ExtensionAndOLine)

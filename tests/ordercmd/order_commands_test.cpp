@@ -399,7 +399,7 @@ TEST_F(OrderCmdTest, OrderCommandsAreOfferedByTheirRules)
     for (const char* item : {"MMAuftrNeu", "MMAuftrOffnen", "MMAuftrSave", "MMAuftrSaveAs", "MMAuftrExit",
                              "MMAMAUFTRDISK", "MMHilfeHandbuch", "MMAuftrImport"})
         EXPECT_TRUE(CommandBuilt(item)) << item;
-    EXPECT_FALSE(CommandBuilt("MMAMSOrdoffnen"));
+    EXPECT_FALSE(CommandBuilt("MMMatAkt"));
     main_->resize(1024, 700);
     main_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));

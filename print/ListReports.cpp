@@ -1,0 +1,432 @@
+#include "print/ListReports.h"
+
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "controls/ZEQCheckbox.h"
+#include "order/Consumption.h"
+#include "print/PlanReports.h"
+#include "print/PrintPage.h"
+#include "print/PrintPreview.h"
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+TPageCursor& C() { return PageCursor; }
+
+std::string Def(const std::string& Section, const std::string& Key)
+{
+    return ReadIniStr(Section, Key, "", PrintDefDatei);
+}
+
+std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
+
+std::optional<std::string> Flag(bool b)
+{
+    if (b)
+        return std::string("X");
+    return std::nullopt;
+}
+
+// The body's line count: the larger of the heads' count and its own keys.
+int BodyLines(int HeadLines, const std::string& Section, const std::string& Prefix, int First, int Last)
+{
+    return std::max(HeadLines, LayoutLineCount(Section, Prefix, First, Last));
+}
+
+void BottomRule()
+{
+    TPageCanvas& c = ReportCanvas();
+    c.MoveTo(MmToUnits(6), C().PageHeight - 1);
+    c.LineTo(C().PageWidth, C().PageHeight - 1);
+}
+
+// The body line count of the STD table: heads STDH1..12, body keys STD1..20.
+int StdLines(const std::string& Section)
+{
+    return BodyLines(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD", 1, 20);
+}
+
+int FullteilLines(const std::string& Section)
+{
+    return BodyLines(LayoutLineCount(Section, "FH", 1, 8), Section, "F", 1, 8);
+}
+
+} // namespace
+
+bool ChoiceChecked(const TPrintChoices& Materials, const std::string& Name)
+{
+    for (const TPrintChoice& c : Materials)
+        if (c.Checked && SameTextTrim(c.Name, Name))
+            return true;
+    return false;
+}
+
+std::string ShortestDecimal(Currency Value)
+{
+    std::string s = Value.format(4);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+// ------------------------------------------------------------ material master list
+
+void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats>& Materials,
+                             TZEQProgressBar* ProgressBar)
+{
+    if (!BeginReport(Section, ""))
+        return;
+    TPageCanvas& c = ReportCanvas();
+    if (ProgressBar) {
+        ProgressBar->SetMaxvalue(static_cast<int>(Materials.size()));
+        SetBarProgress(ProgressBar, 0);
+    }
+    TFontStyles bold;
+    bold.Bold = true;
+    const TFontStyles plain;
+    const auto sdf = [&c] { return c.TextHeight("sdf"); };
+    const auto pageEnd = [&] {
+        if (C().CursorY < C().PageHeight - C().PageHeight / 20)
+            return;
+        BottomRule();
+        C().ReportPreview->NewPage();
+        PageFrame();
+        DrawPageHeaderLine();
+        DrawHeaderBlock(Section, "");
+        c.SetFontSize(14);
+        C().CursorY += 2 * sdf();
+    };
+    const auto formatLine = [&](const std::string& text) {
+        C().CursorY += sdf();
+        pageEnd();
+        c.SetFontSize(12);
+        c.SetFontStyle(plain);
+        c.TextOut(400, C().CursorY, text);
+    };
+    int progress = 0;
+    for (const TMats& m : Materials) {
+        c.SetFontSize(14);
+        c.SetFontStyle(bold);
+        C().CursorY += 2 * sdf();
+        pageEnd();
+        c.TextOut(200, C().CursorY, m.Name);
+        c.SetFontSize(12);
+        c.SetFontStyle(bold);
+        C().CursorY += sdf();
+        if (!m.Formate.empty()) {
+            for (const TFormats& f : m.Formate)
+                formatLine(LangText("Konfig", "STD1") + ": " + std::to_string(f.Nr) + " " +
+                           LangText("Konfig", "STKL5") + ": " + ShortestDecimal(f.Stuck) + "   " +
+                           ShortestDecimal(f.Lange / 1000) + " " + MeterText + "   " +
+                           ShortestDecimal(f.Breite / 1000) + " " + MeterText);
+            C().CursorY += sdf();
+        }
+        if (!m.Formate2.empty()) {
+            c.SetFontSize(12);
+            c.SetFontStyle(bold);
+            C().CursorY += sdf();
+            c.TextOut(400, C().CursorY, LangText("Mat", "RFormate"));
+            for (const TFormats& f : m.Formate2)
+                formatLine(LangText("Konfig", "F1") + ": " + std::to_string(f.Nr) + " " + LangText("Konfig", "R4") +
+                           ": " + ShortestDecimal(f.Stuck) + "   " + ShortestDecimal(f.Lange) + " x " +
+                           ShortestDecimal(f.Breite) + " " + MassText);
+            C().CursorY += sdf();
+        }
+        pageEnd();
+        SetBarProgress(ProgressBar, ++progress);
+    }
+    EndReport();
+}
+
+// ------------------------------------------------------------ one material
+
+void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material)
+{
+    const std::vector<TSTD>& boards = Material.Platten;
+    TTableBody body;
+    body.Section = Section;
+    body.Prefix = "STD";
+    body.LineCount = LineCount;
+    body.FirstKey = 1;
+    body.LastKey = 12;
+    body.Rows = std::min(RowCount, static_cast<int>(boards.size()));
+    body.Field = [&boards](int row, int field) -> std::optional<std::string> {
+        const TSTD& b = boards[static_cast<size_t>(row)];
+        switch (field) {
+        case 1: return std::to_string(b.Nr);
+        case 2: return Length(b.Lange);
+        case 3: return Length(b.Breite);
+        case 4: return ShortestDecimal(b.Stuck);
+        case 5: return std::to_string(b.Resstuck);
+        case 6: return std::to_string(b.Prioritat);
+        // The material's trims are the same on every row.
+        case 7: return Length(boards.front().Blinks);
+        case 8: return Length(boards.front().Brechts);
+        case 9: return Length(boards.front().Bvorne);
+        case 10: return Length(boards.front().Bhinten);
+        case 11: return Flag(b.STDverwenden);
+        case 12: return b.Bezeichnung;
+        default: return std::nullopt;
+        }
+    };
+    const std::string extra = " " + Material.Name.str();
+    body.PageBreak = [Section, extra] {
+        TableBodyPageBreak(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD",
+                           LangText("KONFIG", "Standardmaterial"), extra);
+    };
+    PrintTableBody(body);
+}
+
+void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material)
+{
+    const std::vector<TFullteil>& parts = Material.Fullteile;
+    TTableBody body;
+    body.Section = Section;
+    body.Prefix = "F";
+    body.LineCount = LineCount;
+    body.FirstKey = 1;
+    body.LastKey = 8;
+    body.Rows = std::min(RowCount, static_cast<int>(parts.size()));
+    body.Field = [&parts](int row, int field) -> std::optional<std::string> {
+        const TFullteil& f = parts[static_cast<size_t>(row)];
+        switch (field) {
+        case 1: return std::to_string(f.Nr);
+        case 2:
+            if (f.Bezeichnung.str().empty())
+                return std::nullopt;
+            return f.Bezeichnung.str();
+        case 3: return Length(f.Lange);
+        case 4: return Length(f.Breite);
+        case 5: return std::to_string(f.MaxStuckzahl);
+        case 6: return std::to_string(f.IstStuckzahl);
+        case 7: return Flag(f.Drehbar);
+        case 8: return Flag(f.Fverwenden);
+        default: return std::nullopt;
+        }
+    };
+    const std::string extra = " " + Material.Name.str();
+    body.PageBreak = [Section, extra] {
+        TableBodyPageBreak(LayoutLineCount(Section, "FH", 1, 6), Section, "F", LangText("KONFIG", "Fullteile"),
+                           extra);
+    };
+    PrintTableBody(body);
+}
+
+void PrintMaterialList(const std::string& Section, const TMatDat& Material, TZEQProgressBar* ProgressBar)
+{
+    if (!BeginReport(Section, " " + Material.Name.str()))
+        return;
+    SetBarProgress(ProgressBar, 0);
+    PrintTableHeads(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD", LangText("KONFIG", "Standardmaterial"),
+                    true);
+    PrintStdRows(StdLines(Section), static_cast<int>(Material.Platten.size()), Section, Material);
+    PrintTableHeads(LayoutLineCount(Section, "FH", 1, 8), Section, "F", LangText("KONFIG", "Fullteile"), false);
+    PrintFullteilRows(FullteilLines(Section), static_cast<int>(Material.Fullteile.size()), Section, Material);
+    SetBarProgress(ProgressBar, 100);
+    EndReport();
+}
+
+// ------------------------------------------------------------ parts list
+
+void PrintStklRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+                   const TPrintChoices& Materials, TZEQProgressBar* ProgressBar)
+{
+    std::vector<const TSTKL*> rows;
+    const int count = std::min(RowCount, static_cast<int>(Order.Elemente.size()));
+    for (int i = 0; i < count; ++i) {
+        const TSTKL* e = Order.Elemente[static_cast<size_t>(i)].get();
+        if (e && ChoiceChecked(Materials, e->Plakb.str()))
+            rows.push_back(e);
+    }
+    if (ProgressBar) {
+        ProgressBar->SetMaxvalue(static_cast<int>(Order.Elemente.size()));
+        SetBarProgress(ProgressBar, 0);
+    }
+    int reached = -1;
+    TTableBody body;
+    body.Section = Section;
+    body.Prefix = "STKL";
+    body.LineCount = LineCount;
+    body.FirstKey = 1;
+    body.LastKey = 30;
+    body.Rows = static_cast<int>(rows.size());
+    body.Field = [&rows, &reached, ProgressBar](int row, int field) -> std::optional<std::string> {
+        if (row > reached) {
+            reached = row;
+            SetBarProgress(ProgressBar, row + 1);
+        }
+        const TSTKL& e = *rows[static_cast<size_t>(row)];
+        const auto& k = e.Kanten;
+        switch (field) {
+        case 1: return std::to_string(e.ElNr);
+        case 2: return e.AufPos.str();
+        case 3: return e.Plakb.str();
+        case 4: return e.Teilbez.str();
+        case 5: return std::to_string(e.stuck);
+        case 6: return Length(e.Zuslange);
+        case 7: return Length(e.Zusbreite);
+        case 8: return Flag(e.drehbar);
+        case 9: return Flag(e.verwenden);
+        case 10: return Length(k[KanteLinks].saum);
+        case 11: return Length(k[KanteRechts].saum);
+        case 12: return Length(k[KanteVorne].saum);
+        case 13: return Length(k[KanteHinten].saum);
+        case 14: return Flag(e.FensterDaten);
+        case 15: return Flag(e.NutDaten);
+        case 16: return Flag(e.AusbDaten);
+        case 17: return Flag(e.GehrungDaten);
+        case 18: return Flag(e.Blockteil);
+        case 19: return e.Belagikb.str();
+        case 20: return e.Belagakb.str();
+        case 21: return Flag(e.GWDaten);
+        case 22: return k[KanteVorne].kb.str();
+        case 23: return k[KanteHinten].kb.str();
+        case 24: return k[KanteLinks].kb.str();
+        case 25: return k[KanteRechts].kb.str();
+        case 26: return k[KanteHintenLinks].kb.str();
+        case 27: return k[KanteHintenRechts].kb.str();
+        case 28: return k[KanteVorneRechts].kb.str();
+        case 29: return k[KanteVorneLinks].kb.str();
+        case 30: case 31: case 32: case 33: return std::string();
+        case 34: return Length(e.Optlange);
+        case 35: return Length(e.Optbreite);
+        case 36: return Length(k[KanteVorne].dicke);
+        case 37: return Length(k[KanteHinten].dicke);
+        case 38: return Length(k[KanteLinks].dicke);
+        case 39: return Length(k[KanteRechts].dicke);
+        case 40: return k[KanteVorne].kb.str();
+        case 41: return k[KanteHinten].kb.str();
+        case 42: return k[KanteLinks].kb.str();
+        case 43: return k[KanteRechts].kb.str();
+        default: return std::nullopt;
+        }
+    };
+    const std::string extra = " " + Order.Name.str();
+    body.PageBreak = [Section, extra] {
+        TableBodyPageBreak(LayoutLineCount(Section, "STKLH", 1, 30), Section, "STKL", "", extra);
+    };
+    PrintTableBody(body);
+    SetBarProgress(ProgressBar, 100);
+}
+
+void PrintStklList(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials,
+                   TZEQProgressBar* ProgressBar)
+{
+    if (!BeginReport(Section, " " + Order.Name.str()))
+        return;
+    const int heads = LayoutLineCount(Section, "STKLH", 1, 30);
+    PrintTableHeads(heads, Section, "STKL", "", true);
+    if (Section == "STKL")
+        PrintStklRows(BodyLines(heads, Section, "STKL", 1, 30), static_cast<int>(Order.Elemente.size()), Section,
+                      Order, Materials, ProgressBar);
+    EndReport();
+}
+
+// ------------------------------------------------------------ consumption and faults
+
+void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material)
+{
+    // The texts as the consumption page shows them: entry rows, then totals.
+    std::vector<std::array<std::string, 12>> texts = ConsumptionGridTexts(Order, Material.Material.str());
+    const int entries = static_cast<int>(Material.Materialverbrauch.size());
+    if (texts.empty())
+        texts.resize(static_cast<size_t>(entries) + 1);
+    const int rows = std::min(RowCount, static_cast<int>(texts.size()));
+    const int totals = rows - 1;
+    TPageCanvas& c = ReportCanvas();
+    int reached = -1;
+    TTableBody body;
+    body.Section = Section;
+    body.Prefix = "MVL";
+    body.LineCount = LineCount;
+    body.FirstKey = 1;
+    body.LastKey = 12;
+    body.Rows = rows;
+    body.Field = [&texts, &reached, &c, totals](int row, int field) -> std::optional<std::string> {
+        reached = row;
+        c.SetFontColor(row == totals ? QColor(Qt::blue) : QColor(Qt::black));
+        if (field < 1 || field > 12)
+            return std::nullopt;
+        return texts[static_cast<size_t>(row)][static_cast<size_t>(field - 1)];
+    };
+    const std::string extra = " " + Order.Name.str();
+    const std::string title = Material.Material.str();
+    // The totals row stays with the last entry row.
+    body.PageBreak = [Section, extra, title, &reached, totals, &c] {
+        if (reached >= totals - 1)
+            return;
+        c.SetFontColor(Qt::black);
+        TableBodyPageBreak(LayoutLineCount(Section, "MVLH", 1, 12), Section, "MVL", title, extra);
+    };
+    PrintTableBody(body);
+    c.SetFontColor(Qt::black);
+}
+
+void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors)
+{
+    TTableBody body;
+    body.Section = Section;
+    body.Prefix = "ERR";
+    body.LineCount = LineCount;
+    body.FirstKey = 1;
+    body.LastKey = 4;
+    body.Rows = std::min(RowCount, static_cast<int>(Errors.size()));
+    body.Field = [&Errors](int row, int field) -> std::optional<std::string> {
+        const TError& e = Errors[static_cast<size_t>(row)];
+        switch (field) {
+        case 1: return std::to_string(e.Id);
+        case 2: return e.Name;
+        case 3: return e.Info;
+        case 4: return e.Text;
+        default: return std::nullopt;
+        }
+    };
+    body.PageBreak = [Section] {
+        TableBodyPageBreak(LayoutLineCount(Section, "ERRH", 1, 4), Section, "ERR", "", "");
+    };
+    PrintTableBody(body);
+}
+
+void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const TErrorArray& Errors,
+                         const TPrintChoices& Materials, TZEQProgressBar* ProgressBar)
+{
+    if (!BeginReport(Section, " " + Order.Name.str()))
+        return;
+    SetBarProgress(ProgressBar, 0);
+    if (Section == "MVL") {
+        const int heads = LayoutLineCount(Section, "MVLH", 1, 12);
+        const int lines = BodyLines(heads, Section, "", 1, 4);
+        bool first = true;
+        for (const TPrintChoice& choice : Materials) {
+            if (!choice.Checked)
+                continue;
+            for (const auto& m : Order.Materialien) {
+                if (!m || !SameTextTrim(m->Material.str(), choice.Name))
+                    continue;
+                PrintTableHeads(heads, Section, "MVL", m->Material.str(), first);
+                first = false;
+                PrintMvlRows(lines, static_cast<int>(m->Materialverbrauch.size()) + 1, Section, Order, *m);
+            }
+        }
+    } else if (Section == "ERR") {
+        const int heads = LayoutLineCount(Section, "H", 1, 8);
+        PrintTableHeads(heads, Section, "ERR", "", true);
+        PrintErrorRows(BodyLines(heads, Section, "", 1, 4), static_cast<int>(Errors.size()), Section, Errors);
+    }
+    SetBarProgress(ProgressBar, 100);
+    EndReport();
+}
+
+} // namespace velto

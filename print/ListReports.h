@@ -1,0 +1,50 @@
+// The list reports: the material master list, the list of one material
+// (standard boards and filler parts), the parts list of an order, the
+// material consumption and the faulty elements of the parts-list test.
+// They read their data and change nothing of it.
+#pragma once
+
+#include "common/Records.h"
+#include "nc/NcTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+class TZEQProgressBar;
+
+// One entry of a print selection: a material name and whether it is ticked.
+struct TPrintChoice {
+    std::string Name;
+    bool Checked = true;
+};
+using TPrintChoices = std::vector<TPrintChoice>;
+
+// True when Name equals a ticked entry of Materials (trimmed, ignoring case).
+bool ChoiceChecked(const TPrintChoices& Materials, const std::string& Name);
+
+void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats>& Materials,
+                             TZEQProgressBar* ProgressBar);
+void PrintMaterialList(const std::string& Section, const TMatDat& Material, TZEQProgressBar* ProgressBar);
+// The body is printed only for section "STKL".
+void PrintStklList(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials,
+                   TZEQProgressBar* ProgressBar);
+// "MVL": the consumption of the ticked materials; "ERR": the faulty
+// elements Errors; any other section only the page frame.
+void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const TErrorArray& Errors,
+                         const TPrintChoices& Materials, TZEQProgressBar* ProgressBar);
+
+// Table bodies (LineCount, RowCount, Section, data).
+void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material);
+void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material);
+void PrintStklRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+                   const TPrintChoices& Materials, TZEQProgressBar* ProgressBar);
+void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material);
+void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors);
+
+// A value in its shortest decimal form: trailing zeros and a bare point
+// dropped (2.8000 -> "2.8", 3 -> "3").
+std::string ShortestDecimal(Currency Value);
+
+} // namespace velto

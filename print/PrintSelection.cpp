@@ -1,0 +1,311 @@
+#include "print/PrintSelection.h"
+
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "controls/ZEQCheckbox.h"
+#include "controls/ZEQPages.h"
+#include "controls/TouchStyle.h"
+#include "order/AuftrForm.h"
+#include "order/Consumption.h"
+#include "order/RunController.h"
+#include "print/PPreview.h"
+#include "print/PlanReports.h"
+#include "print/TimeReport.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+
+namespace velto {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo)
+{
+    auto* b = new TZEQRPanelClickBm(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geo);
+    b->SetColor(ButtonColor);
+    b->FontColor = clWhite;
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(15);
+    b->setFont(f);
+    ApplyTouchButtonConvention(b, true);
+    return b;
+}
+
+void Bind(TZEQRPanelClickBm* b, std::function<void()> f)
+{
+    if (b)
+        b->OnClick = [f](QObject*) { f(); };
+}
+
+// Key 1 ticks, key 0 unticks the focused entry (main keys and number pad).
+bool TickKey(QListWidget* List, QKeyEvent* e)
+{
+    QListWidgetItem* it = List->currentItem();
+    if (!it)
+        return false;
+    if (e->key() == Qt::Key_1) {
+        it->setCheckState(Qt::Checked);
+        return true;
+    }
+    if (e->key() == Qt::Key_0) {
+        it->setCheckState(Qt::Unchecked);
+        return true;
+    }
+    return false;
+}
+
+std::vector<bool> PerRecord(const TOrdDat& Order, const TPrintChoices& Choices)
+{
+    std::vector<bool> r;
+    for (const auto& m : Order.Materialien)
+        r.push_back(m && ChoiceChecked(Choices, m->Material.str()));
+    return r;
+}
+
+} // namespace
+
+TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
+{
+    setObjectName(QStringLiteral("Matwahlpnl"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(12754302));
+    setPalette(pal);
+    resize(488, 238);
+    Label22 = new QLabel(this);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label22->setGeometry(8, 4, 300, 20);
+    Pmaterialien = new QListWidget(this);
+    Pmaterialien->setObjectName(QStringLiteral("Pmaterialien"));
+    Pmaterialien->setGeometry(8, 26, 300, 204);
+    QFont lf(QStringLiteral("Arial"));
+    lf.setBold(true);
+    lf.setPixelSize(15);
+    Pmaterialien->setFont(lf);
+    Pmaterialien->installEventFilter(this);
+    Button5 = MakeButton(this, "Button5", QRect(318, 26, 162, 36));
+    abwahlb = MakeButton(this, "abwahlb", QRect(318, 68, 162, 36));
+    Button6 = MakeButton(this, "Button6", QRect(318, 110, 162, 36));
+    Button1 = MakeButton(this, "Button1", QRect(318, 170, 162, 60));
+    Bind(Button5, [this] { Button5Click(); });
+    Bind(abwahlb, [this] { abwahlbClick(); });
+    Bind(Button6, [this] { Button6Click(); });
+    Bind(Button1, [this] { Button1Click(); });
+    hide();
+
+    if (Form->OMaterialien)
+        Form->OMaterialien->installEventFilter(this);
+    if (Form->printbutton) {
+        Form->printbutton->setEnabled(true);
+        Bind(Form->printbutton, [this] { AMStucklClick(); });
+    }
+    if (Form->Errorpnl) {
+        Button9 = MakeButton(Form->Errorpnl, "Button9", QRect(195, 370, 150, 40));
+        Button9->SetCaption(LangText("Auftr", "Fehlerlistedrucken"));
+        Bind(Button9, [this] { AMfehlerlistClick(); });
+    }
+    // The results page's print buttons sit in its head row.
+    if (Form->ButtonSPlan && Form->ButtonSPlan->parentWidget() && Form->ButtonSPlan->parentWidget()->layout()) {
+        QLayout* page = Form->ButtonSPlan->parentWidget()->layout();
+        auto* head = page->count() > 0 ? qobject_cast<QBoxLayout*>(page->itemAt(0)->layout()) : nullptr;
+        QWidget* parent = Form->ButtonSPlan->parentWidget();
+        ZEQRPanelClickBm2 = MakeButton(parent, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
+        ZEQRPanelClickBm5 = MakeButton(parent, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
+        ZEQRPanelClickBm110 = MakeButton(parent, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
+        ZEQRPanelClickBm2->SetCaption(LangText("Auftr", "Schnittplan"));
+        ZEQRPanelClickBm5->SetCaption(LangText("Auftr", "Pressplanstkllist"));
+        ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "Materialverbrauchl"));
+        for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
+            b->setMinimumSize(140, 36);
+            if (head)
+                head->addWidget(b);
+        }
+        Bind(ZEQRPanelClickBm2, [this] { AMschnittClick(); });
+        Bind(ZEQRPanelClickBm5, [this] { ZEQRPanelClickBm5Click(); });
+        Bind(ZEQRPanelClickBm110, [this] { AMMatverblistClick(); });
+    }
+}
+
+void TPrintSelection::OpenPanel(int Type, bool AllRecords)
+{
+    PrintType = Type;
+    QWidget* w = form_;
+    move((w->width() - width()) / 2, (w->height() - height()) / 2);
+    show();
+    raise();
+    Label22->setText(Q(LangText("Auftr", "Mat")));
+    Button5->SetCaption(LangText("Auftr", "allewahlen"));
+    Button6->SetCaption(LangText("FormMain", "cancel"));
+    Button1->show();
+    Button1->SetCaption(LangText("Auftr", "Drucken"));
+    Button1->setFocus();
+
+    Pmaterialien->clear();
+    const TOrdDat& order = form_->Doc().Ord;
+    for (const auto& m : order.Materialien) {
+        if (!m)
+            continue;
+        bool listed = AllRecords;
+        if (!listed)
+            for (const auto& e : order.Elemente)
+                if (e && SameTextTrim(e->Plakb.str(), m->Material.str())) {
+                    listed = true;
+                    break;
+                }
+        if (!listed)
+            continue;
+        auto* it = new QListWidgetItem(Q(m->Material.str()), Pmaterialien);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+        it->setSizeHint(QSize(0, 18));
+    }
+}
+
+void TPrintSelection::AMStucklClick()
+{
+    OpenPanel(4, true);
+    abwahlb->SetCaption(LangText("Auftr", "alleabwahlen"));
+}
+
+void TPrintSelection::AMschnittClick()
+{
+    form_->ButtonSPlanClick();
+    OpenPanel(1, false);
+}
+
+void TPrintSelection::AMMatverblistClick()
+{
+    TOrdDat& order = form_->Doc().Ord;
+    std::vector<std::string> names;
+    for (const auto& m : order.Materialien)
+        if (m)
+            names.push_back(m->Material.str());
+    for (const std::string& n : names)
+        MaterialConsumption(order, n);
+    OpenPanel(2, false);
+}
+
+void TPrintSelection::AMSchnittzeitClick() { OpenPanel(3, false); }
+
+void TPrintSelection::ZEQRPanelClickBm5Click() { OpenPanel(5, false); }
+
+void TPrintSelection::AMkantlistClick()
+{
+    TOrdDat& order = form_->Doc().Ord;
+    std::vector<std::string> names;
+    for (const auto& m : order.Materialien)
+        if (m)
+            names.push_back(m->Material.str());
+    for (const std::string& n : names) {
+        MaterialConsumption(order, n);
+        EdgeConsumption(order, n);
+    }
+    OpenPanel(0, false);
+    abwahlb->SetCaption(LangText("Auftr", "alleabwahlen"));
+}
+
+TPrintChoices TPrintSelection::Choices() const
+{
+    TPrintChoices r;
+    for (int i = 0; i < Pmaterialien->count(); ++i) {
+        const QListWidgetItem* it = Pmaterialien->item(i);
+        r.push_back({it->text().toStdString(), it->checkState() == Qt::Checked});
+    }
+    return r;
+}
+
+TPPForm* TPrintSelection::NewPreview()
+{
+    auto* preview = new TPPForm(form_);
+    lastPreview_ = preview;
+    if (preview->DruckBar)
+        preview->DruckBar->SetProgress(0);
+    if (preview->DruckPanel) {
+        preview->DruckPanel->move((preview->width() - preview->DruckPanel->width()) / 2,
+                                  (preview->height() - preview->DruckPanel->height()) / 2);
+        preview->DruckPanel->show();
+    }
+    ActivePreview = preview->PrintPreview;
+    return preview;
+}
+
+void TPrintSelection::FinishPreview(TPPForm* Preview)
+{
+    if (Preview->DruckPanel)
+        Preview->DruckPanel->hide();
+}
+
+void TPrintSelection::Button1Click()
+{
+    hide();
+    TPPForm* preview = NewPreview();
+    TOrdDat& order = form_->Doc().Ord;
+    const TPrintChoices choices = Choices();
+    TZEQProgressBar* bar = preview->DruckBar;
+    static const TErrorArray noErrors;
+    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
+    switch (PrintType) {
+    case 1:
+        PrintCuttingPlans("SPLAN", order, nullptr, form_->Elementfarbe, form_->Blockfarbe, form_->Fullteilfarbe,
+                          form_->Restfarbe, PerRecord(order, choices), bar);
+        break;
+    case 2: PrintMvlOrErrorList("MVL", order, errors, choices, bar); break;
+    case 3: PrintCuttingTime("SZB", order, choices, bar); break;
+    case 4: PrintStklList("STKL", order, choices, bar); break;
+    case 5: PrintPressPlans("SPLNX", order, PerRecord(order, choices), bar); break;
+    default: break; // the edge list has no report
+    }
+    FinishPreview(preview);
+}
+
+void TPrintSelection::AMfehlerlistClick()
+{
+    TPPForm* preview = NewPreview();
+    static const TErrorArray noErrors;
+    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
+    PrintMvlOrErrorList("ERR", form_->Doc().Ord, errors, Choices(), preview->DruckBar);
+    FinishPreview(preview);
+}
+
+void TPrintSelection::Button5Click()
+{
+    for (int i = 0; i < Pmaterialien->count(); ++i)
+        Pmaterialien->item(i)->setCheckState(Qt::Checked);
+}
+
+void TPrintSelection::abwahlbClick()
+{
+    for (int i = 0; i < Pmaterialien->count(); ++i)
+        Pmaterialien->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TPrintSelection::Button6Click() { hide(); }
+
+bool TPrintSelection::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* list = qobject_cast<QListWidget*>(o);
+        if (list && (list == Pmaterialien || list == form_->OMaterialien) && TickKey(list, static_cast<QKeyEvent*>(e)))
+            return true;
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+TPrintSelection* PrintSelectionOf(TFormAuftr* Form)
+{
+    if (!Form)
+        return nullptr;
+    if (auto* s = Form->findChild<TPrintSelection*>(QString(), Qt::FindDirectChildrenOnly))
+        return s;
+    return new TPrintSelection(Form);
+}
+
+} // namespace velto

@@ -1,0 +1,72 @@
+// The print selection of the order window: the panel Matwahlpnl lists the
+// order's materials, the operator ticks those to print and the print
+// button opens a new preview window with the chosen report. The faulty
+// elements of the parts-list test are printed at once.
+#pragma once
+
+#include "print/ListReports.h"
+
+#include <QFrame>
+
+class QLabel;
+class QListWidget;
+
+namespace velto {
+
+class TFormAuftr;
+class TPPForm;
+class TZEQRPanelClickBm;
+
+class TPrintSelection : public QFrame {
+    Q_OBJECT
+public:
+    // Builds the panel in Form (hidden) and binds the window's print
+    // buttons to it.
+    explicit TPrintSelection(TFormAuftr* Form);
+
+    // The report Button1 produces: 0 edge list, 1 cutting plans, 2 material
+    // consumption, 3 cutting times, 4 parts list, 5 press plans.
+    int PrintType = 0;
+
+    QLabel* Label22 = nullptr;
+    QListWidget* Pmaterialien = nullptr;
+    TZEQRPanelClickBm *Button5 = nullptr, *abwahlb = nullptr, *Button6 = nullptr, *Button1 = nullptr;
+    // Buttons the selection adds to the order window.
+    TZEQRPanelClickBm* Button9 = nullptr;            // error panel: print the faulty elements
+    TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr;  // results: cutting plans
+    TZEQRPanelClickBm* ZEQRPanelClickBm5 = nullptr;  // results: press plans
+    TZEQRPanelClickBm* ZEQRPanelClickBm110 = nullptr; // results: consumption list
+
+    void AMStucklClick();
+    void AMschnittClick();
+    void AMMatverblistClick();
+    void AMSchnittzeitClick();
+    void ZEQRPanelClickBm5Click();
+    void AMkantlistClick();
+    void AMfehlerlistClick();
+    void Button1Click();
+    void Button5Click();
+    void abwahlbClick();
+    void Button6Click();
+
+    // The entries of Pmaterialien with their ticks.
+    TPrintChoices Choices() const;
+    // The preview window the last print created.
+    TPPForm* LastPreview() const { return lastPreview_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void OpenPanel(int Type, bool AllRecords);
+    TPPForm* NewPreview();
+    void FinishPreview(TPPForm* Preview);
+
+    TFormAuftr* form_;
+    TPPForm* lastPreview_ = nullptr;
+};
+
+// The print selection of an order window, created on first use.
+TPrintSelection* PrintSelectionOf(TFormAuftr* Form);
+
+} // namespace velto

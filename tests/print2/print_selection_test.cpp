@@ -1,0 +1,136 @@
+#include "Print2Fixture.h"
+
+#include "controls/ZEQPages.h"
+#include "order/AuftrForm.h"
+#include "print/PrintSelection.h"
+
+#include <QListWidget>
+#include <QTest>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+class PrintSelection : public Print2Fixture {
+protected:
+    void SetUp() override
+    {
+        Print2Fixture::SetUp();
+        AttachPrintSelectionHook = [](TFormAuftr* f) { PrintSelectionOf(f); };
+        form_ = new TFormAuftr(nullptr);
+        form_->setAttribute(Qt::WA_DeleteOnClose, false);
+        TOrdDat& o = form_->Doc().Ord;
+        o.Name = "Auftrag7";
+        for (const char* m : {"Eiche", "Buche", "Ungenutzt"}) {
+            auto r = std::make_unique<TMOrd>();
+            r->Material = m;
+            o.Materialien.push_back(std::move(r));
+        }
+        for (int i = 1; i <= 4; ++i) {
+            auto e = std::make_unique<TSTKL>();
+            e->ElNr = i;
+            e->Plakb = i % 2 ? "Eiche" : "buche ";
+            e->Teilbez = "Teil" + std::to_string(i);
+            o.Elemente.push_back(std::move(e));
+        }
+        sel_ = PrintSelectionOf(form_);
+    }
+    void TearDown() override
+    {
+        delete form_;
+        AttachPrintSelectionHook = nullptr;
+        Print2Fixture::TearDown();
+    }
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> r;
+        for (const TPrintChoice& c : sel_->Choices()) {
+            EXPECT_TRUE(c.Checked);
+            r.push_back(c.Name);
+        }
+        return r;
+    }
+    TFormAuftr* form_ = nullptr;
+    TPrintSelection* sel_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(PrintSelection, ListsMaterialsByCommand)
+{
+    ASSERT_TRUE(sel_);
+    EXPECT_EQ(sel_, PrintSelectionOf(form_)); // one panel per window
+    EXPECT_TRUE(sel_->isHidden());
+    sel_->AMStucklClick();
+    EXPECT_FALSE(sel_->isHidden());
+    EXPECT_EQ(sel_->PrintType, 4);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche", "Ungenutzt"}));
+    const struct {
+        void (TPrintSelection::*cmd)();
+        int type;
+    } cases[] = {{&TPrintSelection::AMschnittClick, 1}, {&TPrintSelection::AMMatverblistClick, 2},
+                 {&TPrintSelection::AMSchnittzeitClick, 3}, {&TPrintSelection::ZEQRPanelClickBm5Click, 5},
+                 {&TPrintSelection::AMkantlistClick, 0}};
+    for (const auto& c : cases) {
+        (sel_->*c.cmd)();
+        EXPECT_EQ(sel_->PrintType, c.type);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche"})) << c.type;
+    }
+    sel_->Button6Click();
+    EXPECT_TRUE(sel_->isHidden());
+}
+
+TEST_F(PrintSelection, TicksByButtonsAndKeys)
+{
+    sel_->AMStucklClick();
+    sel_->abwahlbClick();
+    for (const TPrintChoice& c : sel_->Choices())
+        EXPECT_FALSE(c.Checked);
+    sel_->Button5Click();
+    for (const TPrintChoice& c : sel_->Choices())
+        EXPECT_TRUE(c.Checked);
+    sel_->Pmaterialien->setCurrentRow(1);
+    QTest::keyClick(sel_->Pmaterialien, Qt::Key_0);
+    EXPECT_FALSE(sel_->Choices()[1].Checked);
+    QTest::keyClick(sel_->Pmaterialien, Qt::Key_1, Qt::KeypadModifier);
+    EXPECT_TRUE(sel_->Choices()[1].Checked);
+}
+
+TEST_F(PrintSelection, PrintOpensPreviewWithTickedMaterialsOnly)
+{
+    sel_->AMStucklClick();
+    sel_->Pmaterialien->item(0)->setCheckState(Qt::Unchecked); // Eiche out
+    sel_->Button1Click();
+    EXPECT_TRUE(sel_->isHidden());
+    TPPForm* preview = sel_->LastPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parent(), form_);
+    EXPECT_EQ(ActivePreview, preview->PrintPreview);
+    EXPECT_TRUE(preview->DruckPanel->isHidden());
+    const TPrintPreview& pp = *preview->PrintPreview;
+    ASSERT_GE(pp.TotalPages(), 1);
+    EXPECT_FALSE(FindText(pp.Page(0), "Teil1"));
+    EXPECT_TRUE(FindText(pp.Page(0), "Teil2"));
+
+    // Nothing ticked still opens a preview; no element is printed.
+    sel_->AMStucklClick();
+    sel_->abwahlbClick();
+    sel_->Button1Click();
+    ASSERT_NE(sel_->LastPreview(), preview);
+    EXPECT_FALSE(FindText(sel_->LastPreview()->PrintPreview->Page(0), "Teil2"));
+}
+
+TEST_F(PrintSelection, WindowButtonsAreBound)
+{
+    ASSERT_TRUE(form_->printbutton->isEnabled());
+    form_->printbutton->OnClick(form_->printbutton);
+    EXPECT_EQ(sel_->PrintType, 4);
+    ASSERT_TRUE(sel_->Button9);
+    EXPECT_EQ(sel_->Button9->parent(), form_->Errorpnl);
+    sel_->ZEQRPanelClickBm110->OnClick(sel_->ZEQRPanelClickBm110);
+    EXPECT_EQ(sel_->PrintType, 2);
+    sel_->Button9->OnClick(sel_->Button9);
+    ASSERT_TRUE(sel_->LastPreview());
+    EXPECT_GE(sel_->LastPreview()->PrintPreview->TotalPages(), 1);
+}

@@ -1,0 +1,259 @@
+// The main window's collective-order commands, driven headless: compose a
+// collective order from two orders on the panel, save it, open it from the
+// panel and again through the menu command. File choices are answered
+// through ChooseFiles, message boxes through the box's responder.
+#include "app/AppState.h"
+#include "app/MainForm.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "controls/ZEQBox.h"
+#include "controls/ZEQPages.h"
+#include "order/AuftrForm.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace velto;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+const char* const Header = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\n";
+
+class SammelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        prog_ = dir_.path().toStdString() + "/";
+        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", prog_,
+                              std::filesystem::copy_options::recursive);
+        for (const char* sub : {"Auftraege", "Material", "NCDaten"})
+            QDir().mkpath(QString::fromStdString(prog_ + sub));
+        // Two orders made of the two material files of the shipped run
+        // fixture, one file without a header line and an old collective order.
+        const std::string fx = std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/";
+        const std::string orders = prog_ + "Auftraege/";
+        for (const char* k : {"S", "N", "Z"}) {
+            WriteAll(orders + "Alpha." + k + "01", ReadAll(fx + "order/Run1." + k + "01"));
+            WriteAll(orders + "beta." + k + "01", ReadAll(fx + "order/Run1." + k + "02"));
+        }
+        WriteAll(orders + "NoHead.S01", "A 0 e\r\n");
+        WriteAll(orders + "old.S00", Header);
+        for (const auto& e : std::filesystem::directory_iterator(fx + "material"))
+            WriteAll(prog_ + "Material/" + e.path().filename().string(), ReadAll(e.path().string()));
+
+        OfficeMode = true;
+        AuftrFormCount = 0;
+        MatFormCount = MatStammCount = 0;
+        KonfigOpen = InfoOpen = false;
+        TZEQBox::SetResponder([this](TZEQMBox& box) {
+            messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
+            if (answers_.empty())
+                return IDOK;
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        });
+        main_ = new TFormMain(prog_);
+        main_->setAttribute(Qt::WA_DeleteOnClose, false);
+        main_->Timer1->stop();
+        main_->Timer2->stop();
+        main_->resize(1024, 768);
+        main_->ChooseFiles = [this](const std::string& title, const std::string& dir, const std::string& filter,
+                                    bool multi, std::vector<std::string>& out) {
+            titles_.push_back(title);
+            filters_.push_back(filter);
+            EXPECT_EQ(dir, Stucklistenpfad);
+            EXPECT_FALSE(multi);
+            if (choices_.empty())
+                return false;
+            out = {choices_.front()};
+            choices_.pop_front();
+            return true;
+        };
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
+            delete sw;
+        delete main_;
+        TZEQBox::SetResponder(nullptr);
+    }
+
+    std::string Order(const std::string& name) const { return Stucklistenpfad + name; }
+    TFormAuftr* Active() const { return qobject_cast<TFormAuftr*>(main_->ActiveChild()); }
+    bool Said(const std::string& part) const
+    {
+        for (const std::string& m : messages_)
+            if (m.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> Items() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < main_->SORDDATEIEN->count(); ++i)
+            out.push_back(main_->SORDDATEIEN->item(i)->text().toStdString());
+        return out;
+    }
+    void Tick(const std::string& prefix)
+    {
+        for (int i = 0; i < main_->SORDDATEIEN->count(); ++i)
+            if (main_->SORDDATEIEN->item(i)->text().toStdString().rfind(prefix, 0) == 0)
+                main_->SORDDATEIEN->item(i)->setCheckState(Qt::Checked);
+    }
+
+    QTemporaryDir dir_;
+    std::string prog_;
+    TFormMain* main_ = nullptr;
+    std::deque<std::string> choices_;
+    std::vector<std::string> titles_, filters_;
+    std::vector<std::string> messages_;
+    std::deque<int> answers_;
+};
+
+TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
+{
+    main_->MMAMSammelauftragClick();
+    ASSERT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_EQ(main_->pnlSammelOrder->size(), QSize(657, 309));
+    // Every order file but the collective orders, by name, with its material.
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha.S01   (Eiche 19)", "beta.S01   (Buche 16)",
+                                                 "NoHead.S01   ()"}));
+    EXPECT_TRUE(main_->SORDNAME->text().isEmpty());
+    EXPECT_TRUE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_TRUE(main_->Button2->isEnabled());
+    // Orders are opened through the panel only while it is open.
+    for (TZEQRPanelClickBm* item :
+         {main_->MMAuftrNeu, main_->MMAuftrOffnen, main_->MMAMSammelauftrag, main_->MMAMSOrdoffnen})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+
+    // The ticked items stand for the files they name, in the box's order.
+    Tick("beta");
+    Tick("NoHead");
+    Tick("Alpha");
+    choices_.push_back(Order("Mix"));
+    main_->Button2Click();
+    ASSERT_EQ(titles_.size(), 1u);
+    EXPECT_EQ(titles_[0], "Sammelauftrag speichern");
+    EXPECT_EQ(filters_[0], "Sammelauftragsdateien (*.S00)|*.S00|Alle Dateien (*.*)|*.*");
+    EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Mix");
+    EXPECT_EQ(ReadAll(Order("Mix.S00")), std::string(Header)
+                                              + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Run1#Eiche 19\" e\r\n"
+                                                "LA \"beta.S01\" M\"Buche 16\" N\"Run1#Buche 16\" e\r\n"
+                                                "LA \"NoHead.S01\" M\"\" N\"\" e\r\n");
+    EXPECT_TRUE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_FALSE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
+
+    // Saved again without the file lacking a header, over the first save.
+    main_->SORDDATEIEN->findItems(QStringLiteral("NoHead"), Qt::MatchStartsWith)[0]->setCheckState(Qt::Unchecked);
+    choices_.push_back(Order("Mix.S00"));
+    answers_.push_back(IDYES);
+    main_->Button2Click();
+    EXPECT_TRUE(Said("Mix.S00  " + FileExist1));
+
+    main_->Button1Click();
+    EXPECT_FALSE(main_->pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_FALSE(main_->Button2->isEnabled());
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsCollective());
+    ASSERT_EQ(w->Doc().CollectiveOrders.size(), 2u);
+    EXPECT_EQ(w->Doc().CollectiveOrders[1].AuftrDatei.str(), "beta.S01");
+    EXPECT_FALSE(w->Doc().Ord.Elemente.empty());
+    EXPECT_TRUE(main_->MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(main_->MMAMSOrdoffnen->isEnabled());
+    // A collective order is not saved by the order commands.
+    main_->MMAuftrClick();
+    EXPECT_FALSE(main_->MMAuftrSave->isEnabled());
+    EXPECT_FALSE(main_->MMAMSammelauftrag->isEnabled());
+    main_->MMAuftrClick();
+}
+
+TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)
+{
+    WriteAll(Order("Pair.S00"), std::string(Header) + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Pair#Eiche 19\" e\r\n"
+                                                      "LA \"beta.S01\" M\"Buche 16\" N\"Pair#Buche 16\" e\r\n");
+    choices_.push_back(Order("pair.s00")); // found without regard to case
+    main_->MMAMSOrdoffnenClick();
+    EXPECT_EQ(filters_.at(0), "Sammelauftragsdatei (*.S00)|*.S00|Alle Dateien (*.*)|*.*");
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsCollective());
+    ASSERT_EQ(w->Doc().CollectiveOrders.size(), 2u);
+    EXPECT_EQ(w->Doc().CollectiveOrders[0].NCName.str(), "Pair#Eiche 19");
+    EXPECT_FALSE(w->Doc().Ord.Elemente.empty());
+    EXPECT_TRUE(messages_.empty());
+
+    // A file that is not there is reported, and nothing opens.
+    choices_.push_back(Order("Gone.S00"));
+    main_->MMAMSOrdoffnenClick();
+    EXPECT_TRUE(Said("Gone.S00\r" + NotExist1) || Said("Gone.S00\n" + NotExist1));
+    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 1);
+
+    // Cancelled: nothing happens.
+    main_->MMAMSOrdoffnenClick();
+    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 1);
+}
+
+TEST_F(SammelTest, SaveThatIsRefusedOrFailsStaysInTheSaveStep)
+{
+    main_->MMAMSammelauftragClick();
+    Tick("Alpha");
+    // The overwrite question answered No keeps the old file.
+    choices_.push_back(Order("old"));
+    answers_.push_back(IDNO);
+    main_->Button2Click();
+    EXPECT_EQ(ReadAll(Order("old.S00")), Header);
+    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
+
+    // A file that cannot be created is reported; nothing offers to open it.
+    messages_.clear();
+    choices_.push_back(prog_ + "NoSuchFolder/Mix");
+    main_->Button2Click();
+    EXPECT_TRUE(Said(NoCreat1));
+    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_TRUE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
+
+    // Cancel closes the panel and offers the order commands again.
+    main_->Button3Click();
+    EXPECT_FALSE(main_->pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_FALSE(main_->Button2->isEnabled());
+    for (TZEQRPanelClickBm* item :
+         {main_->MMAuftrNeu, main_->MMAuftrOffnen, main_->MMAMSammelauftrag, main_->MMAMSOrdoffnen})
+        EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 0);
+}
+
+} // namespace
