@@ -11,13 +11,24 @@
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
+#include "print/PPreview.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterDef.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
 
 namespace velto {
 
@@ -32,7 +43,110 @@ void SetColor(QWidget* w, int color)
     w->setAutoFillBackground(true);
 }
 
+// The size a font has on the page canvas: point sizes become canvas units;
+// screen pixel sizes are taken at 96 per inch.
+QFont CanvasFont(QFont f)
+{
+    double units = 0;
+    if (f.pointSizeF() > 0)
+        units = f.pointSizeF() * CanvasUnitsPerInch / 72.0;
+    else if (f.pixelSize() > 0)
+        units = f.pixelSize() * CanvasUnitsPerInch / 96.0;
+    else
+        units = 10.0 * CanvasUnitsPerInch / 72.0;
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(units))));
+    // Layout widths must not depend on the screen's hinting.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
 } // namespace
+
+int RenderRichText(TPrintPreview& Preview, const QTextDocument& Text, const QRect& Area)
+{
+    std::unique_ptr<QTextDocument> doc(Text.clone());
+    // Every piece of text gets its font in canvas units.
+    const QFont base = Text.defaultFont();
+    doc->setDefaultFont(CanvasFont(base));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid())
+                continue;
+            QTextCharFormat fmt = frag.charFormat();
+            // What the text does not set comes from the document's font.
+            QFont f = fmt.font().resolve(base);
+            if (!fmt.hasProperty(QTextFormat::FontPointSize) && !fmt.hasProperty(QTextFormat::FontPixelSize)) {
+                if (base.pointSizeF() > 0)
+                    f.setPointSizeF(base.pointSizeF());
+                else
+                    f.setPixelSize(base.pixelSize());
+            }
+            fmt.setFont(CanvasFont(f), QTextCharFormat::FontPropertiesAll);
+            QTextCursor c(doc.get());
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(fmt);
+        }
+    }
+    doc->setDocumentMargin(0);
+    const int pageHeight = std::max(1, Area.height());
+    // With a page size the layout moves a line that would cross a page's
+    // end onto the next page.
+    doc->setPageSize(QSizeF(std::max(1, Area.width()), pageHeight));
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+
+    int pages = 1;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QRectF blockBox = layout->blockBoundingRect(b);
+        QTextLayout* tl = b.layout();
+        if (!tl)
+            continue;
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double top = blockBox.top() + line.y();
+            const int page = std::max(0, static_cast<int>(std::floor(top / pageHeight)));
+            while (pages < page + 1) {
+                Preview.NewPage();
+                ++pages;
+            }
+            const int y = Area.top() + static_cast<int>(std::lround(top - static_cast<double>(page) * pageHeight));
+            const int lineStart = b.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment frag = it.fragment();
+                if (!frag.isValid())
+                    continue;
+                const int from = std::max(lineStart, frag.position());
+                const int to = std::min(lineEnd, frag.position() + frag.length());
+                if (from >= to)
+                    continue;
+                QString piece = frag.text().mid(from - frag.position(), to - from);
+                // Line separators and paragraph ends are no glyphs.
+                piece.replace(QChar::LineSeparator, QLatin1Char(' '));
+                piece.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
+                if (piece.trimmed().isEmpty())
+                    continue;
+                const QTextCharFormat fmt = frag.charFormat();
+                TPageOp op;
+                op.Kind = TPageOp::opText;
+                op.Font = fmt.font();
+                op.Pen = QPen(fmt.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : fmt.foreground().color());
+                op.Text = piece;
+                const int x = Area.left() + static_cast<int>(std::lround(blockBox.left() + line.cursorToX(from - b.position())));
+                // The cell's top: the line's baseline less the font's ascent.
+                const int ascent = QFontMetrics(op.Font).ascent();
+                const int cellTop = y + static_cast<int>(std::lround(line.ascent())) - ascent;
+                op.Box = QRect(x, cellTop, QFontMetrics(op.Font).horizontalAdvance(piece),
+                               QFontMetrics(op.Font).height());
+                Preview.DrawPage().Ops.push_back(std::move(op));
+            }
+        }
+    }
+    return pages;
+}
 
 std::vector<std::string> InfoMemoLines(const VersionBlock& Kernel)
 {
@@ -131,11 +245,13 @@ void TFormHilfe::FormCreate(const VersionBlock& Kernel)
     ZEQRPanelClickBm1 = makeButton("ZEQRPanelClickBm1", nullptr);
     ZEQRPanelClickBm1->SetCaptionLeft(12);
     ZEQRPanelClickBm1->SetCaptionTop(12);
-    ZEQRPanelClickBm1->FontColor = clGray;
-    // Printing needs the print preview, which comes with the printing work.
-    ZEQRPanelClickBm1->setEnabled(false);
+    ZEQRPanelClickBm1->OnClick = [this](QObject*) { Button1Click(); };
     cmdOK = makeButton("cmdOK", "btn_ok");
     cmdOK->OnClick = [this](QObject*) { cmdOKClick(); };
+
+    DruckRichedit = new QTextEdit(this);
+    DruckRichedit->setObjectName(QStringLiteral("DruckRichedit"));
+    DruckRichedit->hide();
 
     // 1. Font, mode, open flag.
     ApplyLanguageFont(this);
@@ -169,6 +285,29 @@ void TFormHilfe::resizeEvent(QResizeEvent* e)
     cmdOK->setGeometry(W - 8 - 100, 6, 100, 44);
     ZEQRPanelClickBm1->setGeometry(8, 6, 100, 44);
     Memo1->setGeometry(8, 183, W - 16, std::max(20, H - 56 - 8 - 183));
+}
+
+TPPForm* TFormHilfe::Button1Click()
+{
+    // 1. The printout: manufacturer text, two empty lines, the memo.
+    QStringList lines;
+    const QString address = Adresse->toPlainText();
+    if (!address.isEmpty())
+        lines << address.split(QLatin1Char('\n'));
+    lines << QString() << QString();
+    lines << Memo1->toPlainText().split(QLatin1Char('\n'));
+    DruckRichedit->clear();
+    DruckRichedit->setPlainText(lines.join(QLatin1Char('\n')));
+    // 2. The stored printer sets the paper.
+    ApplyPrinterDef();
+    // 3. The preview window receives the document.
+    auto* preview = new TPPForm(this);
+    TPrintPreview& pp = *preview->PrintPreview;
+    ActivePreview = &pp;
+    pp.BeginDoc();
+    RenderRichText(pp, *DruckRichedit->document(), pp.PrintableArea());
+    pp.EndDoc();
+    return preview;
 }
 
 void TFormHilfe::cmdOKClick()

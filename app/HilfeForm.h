@@ -12,12 +12,22 @@
 
 class QGroupBox;
 class QPlainTextEdit;
+class QRect;
+class QTextDocument;
 class QTextEdit;
 
 namespace velto {
 
+class TPPForm;
+class TPrintPreview;
 class TZEQRPanelClickBm;
 class TzImage;
+
+// Lays the rich text out on pages of the preview's open document: Area
+// (canvas units) is the part of each page written on; pages are added as
+// the text needs them. Point sizes become their size on paper. Returns the
+// number of pages the text took (at least one).
+int RenderRichText(TPrintPreview& Preview, const QTextDocument& Text, const QRect& Area);
 
 // The lines of the information memo: program line, two empty lines, the
 // rule of 27 "=", the kernel header and the kernel's version lines from
@@ -41,7 +51,12 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // print
     TZEQRPanelClickBm* cmdOK = nullptr;             // close
+    // Invisible; the printout is assembled in it.
+    QTextEdit* DruckRichedit = nullptr;
 
+    // Print: the manufacturer text, two empty lines and the memo in a new
+    // print-preview window, which it returns.
+    TPPForm* Button1Click();
     void cmdOKClick();
 
 protected:

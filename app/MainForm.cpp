@@ -775,6 +775,7 @@ void TFormMain::Timer2Timer()
     if (OfficeMode) {
         MMKeyboard->hide();
         Label4->hide();
+        SetSizeable(true);
         const int W = ReadIniInt("MAIN", "Width", 800, KonfigDatei);
         const int H = ReadIniInt("MAIN", "Height", 600, KonfigDatei);
         if (W == screenSize.width() && H == screenSize.height()) {
@@ -883,27 +884,6 @@ void TFormMain::resizeEvent(QResizeEvent* e)
         WriteIniInt("Main", "Width", width(), KonfigDatei);
         WriteIniInt("Main", "Height", height(), KonfigDatei);
     }
-}
-
-void TFormMain::mousePressEvent(QMouseEvent* e)
-{
-    // The skinned border is the sizing frame in office mode.
-    if (OfficeMode && e->button() == Qt::LeftButton && windowHandle() && !isMaximized()) {
-        const QPoint p = e->position().toPoint();
-        const int m = 6;
-        Qt::Edges edges;
-        if (p.x() < m)
-            edges |= Qt::LeftEdge;
-        if (p.x() >= width() - m)
-            edges |= Qt::RightEdge;
-        if (p.y() < m)
-            edges |= Qt::TopEdge;
-        if (p.y() >= height() - m)
-            edges |= Qt::BottomEdge;
-        if (edges && windowHandle()->startSystemResize(edges))
-            return;
-    }
-    TVNForm1::mousePressEvent(e);
 }
 
 void TFormMain::closeEvent(QCloseEvent* e)

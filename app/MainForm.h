@@ -254,7 +254,6 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
     bool eventFilter(QObject*, QEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
 
 private:
     void BuildControls();

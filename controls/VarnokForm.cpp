@@ -5,7 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velto {
 
@@ -117,6 +121,110 @@ void TVNForm1::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowTitleChange && painted_)
         update();
+}
+
+void TVNForm1::SetSizeable(bool Value)
+{
+    sizeable_ = Value;
+    // Hovering shows the sizing cursors; without zones the cursor is the
+    // children's own.
+    setMouseTracking(Value);
+    if (!Value) {
+        sizingEdges_ = {};
+        unsetCursor();
+    }
+}
+
+Qt::Edges TVNForm1::SizingEdges(const QPoint& Pos) const
+{
+    Qt::Edges edges;
+    if (!sizeable_ || isMaximized() || isFullScreen())
+        return edges;
+    if (Pos.x() < 0 || Pos.y() < 0 || Pos.x() >= width() || Pos.y() >= height())
+        return edges;
+    if (Pos.x() < SizingZone)
+        edges |= Qt::LeftEdge;
+    if (Pos.x() >= width() - SizingZone)
+        edges |= Qt::RightEdge;
+    if (Pos.y() < SizingZone)
+        edges |= Qt::TopEdge;
+    if (Pos.y() >= height() - SizingZone)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+namespace {
+
+Qt::CursorShape SizingCursor(Qt::Edges edges)
+{
+    const bool l = edges & Qt::LeftEdge, r = edges & Qt::RightEdge;
+    const bool t = edges & Qt::TopEdge, b = edges & Qt::BottomEdge;
+    if ((l && t) || (r && b))
+        return Qt::SizeFDiagCursor;
+    if ((r && t) || (l && b))
+        return Qt::SizeBDiagCursor;
+    if (l || r)
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
+
+} // namespace
+
+void TVNForm1::mousePressEvent(QMouseEvent* e)
+{
+    const Qt::Edges edges = e->button() == Qt::LeftButton ? SizingEdges(e->position().toPoint()) : Qt::Edges();
+    if (!edges) {
+        QMainWindow::mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    // The window manager does it best where it can; otherwise we follow
+    // the mouse ourselves.
+    if (windowHandle() && windowHandle()->startSystemResize(edges))
+        return;
+    sizingEdges_ = edges;
+    sizingStart_ = e->globalPosition().toPoint();
+    sizingGeometry_ = geometry();
+}
+
+void TVNForm1::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!sizingEdges_) {
+        if (sizeable_ && !(e->buttons() & Qt::LeftButton)) {
+            const Qt::Edges edges = SizingEdges(e->position().toPoint());
+            if (edges)
+                setCursor(SizingCursor(edges));
+            else
+                unsetCursor();
+        }
+        QMainWindow::mouseMoveEvent(e);
+        return;
+    }
+    e->accept();
+    const QPoint d = e->globalPosition().toPoint() - sizingStart_;
+    const QSize minSize = minimumSizeHint().expandedTo(minimumSize()).expandedTo(QSize(2 * SizingZone + 1, 2 * SizingZone + 1));
+    const QSize maxSize = maximumSize();
+    QRect g = sizingGeometry_;
+    // The edge opposite the one dragged stays where it is.
+    if (sizingEdges_ & Qt::LeftEdge)
+        g.setLeft(std::clamp(g.left() + d.x(), g.right() + 1 - maxSize.width(), g.right() + 1 - minSize.width()));
+    if (sizingEdges_ & Qt::RightEdge)
+        g.setRight(std::clamp(g.right() + d.x(), g.left() - 1 + minSize.width(), g.left() - 1 + maxSize.width()));
+    if (sizingEdges_ & Qt::TopEdge)
+        g.setTop(std::clamp(g.top() + d.y(), g.bottom() + 1 - maxSize.height(), g.bottom() + 1 - minSize.height()));
+    if (sizingEdges_ & Qt::BottomEdge)
+        g.setBottom(std::clamp(g.bottom() + d.y(), g.top() - 1 + minSize.height(), g.top() - 1 + maxSize.height()));
+    setGeometry(g);
+}
+
+void TVNForm1::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (sizingEdges_ && e->button() == Qt::LeftButton) {
+        sizingEdges_ = {};
+        e->accept();
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(e);
 }
 
 } // namespace velto

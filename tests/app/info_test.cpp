@@ -85,7 +85,7 @@ TEST_F(AppTest, InfoWindowIsOneAtATime)
     EXPECT_EQ(info->windowTitle().toStdString(), LangText("FORMINFO", "Titel"));
     EXPECT_NE(info->Adresse->toPlainText().indexOf(QStringLiteral("Plattenbearbeitung")), -1);
     EXPECT_TRUE(info->Memo1->toPlainText().startsWith(QString::fromStdString(LangText("FormInfo", "Pgm"))));
-    EXPECT_FALSE(info->ZEQRPanelClickBm1->isEnabled()); // printing comes with the print preview
+    EXPECT_TRUE(info->ZEQRPanelClickBm1->isEnabled());
 
     w->MMHilfeInfoClick();
     EXPECT_EQ(w->MDIClient->subWindowList().size(), 1);
