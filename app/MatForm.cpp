@@ -1540,18 +1540,9 @@ void TFormMat::UpdateScrollers(TMatGrid* Grid)
 
 void TFormMat::MatMPPrintClick()
 {
-    auto* preview = new TPPForm(this);
-    if (preview->DruckBar)
-        preview->DruckBar->SetProgress(0);
-    if (preview->DruckPanel) {
-        preview->DruckPanel->move((preview->width() - preview->DruckPanel->width()) / 2,
-                                  (preview->height() - preview->DruckPanel->height()) / 2);
-        preview->DruckPanel->show();
-    }
-    ActivePreview = preview->PrintPreview;
+    auto* preview = TPPForm::OpenForPrinting(this);
     PrintMaterialList("STD", mat_, preview->DruckBar);
-    if (preview->DruckPanel)
-        preview->DruckPanel->hide();
+    preview->PrintingDone();
 }
 
 // ------------------------------------------------------------ events and lifecycle

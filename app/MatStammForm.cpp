@@ -1,5 +1,7 @@
 #include "app/MatStammForm.h"
 
+#include "print/ListReports.h"
+
 #include "app/AppState.h"
 #include "app/MatForm.h"
 #include "app/materials/MaterialFile.h"
@@ -110,8 +112,6 @@ TFormMatStamm::TFormMatStamm(QWidget* Owner) : QWidget(Owner, Qt::Widget)
     ZEQRPanelClickBm4->OnClick = [this](QObject*) { ZEQRPanelClickBm3Click(); };
     // Printing the list and the printer setup come with the printing
     // subsystem; until then their buttons are not offered.
-    ZEQRPanelClickBm5->setEnabled(false);
-    ZEQRPanelClickBm4->setEnabled(false);
     outer->addWidget(Panel3);
 
     GroupBox3 = new QGroupBox(this);
@@ -305,24 +305,14 @@ void TFormMatStamm::LoschenClick()
 
 void TFormMatStamm::ZEQRPanelClickBm15Click()
 {
-    auto* preview = new TPPForm(this);
-    if (preview->DruckBar)
-        preview->DruckBar->SetProgress(0);
-    if (preview->DruckPanel) {
-        preview->DruckPanel->move((preview->width() - preview->DruckPanel->width()) / 2,
-                                  (preview->height() - preview->DruckPanel->height()) / 2);
-        preview->DruckPanel->show();
-    }
-    ActivePreview = preview->PrintPreview;
-    // The list itself is drawn by the report routines of the printing
-    // subsystem once they exist.
-    if (preview->DruckPanel)
-        preview->DruckPanel->hide();
+    TPPForm* preview = TPPForm::OpenForPrinting(this);
+    PrintMaterialMasterList("STD", Mats, preview->DruckBar);
+    preview->PrintingDone();
 }
 
 void TFormMatStamm::ZEQRPanelClickBm3Click()
 {
-    // The printer setup belongs to the printing subsystem.
+    RunPrinterSetup(this);
 }
 
 void TFormMatStamm::ZEQRPanelClickBm8Click()

@@ -419,4 +419,24 @@ void TPPForm::dropEvent(QDropEvent* e)
     LoadPreviewFile(path.toStdString());
 }
 
+TPPForm* TPPForm::OpenForPrinting(QWidget* Owner)
+{
+    auto* preview = new TPPForm(Owner);
+    if (preview->DruckBar)
+        preview->DruckBar->SetProgress(0);
+    if (preview->DruckPanel) {
+        preview->DruckPanel->move((preview->width() - preview->DruckPanel->width()) / 2,
+                                  (preview->height() - preview->DruckPanel->height()) / 2);
+        preview->DruckPanel->show();
+    }
+    ActivePreview = preview->PrintPreview;
+    return preview;
+}
+
+void TPPForm::PrintingDone()
+{
+    if (DruckPanel)
+        DruckPanel->hide();
+}
+
 } // namespace velto

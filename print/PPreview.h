@@ -55,6 +55,13 @@ public:
     explicit TPPForm(QWidget* Owner = nullptr);
     ~TPPForm() override;
 
+    // The steps every report caller takes: a preview owned by Owner, its
+    // progress bar at 0, the printing panel shown in its middle, and the
+    // preview made the one the reports draw on.
+    static TPPForm* OpenForPrinting(QWidget* Owner);
+    // Hides the printing panel once the report is drawn.
+    void PrintingDone();
+
     TThumbnailPreview* ThumbnailPreview = nullptr;
     QSplitter* Splitter1 = nullptr;
     // The preview control that receives the document.

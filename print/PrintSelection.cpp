@@ -224,23 +224,14 @@ TPrintChoices TPrintSelection::Choices() const
 
 TPPForm* TPrintSelection::NewPreview()
 {
-    auto* preview = new TPPForm(form_);
+    auto* preview = TPPForm::OpenForPrinting(form_);
     lastPreview_ = preview;
-    if (preview->DruckBar)
-        preview->DruckBar->SetProgress(0);
-    if (preview->DruckPanel) {
-        preview->DruckPanel->move((preview->width() - preview->DruckPanel->width()) / 2,
-                                  (preview->height() - preview->DruckPanel->height()) / 2);
-        preview->DruckPanel->show();
-    }
-    ActivePreview = preview->PrintPreview;
     return preview;
 }
 
 void TPrintSelection::FinishPreview(TPPForm* Preview)
 {
-    if (Preview->DruckPanel)
-        Preview->DruckPanel->hide();
+    Preview->PrintingDone();
 }
 
 void TPrintSelection::Button1Click()

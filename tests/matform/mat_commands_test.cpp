@@ -8,6 +8,8 @@
 #include "controls/ZEQTouchDlg.h"
 #include "app/materials/MaterialFile.h"
 #include "platform/PathUtil.h"
+#include "print/PPreview.h"
+#include "print/PrintPreview.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -253,4 +255,21 @@ TEST_F(MatMainTest, OverviewFromTheMainWindowOnlyOnce)
     v->OffnenClick();
     EXPECT_EQ(MatFormCount, 1);
     EXPECT_NE(qobject_cast<TFormMat*>(m->ActiveChild()), nullptr);
+}
+
+// The overview's print button prints the listed materials into a preview
+// of its own.
+TEST_F(MatTest, OverviewPrintsItsListIntoAPreview)
+{
+    WriteAll(MatFile("Spanplatte.vmf"), Lines({"O1000 180 0 0 0 0", "M28000 20700 50 0 0 0 0 0 0 0 \"a\""}));
+    TFormMatStamm v;
+    v.ScanMaterialFiles();
+    ASSERT_TRUE(v.ZEQRPanelClickBm5->isEnabled());
+    v.ZEQRPanelClickBm15Click();
+    TPPForm* preview = v.findChild<TPPForm*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(ActivePreview);
+    EXPECT_EQ(ActivePreview, preview->PrintPreview);
+    EXPECT_GE(ActivePreview->TotalPages(), 1);
+    EXPECT_FALSE(preview->DruckPanel && preview->DruckPanel->isVisible());
 }
