@@ -2,6 +2,8 @@
 // and the shared state of the main window reset.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "app/AppState.h"
 #include "app/MainForm.h"
 #include "common/Ini.h"
@@ -25,19 +27,9 @@
 
 namespace velto::testing {
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
+inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
 
 class AppTest : public ::testing::Test {
 protected:

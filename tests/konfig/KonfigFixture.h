@@ -2,6 +2,8 @@
 // the paths computed from it and the shared state reset.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "app/AppState.h"
 #include "app/KonfigForm.h"
 #include "common/Defaults.h"
@@ -23,19 +25,9 @@
 
 namespace velto::testing {
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
+inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
 
 class KonfigTest : public ::testing::Test {
 protected:

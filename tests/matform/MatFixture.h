@@ -4,6 +4,8 @@
 // answered by the test.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "app/AppState.h"
 #include "app/MatForm.h"
 #include "common/Defaults.h"
@@ -31,19 +33,9 @@
 
 namespace velto::testing {
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << bytes;
-}
+inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
 
 // Lines joined with CR LF, the way the material files are written.
 inline std::string Lines(const std::vector<std::string>& lines)

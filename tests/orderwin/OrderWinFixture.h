@@ -3,6 +3,8 @@
 // files, the real kernel linked in, and message boxes answered by the test.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -29,17 +31,9 @@
 
 namespace velto::orderwin {
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
 
 template <typename F>
 bool SpinUntil(F Done, int ms = 60000)
