@@ -432,39 +432,36 @@ void TFormMat::BuildControls()
     };
     auto* leftCol = new QVBoxLayout();
     settings->addLayout(leftCol);
-    GroupBox2 = new QGroupBox(TabSheet1);
-    named(GroupBox2, "GroupBox2");
-    auto* g2 = new QGridLayout(GroupBox2);
-    Label13 = label(GroupBox2, "Label13");
-    Matstarke = numberEdit(GroupBox2, "Matstarke", -999, 999);
-    Label2 = label(GroupBox2, "Label2");
-    Label15 = label(GroupBox2, "Label15");
-    MmInch1 = numberEdit(GroupBox2, "MmInch1", -999, 999);
-    Label14 = label(GroupBox2, "Label14");
-    g2->addWidget(Label13, 0, 0);
-    g2->addWidget(Matstarke, 0, 1);
-    g2->addWidget(Label2, 0, 2);
-    g2->addWidget(Label15, 1, 0);
-    g2->addWidget(MmInch1, 1, 1);
-    g2->addWidget(Label14, 1, 2);
-    leftCol->addWidget(GroupBox2);
-
-    GroupBox3 = new QGroupBox(TabSheet1);
-    named(GroupBox3, "GroupBox3");
-    auto* g3 = new QGridLayout(GroupBox3);
-    Label17 = label(GroupBox3, "Label17");
-    MmInch2 = numberEdit(GroupBox3, "MmInch2", -999, 999);
-    Label16 = label(GroupBox3, "Label16");
-    Label19 = label(GroupBox3, "Label19");
-    MmInch3 = numberEdit(GroupBox3, "MmInch3", -999, 999);
-    Label18 = label(GroupBox3, "Label18");
-    g3->addWidget(Label17, 0, 0);
-    g3->addWidget(MmInch2, 0, 1);
-    g3->addWidget(Label16, 0, 2);
-    g3->addWidget(Label19, 1, 0);
-    g3->addWidget(MmInch3, 1, 1);
-    g3->addWidget(Label18, 1, 2);
-    leftCol->addWidget(GroupBox3);
+    // A group of two value rows: caption, number edit, unit.
+    struct ValueRow {
+        const char* caption;
+        const char* edit;
+        const char* unit;
+        QLabel*& captionLabel;
+        TMmInch*& editField;
+        QLabel*& unitLabel;
+    };
+    auto valueGroup = [&](const char* n, std::initializer_list<ValueRow> rows) {
+        auto* box = new QGroupBox(TabSheet1);
+        named(box, n);
+        auto* grid = new QGridLayout(box);
+        int r = 0;
+        for (const ValueRow& row : rows) {
+            row.captionLabel = label(box, row.caption);
+            row.editField = numberEdit(box, row.edit, -999, 999);
+            row.unitLabel = label(box, row.unit);
+            grid->addWidget(row.captionLabel, r, 0);
+            grid->addWidget(row.editField, r, 1);
+            grid->addWidget(row.unitLabel, r, 2);
+            ++r;
+        }
+        leftCol->addWidget(box);
+        return box;
+    };
+    GroupBox2 = valueGroup("GroupBox2", {{"Label13", "Matstarke", "Label2", Label13, Matstarke, Label2},
+                                         {"Label15", "MmInch1", "Label14", Label15, MmInch1, Label14}});
+    GroupBox3 = valueGroup("GroupBox3", {{"Label17", "MmInch2", "Label16", Label17, MmInch2, Label16},
+                                         {"Label19", "MmInch3", "Label18", Label19, MmInch3, Label18}});
 
     GroupBox9 = new QGroupBox(TabSheet1);
     named(GroupBox9, "GroupBox9");

@@ -15,7 +15,7 @@ namespace {
 
 using TextRef = std::pair<const char*, const char*>; // section, key
 
-struct VarSpec {
+struct VariableEntry {
     std::string Name;
     int32_t Art;
     std::vector<TextRef> Texts; // joined by blanks into the description
@@ -23,9 +23,9 @@ struct VarSpec {
 
 const char* const SideKey[4] = {"vorne", "hinten", "links", "rechts"};
 
-std::vector<VarSpec> BuildSpecs()
+std::vector<VariableEntry> BuildVariableTable()
 {
-    std::vector<VarSpec> s;
+    std::vector<VariableEntry> s;
     s.reserve(ExportVarCount);
     auto add = [&](std::string name, int32_t art, std::vector<TextRef> texts) {
         s.push_back({std::move(name), art, std::move(texts)});
@@ -115,10 +115,10 @@ std::vector<VarSpec> BuildSpecs()
     return s;
 }
 
-const std::vector<VarSpec>& Specs()
+const std::vector<VariableEntry>& VariableTable()
 {
-    static const std::vector<VarSpec> specs = BuildSpecs();
-    return specs;
+    static const std::vector<VariableEntry> table = BuildVariableTable();
+    return table;
 }
 
 const char* const ConfigSection = "CONFIG";
@@ -165,11 +165,11 @@ void BuildVarTable(TexpDef& Def)
 {
     Def.Vars.clear();
     Def.Vars.reserve(ExportVarCount);
-    for (const VarSpec& spec : Specs()) {
+    for (const VariableEntry& entry : VariableTable()) {
         TImpDat v;
-        v.Name = spec.Name;
-        v.Art = spec.Art;
-        for (const auto& [section, key] : spec.Texts) {
+        v.Name = entry.Name;
+        v.Art = entry.Art;
+        for (const auto& [section, key] : entry.Texts) {
             if (!v.Beschreibung.empty())
                 v.Beschreibung += ' ';
             v.Beschreibung += LangText(section, key);
@@ -188,9 +188,9 @@ int FindVar(const TexpDef& Def, const std::string& Name)
 
 int VarIndex(const std::string& Name)
 {
-    const auto& specs = Specs();
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (SameTextTrim(specs[i].Name, Name))
+    const auto& table = VariableTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (SameTextTrim(table[i].Name, Name))
             return static_cast<int>(i);
     return -1;
 }

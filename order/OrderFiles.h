@@ -84,7 +84,7 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // longer has and companion files no longer needed are removed only after the
 // new files are in place. Returns False when the first file could not be
 // written (the caller falls back to save as); failures of later files and
-// companions are reported to Ui as specified.
+// companions are reported to Ui as messages.
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
 // The text of one order file (UTF-8, CR LF) for material k (from 0). Used

@@ -136,7 +136,7 @@ TEST(MaterialFile, LineTable)
     EXPECT_EQ(m.Reste[1].Nr, 4);
     EXPECT_EQ(m.Reste[2].Nr, 5);
     m = parse({"R2 1 1 1 0 0", "R1 1 1 1 0 0", "R1 1 1 1 0 0"});
-    EXPECT_EQ(m.Reste[2].Nr, 2); // 2, 1, 1 become 2, 1, 2 as specified
+    EXPECT_EQ(m.Reste[2].Nr, 2); // the second 1 is raised to 2 once the first 1 is passed
 
     // Malformed numbers never crash and read as 0 or up to the bad character.
     m = parse({"O1000 12x 1-2 \"\" ", "M", "F", "R"});
