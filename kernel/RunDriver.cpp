@@ -32,6 +32,62 @@ bool TOptiThread::SomePartOpen() const
     return false;
 }
 
+namespace {
+
+// How one round of the pass cycle ended.
+enum class TRunde { Weiter, Fertig, Stopp };
+
+// One round of the pass cycle over the board types that board mode and
+// length mode share: type 0 first when the open parts fit into its stock (or
+// when the job forces it; board mode only while type 0 has stock), then type
+// 2 when the job asks for it, then one plan on type 1. Once every part is
+// placed, the parts of the last type-1 plan, when it is cut only once and
+// type 0 has stock, are planned again on type 0 boards.
+template <class TypeLoop, class PassOne, class Record>
+TRunde TypeCycleRound(TOptiThread& T, bool forceNeedsStock, TypeLoop& typeLoop, PassOne passOne, Record& record)
+{
+    const double T0 = T.Type0StockArea();
+    const double R = T.RemainingPartsArea();
+    const bool force = T.Job->Typ0Erzwingen && (!forceNeedsStock || T0 > 0.0);
+    if (R < T0 || force) {
+        T.SaveRunState();
+        if (typeLoop(0, true) == TLauf::Stopp)
+            return TRunde::Stopp;
+        if (!T.SomePartOpen())
+            return TRunde::Fertig;
+    }
+    if (T.Job->Typ2Lauf) {
+        T.SaveRunState();
+        if (typeLoop(2, false) == TLauf::Stopp)
+            return TRunde::Stopp;
+        if (!T.SomePartOpen())
+            return TRunde::Fertig;
+    }
+    T.SaveRunState();
+    {
+        const double v = passOne();
+        if (!(v > 0.0))
+            return TRunde::Fertig;
+        if (record(v) == TLauf::Stopp)
+            return TRunde::Stopp;
+    }
+    if (T.SomePartOpen())
+        return TRunde::Weiter;
+    if (T.LetzteAnzahl > 1 || T0 == 0.0)
+        return TRunde::Fertig;
+    T.RestoreRunState();
+    if (typeLoop(0, true) == TLauf::Stopp)
+        return TRunde::Stopp;
+    if (!T.SomePartOpen())
+        return TRunde::Fertig;
+    const double v = passOne();
+    if (v > 0.0 && record(v) == TLauf::Stopp)
+        return TRunde::Stopp;
+    return TRunde::Fertig;
+}
+
+} // namespace
+
 TLauf TOptiThread::RunStrategies()
 {
     // Strategies 1..Strategien, each once, or with Richtung 2 three times
@@ -96,6 +152,7 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
                 return TLauf::Stopp;
         }
     };
+    auto record = [&](double v) { return RecordPlan(plan, platte, gedreht, n, flache, v); };
 
     for (;;) {
         if (FindUnfittableParts(Offen)) {
@@ -115,45 +172,11 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
                 return TLauf::Stopp;
             continue;
         }
-        const double T0 = Type0StockArea();
-        const double R = RemainingPartsArea();
-        if (R < T0 || (Job->Typ0Erzwingen && T0 > 0.0)) {
-            SaveRunState();
-            if (typeLoop(0, true) == TLauf::Stopp)
-                return TLauf::Stopp;
-            if (!SomePartOpen())
-                break;
-        }
-        if (Job->Typ2Lauf) {
-            SaveRunState();
-            if (typeLoop(2, false) == TLauf::Stopp)
-                return TLauf::Stopp;
-            if (!SomePartOpen())
-                break;
-        }
-        SaveRunState();
-        {
-            const double v = pass(1, st.Optionen);
-            if (!(v > 0.0))
-                break;
-            if (RecordPlan(plan, platte, gedreht, n, flache, v) == TLauf::Stopp)
-                return TLauf::Stopp;
-        }
-        if (SomePartOpen())
-            continue;
-        // Every part is placed. The last board of type 1 may give way to
-        // boards of type 0.
-        if (LetzteAnzahl > 1 || T0 == 0.0)
-            break;
-        RestoreRunState();
-        if (typeLoop(0, true) == TLauf::Stopp)
+        const TRunde runde = TypeCycleRound(*this, true, typeLoop, [&] { return pass(1, st.Optionen); }, record);
+        if (runde == TRunde::Stopp)
             return TLauf::Stopp;
-        if (!SomePartOpen())
+        if (runde == TRunde::Fertig)
             break;
-        const double v = pass(1, st.Optionen);
-        if (v > 0.0 && RecordPlan(plan, platte, gedreht, n, flache, v) == TLauf::Stopp)
-            return TLauf::Stopp;
-        break;
     }
     EvaluateRun();
     return TLauf::Weiter;
@@ -197,45 +220,15 @@ TLauf TOptiThread::RunLengthMode()
                 return TLauf::Stopp;
         }
     };
+    auto record = [&](double v) { return RecordPlan(plan, platte, gedreht, n, flache, v); };
 
     for (;;) {
-        const double T0 = Type0StockArea();
-        const double R = RemainingPartsArea();
-        if (R < T0 || Job->Typ0Erzwingen) {
-            SaveRunState();
-            if (typeLoop(0, true) == TLauf::Stopp)
-                return TLauf::Stopp;
-            if (!SomePartOpen())
-                break;
-        }
-        if (Job->Typ2Lauf) {
-            SaveRunState();
-            if (typeLoop(2, false) == TLauf::Stopp)
-                return TLauf::Stopp;
-            if (!SomePartOpen())
-                break;
-        }
-        SaveRunState();
-        {
-            const double v = pass(1);
-            if (!(v > 0.0))
-                break;
-            if (RecordPlan(plan, platte, gedreht, n, flache, v) == TLauf::Stopp)
-                return TLauf::Stopp;
-        }
-        if (SomePartOpen())
-            continue;
-        if (LetzteAnzahl > 1 || T0 == 0.0)
-            break;
-        RestoreRunState();
-        if (typeLoop(0, true) == TLauf::Stopp)
+        const TRunde runde =
+            TypeCycleRound(*this, false, typeLoop, [&] { return pass(1); }, record);
+        if (runde == TRunde::Stopp)
             return TLauf::Stopp;
-        if (!SomePartOpen())
+        if (runde == TRunde::Fertig)
             break;
-        const double v = pass(1);
-        if (v > 0.0 && RecordPlan(plan, platte, gedreht, n, flache, v) == TLauf::Stopp)
-            return TLauf::Stopp;
-        break;
     }
     EvaluateRun();
     return TLauf::Weiter;
