@@ -60,6 +60,72 @@ private:
 
 } // namespace
 
+void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile)
+{
+    const KonfigReader k(KonfigFile);
+    P.Resteverwenden = k.flag("Reste", "Resteverwenden", true);
+    // The remnant trims lose their fractions here (read as integers); the
+    // material settings keep them.
+    P.RestBlinks = k.wholeNumber("Reste", "Blinks");
+    P.RestBrechts = k.wholeNumber("Reste", "Brechts");
+    P.RestBvorne = k.wholeNumber("Reste", "Bvorne");
+    P.RestBhinten = k.wholeNumber("Reste", "Bhinten");
+    P.RestLange = k.number("Reste", "Lange");
+    P.RestFlache = k.number("Reste", "Flache");
+    P.Restezuerst = k.flag("Reste", "Restezuerst", true);
+    P.Fverwenden = k.flag("Fullteile", "Fverwenden", true);
+    P.Nachschnittab = k.number("MaterialOpti1", "Nachschnittab");
+    P.SPFSStreifenbreite = k.number("MaterialOpti1", "SPFSStreifenbreite");
+    P.SPFSSaumung = k.number("MaterialOpti1", "SPFSSaumung");
+    P.DefSchnittgeschwindigkeit = k.flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
+    P.DefSagedrehzahl = k.flag("MaterialOpti1", "DefSagedrehzahl", true);
+    P.Anschnitt = k.integer("MaterialOpti1", "Anschnitt");
+    P.Optimierungsstufe = k.integer("MaterialOpti1", "Optimierungsstufe");
+    P.fachdrehen = k.integer("MaterialOpti1", "fachdrehen");
+    P.Plattensaumungaus = k.flag("MaterialOpti1", "Plattensaumungaus", true);
+    P.maxAbfalllange = k.number("MaterialOpti1", "maxAbfalllange");
+    P.verwertbareRestlange = k.number("MaterialOpti1", "verwertbareRestlange");
+    P.Plattenstapel = k.integer("MaterialOpti1", "Plattenstapel");
+    P.Materialparameterverwenden = k.flag("MaterialOpti1", "Materialparameterverwenden", true);
+    P.Querausrichter = k.flag("MaterialOpti2", "Querausrichter", true);
+    P.Sageblattkuhlung = k.flag("MaterialOpti2", "Sageblattkuhlung", true);
+    P.VorritzsageLQ = k.flag("MaterialOpti2", "VorritzsageLQ", true);
+    P.Seitendruck = k.flag("MaterialOpti2", "Seitendruck", true);
+    P.VorritzsageQ = k.flag("MaterialOpti2", "VorritzsageQ", true);
+    P.Langsausrichter = k.flag("MaterialOpti2", "Langsausrichter", true);
+    P.Abfallklappe = k.flag("MaterialOpti2", "Abfallklappe", true);
+    P.Finger = k.flag("MaterialOpti2", "Finger", true);
+    P.Beschickung = k.integer("MaterialOpti2", "Beschickung");
+    P.maxSchnitthohe = k.wholeNumber("Maschine", "maxSchnitthohe");
+    P.maxSchnittlange = k.wholeNumber("Maschine", "maxSchnittlange");
+    P.maxSchnittbreite = k.wholeNumber("Maschine", "maxSchnittbreite");
+    P.Sageblattstarke = k.number("Maschine", "Sageblattstarke");
+    P.Stufenlos = k.flag("Maschine", "Stufenlos", true);
+    static const char* const stufeKeys[8] = {"Stufe1", "Stufe2", "Stufe3", "Stufe4",
+                                             "Stufe5", "Stufe6", "Stufe7", "Stufe8"};
+    for (int i = 0; i < 8; ++i)
+        P.Stufe[i + 1] = k.number("Maschine", stufeKeys[i]);
+    P.Schnitthohen = k.integer("Maschine", "Schnitthohen", 8);
+    P.maxGehrungswinkel = k.number("Maschine", "maxGehrungswinkel");
+    P.Serienfaktor = k.integer("Auftrag", "Serienfaktor");
+    P.Bezeichnungsliste = k.flag("Auftrag", "Bezeichnungsliste", true);
+    P.Kantenliste = k.flag("Auftrag", "Kantenliste", true);
+    P.Belagsliste = k.flag("Auftrag", "Belagsliste", true);
+    P.Restlage = k.integer("Auftrag", "Restlage");
+    P.Zuschnittetiketten = k.flag("Auftrag", "Zuschnittetiketten", false);
+    P.Formatschnittetiketten = k.flag("Auftrag", "Formatschnittetiketten", false);
+    P.Restetiketten = k.flag("Auftrag", "Restetiketten", false);
+    // Integers here, Booleans of the same name in MaterialOpti1.
+    P.Restezusammen = k.integer("Auftrag", "Restezusammen");
+    P.Abfallezusammen = k.integer("Auftrag", "Abfallezusammen");
+    P.SVElemente = k.flag("Auftrag", "SVElemente", true);
+    P.Ausschieben = k.flag("Auftrag", "Ausschieben", true);
+    P.Grundstellung = k.flag("Auftrag", "Grundstellung", true);
+    P.ErsterStreifenzuerst = k.flag("Auftrag", "ErsterStreifenzuerst", true);
+    P.Festwert = 2;
+    P.Zusatztext = "";
+}
+
 void LoadKonfigDefaults(const std::string& KonfigFile)
 {
     const KonfigReader k(KonfigFile);
@@ -88,20 +154,14 @@ void LoadKonfigDefaults(const std::string& KonfigFile)
     const bool resteverwenden = k.flag("Reste", "Resteverwenden", true);
     DefRest.Resteverwenden = resteverwenden;
     DefMatParam.Resteverwenden = resteverwenden;
-    DefOrdParam.Resteverwenden = resteverwenden;
-    // The remnant trims keep their fractions for the material and lose them
-    // for the order settings (read there as integers).
+    // The remnant trims keep their fractions for the material.
     DefMatParam.RestBlinks = k.number("Reste", "Blinks");
     DefMatParam.RestBrechts = k.number("Reste", "Brechts");
     DefMatParam.RestBvorne = k.number("Reste", "Bvorne");
     DefMatParam.RestBhinten = k.number("Reste", "Bhinten");
-    DefOrdParam.RestBlinks = k.wholeNumber("Reste", "Blinks");
-    DefOrdParam.RestBrechts = k.wholeNumber("Reste", "Brechts");
-    DefOrdParam.RestBvorne = k.wholeNumber("Reste", "Bvorne");
-    DefOrdParam.RestBhinten = k.wholeNumber("Reste", "Bhinten");
-    DefMatParam.RestLange = DefOrdParam.RestLange = k.number("Reste", "Lange");
-    DefMatParam.RestFlache = DefOrdParam.RestFlache = k.number("Reste", "Flache");
-    DefMatParam.Restezuerst = DefOrdParam.Restezuerst = k.flag("Reste", "Restezuerst", true);
+    DefMatParam.RestLange = k.number("Reste", "Lange");
+    DefMatParam.RestFlache = k.number("Reste", "Flache");
+    DefMatParam.Restezuerst = k.flag("Reste", "Restezuerst", true);
 
     // Fullteile
     DefFullteil.Lange = k.number("Fullteile", "Lange");
@@ -113,76 +173,43 @@ void LoadKonfigDefaults(const std::string& KonfigFile)
     const bool fverwenden = k.flag("Fullteile", "Fverwenden", true);
     DefFullteil.Fverwenden = fverwenden;
     DefMatParam.Fverwenden = fverwenden;
-    DefOrdParam.Fverwenden = fverwenden;
 
     // MaterialOpti1
     DefMatParam.Materialstarke = k.number("MaterialOpti1", "Materialstarke");
-    DefMatParam.Nachschnittab = DefOrdParam.Nachschnittab = k.number("MaterialOpti1", "Nachschnittab");
+    DefMatParam.Nachschnittab = k.number("MaterialOpti1", "Nachschnittab");
     DefMatParam.Nachschnittmass = k.number("MaterialOpti1", "Nachschnittmass");
-    DefMatParam.SPFSStreifenbreite = DefOrdParam.SPFSStreifenbreite =
-        k.number("MaterialOpti1", "SPFSStreifenbreite");
-    DefMatParam.SPFSSaumung = DefOrdParam.SPFSSaumung = k.number("MaterialOpti1", "SPFSSaumung");
-    DefMatParam.DefSchnittgeschwindigkeit = DefOrdParam.DefSchnittgeschwindigkeit =
-        k.flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
-    DefMatParam.DefSagedrehzahl = DefOrdParam.DefSagedrehzahl = k.flag("MaterialOpti1", "DefSagedrehzahl", true);
-    DefMatParam.Anschnitt = DefOrdParam.Anschnitt = k.integer("MaterialOpti1", "Anschnitt");
-    DefMatParam.Optimierungsstufe = DefOrdParam.Optimierungsstufe = k.integer("MaterialOpti1", "Optimierungsstufe");
-    DefMatParam.fachdrehen = DefOrdParam.fachdrehen = k.integer("MaterialOpti1", "fachdrehen");
+    DefMatParam.SPFSStreifenbreite = k.number("MaterialOpti1", "SPFSStreifenbreite");
+    DefMatParam.SPFSSaumung = k.number("MaterialOpti1", "SPFSSaumung");
+    DefMatParam.DefSchnittgeschwindigkeit = k.flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
+    DefMatParam.DefSagedrehzahl = k.flag("MaterialOpti1", "DefSagedrehzahl", true);
+    DefMatParam.Anschnitt = k.integer("MaterialOpti1", "Anschnitt");
+    DefMatParam.Optimierungsstufe = k.integer("MaterialOpti1", "Optimierungsstufe");
+    DefMatParam.fachdrehen = k.integer("MaterialOpti1", "fachdrehen");
     DefMatParam.Softforming = k.flag("MaterialOpti1", "Softforming", true);
     DefMatParam.Restezusammen = k.flag("MaterialOpti1", "Restezusammen", true);
     DefMatParam.Abfallezusammen = k.flag("MaterialOpti1", "Abfallezusammen", true);
-    DefMatParam.Plattensaumungaus = DefOrdParam.Plattensaumungaus = k.flag("MaterialOpti1", "Plattensaumungaus", true);
-    DefMatParam.maxAbfalllange = DefOrdParam.maxAbfalllange = k.number("MaterialOpti1", "maxAbfalllange");
-    DefMatParam.verwertbareRestlange = DefOrdParam.verwertbareRestlange =
-        k.number("MaterialOpti1", "verwertbareRestlange");
-    DefOrdParam.Plattenstapel = k.integer("MaterialOpti1", "Plattenstapel");
-    DefOrdParam.Materialparameterverwenden = k.flag("MaterialOpti1", "Materialparameterverwenden", true);
+    DefMatParam.Plattensaumungaus = k.flag("MaterialOpti1", "Plattensaumungaus", true);
+    DefMatParam.maxAbfalllange = k.number("MaterialOpti1", "maxAbfalllange");
+    DefMatParam.verwertbareRestlange = k.number("MaterialOpti1", "verwertbareRestlange");
 
     // MaterialOpti2
-    DefMatParam.Querausrichter = DefOrdParam.Querausrichter = k.flag("MaterialOpti2", "Querausrichter", true);
-    DefMatParam.Sageblattkuhlung = DefOrdParam.Sageblattkuhlung = k.flag("MaterialOpti2", "Sageblattkuhlung", true);
-    DefMatParam.VorritzsageLQ = DefOrdParam.VorritzsageLQ = k.flag("MaterialOpti2", "VorritzsageLQ", true);
-    DefMatParam.Seitendruck = DefOrdParam.Seitendruck = k.flag("MaterialOpti2", "Seitendruck", true);
-    DefMatParam.VorritzsageQ = DefOrdParam.VorritzsageQ = k.flag("MaterialOpti2", "VorritzsageQ", true);
-    DefMatParam.Langsausrichter = DefOrdParam.Langsausrichter = k.flag("MaterialOpti2", "Langsausrichter", true);
-    DefMatParam.Abfallklappe = DefOrdParam.Abfallklappe = k.flag("MaterialOpti2", "Abfallklappe", true);
-    DefMatParam.Finger = DefOrdParam.Finger = k.flag("MaterialOpti2", "Finger", true);
-    DefMatParam.Beschickung = DefOrdParam.Beschickung = k.integer("MaterialOpti2", "Beschickung");
+    DefMatParam.Querausrichter = k.flag("MaterialOpti2", "Querausrichter", true);
+    DefMatParam.Sageblattkuhlung = k.flag("MaterialOpti2", "Sageblattkuhlung", true);
+    DefMatParam.VorritzsageLQ = k.flag("MaterialOpti2", "VorritzsageLQ", true);
+    DefMatParam.Seitendruck = k.flag("MaterialOpti2", "Seitendruck", true);
+    DefMatParam.VorritzsageQ = k.flag("MaterialOpti2", "VorritzsageQ", true);
+    DefMatParam.Langsausrichter = k.flag("MaterialOpti2", "Langsausrichter", true);
+    DefMatParam.Abfallklappe = k.flag("MaterialOpti2", "Abfallklappe", true);
+    DefMatParam.Finger = k.flag("MaterialOpti2", "Finger", true);
+    DefMatParam.Beschickung = k.integer("MaterialOpti2", "Beschickung");
     DefMatParam.Drehbarkeit = k.integer("MaterialOpti2", "Drehbarkeit");
 
     // Maschine
     DefMatParam.SagedrehzahlHS = k.wholeNumber("Maschine", "SagedrehzahlHS");
     DefMatParam.SagedrehzahlVS = k.wholeNumber("Maschine", "SagedrehzahlVS");
-    DefOrdParam.maxSchnitthohe = k.wholeNumber("Maschine", "maxSchnitthohe");
-    DefOrdParam.maxSchnittlange = k.wholeNumber("Maschine", "maxSchnittlange");
-    DefOrdParam.maxSchnittbreite = k.wholeNumber("Maschine", "maxSchnittbreite");
-    DefOrdParam.Sageblattstarke = k.number("Maschine", "Sageblattstarke");
-    DefOrdParam.Stufenlos = k.flag("Maschine", "Stufenlos", true);
-    static const char* const stufeKeys[8] = {"Stufe1", "Stufe2", "Stufe3", "Stufe4",
-                                             "Stufe5", "Stufe6", "Stufe7", "Stufe8"};
-    for (int i = 0; i < 8; ++i)
-        DefOrdParam.Stufe[i + 1] = k.number("Maschine", stufeKeys[i]);
-    DefOrdParam.Schnitthohen = k.integer("Maschine", "Schnitthohen", 8);
-    DefOrdParam.maxGehrungswinkel = k.number("Maschine", "maxGehrungswinkel");
 
-    // Auftrag
-    DefOrdParam.Serienfaktor = k.integer("Auftrag", "Serienfaktor");
-    DefOrdParam.Bezeichnungsliste = k.flag("Auftrag", "Bezeichnungsliste", true);
-    DefOrdParam.Kantenliste = k.flag("Auftrag", "Kantenliste", true);
-    DefOrdParam.Belagsliste = k.flag("Auftrag", "Belagsliste", true);
-    DefOrdParam.Restlage = k.integer("Auftrag", "Restlage");
-    DefOrdParam.Zuschnittetiketten = k.flag("Auftrag", "Zuschnittetiketten", false);
-    DefOrdParam.Formatschnittetiketten = k.flag("Auftrag", "Formatschnittetiketten", false);
-    DefOrdParam.Restetiketten = k.flag("Auftrag", "Restetiketten", false);
-    // Integers here, Booleans of the same name in MaterialOpti1.
-    DefOrdParam.Restezusammen = k.integer("Auftrag", "Restezusammen");
-    DefOrdParam.Abfallezusammen = k.integer("Auftrag", "Abfallezusammen");
-    DefOrdParam.SVElemente = k.flag("Auftrag", "SVElemente", true);
-    DefOrdParam.Ausschieben = k.flag("Auftrag", "Ausschieben", true);
-    DefOrdParam.Grundstellung = k.flag("Auftrag", "Grundstellung", true);
-    DefOrdParam.ErsterStreifenzuerst = k.flag("Auftrag", "ErsterStreifenzuerst", true);
-    DefOrdParam.Festwert = 2;
-    DefOrdParam.Zusatztext = "";
+    // The order settings of a new order.
+    LoadOrdParamDefaults(DefOrdParam, KonfigFile);
 
     // STDElement
     DefSTKL.Nr = 0;

@@ -24,6 +24,10 @@ extern int32_t STDBezLen;
 // material files.
 extern bool STDBezNumeric;
 
+// The order settings that Konfig.txt gives a new order (the keys of the
+// default order settings); the order window adds its own keys on top.
+void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile);
+
 // Reads the default records from the configuration file KonfigFile (the
 // program passes KonfigDatei). A missing file, section or key gives the
 // built-in default of that key; nothing can fail. Fields that no key fills

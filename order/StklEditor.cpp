@@ -358,8 +358,6 @@ int ReadMaterialRotation(const std::string& Material)
 
 void LoadOrderSettings(TOrdParam& P, const std::string& K)
 {
-    auto integer = [&](const char* s, const char* k, int def = 0) { return ReadIniInt(s, k, def, K); };
-    auto intMM = [&](const char* s, const char* k) { return Currency::fromInt(ReadIniInt(s, k, 0, K)); };
     auto number = [&](const char* s, const char* k, double def = 0.0) {
         const double v = ReadIniFloat(s, k, K, def);
         if (!std::isfinite(v) || std::fabs(v) >= 9.0e14)
@@ -368,83 +366,31 @@ void LoadOrderSettings(TOrdParam& P, const std::string& K)
     };
     auto flag = [&](const char* s, const char* k, bool def) { return ReadIniBool(s, k, def, K); };
 
-    P.Serienfaktor = integer("Auftrag", "Serienfaktor");
+    // The keys of the default order settings, then what differs for an
+    // order and the keys only the order reads.
+    LoadOrdParamDefaults(P, K);
     if (P.Serienfaktor == 0)
         P.Serienfaktor = 1;
-    P.maxSchnitthohe = intMM("Maschine", "maxSchnitthohe");
-    P.Plattenstapel = integer("MaterialOpti1", "Plattenstapel");
-    P.Bezeichnungsliste = flag("Auftrag", "Bezeichnungsliste", true);
-    P.Kantenliste = flag("Auftrag", "Kantenliste", true);
-    P.Belagsliste = flag("Auftrag", "Belagsliste", true);
-    P.Restlage = integer("Auftrag", "Restlage");
-    P.Zuschnittetiketten = flag("Auftrag", "Zuschnittetiketten", false);
-    P.Formatschnittetiketten = flag("Auftrag", "Formatschnittetiketten", false);
-    P.Restetiketten = flag("Auftrag", "Restetiketten", false);
-    P.Restezusammen = integer("Auftrag", "Restezusammen");
-    P.Abfallezusammen = integer("Auftrag", "Abfallezusammen");
-    P.SVElemente = flag("Auftrag", "SVElemente", true);
-    P.Ausschieben = flag("Auftrag", "Ausschieben", true);
-    P.Grundstellung = flag("Auftrag", "Grundstellung", true);
-    P.Sageblattstarke = number("Maschine", "Sageblattstarke");
-    P.RestLange = number("Reste", "Lange");
-    P.RestFlache = number("Reste", "Flache");
-    P.Nachschnittab = number("MaterialOpti1", "Nachschnittab");
-    P.aussenlange = number("Maschine", "aussenlange");
-    P.SPFSStreifenbreite = number("MaterialOpti1", "SPFSStreifenbreite");
-    P.SPFSSaumung = number("MaterialOpti1", "SPFSSaumung");
-    P.Anschnitt = integer("MaterialOpti1", "Anschnitt");
-    P.Optimierungsstufe = integer("MaterialOpti1", "Optimierungsstufe");
-    P.fachdrehen = integer("MaterialOpti1", "fachdrehen");
-    P.Beschickung = integer("MaterialOpti2", "Beschickung");
-    P.VorritzsageLQ = flag("MaterialOpti2", "VorritzsageLQ", true);
-    P.Sageblattkuhlung = flag("MaterialOpti2", "Sageblattkuhlung", true);
-    P.VorritzsageQ = flag("MaterialOpti2", "VorritzsageQ", true);
-    P.Seitendruck = flag("MaterialOpti2", "Seitendruck", true);
-    P.Finger = flag("MaterialOpti2", "Finger", true);
-    P.Fverwenden = flag("Fullteile", "Fverwenden", true);
-    P.Querausrichter = flag("MaterialOpti2", "Querausrichter", true);
-    P.Resteverwenden = flag("Reste", "Resteverwenden", true);
-    P.Restezuerst = flag("Reste", "Restezuerst", true);
-    P.Plattensaumungaus = flag("MaterialOpti1", "Plattensaumungaus", true);
-    P.Materialparameterverwenden = flag("MaterialOpti1", "Materialparameterverwenden", true);
-    P.DefSagedrehzahl = flag("MaterialOpti1", "DefSagedrehzahl", true);
-    P.DefSchnittgeschwindigkeit = flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
-    P.Langsausrichter = flag("MaterialOpti2", "Langsausrichter", true);
-    P.Abfallklappe = flag("MaterialOpti2", "Abfallklappe", true);
-    P.RestBlinks = intMM("Reste", "Blinks");
-    P.RestBrechts = intMM("Reste", "Brechts");
-    P.RestBvorne = intMM("Reste", "Bvorne");
-    P.RestBhinten = intMM("Reste", "Bhinten");
-    P.maxSchnittlange = intMM("Maschine", "maxSchnittlange");
-    P.maxSchnittbreite = intMM("Maschine", "maxSchnittbreite");
-    P.Stufenlos = flag("Maschine", "stufenlos", true);
     {
         const double h = ReadIniFloat("Maschine", "Schnitthohen", K, 0.0);
         P.Schnitthohen = std::isfinite(h) && std::fabs(h) < 2.0e9 ? static_cast<int32_t>(std::trunc(h)) : 0;
     }
-    static const char* const stufen[8] = {"Stufe1", "Stufe2", "Stufe3", "Stufe4",
-                                          "Stufe5", "Stufe6", "Stufe7", "Stufe8"};
-    for (int i = 0; i < 8; ++i)
-        P.Stufe[static_cast<std::size_t>(i + 1)] = number("Maschine", stufen[i]);
-    P.Schnittstufe = integer("Auftrag", "Schnittstufe");
+    P.Schnittstufe = ReadIniInt("Auftrag", "Schnittstufe", 0, K);
     if (P.Schnittstufe > P.Schnitthohen)
         P.Schnittstufe = P.Schnitthohen;
+    P.maxAbfalllange = number("MaterialOpti1", "maxAbfalllange", 100.0);
+    P.verwertbareRestlange = number("MaterialOpti1", "verwertbareRestlange", 10.0);
+    P.aussenlange = number("Maschine", "aussenlange");
     P.FSohneVorritzer = flag("Auftrag", "FSohneVorritzer", true);
-    P.ErsterStreifenzuerst = flag("Auftrag", "ErsterStreifenzuerst", true);
     P.AnschnittohneSeitendruck = flag("Auftrag", "AnschnittohneSeitendruck", true);
     P.AnleimerinZangen = flag("Auftrag", "AnleimerinZangen", true);
     P.FertigSchnittzuschlaglangs = number("Auftrag", "FertigSchnittzuschlaglangs");
     P.Fertigschnittzuschlagquer = number("Auftrag", "Fertigschnittzuschlagquer");
-    P.maxGehrungswinkel = number("Maschine", "maxGehrungswinkel");
-    P.maxAbfalllange = number("MaterialOpti1", "maxAbfalllange", 100.0);
-    P.verwertbareRestlange = number("MaterialOpti1", "verwertbareRestlange", 10.0);
     P.Schnittgeschwindigkeit = number("Maschine", "Schnittgeschwindigkeit", 10.0);
 
-    P.Festwert = 2;
     P.OrdSchalter1 = false;
     P.OrdZahl3 = 2;
     P.OrdZahl4 = 1;
-    P.Zusatztext = "";
 }
 
 void StoreFixedOrderSettings(TOrdParam& P)
