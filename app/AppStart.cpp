@@ -1,6 +1,6 @@
 #include "app/AppStart.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "app/SingleInstance.h"
 #include "common/Version.h"

@@ -2,7 +2,7 @@
 // operator ticks order files of several orders and saves them as a
 // collective order (.S00), and the opening of a saved collective order in
 // an order window.
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Language.h"
 #include "common/LineReader.h"

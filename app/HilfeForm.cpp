@@ -1,7 +1,7 @@
 #include "app/HilfeForm.h"
 
 #include "app/AppPictures.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/KernelVersion.h"
 #include "controls/LanguageFont.h"
 #include "app/RtfText.h"

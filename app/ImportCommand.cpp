@@ -3,7 +3,7 @@
 // drivers; the chosen driver and folder are remembered in Konfig.txt.
 #include "app/MainForm.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 
 #include "common/Ini.h"
 #include "common/Language.h"

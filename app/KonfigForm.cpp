@@ -1,6 +1,6 @@
 #include "app/KonfigForm.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AppPictures.h"
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/DeskLayout.h"
 #include "app/HilfeForm.h"
 #include "app/MatForm.h"

@@ -1,12 +1,12 @@
 // The main window's material commands: new, open, save, save as and close
 // of material files, the material overview and the material print item.
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "app/MatDatImport.h"
 #include "common/Version.h"
 #include "app/MatForm.h"
 #include "app/MatStammForm.h"
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"

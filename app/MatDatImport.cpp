@@ -1,6 +1,6 @@
 #include "app/MatDatImport.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/LineReader.h"

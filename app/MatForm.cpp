@@ -1,7 +1,7 @@
 #include "app/MatForm.h"
 
-#include "app/AppState.h"
-#include "app/materials/MaterialFile.h"
+#include "common/AppState.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"

@@ -2,9 +2,9 @@
 
 #include "print/ListReports.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MatForm.h"
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"

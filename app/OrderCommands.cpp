@@ -1,7 +1,7 @@
 // The main window's order commands: new, open, save, save as and close of
 // orders, the copy of orders with their NC files to a removable medium, and
 // the manual.
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Ini.h"
 #include "common/Language.h"

@@ -46,7 +46,7 @@ bool sameLists(const std::vector<TSprach>& a, const std::vector<TSprach>& b)
 }
 
 // File name without folder; both separators count, since stored values may
-// come from the original platform.
+// have been written on Windows.
 std::string fileNameOf(const std::string& path)
 {
     const auto pos = path.find_last_of("/\\");

@@ -11,7 +11,7 @@ namespace velto {
 // The text of Key in Section of the active language file; "_" + Key when
 // the key is missing.
 std::string LangText(const std::string& Section, const std::string& Key);
-// The same with the result in Text, as the callers of the original form use it.
+// The same with the result in Text, for callers that fill a string they hold.
 void LangText(const std::string& Section, const std::string& Key, std::string& Text);
 
 // Forgets the cached language file, so that the next LangText reads it

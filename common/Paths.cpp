@@ -35,9 +35,8 @@ std::string configuredFile(const std::string& value, const std::string& base)
 
 std::string ConfiguredFolder(const std::string& value, const std::string& base, const std::string& fallback)
 {
-    // An empty value means "not set": on the original platform it became
-    // "\", the root of the current drive, which would put orders and
-    // materials into the root folder here. A value naming a Windows drive
+    // An empty value means "not set"; taken literally it would put orders
+    // and materials into the root folder. A value naming a Windows drive
     // ("C:\Stkl\") or a network share ("\\server\...") was written on
     // another machine and names no folder here; it counts as not set too,
     // so the program keeps working in its default folder until the
@@ -49,7 +48,7 @@ std::string ConfiguredFolder(const std::string& value, const std::string& base, 
         return withTrailingSlash(fallback);
     std::string path = toSlashes(v);
     if (path.front() != '/')
-        path = base + path; // the original ran in its program folder
+        path = base + path; // relative folders count from the program folder
     return cleanFolder(path);
 }
 

@@ -1,6 +1,6 @@
 #include "exchange/ImpForm.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "common/Language.h"
 #include "controls/LanguageFont.h"
 #include "controls/TouchStyle.h"

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"

@@ -1,6 +1,6 @@
 #include "order/Consumption.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Units.h"

@@ -30,8 +30,8 @@ namespace velto {
 
 class TOptiHandle;
 
-// The UI thread's end of the kernel's messages (the hidden window of the
-// original): queued calls land here and are dropped with it.
+// The UI thread's end of the kernel's messages (the window they are sent
+// to): queued calls land here and are dropped with it.
 class TOptiReceiver : public QObject {
     Q_OBJECT
 public:

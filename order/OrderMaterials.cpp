@@ -1,6 +1,6 @@
 #include "order/OrderMaterials.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"

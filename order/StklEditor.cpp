@@ -1,6 +1,6 @@
 #include "order/StklEditor.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/LineReader.h"

@@ -1,5 +1,5 @@
 // Files that windows keep open (an open order's .S01, an open material
-// file), standing in for the share modes of the original platform: a window
+// file), kept apart from other writers the way exclusive share modes would: a window
 // registers the file it holds, and whoever wants to write, book into, rename
 // or delete a file asks first. Other instances of the program are kept out
 // by an advisory lock (flock) held while the file is registered; programs

@@ -8,7 +8,7 @@
 // libKalvi.so (DIR, default the build's program folder), and the .ncr files
 // are read back. Prints the time of each phase, the run's message key, the
 // plans read back, the NC bytes written and the peak resident memory.
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"

@@ -4,7 +4,7 @@
 
 #include "tests/support/FileBytes.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Ini.h"
 #include "common/Language.h"

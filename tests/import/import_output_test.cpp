@@ -3,7 +3,7 @@
 
 #include "ImportSupport.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
 

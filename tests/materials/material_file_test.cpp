@@ -1,4 +1,4 @@
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 
 #include "common/Defaults.h"
 #include "common/Paths.h"

@@ -6,7 +6,7 @@
 
 #include "tests/support/FileBytes.h"
 
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MatForm.h"
 #include "common/Defaults.h"
 #include "common/Language.h"

@@ -6,7 +6,7 @@
 #include "app/MenuRules.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQTouchDlg.h"
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "platform/PathUtil.h"
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"

@@ -3,7 +3,7 @@
 // and closing.
 #include "MatFixture.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Ini.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"

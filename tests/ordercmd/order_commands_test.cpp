@@ -1,6 +1,6 @@
 // The main window's order commands, driven headless: file choices answered
 // through ChooseFiles, message boxes through the box's responder.
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "app/MatForm.h"
 #include "app/MenuRules.h"

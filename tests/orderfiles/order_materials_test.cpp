@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"

@@ -3,7 +3,7 @@
 // scripted (tests/run/fake) and against the real kernel library.
 #include "RunFixture.h"
 
-#include "app/materials/MaterialFile.h"
+#include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "nc/NcrFile.h"
 #include "order/OrderMaterials.h"

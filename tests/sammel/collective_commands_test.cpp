@@ -2,7 +2,7 @@
 // collective order from two orders on the panel, save it, open it from the
 // panel and again through the menu command. File choices are answered
 // through ChooseFiles, message boxes through the box's responder.
-#include "app/AppState.h"
+#include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Language.h"
 #include "common/Paths.h"
