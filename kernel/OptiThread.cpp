@@ -26,8 +26,20 @@ TOptiThread::TOptiThread(KalviMsgProc proc, void* context, std::unique_ptr<TPlan
     Worker = std::thread([this] { Execute(); });
 }
 
+TOptiThread::TOptiThread(TNurPlanung, const TOptiThread& haupt)
+    : Control(haupt.Control), Steps(std::make_unique<KernelPlanSteps>()), MaxMass(haupt.MaxMass),
+      Besaumzugabe(haupt.Besaumzugabe), Blockfaktor(haupt.Blockfaktor), MaxGruppe(haupt.MaxGruppe),
+      JobKopie(*haupt.Job), Leerlauf(haupt.Leerlauf), NurPlanung(true)
+{
+    Job = &JobKopie;
+    InstallColumnFillers(Muster);
+    Muster.MemoErlaubt = haupt.Muster.MemoErlaubt;
+}
+
 TOptiThread::~TOptiThread()
 {
+    if (NurPlanung)
+        return;
     {
         std::lock_guard<std::mutex> lk(M);
         // Only a running job's control record is known: the caller may have

@@ -45,6 +45,13 @@ inline constexpr std::string_view KalviVersion = "QVR V1.0.1.27 02-10-2008";
 // Result of the run driver's inner steps: go on, or the caller stopped.
 enum class TLauf { Weiter, Stopp };
 
+class TParallelRuns;
+
+// How many workers run the strategies: the cores this process may use,
+// capped by the environment variable KALVI_THREADS (1 runs them one after
+// the other on the kernel's own thread).
+int32_t StrategyWorkers();
+
 // A snapshot of the run (SaveRunState / RestoreRunState).
 struct TRunSnapshot {
     std::vector<TOptiPlatte> ArbPlatten;
@@ -107,13 +114,18 @@ public:
                      int32_t& Tiefe, bool OptionenHalten, bool AltStart, int32_t Richtung, int32_t ErsteVariante,
                      int32_t LetzteVariante, int32_t ErsteGruppe, bool GrossTeil);
 
-    // Run driver.
+    // Run driver. RunBoardMode leaves the choice of the best run to
+    // EvaluateRun; RunState is the run's state 0, 1 or 2 and ChooseRun the
+    // choice for the state in LetzterZustand.
     TLauf RunStrategies();
+    TLauf RunStrategiesParallel(int32_t Workers);
     TLauf RunBoardMode(int32_t s, int32_t d, int32_t r);
     TLauf RunLengthMode();
     TLauf RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t Gedreht, int32_t n, double Plattenflache,
                      double Wert);
     void EvaluateRun();
+    int32_t RunState() const;
+    void ChooseRun();
     bool CompareSolutions() const;
     void KeepBestSolution();
     void SaveRunState();
@@ -127,6 +139,9 @@ public:
     KalviMsgProc Proc = nullptr;
     void* Context = nullptr;
     std::unique_ptr<TPlanSteps> Steps;
+    // Workers for the strategies; 0 = StrategyWorkers(). Runs go parallel only
+    // with the library's own steps (scripted test steps keep their order).
+    int32_t Threads = 0;
 
     int32_t MaxMass = 0;
     int32_t Besaumzugabe = 0;
@@ -166,11 +181,24 @@ public:
     int32_t Strategie = 1;
     TRunSnapshot Snapshot;
     int32_t LetzteAnzahl = 0;             // repetition count of the last recorded plan
+    double LaufGewicht = 0.0;             // W of the current run
+
+    // A planning context of a parallel run: its own copy of the job record
+    // (steps change fields of it for a while), the shared run state and the
+    // number of the run it computes.
+    TOptiDat JobKopie{};
+    TParallelRuns* Gemeinsam = nullptr;
+    int32_t Lauf = 0;
 
     // The result and the plans it points to.
     TOptiErgebins Erg{};
     std::vector<TGrafikListe> PlaneSpeicher;
     std::vector<TGrafikListeArray> PlaneKopf;
+
+    // A planning context for one worker of a parallel run: no thread of its
+    // own; settings of the normalised job taken from Haupt.
+    struct TNurPlanung {};
+    TOptiThread(TNurPlanung, const TOptiThread& Haupt);
 
 private:
     void Execute();
@@ -184,6 +212,7 @@ private:
     TOptiControl* NeuControl = nullptr;
     TOptiDat* NeuJob = nullptr;
     std::atomic<uint8_t> BusyFlag{0};
+    bool NurPlanung = false;
     std::thread Worker;
 };
 

@@ -560,6 +560,12 @@ double RefillLeftovers(TOptiThread& T, TGrafikListe& Plan, TCounts& Offen, TCoun
 {
     if (High < 0 || Plan.empty())
         return 0.0;
+    // A pool with no open count fills nothing: every generator call would
+    // search empty lists and return 0. Only the clean-up of the plan stays.
+    if (std::none_of(Offen.begin(), Offen.end(), [](int32_t c) { return c >= 1; })) {
+        DropEmptyAreas(Plan);
+        return 0.0;
+    }
     const int32_t modus = T.Job->Modus;
     TPatternSettings s = S;
     s.Restbedarf = 999999.0;

@@ -2,7 +2,10 @@
 // board plans with progress and stop, and the choice of the best run.
 #include "kernel/OptiThread.h"
 
+#include "kernel/ParallelRuns.h"
+
 #include <algorithm>
+#include <typeinfo>
 
 namespace kalvi {
 
@@ -92,6 +95,10 @@ TLauf TOptiThread::RunStrategies()
 {
     // Strategies 1..Strategien, each once, or with Richtung 2 three times
     // with directions 0, 1 and 2; r counts the runs for the progress.
+    const int32_t runs = Job->Strategien * ((Job->Richtung == 2) ? 3 : 1);
+    const int32_t workers = std::min(Threads > 0 ? Threads : StrategyWorkers(), runs);
+    if (workers > 1 && typeid(*Steps) == typeid(KernelPlanSteps))
+        return RunStrategiesParallel(workers);
     int32_t r = 0;
     for (int32_t s = 1; s <= Job->Strategien; ++s) {
         Strategie = s;
@@ -99,6 +106,7 @@ TLauf TOptiThread::RunStrategies()
             const int32_t d = (Job->Richtung == 2) ? k : Job->Richtung;
             if (RunBoardMode(s, d, ++r) == TLauf::Stopp)
                 return TLauf::Stopp;
+            EvaluateRun();
         }
     }
     return TLauf::Weiter;
@@ -123,6 +131,7 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     ProStuckGewicht = st.ProStuckGewicht;
 
     const double W = WeighParts();
+    LaufGewicht = W;
     Nenner = static_cast<double>(static_cast<Ext>(Job->Strategien) * W * ((Job->Richtung == 2) ? 3 : 1));
     Zahler = static_cast<double>(static_cast<Ext>(r - 1) * W);
 
@@ -178,7 +187,6 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
         if (runde == TRunde::Fertig)
             break;
     }
-    EvaluateRun();
     return TLauf::Weiter;
 }
 
@@ -277,6 +285,8 @@ TLauf TOptiThread::RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t 
             Erg.Status = 0;
         return TLauf::Stopp;
     }
+    if (Gemeinsam)   // a worker of a parallel run reports to the coordinator
+        return PlanRecorded(*Gemeinsam, Lauf, (LaufGewicht > 0.0) ? Div(Zahler, LaufGewicht) : 0.0L);
     Ext p = Div(Zahler, Nenner) * 100.0L;
     int32_t prozent = (p >= 100.0L) ? 100 : static_cast<int32_t>(p);   // truncates
     if (prozent < 0)
@@ -287,16 +297,24 @@ TLauf TOptiThread::RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t 
     return TLauf::Weiter;
 }
 
+int32_t TOptiThread::RunState() const
+{
+    if (!SomePartOpen())
+        return 0;
+    for (const TOptiPlatte& p : ArbPlatten)
+        if (p.Bestand > 0)
+            return 2;
+    return 1;
+}
+
 void TOptiThread::EvaluateRun()
 {
-    if (!SomePartOpen()) {
-        LetzterZustand = 0;
-    } else {
-        LetzterZustand = 1;
-        for (const TOptiPlatte& p : ArbPlatten)
-            if (p.Bestand > 0)
-                LetzterZustand = 2;
-    }
+    LetzterZustand = RunState();
+    ChooseRun();
+}
+
+void TOptiThread::ChooseRun()
+{
     if (LetzterZustand == 0) {
         if (BestZustand != 0 || CompareSolutions())
             KeepBestSolution();

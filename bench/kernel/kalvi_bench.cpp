@@ -12,6 +12,7 @@
 #include "tests/kernel/support/KalviLib.h"
 #include "tests/kernel/support/PlanCheck.h"
 #include "tests/kernel/support/TestJob.h"
+#include "kernel/OptiThread.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kalvitest;
@@ -132,12 +134,29 @@ struct Outcome {
     long long boards = 0;
     double usedArea = 0.0;
     double wallMs = 0.0;
+    double cpuS = 0.0;
+    uint64_t hash = 0;   // the result's and the job's bytes after the run
     int faults = -1;
+    double peakMb = 0.0;
+    bool ok = false;
 };
 
-// Runs in the child: load, run, report through the pipe.
-Outcome RunJob(const std::string& lib, BenchJob& b, int timeout, bool check)
+uint64_t Fnv(uint64_t h, const void* p, size_t n)
 {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ b[i]) * 1099511628211ULL;
+    return h;
+}
+
+// Runs in the child: load, run, report through the pipe. Threads > 0 caps
+// the kernel's strategy workers (1 = the sequential run).
+Outcome RunJob(const std::string& lib, BenchJob& b, int timeout, bool check, int threads)
+{
+    if (threads > 0)
+        setenv("KALVI_THREADS", std::to_string(threads).c_str(), 1);
+    else
+        unsetenv("KALVI_THREADS");
     Outcome o;
     KalviLib kalvi;
     std::string err;
@@ -164,17 +183,119 @@ Outcome RunJob(const std::string& lib, BenchJob& b, int timeout, bool check)
         o.code = r.Code;
         o.plans = r.Plane.Count;
         o.dauer = r.Dauer;
+        uint64_t h = 1469598103934665603ULL;
+        h = Fnv(h, &r.Status, sizeof r.Status);
+        h = Fnv(h, &r.Code, sizeof r.Code);
         for (int32_t p = 0; p < r.Plane.Count; ++p) {
-            const TGrafikElement& h = r.Plane.Data[p].Data[0];
-            const TOptiPlatte& bd = b.job.Platten[static_cast<size_t>(h.Wert)];
-            o.boards += h.Index;
-            o.usedArea += h.Index * (bd.Lange / 1e4) * (bd.Breite / 1e4);
+            const TGrafikElement& hd = r.Plane.Data[p].Data[0];
+            const TOptiPlatte& bd = b.job.Platten[static_cast<size_t>(hd.Wert)];
+            o.boards += hd.Index;
+            o.usedArea += hd.Index * (bd.Lange / 1e4) * (bd.Breite / 1e4);
+            h = Fnv(h, r.Plane.Data[p].Data, sizeof(TGrafikElement) * static_cast<size_t>(r.Plane.Data[p].Count));
         }
+        h = Fnv(h, b.job.Teile.data(), b.job.Teile.size() * sizeof(TOptiTeil));
+        h = Fnv(h, b.job.Fullteile.data(), b.job.Fullteile.size() * sizeof(TOptiTeil));
+        h = Fnv(h, b.job.Platten.data(), b.job.Platten.size() * sizeof(TOptiPlatte));
+        o.hash = h;
         if (check)
             o.faults = static_cast<int>(CheckResult(b.job.Dat, r).size());
     }
     kalvi.Free(t);
+    o.ok = true;
     return o;
+}
+
+// Runs the job in a child process; the child's CPU time and peak memory come
+// from its resource usage.
+Outcome InChild(const std::string& lib, BenchJob& b, int timeout, bool check, int threads)
+{
+    Outcome o;
+    int fd[2];
+    if (pipe(fd) != 0)
+        return o;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        const Outcome r = RunJob(lib, b, timeout, check, threads);
+        (void)!write(fd[1], &r, sizeof r);
+        std::_Exit(0);
+    }
+    close(fd[1]);
+    const bool got = read(fd[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o);
+    close(fd[0]);
+    int st = 0;
+    struct rusage ru {};
+    wait4(pid, &st, 0, &ru);
+    if (!got)
+        return Outcome{};
+    o.cpuS = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+    o.peakMb = ru.ru_maxrss / 1024.0;
+    return o;
+}
+
+// A generated job of n parts for the large-job measurements.
+BenchJob Large(int parts)
+{
+    BenchJob b = Generated(parts, 8);
+    b.name = "gen" + std::to_string(parts);
+    return b;
+}
+
+// Preparation of a large job on the kernel core: normalisation, weights and
+// the prepared lists of one strategy run, timed.
+void Preparation(int parts)
+{
+    BenchJob b = Large(parts);
+    kalvi::TOptiThread t(nullptr, nullptr);
+    TOptiControl control{};
+    t.Job = b.job.Bind();
+    t.Control = &control;
+    const auto start = std::chrono::steady_clock::now();
+    t.NormaliseJob();
+    auto copy = [](const auto& v, auto& into) { into.assign(v.begin(), v.end()); };
+    copy(b.job.Teile, t.ArbTeile);
+    copy(b.job.Platten, t.ArbPlatten);
+    copy(b.job.Fullteile, t.ArbFullteile);
+    t.WeighParts();
+    t.BuildPartLists();
+    t.WeighFillers();
+    t.BuildFillerLists();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("preparation %-9s parts %6d  entries %6zu  %.3f s\n", b.name.c_str(), parts, t.TeileA1.size(), s);
+}
+
+// Cancel latency through the library: start a large job, set the abort byte
+// after a delay, free the object (which joins the worker); the time from the
+// abort to the return of the free.
+void CancelLatency(const std::string& lib, int parts, const std::vector<int>& delaysMs)
+{
+    KalviLib kalvi;
+    std::string err;
+    if (!kalvi.Load(lib, &err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return;
+    }
+    for (int delay : delaysMs) {
+        BenchJob b = Large(parts);
+        TOptiControl control{};
+        MessageLog log;
+        log.Control = &control;
+        void* t = nullptr;
+        kalvi.Create(&t, &MessageLog::Proc, &log);
+        if (!t || !kalvi.Start(t, &control, b.job.Bind()))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        const auto stop = std::chrono::steady_clock::now();
+        std::atomic_ref<uint8_t>(control.Abbruch).store(1);
+        const bool result = log.WaitResult(std::chrono::seconds(600));
+        const double toResult = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stop).count();
+        kalvi.Free(t);
+        const double toJoin = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stop).count();
+        std::printf("cancel %-9s after %6d ms: result %s after %8.1f ms, joined after %8.1f ms (code %d)\n",
+                    b.name.c_str(), delay, result ? "came" : "missing", toResult, toJoin,
+                    result ? log.Result->Code : 0);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -182,14 +303,17 @@ Outcome RunJob(const std::string& lib, BenchJob& b, int timeout, bool check)
 int main(int argc, char** argv)
 {
     std::string lib = std::string(VELTO_BIN_DIR) + "/libKalvi.so";
+    std::string refLib;
     fs::path data = fs::path(VELTO_SOURCE_DIR) / ".." / "shared" / "bench-data" / "roadef2018";
     std::string only;
-    int strategies = 8, timeout = 600;
-    bool check = false;
+    int strategies = 8, timeout = 600, threads = 0, prep = 0, cancel = 0;
+    bool check = false, parallelOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--lib" && i + 1 < argc)
             lib = argv[++i];
+        else if (a == "--ref-lib" && i + 1 < argc)
+            refLib = argv[++i];
         else if (a == "--data" && i + 1 < argc)
             data = argv[++i];
         else if (a == "--only" && i + 1 < argc)
@@ -198,13 +322,30 @@ int main(int argc, char** argv)
             strategies = std::atoi(argv[++i]);
         else if (a == "--timeout" && i + 1 < argc)
             timeout = std::atoi(argv[++i]);
+        else if (a == "--threads" && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
+        else if (a == "--prep" && i + 1 < argc)
+            prep = std::atoi(argv[++i]);
+        else if (a == "--cancel" && i + 1 < argc)
+            cancel = std::atoi(argv[++i]);
+        else if (a == "--parallel-only")
+            parallelOnly = true;
         else if (a == "--check")
             check = true;
         else {
-            std::fprintf(stderr, "usage: kalvi_bench [--lib PATH] [--data DIR] [--only NAME] [--strategies N] "
-                                 "[--timeout S] [--check]\n");
+            std::fprintf(stderr, "usage: kalvi_bench [--lib PATH] [--ref-lib PATH] [--data DIR] [--only NAME] "
+                                 "[--strategies N] [--threads N] [--timeout S] [--check] [--parallel-only]\n"
+                                 "       kalvi_bench --prep PARTS | --cancel PARTS [--lib PATH]\n");
             return 1;
         }
+    }
+    if (prep > 0) {
+        Preparation(prep);
+        return 0;
+    }
+    if (cancel > 0) {
+        CancelLatency(lib, cancel, {200, 1000, 5000});
+        return 0;
     }
 
     std::vector<BenchJob> jobs;
@@ -224,40 +365,41 @@ int main(int argc, char** argv)
             jobs.push_back(std::move(b));
     }
 
-    std::printf("%-8s %6s %6s %5s %5s %6s %6s %7s %10s %10s %8s%s\n", "job", "pieces", "status", "code", "plans",
-                "boards", "lbound", "yield", "wall_ms", "kernel_ms", "peak_MB", check ? " faults" : "");
+    // The sequential run (the reference library, or this one with one
+    // worker) and the parallel run of every job, their times and whether
+    // both gave the same bytes.
+    std::printf("%-8s %6s %6s %5s %6s %6s %7s %9s %9s %9s %9s %6s %5s %8s%s\n", "job", "pieces", "status", "code",
+                "boards", "lbound", "yield", "seq_s", "par_s", "ratio", "par_cpu_s", "same", "", "peak_MB",
+                check ? " faults" : "");
+    long long sumBoards = 0, sumLower = 0;
+    bool allSame = true;
     for (BenchJob& b : jobs) {
         if (!only.empty() && b.name != only)
             continue;
-        int fd[2];
-        if (pipe(fd) != 0)
-            return 1;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fd[0]);
-            const Outcome o = RunJob(lib, b, timeout, check);
-            (void)!write(fd[1], &o, sizeof o);
-            std::_Exit(0);
-        }
-        close(fd[1]);
-        Outcome o;
-        const bool got = read(fd[0], &o, sizeof o) == static_cast<ssize_t>(sizeof o);
-        close(fd[0]);
-        int st = 0;
-        struct rusage ru {};
-        wait4(pid, &st, 0, &ru);
-        if (!got) {
+        Outcome seq;
+        if (!parallelOnly)
+            seq = InChild(refLib.empty() ? lib : refLib, b, timeout, false, 1);
+        const Outcome par = InChild(lib, b, timeout, check, threads);
+        if (!par.ok || (!parallelOnly && !seq.ok)) {
             std::printf("%-8s failed\n", b.name.c_str());
             continue;
         }
         const long long lower = static_cast<long long>(std::ceil(b.pieceArea / b.boardArea - 1e-9));
-        const double yield = o.usedArea > 0 ? b.pieceArea / o.usedArea : 0.0;
-        std::printf("%-8s %6lld %6d %5d %5d %6lld %6lld %7.4f %10.1f %10.1f %8.1f", b.name.c_str(), b.pieces, o.status,
-                    o.code, o.plans, o.boards, lower, yield, o.wallMs, o.dauer / 1000.0, ru.ru_maxrss / 1024.0);
+        const double yield = par.usedArea > 0 ? b.pieceArea / par.usedArea : 0.0;
+        const bool same = parallelOnly || seq.hash == par.hash;
+        allSame = allSame && same;
+        sumBoards += par.boards;
+        sumLower += lower;
+        std::printf("%-8s %6lld %6d %5d %6lld %6lld %7.4f %9.3f %9.3f %9.2f %9.3f %6s %5s %8.1f", b.name.c_str(),
+                    b.pieces, par.status, par.code, par.boards, lower, yield, seq.wallMs / 1000.0,
+                    par.wallMs / 1000.0, par.wallMs > 0 ? seq.wallMs / par.wallMs : 0.0, par.cpuS,
+                    parallelOnly ? "-" : (same ? "yes" : "NO"), "", par.peakMb);
         if (check)
-            std::printf(" %6d", o.faults);
+            std::printf(" %6d", par.faults);
         std::printf("\n");
         std::fflush(stdout);
     }
-    return 0;
+    std::printf("boards %lld, lower bound %lld, results %s\n", sumBoards, sumLower,
+                allSame ? "identical" : "DIFFER");
+    return allSame ? 0 : 2;
 }
