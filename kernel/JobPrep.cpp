@@ -3,6 +3,7 @@
 #include "kernel/OptiThread.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kalvi {
@@ -49,9 +50,24 @@ void CheckArray(const TDynArray<T>& a)
         throw KernelFault("array without elements");
 }
 
+// What the Int32 arithmetic of the planning can carry. Lengths are summed,
+// differenced and given a kerf or trim at many places: sizes, trims and
+// limits within 1 km (in tenths of a millimetre) keep every such sum far
+// inside Int32. Counts are summed over entries when equal parts merge and
+// when pools are totalled.
+constexpr int64_t GrossteLange = 10'000'000;
+constexpr int64_t GrossteAnzahl = 1'000'000'000;
+
+void CheckLength(int64_t v, int64_t min = -GrossteLange)
+{
+    if (v < min || v > GrossteLange)
+        throw KernelFault("length outside what the planning can carry");
+}
+
 void CheckParts(const TDynArray<TOptiTeil>& a)
 {
     CheckArray(a);
+    int64_t anzahl = 0;
     for (int32_t i = 0; i < a.Count; ++i) {
         const TOptiTeil& t = a.Data[i];
         // The index addresses the working copies and the count arrays.
@@ -60,7 +76,39 @@ void CheckParts(const TDynArray<TOptiTeil>& a)
         // A part without size would be reported placed without being cut.
         if (t.Lange <= 0 || t.Breite <= 0)
             throw KernelFault("part without size");
+        CheckLength(t.Lange);
+        CheckLength(t.Breite);
+        anzahl += std::abs(static_cast<int64_t>(t.Stuckzahl)) + std::abs(static_cast<int64_t>(t.Mehrmenge)) +
+                  std::abs(static_cast<int64_t>(t.Mindermenge)) + std::abs(static_cast<int64_t>(t.Verbraucht));
+        if (anzahl > GrossteAnzahl)
+            throw KernelFault("counts outside what the planning can carry");
     }
+}
+
+void CheckBoards(const TDynArray<TOptiPlatte>& a)
+{
+    CheckArray(a);
+    for (int32_t i = 0; i < a.Count; ++i) {
+        const TOptiPlatte& p = a.Data[i];
+        CheckLength(p.Lange);
+        CheckLength(p.Breite);
+        // A negative trim would put parts outside the board.
+        for (int32_t rand : {p.RandB1, p.RandB2, p.RandL1, p.RandL2})
+            CheckLength(rand, 0);
+        if (std::abs(static_cast<int64_t>(p.Bestand)) > GrossteAnzahl ||
+            std::abs(static_cast<int64_t>(p.Verbraucht)) > GrossteAnzahl)
+            throw KernelFault("stock outside what the planning can carry");
+    }
+}
+
+// The job's own lengths. A negative kerf would let neighbouring parts
+// overlap, a negative trim width cut into the parts.
+void CheckJobLengths(const TOptiDat& j)
+{
+    CheckLength(j.Schnittbreite, 0);
+    CheckLength(j.Besaumbreite, 0);
+    for (int32_t v : {j.MaxMass1, j.MaxMass2, j.Blockung, j.BlockungMin, j.ReserveLange, j.AbfallLange})
+        CheckLength(v);
 }
 
 } // namespace
@@ -68,16 +116,10 @@ void CheckParts(const TDynArray<TOptiTeil>& a)
 void TOptiThread::NormaliseJob()
 {
     TOptiDat& j = *Job;
+    CheckJobLengths(j);
     CheckParts(j.Teile);
     CheckParts(j.Fullteile);
-    CheckArray(j.Platten);
-    // Every size is divided by once the kerf is added: a (negative) kerf that
-    // leaves a size of 0 or less is refused like a part without size.
-    for (const TDynArray<TOptiTeil>* a : {&j.Teile, &j.Fullteile})
-        for (int32_t i = 0; i < a->Count; ++i)
-            if (static_cast<int64_t>(a->Data[i].Lange) + j.Schnittbreite <= 0 ||
-                static_cast<int64_t>(a->Data[i].Breite) + j.Schnittbreite <= 0)
-                throw KernelFault("part no larger than the kerf");
+    CheckBoards(j.Platten);
 
     if (j.Besaumbreite == 0)
         j.Besaumung = 0;

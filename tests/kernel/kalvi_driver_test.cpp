@@ -338,6 +338,22 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         {"filler Zahlindex past the end", [](TestJob& j) { j.Fullteile[0].Zahlindex = 5; }},
         {"part without width", [](TestJob& j) { j.Teile[0].Breite = 0; }},
         {"filler without length", [](TestJob& j) { j.Fullteile[0].Lange = -3; }},
+        // Values the Int32 arithmetic cannot carry, and lengths that would put
+        // parts over each other or outside the board.
+        {"part of the largest Int32 length", [](TestJob& j) { j.Teile[0].Lange = INT32_MAX; }},
+        {"part just beyond 1 km", [](TestJob& j) { j.Teile[1].Breite = 10'000'001; }},
+        {"filler of the largest Int32 width", [](TestJob& j) { j.Fullteile[0].Breite = INT32_MAX; }},
+        {"board of the largest Int32 length", [](TestJob& j) { j.Platten[0].Lange = INT32_MAX; }},
+        {"board of the smallest Int32 width", [](TestJob& j) { j.Platten[0].Breite = INT32_MIN; }},
+        {"trim near the Int32 limit", [](TestJob& j) { j.Platten[0].RandL2 = INT32_MAX - 10; }},
+        {"negative trim", [](TestJob& j) { j.Platten[0].RandB1 = -50; }},
+        {"negative kerf", [](TestJob& j) { j.Dat.Schnittbreite = -4; }},
+        {"kerf near the Int32 limit", [](TestJob& j) { j.Dat.Schnittbreite = INT32_MAX; }},
+        {"negative trim width", [](TestJob& j) { j.Dat.Besaumbreite = -100; }},
+        {"machine limit near the Int32 limit", [](TestJob& j) { j.Dat.MaxMass1 = INT32_MIN + 1; }},
+        {"counts that sum beyond Int32",
+         [](TestJob& j) { j.Teile[0].Stuckzahl = j.Teile[1].Stuckzahl = INT32_MAX; }},
+        {"stock near the Int32 limit", [](TestJob& j) { j.Platten[0].Bestand = INT32_MAX; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,6 +372,18 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         EXPECT_EQ(k.Log.Results, 1);
         EXPECT_EQ(job.Teile[0].Lange, before.Teile[0].Lange);   // rejected before anything changed
     }
+
+    // The largest lengths and counts that are taken: planned as usual.
+    Kernel k0;
+    TestJob edge;
+    edge.AddBoard(10'000'000, 1000);
+    edge.Platten[0].RandL1 = 10'000'000;   // no usable length: no plan on it
+    edge.AddBoard(2000, 1000, 1'000'000);
+    edge.AddPart(500, 400, 2);
+    edge.Dat.MaxMass1 = edge.Dat.MaxMass2 = 10'000'000;
+    const TOptiErgebins& r0 = k0.Run(edge);
+    EXPECT_EQ(r0.Status, 1);
+    EXPECT_EQ(r0.Code, 0);
 
     // An exception thrown by a step: the write-back and the result follow.
     Kernel k;

@@ -117,6 +117,21 @@ TEST(KalviPlanCheck, FindsEachBrokenRule)
         EXPECT_GE(f.Check().size(), 2u);
     }
     {
+        // Values whose Int32 sums wrap: a piece far right whose end wraps
+        // below the board's edge, and a part whose size wrapped negative
+        // (as a kerf added to 2^31 - 1 leaves it).
+        Fixture f;
+        f.plan[6] = Fixture::El(ART_TEIL, 0, 500, 400, INT32_MAX - 100, 500);
+        EXPECT_FALSE(f.Check().empty());
+        Fixture g;
+        g.job.Teile[0].Lange = INT32_MIN + 39;
+        g.plan[6] = Fixture::El(ART_TEIL, 0, INT32_MIN + 39, 400, 400, 500);
+        bool found = false;
+        for (const auto& s : g.Check())
+            found = found || s.find("positive size") != std::string::npos;
+        EXPECT_TRUE(found);
+    }
+    {
         Fixture f;
         f.job.Platten[0].Bestand = 0;
         bool found = false;

@@ -32,9 +32,14 @@ bool Separable(std::vector<Rect>& r, size_t lo, size_t hi)
     return false;
 }
 
+// All sums in 64 bits: the checker must stay exact on any values a result
+// may hold.
+using I64 = long long;
+
 bool Overlap(const TGrafikElement& a, const TGrafikElement& b)
 {
-    return a.X < b.X + b.Breite && b.X < a.X + a.Breite && a.Y < b.Y + b.Lange && b.Y < a.Y + a.Lange;
+    return I64{a.X} < I64{b.X} + b.Breite && I64{b.X} < I64{a.X} + a.Breite && I64{a.Y} < I64{b.Y} + b.Lange &&
+           I64{b.Y} < I64{a.Y} + a.Lange;
 }
 
 } // namespace
@@ -55,7 +60,7 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         o << ": " << msg;
         err.push_back(o.str());
     };
-    const int32_t k = job.Schnittbreite;
+    const I64 k = job.Schnittbreite;
     const TOptiTeil* teile = job.Teile.Data;
     const TOptiTeil* full = job.Fullteile.Data;
     std::map<int32_t, long long> made, madeFull;
@@ -80,17 +85,19 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         }
         boardsUsed[b] += n;
         const TOptiPlatte& bd = job.Platten.Data[b];
-        auto raise = [&](int32_t r) { return job.Besaumung > 0 ? std::max(r, job.Besaumbreite / 2) : r; };
+        auto raise = [&](I64 r) { return job.Besaumung > 0 ? std::max<I64>(r, job.Besaumbreite / 2) : r; };
         const bool turned = h.Gedreht != 0;
-        const int32_t yExt = turned ? bd.Lange : bd.Breite;
-        const int32_t xExt = turned ? bd.Breite : bd.Lange;
-        const int32_t lead = raise(turned ? bd.RandL1 : bd.RandB2);
-        const int32_t tail = raise(turned ? bd.RandL2 : bd.RandB1);
-        const int32_t xTrim = turned ? bd.RandB1 + bd.RandB2 : bd.RandL1 + bd.RandL2;
+        const I64 yExt = turned ? bd.Lange : bd.Breite;
+        const I64 xExt = turned ? bd.Breite : bd.Lange;
+        const I64 lead = raise(turned ? bd.RandL1 : bd.RandB2);
+        const I64 tail = raise(turned ? bd.RandL2 : bd.RandB1);
+        const I64 xTrim = turned ? I64{bd.RandB1} + bd.RandB2 : I64{bd.RandL1} + bd.RandL2;
         if (h.Lange != yExt + k || h.Breite != xExt + k)
             fail(p, 0, "header is not the board plus one kerf");
-        const int32_t xMax = xExt + k - xTrim;
-        const int32_t yMin = lead, yMax = yExt + k - tail;
+        if (k < 0 || lead < 0 || tail < 0 || xTrim < 0)
+            fail(p, 0, "negative kerf or trim");
+        const I64 xMax = xExt + k - xTrim;
+        const I64 yMin = lead, yMax = yExt + k - tail;
 
         std::vector<int> solids;
         std::vector<Rect> pieces;
@@ -113,6 +120,8 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                     break;
                 }
                 const TOptiTeil& t = arr[x.Index];
+                if (x.Lange <= 0 || x.Breite <= 0)
+                    fail(p, e, "part without positive size");
                 const bool same = x.Lange == t.Lange && x.Breite == t.Breite;
                 const bool swapped = x.Lange == t.Breite && x.Breite == t.Lange;
                 if (!same && !swapped) {
@@ -123,7 +132,7 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                     if (alongBoardLength != t.Lange)
                         fail(p, e, "part that may not turn is turned");
                 }
-                if (x.X < 0 || x.X + x.Breite > xMax || x.Y < yMin || x.Y + x.Lange > yMax)
+                if (x.X < 0 || I64{x.X} + x.Breite > xMax || x.Y < yMin || I64{x.Y} + x.Lange > yMax)
                     fail(p, e, "outside the board minus its trims");
                 (isPart ? made : madeFull)[x.Index] += n;
                 solids.push_back(e);
@@ -152,8 +161,8 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
     std::map<int32_t, long long> minimum, maximum;
     for (int32_t i = 0; i < job.Teile.Count; ++i) {
         const TOptiTeil& t = teile[i];
-        minimum[t.Zahlindex] += t.Stuckzahl - std::min(t.Mindermenge, t.Stuckzahl);
-        maximum[t.Zahlindex] += t.Stuckzahl + t.Mehrmenge;
+        minimum[t.Zahlindex] += I64{t.Stuckzahl} - std::min(t.Mindermenge, t.Stuckzahl);
+        maximum[t.Zahlindex] += I64{t.Stuckzahl} + t.Mehrmenge;
     }
     for (auto [idx, m] : made)
         if (m > maximum[idx])
