@@ -1,6 +1,7 @@
 // The pattern generator: one search for the ordered parts and the filler parts.
 #include "kernel/BoardPattern.h"
 
+#include "kernel/ExchangeSort.h"
 #include "kernel/OptiThread.h"
 #include "kernel/StripBuilders.h"
 
@@ -11,9 +12,9 @@ namespace kalvi {
 // The exchange sort's order for a descending key and then larger Mass1,
 // larger Mass2, through a sort of precomputed keys: when no two entries have
 // equal keys and sizes the order is unique (see ExchangeSortFast); otherwise
-// the exchange sort itself runs with the same ranking.
+// the exchange sort's own order comes from ExchangeSortExact.
 template <typename Key, typename KeyFn>
-void KeySort(TArbListe& l, KeyFn key, std::vector<TSortKey<Key>>& keys, TArbListe& scratch)
+void KeySort(const TOptiThread& T, TArbListe& l, KeyFn key, std::vector<TSortKey<Key>>& keys, TArbListe& scratch)
 {
     const size_t n = l.size();
     auto before = [&](const TArbEintrag& j, const TArbEintrag& i) {
@@ -43,7 +44,7 @@ void KeySort(TArbListe& l, KeyFn key, std::vector<TSortKey<Key>>& keys, TArbList
     std::sort(keys.begin(), keys.end(), ahead);
     for (size_t i = 0; i + 1 < n; ++i)
         if (keys[i].K == keys[i + 1].K && keys[i].Sizes == keys[i + 1].Sizes) {
-            ExchangeSort(l, before);
+            ExchangeSortExact(l, before, [&T] { T.CheckStop(); });
             return;
         }
     scratch.resize(n);
@@ -82,22 +83,22 @@ void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l, const TCounts& P
     switch (Liste) {
     case 4: case 5:
         // Gewicht is a stored Double: compared as stored.
-        KeySort<double>(l, [](const TArbEintrag& e) { return e.Gewicht; }, W.KeysD, x);
+        KeySort<double>(T, l, [](const TArbEintrag& e) { return e.Gewicht; }, W.KeysD, x);
         break;
     case 6: case 7: case 12:
-        KeySort<int>(l, none, W.KeysI, x);
+        KeySort<int>(T, l, none, W.KeysI, x);
         break;
     case 8: case 9: case 13:
         // Order 2 ranks Mass2 first: the same sort on exchanged sizes.
         exchange(l);
-        KeySort<int>(l, none, W.KeysI, x);
+        KeySort<int>(T, l, none, W.KeysI, x);
         exchange(l);
         break;
     case 10: case 11: {
         // The open area is an expression, compared unrounded in extended precision.
         const TCounts& o = Pool;
         KeySort<Ext>(
-            l,
+            T, l,
             [&o](const TArbEintrag& e) {
                 return static_cast<Ext>(e.Mass2) * 1e-8L * static_cast<Ext>(e.Mass1) * static_cast<Ext>(o[e.Nr]);
             },
@@ -250,6 +251,7 @@ struct Search {
 
     void Evaluate(int position, int32_t variante, uint8_t pass, int32_t s)
     {
+        T.CheckStop();   // one builder call on a large job may take a while
         if (pass == 1 && s == 0) {
             W.Kandidat = W.NullKandidat;
             W.WorkOffen = W.NullOffen;

@@ -1,8 +1,10 @@
 // Job normalisation and the working data of a run: weights, count pools, the
 // prepared part lists, unfittable parts and the two areas the driver compares.
+#include "kernel/ExchangeSort.h"
 #include "kernel/OptiThread.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 #include <utility>
 
@@ -28,15 +30,69 @@ bool OrderG(const TArbEintrag& j, const TArbEintrag& i)
 void Turn(TArbEintrag& e) { std::swap(e.Mass1, e.Mass2); }
 
 // Copy a list, turning the entries the predicate selects, then sort it.
-template <typename Sel, typename Before>
-TArbListe Derive(const TArbListe& from, Sel turn, Before before)
+template <typename Sel, typename Before, typename Poll>
+TArbListe Derive(const TArbListe& from, Sel turn, Before before, Poll poll)
 {
     TArbListe l = from;
     for (TArbEintrag& e : l)
         if (turn(e))
             Turn(e);
-    ExchangeSort(l, before);
+    ExchangeSortExact(l, before, poll);
     return l;
+}
+
+// The list builders' exchange sort in order 1 with equal entries merged in
+// the same pass: at every step (i, j) entry j is first merged into entry i
+// when both are live (Mass1 not 0, open count not 0) and Key gives both the
+// same value; a merged entry gets Mass1 0 and ranks last. Merge books the
+// counts. When no two live entries share a key nothing merges, and the pass
+// is the plain exchange sort (ExchangeSortExact); otherwise the loops run as
+// written, with the stop polled.
+template <typename KeyFn, typename Live, typename Merge, typename Poll>
+void MergingSort(TArbListe& l, KeyFn key, Live live, Merge merge, Poll poll)
+{
+    const int32_t n = static_cast<int32_t>(l.size());
+    std::vector<int32_t> lebend;
+    for (int32_t k = 0; k < n; ++k)
+        if (live(l[k]))
+            lebend.push_back(k);
+    std::sort(lebend.begin(), lebend.end(), [&](int32_t a, int32_t b) { return key(l[a]) < key(l[b]); });
+    bool paar = false;
+    for (size_t k = 1; k < lebend.size() && !paar; ++k)
+        paar = !(key(l[lebend[k - 1]]) < key(l[lebend[k]]));
+    if (!paar) {
+        ExchangeSortExact(l, Order1, poll);
+        return;
+    }
+    // Order 1 on the packed sizes (Mass1 high, Mass2 low; both >= 0): the
+    // loops run on the keys and an index, the entries move once at the end.
+    std::vector<uint64_t> k(static_cast<size_t>(n));
+    std::vector<int32_t> at(static_cast<size_t>(n));
+    auto pack = [](const TArbEintrag& e) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(e.Mass1)) << 32) | static_cast<uint32_t>(e.Mass2);
+    };
+    for (int32_t q = 0; q < n; ++q) {
+        k[q] = pack(l[q]);
+        at[q] = q;
+    }
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        if ((i & 255) == 255)
+            poll();
+        for (int32_t j = i + 1; j < n; ++j) {
+            if (k[j] == k[i] && live(l[at[i]]) && live(l[at[j]]) && key(l[at[i]]) == key(l[at[j]])) {
+                merge(l[at[i]], l[at[j]]);
+                k[j] = pack(l[at[j]]);
+            }
+            if (k[j] > k[i]) {
+                std::swap(k[i], k[j]);
+                std::swap(at[i], at[j]);
+            }
+        }
+    }
+    TArbListe sortiert(static_cast<size_t>(n));
+    for (int32_t q = 0; q < n; ++q)
+        sortiert[q] = l[at[q]];
+    l.swap(sortiert);
 }
 
 const auto None = [](const TArbEintrag&) { return false; };
@@ -269,39 +325,90 @@ void TOptiThread::BuildPartLists()
         OffenMinder[i] = t.Mindermenge;
         OffenMehr[i] = t.Mehrmenge;
     }
-    // Order 1 with equal parts merged in the same pass.
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            TArbEintrag& a = TeileA1[i];
-            TArbEintrag& b = TeileA1[j];
-            if (a.Mass1 != 0 && a.Mass1 == b.Mass1 && a.Mass2 == b.Mass2 && a.Drehbar == b.Drehbar &&
-                a.Gruppe == b.Gruppe && ArbTeile[a.Nr].Kennung == ArbTeile[b.Nr].Kennung && Offen[a.Nr] != 0 &&
-                Offen[b.Nr] != 0) {
-                Offen[a.Nr] += Offen[b.Nr];
-                OffenMinder[a.Nr] += OffenMinder[b.Nr];
-                OffenMehr[a.Nr] += OffenMehr[b.Nr];
-                Offen[b.Nr] = OffenMinder[b.Nr] = OffenMehr[b.Nr] = 0;
-                ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
-                b.Mass1 = 0;
-            }
-            if (Order1(TeileA1[j], TeileA1[i]))
-                std::swap(TeileA1[i], TeileA1[j]);
+    const auto poll = [this] { CheckStop(); };
+    auto gewichte = [this](TArbListe& l) {
+        for (TArbEintrag& e : l)
+            e.Gewicht = ArbTeile[e.Nr].Gewicht;
+    };
+    if (TeileVorrat && TeileVorrat->Teile == n) {
+        // The job's merge pass and order 1 and 2 lists, with this run's weights.
+        const TPartListStore& v = *TeileVorrat;
+        Offen = v.Offen;
+        OffenMinder = v.OffenMinder;
+        OffenMehr = v.OffenMehr;
+        for (size_t i = 0; i < n; ++i)
+            ArbTeile[i].Zahlindex = v.Zahlindex[i];
+        TArbListe* ziel[8] = {&TeileA1, &TeileAD1, &TeileA2, &TeileAD2, &TeileB1, &TeileBD1, &TeileB2, &TeileBD2};
+        const TArbListe* quelle[8] = {&v.A1, &v.AD1, &v.A2, &v.AD2, &v.B1, &v.BD1, &v.B2, &v.BD2};
+        for (int q = 0; q < 8; ++q) {
+            *ziel[q] = *quelle[q];
+            gewichte(*ziel[q]);
         }
+        TeileAG = Derive(TeileA1, None, OrderG, poll);
+        TeileADG = Derive(TeileAD1, None, OrderG, poll);
+        TeileBG = Derive(TeileB1, None, OrderG, poll);
+        TeileBDG = Derive(TeileBD1, None, OrderG, poll);
+        FinishPartLists();
+        return;
+    }
+    // Order 1 with equal parts merged in the same pass.
+    MergingSort(
+        TeileA1,
+        [&](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Drehbar, e.Gruppe, ArbTeile[e.Nr].Kennung}; },
+        [&](const TArbEintrag& e) { return e.Mass1 != 0 && Offen[e.Nr] != 0; },
+        [&](TArbEintrag& a, TArbEintrag& b) {
+            Offen[a.Nr] += Offen[b.Nr];
+            OffenMinder[a.Nr] += OffenMinder[b.Nr];
+            OffenMehr[a.Nr] += OffenMehr[b.Nr];
+            Offen[b.Nr] = OffenMinder[b.Nr] = OffenMehr[b.Nr] = 0;
+            ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
+            b.Mass1 = 0;
+        },
+        poll);
     while (!TeileA1.empty() && TeileA1.back().Mass1 == 0)
         TeileA1.pop_back();
 
-    TeileAD1 = Derive(TeileA1, Rotatable, Order1);
-    TeileA2 = Derive(TeileA1, None, Order2);
-    TeileAD2 = Derive(TeileAD1, None, Order2);
-    TeileAG = Derive(TeileA1, None, OrderG);
-    TeileADG = Derive(TeileAD1, None, OrderG);
-    TeileB1 = Derive(TeileA1, Fixed, Order1);
-    TeileBD1 = Derive(TeileB1, Rotatable, Order1);
-    TeileB2 = Derive(TeileB1, None, Order2);
-    TeileBD2 = Derive(TeileBD1, None, Order2);
-    TeileBG = Derive(TeileB1, None, OrderG);
-    TeileBDG = Derive(TeileBD1, None, OrderG);
+    TeileAD1 = Derive(TeileA1, Rotatable, Order1, poll);
+    TeileA2 = Derive(TeileA1, None, Order2, poll);
+    TeileAD2 = Derive(TeileAD1, None, Order2, poll);
+    TeileAG = Derive(TeileA1, None, OrderG, poll);
+    TeileADG = Derive(TeileAD1, None, OrderG, poll);
+    TeileB1 = Derive(TeileA1, Fixed, Order1, poll);
+    TeileBD1 = Derive(TeileB1, Rotatable, Order1, poll);
+    TeileB2 = Derive(TeileB1, None, Order2, poll);
+    TeileBD2 = Derive(TeileBD1, None, Order2, poll);
+    TeileBG = Derive(TeileB1, None, OrderG, poll);
+    TeileBDG = Derive(TeileBD1, None, OrderG, poll);
 
+    // Every run of the job comes to the same merge and order 1 and 2 lists
+    // as long as each entry's Nr is its own index (the weights, the only
+    // strategy's part, are read again from ArbTeile by Nr).
+    bool eigen = true;
+    for (size_t i = 0; i < n && eigen; ++i)
+        eigen = Job->Teile.Data[i].Zahlindex == static_cast<int32_t>(i);
+    if (eigen) {
+        auto v = std::make_shared<TPartListStore>();
+        v->Teile = n;
+        v->A1 = TeileA1;
+        v->AD1 = TeileAD1;
+        v->A2 = TeileA2;
+        v->AD2 = TeileAD2;
+        v->B1 = TeileB1;
+        v->BD1 = TeileBD1;
+        v->B2 = TeileB2;
+        v->BD2 = TeileBD2;
+        v->Offen = Offen;
+        v->OffenMinder = OffenMinder;
+        v->OffenMehr = OffenMehr;
+        for (const TOptiTeil& t : ArbTeile)
+            v->Zahlindex.push_back(t.Zahlindex);
+        TeileVorrat = std::move(v);
+    }
+    FinishPartLists();
+}
+
+void TOptiThread::FinishPartLists()
+{
     Unpassend.clear();
     UnpassendD.clear();
     UnpassendB.clear();
@@ -310,6 +417,17 @@ void TOptiThread::BuildPartLists()
     KandD1.resize(TeileA1.size());
     Kand2.resize(TeileA1.size());
     KandD2.resize(TeileA1.size());
+}
+
+void TOptiThread::PreparePartListStore()
+{
+    auto copy = [](const auto& arr, auto& into) {
+        into.assign(arr.Data, arr.Data + ((arr.Data && arr.Count > 0) ? arr.Count : 0));
+    };
+    copy(Job->Teile, ArbTeile);
+    TeileVorrat.reset();
+    WeighParts();
+    BuildPartLists();
 }
 
 void TOptiThread::BuildFillerLists()
@@ -328,34 +446,31 @@ void TOptiThread::BuildFillerLists()
         e.Gewicht = t.Gewicht;
         FullOffen[i] = t.Stuckzahl;
     }
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            TArbEintrag& a = FullA1[i];
-            TArbEintrag& b = FullA1[j];
-            if (a.Mass1 != 0 && a.Mass1 == b.Mass1 && a.Mass2 == b.Mass2 && a.Drehbar == b.Drehbar &&
-                a.Gruppe == b.Gruppe && FullOffen[a.Nr] != 0 && FullOffen[b.Nr] != 0) {
-                FullOffen[a.Nr] += FullOffen[b.Nr];
-                FullOffen[b.Nr] = 0;
-                ArbFullteile[b.Nr].Zahlindex = ArbFullteile[a.Nr].Zahlindex;
-                b.Mass1 = 0;
-            }
-            if (Order1(FullA1[j], FullA1[i]))
-                std::swap(FullA1[i], FullA1[j]);
-        }
+    const auto poll = [this] { CheckStop(); };
+    MergingSort(
+        FullA1, [](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Drehbar, e.Gruppe}; },
+        [&](const TArbEintrag& e) { return e.Mass1 != 0 && FullOffen[e.Nr] != 0; },
+        [&](TArbEintrag& a, TArbEintrag& b) {
+            FullOffen[a.Nr] += FullOffen[b.Nr];
+            FullOffen[b.Nr] = 0;
+            ArbFullteile[b.Nr].Zahlindex = ArbFullteile[a.Nr].Zahlindex;
+            b.Mass1 = 0;
+        },
+        poll);
     while (!FullA1.empty() && FullA1.back().Mass1 == 0)
         FullA1.pop_back();
 
-    FullAD1 = Derive(FullA1, Rotatable, Order1);
-    FullA2 = Derive(FullA1, None, Order2);
-    FullAD2 = Derive(FullAD1, None, Order2);
-    FullAG = Derive(FullA1, None, OrderG);
-    FullADG = Derive(FullAD1, None, OrderG);
-    FullB1 = Derive(FullA1, Fixed, Order1);
-    FullBD1 = Derive(FullB1, Rotatable, Order1);
-    FullB2 = Derive(FullB1, None, Order2);
-    FullBD2 = Derive(FullBD1, None, Order2);
-    FullBG = Derive(FullB1, None, OrderG);
-    FullBDG = Derive(FullBD1, None, OrderG);
+    FullAD1 = Derive(FullA1, Rotatable, Order1, poll);
+    FullA2 = Derive(FullA1, None, Order2, poll);
+    FullAD2 = Derive(FullAD1, None, Order2, poll);
+    FullAG = Derive(FullA1, None, OrderG, poll);
+    FullADG = Derive(FullAD1, None, OrderG, poll);
+    FullB1 = Derive(FullA1, Fixed, Order1, poll);
+    FullBD1 = Derive(FullB1, Rotatable, Order1, poll);
+    FullB2 = Derive(FullB1, None, Order2, poll);
+    FullBD2 = Derive(FullBD1, None, Order2, poll);
+    FullBG = Derive(FullB1, None, OrderG, poll);
+    FullBDG = Derive(FullBD1, None, OrderG, poll);
 
     FullUnpassend.clear();
     FullUnpassendD.clear();
@@ -381,20 +496,16 @@ void TOptiThread::BuildLengthLists()
         e.Gewicht = t.Gewicht;
         Offen[i] = t.Stuckzahl;
     }
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            TArbEintrag& a = TeileAG[i];
-            TArbEintrag& b = TeileAG[j];
-            if (a.Mass1 != 0 && a.Mass1 == b.Mass1 && a.Mass2 == b.Mass2 && a.Gruppe == b.Gruppe &&
-                Offen[a.Nr] != 0 && Offen[b.Nr] != 0) {
-                Offen[a.Nr] += Offen[b.Nr];
-                Offen[b.Nr] = 0;
-                ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
-                b.Mass1 = 0;
-            }
-            if (Order1(TeileAG[j], TeileAG[i]))
-                std::swap(TeileAG[i], TeileAG[j]);
-        }
+    MergingSort(
+        TeileAG, [](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Gruppe}; },
+        [&](const TArbEintrag& e) { return e.Mass1 != 0 && Offen[e.Nr] != 0; },
+        [&](TArbEintrag& a, TArbEintrag& b) {
+            Offen[a.Nr] += Offen[b.Nr];
+            Offen[b.Nr] = 0;
+            ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
+            b.Mass1 = 0;
+        },
+        [this] { CheckStop(); });
     while (!TeileAG.empty() && TeileAG.back().Mass1 == 0)
         TeileAG.pop_back();
     KandG.resize(TeileAG.size());
@@ -461,6 +572,16 @@ double TOptiThread::RemainingPartsArea() const
     for (const TArbEintrag& e : TeileAG)
         AddTo(sum, static_cast<Ext>(e.Mass1) * 1e-8L * static_cast<Ext>(e.Mass2) * Offen[e.Nr]);
     return sum;
+}
+
+} // namespace kalvi
+
+namespace kalvi {
+
+void TOptiThread::CheckStop() const
+{
+    if (Control && std::atomic_ref<uint8_t>(Control->Abbruch).load(std::memory_order_relaxed))
+        throw TStopp{};
 }
 
 } // namespace kalvi

@@ -63,6 +63,10 @@ struct KernelFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raised inside a run when the caller's stop is seen in a long step (list
+// preparation, a pattern search); the run ends as a stop after a plan does.
+struct TStopp {};
+
 // The kernel's one sort: for each position i, every later entry that ranks
 // strictly before entry i is exchanged with it (entry i's key is read again
 // after each exchange). Equal entries may change places; planning depends on

@@ -29,7 +29,7 @@ TOptiThread::TOptiThread(KalviMsgProc proc, void* context, std::unique_ptr<TPlan
 TOptiThread::TOptiThread(TNurPlanung, const TOptiThread& haupt)
     : Control(haupt.Control), Steps(std::make_unique<KernelPlanSteps>()), MaxMass(haupt.MaxMass),
       Besaumzugabe(haupt.Besaumzugabe), Blockfaktor(haupt.Blockfaktor), MaxGruppe(haupt.MaxGruppe),
-      JobKopie(*haupt.Job), Leerlauf(haupt.Leerlauf), NurPlanung(true)
+      TeileVorrat(haupt.TeileVorrat), JobKopie(*haupt.Job), Leerlauf(haupt.Leerlauf), NurPlanung(true)
 {
     Job = &JobKopie;
     InstallColumnFillers(Muster);
@@ -155,6 +155,7 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
     ArbFullteile.clear();
     ArbPlatten.clear();
     Kandidat.clear();
+    TeileVorrat.reset();
 
     try {
         NormaliseJob();
@@ -169,6 +170,10 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
                 Erg.Status = -1;
             }
         }
+    } catch (const TStopp&) {
+        // The caller's stop, seen inside a long step: as after a plan.
+        Erg.Code = -4;
+        Erg.Status = (BestZustand == 0) ? 0 : -1;
     } catch (...) {
         Erg.Status = -1;
         Erg.Code = -1;

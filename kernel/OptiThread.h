@@ -47,6 +47,16 @@ enum class TLauf { Weiter, Stopp };
 
 class TParallelRuns;
 
+// What the part-list builder works out alike in every run of a job: the
+// merge pass and the lists in order 1 and 2. Only the weights differ from
+// strategy to strategy (see TOptiThread::BuildPartLists).
+struct TPartListStore {
+    size_t Teile = 0;                      // ArbTeile entries it was made from
+    TArbListe A1, AD1, A2, AD2, B1, BD1, B2, BD2;
+    TCounts Offen, OffenMinder, OffenMehr;
+    std::vector<int32_t> Zahlindex;        // ArbTeile's Zahlindex after merging
+};
+
 // How many workers run the strategies: the cores this process may use,
 // capped by the environment variable KALVI_THREADS (1 runs them one after
 // the other on the kernel's own thread).
@@ -94,6 +104,7 @@ public:
     double WeighFillers();
     double WeighPartsLengthMode();
     void BuildPartLists();
+    void FinishPartLists();
     void BuildFillerLists();
     void BuildLengthLists();
     bool FindUnfittableParts(const TCounts& OffenIn);
@@ -132,6 +143,8 @@ public:
     void RestoreRunState();
     void WriteBack();
     bool SomePartOpen() const;
+    // Throws TStopp when the caller has set Abbruch (long steps poll it).
+    void CheckStop() const;
 
     // ---- Job and settings ----
     TOptiDat* Job = nullptr;
@@ -182,6 +195,10 @@ public:
     TRunSnapshot Snapshot;
     int32_t LetzteAnzahl = 0;             // repetition count of the last recorded plan
     double LaufGewicht = 0.0;             // W of the current run
+    // The part lists common to the job's runs, once made (reset per job).
+    std::shared_ptr<const TPartListStore> TeileVorrat;
+    // Makes TeileVorrat before the runs share it.
+    void PreparePartListStore();
 
     // A planning context of a parallel run: its own copy of the job record
     // (steps change fields of it for a while), the shared run state and the

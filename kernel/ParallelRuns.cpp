@@ -77,6 +77,9 @@ void Work(TOptiThread& C, TParallelRuns& G, int32_t runs, int32_t richtung)
                 res.B = C.B;
                 res.Kandidat = std::move(C.Kandidat);
             }
+        } catch (const TStopp&) {
+            res.Gestoppt = true;
+            abbruch = true;
         } catch (...) {
             res.Fehler = true;
             G.LowerLimit(r);
@@ -104,6 +107,7 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     const int32_t richtung = Job->Richtung;
     const int32_t runs = Job->Strategien * ((richtung == 2) ? 3 : 1);
     TParallelRuns G(runs);
+    PreparePartListStore();
 
     std::vector<std::unique_ptr<TOptiThread>> kontexte;
     for (int32_t i = 0; i < Workers; ++i) {

@@ -46,6 +46,7 @@ struct Kernel {
         T->Job = job.Bind();
         T->Control = &Control;
         T->NormaliseJob();
+        T->TeileVorrat.reset();   // a new job: its own part lists
         T->ArbTeile = job.Teile;
         T->ArbPlatten = job.Platten;
         T->ArbFullteile = job.Fullteile;
