@@ -305,6 +305,7 @@ double TOptiThread::WeighPartsLengthMode()
 
 void TOptiThread::BuildPartLists()
 {
+    CheckStop();
     const size_t n = ArbTeile.size();
     TeileA1.assign(n, {});
     Offen.assign(n, 0);

@@ -1,6 +1,7 @@
 // The exhaustive length combination, the block filler, the row fillers and
 // the fast exchange sort, driven directly on a prepared kernel object.
 #include "kernel/BoardPattern.h"
+#include "kernel/ExchangeSort.h"
 #include "kernel/Fillers.h"
 #include "kernel/StripBuilders.h"
 #include "tests/kernel/KernelFixture.h"
@@ -287,7 +288,9 @@ TEST_F(RowFillerFixture, ExtendRowTakesPartsUpToTenMillimetresLonger)
     }
 }
 
-// The fast sort gives the exchange sort's order, ties included.
+// The fast sorts give the exchange sort's order, ties included: the key
+// sort for unique orders and ExchangeSortExact for any list (lists long
+// enough for it not to hand them to the plain loops, many equal entries).
 TEST(KalviCandidateSort, FastSortEqualsExchangeSort)
 {
     std::mt19937 rng(7);
@@ -295,7 +298,7 @@ TEST(KalviCandidateSort, FastSortEqualsExchangeSort)
     TArbListe scratch;
     for (int round = 0; round < 500; ++round) {
         TArbListe l;
-        const int n = pick(1, 60);
+        const int n = (round % 5 == 0) ? pick(32, 400) : pick(1, 60);
         const bool ties = round % 2 == 0;
         for (int i = 0; i < n; ++i)
             l.push_back(Entry(i, ties ? 100 * pick(1, 4) : pick(1, 100000), ties ? 100 * pick(1, 3) : pick(1, 100000),
@@ -305,11 +308,14 @@ TEST(KalviCandidateSort, FastSortEqualsExchangeSort)
                 return order == 0 ? kalvi::CandidateOrder1(j, i)
                                   : (order == 1 ? kalvi::CandidateOrder2(j, i) : kalvi::CandidateOrderG(j, i));
             };
-            TArbListe a = l, b = l;
+            TArbListe a = l, b = l, c = l;
             kalvi::ExchangeSort(a, before);
             kalvi::ExchangeSortFast(b, before, scratch);
-            for (int i = 0; i < n; ++i)
+            kalvi::ExchangeSortExact(c, before, [] {});
+            for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(a[i].Nr, b[i].Nr) << "round " << round << " order " << order;
+                ASSERT_EQ(a[i].Nr, c[i].Nr) << "round " << round << " order " << order;
+            }
         }
     }
 }

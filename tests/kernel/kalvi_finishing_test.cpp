@@ -188,9 +188,11 @@ TEST_F(FinishFixture, RefillLeftoversModeOneAcceptsOnlyOneRow)
             EXPECT_EQ(PieceCount(plan)[0], n);
             EXPECT_EQ(tiefe, (taken && modus > 1) ? 2 : 7);
             EXPECT_EQ(RawPlanFaults(plan), "");
-            if (taken)
-                for (const TGrafikElement& e : plan)
+            if (taken) {
+                for (const TGrafikElement& e : plan) {
                     EXPECT_FALSE(e.Art == ART_REST_X && e.X == 1500) << "the filled area stays";
+                }
+            }
         }
     // High index -1: nothing at all.
     TGrafikListe plan = start;

@@ -6,7 +6,9 @@
 #include "kernel/PlanRecording.h"
 #include "tests/kernel/KernelFixture.h"
 
+#include <cstring>
 #include <random>
+#include <thread>
 
 using namespace kalvitest;
 
@@ -413,4 +415,115 @@ TEST(KalviPlanning, SearchShortcutsChangeNothing)
     const TOptiErgebins& rb = k2.Run(b);
     EXPECT_EQ(Faults(a, ra), "");
     EXPECT_EQ(WithoutDuration(ra), WithoutDuration(rb));
+}
+
+namespace {
+
+TestJob GeneratedJob(int parts, uint32_t seed, int32_t strategien)
+{
+    TestJob j;
+    j.Dat.Schnittbreite = 44;
+    j.Dat.Strategien = strategien;
+    j.AddBoard(28000, 20700);
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < parts; ++i)
+        j.AddPart(pick(1500, 12000), pick(1000, 6000), pick(1, 6), static_cast<uint8_t>(i % 4 != 0));
+    return j;
+}
+
+} // namespace
+
+// The strategies on a pool of workers give the bytes of the sequential run:
+// the plans, the job record after the write-back, the outcome. Progress
+// stays monotonic.
+TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
+{
+    std::vector<TestJob> jobs;
+    jobs.push_back(GeneratedJob(40, 1, 8));
+    jobs.push_back(GeneratedJob(25, 2, 72));
+    {   // every direction, a second board type, groups and filler parts
+        TestJob j = GeneratedJob(15, 3, 6);
+        j.Dat.Richtung = 2;
+        j.Dat.Typ2Lauf = 1;
+        j.AddBoard(12000, 6000, 3, 2);
+        j.Teile[0].Gruppe = 1;
+        j.AddFiller(2000, 1500, 9, 1);
+        jobs.push_back(j);
+    }
+    {   // too few boards: the best incomplete run
+        TestJob j = GeneratedJob(30, 4, 9);
+        j.Platten[0].Bestand = 2;
+        jobs.push_back(j);
+    }
+    for (size_t n = 0; n < jobs.size(); ++n) {
+        SCOPED_TRACE(n);
+        TestJob a = jobs[n], b = jobs[n];
+        LibKernel seq, par;
+        seq.T->Threads = 1;
+        par.T->Threads = 4;
+        const TOptiErgebins& ra = seq.Run(a);
+        const TOptiErgebins& rb = par.Run(b);
+        EXPECT_EQ(WithoutDuration(ra), WithoutDuration(rb));
+        EXPECT_EQ(Faults(b, rb), "");
+        EXPECT_TRUE(std::memcmp(a.Teile.data(), b.Teile.data(), a.Teile.size() * sizeof(TOptiTeil)) == 0);
+        EXPECT_TRUE(std::memcmp(a.Fullteile.data(), b.Fullteile.data(), a.Fullteile.size() * sizeof(TOptiTeil)) == 0);
+        EXPECT_TRUE(par.Log.ProzentMonotonic);
+        EXPECT_GE(par.Log.Progress, 1);
+        EXPECT_EQ(par.Log.Results, 1);
+    }
+}
+
+// A stop during parallel runs: the runs already taken in order count, the
+// others are dropped; the outcome is a stop with a sound result.
+TEST(KalviPlanning, StopDuringParallelRuns)
+{
+    for (int after : {1, 10}) {
+        SCOPED_TRACE(after);
+        TestJob job = GeneratedJob(30, 5, 72);
+        LibKernel k;
+        k.T->Threads = 4;
+        k.Log.StopAfterProgress = after;
+        const TOptiErgebins& r = k.Run(job);
+        EXPECT_EQ(r.Code, -4);
+        EXPECT_EQ(r.Status == 0, r.Plane.Count > 0);
+        EXPECT_EQ(Faults(job, r), "");
+        EXPECT_EQ(k.Log.Progress, after);   // no progress once the stop is set
+    }
+
+    // Freeing the object during parallel runs on its worker: every pool
+    // thread stops, the result comes once, the free returns.
+    TestJob job = GeneratedJob(200, 7, 72);
+    LibKernel k;
+    k.T->Threads = 4;
+    ASSERT_NE(k.T->StartJob(&k.Control, job.Bind()), 0);
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> lk(k.Log.M);
+            if (k.Log.Progress > 0)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    k.T.reset();
+    EXPECT_EQ(k.Log.Results, 1);
+    ASSERT_NE(k.Log.Result, nullptr);
+}
+
+// A stop set before a large job starts takes effect in the list preparation:
+// the run ends without the prepared lists ever being made.
+TEST(KalviPlanning, StopTakesEffectDuringPreparation)
+{
+    for (int32_t threads : {1, 4}) {
+        TestJob job = GeneratedJob(3000, 6, 8);
+        LibKernel k;
+        k.T->Threads = threads;
+        k.Control.Abbruch = 1;
+        const TOptiErgebins& r = k.Run(job);
+        EXPECT_EQ(r.Code, -4);
+        EXPECT_EQ(r.Status, -1);
+        EXPECT_EQ(r.Plane.Count, 0);
+        EXPECT_TRUE(k.T->TeileAD1.empty());
+        EXPECT_EQ(k.Log.Progress, 0);
+    }
 }

@@ -1,6 +1,8 @@
 // Job normalisation, weights and the prepared lists.
 #include "tests/kernel/KernelFixture.h"
 
+#include <random>
+
 using namespace kalvitest;
 using kalvi::TArbEintrag;
 
@@ -226,3 +228,145 @@ TEST(KalviPrepare, AreasOfType0StockAndOpenParts)
 }
 
 } // namespace
+
+namespace {
+
+// The prepared part lists as the builder's loops describe them: the
+// exchange sort with merging over every pair, then each list derived with
+// the plain exchange sort. Run on T's working copies after WeighParts.
+struct PlainLists {
+    std::vector<kalvi::TArbListe> Listen;
+    kalvi::TCounts Offen, OffenMinder, OffenMehr;
+    std::vector<int32_t> Zahlindex;
+};
+
+PlainLists BuildPlain(const kalvi::TOptiThread& T)
+{
+    using kalvi::TArbListe;
+    std::vector<TOptiTeil> teile = T.ArbTeile;
+    for (size_t i = 0; i < teile.size(); ++i)   // as the run starts: before any merge
+        teile[i].Zahlindex = T.Job->Teile.Data[i].Zahlindex;
+    PlainLists r;
+    const size_t n = teile.size();
+    TArbListe a1(n);
+    r.Offen.assign(n, 0);
+    r.OffenMinder.assign(n, 0);
+    r.OffenMehr.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        TOptiTeil& t = teile[i];
+        a1[i] = {t.Zahlindex, t.Breite, t.Lange, t.Drehbar, t.Gruppe, t.Gewicht, 0};
+        t.Mindermenge = std::min(t.Mindermenge, t.Stuckzahl);
+        r.Offen[i] = t.Stuckzahl - t.Mindermenge;
+        r.OffenMinder[i] = t.Mindermenge;
+        r.OffenMehr[i] = t.Mehrmenge;
+    }
+    auto order1 = [](const TArbEintrag& j, const TArbEintrag& i) {
+        return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
+    };
+    auto order2 = [](const TArbEintrag& j, const TArbEintrag& i) {
+        return j.Mass2 > i.Mass2 || (j.Mass2 == i.Mass2 && j.Mass1 > i.Mass1);
+    };
+    auto orderG = [&](const TArbEintrag& j, const TArbEintrag& i) {
+        return j.Gewicht != i.Gewicht ? j.Gewicht > i.Gewicht : order1(j, i);
+    };
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            TArbEintrag& a = a1[i];
+            TArbEintrag& b = a1[j];
+            if (a.Mass1 != 0 && a.Mass1 == b.Mass1 && a.Mass2 == b.Mass2 && a.Drehbar == b.Drehbar &&
+                a.Gruppe == b.Gruppe && teile[a.Nr].Kennung == teile[b.Nr].Kennung && r.Offen[a.Nr] != 0 &&
+                r.Offen[b.Nr] != 0) {
+                r.Offen[a.Nr] += r.Offen[b.Nr];
+                r.OffenMinder[a.Nr] += r.OffenMinder[b.Nr];
+                r.OffenMehr[a.Nr] += r.OffenMehr[b.Nr];
+                r.Offen[b.Nr] = r.OffenMinder[b.Nr] = r.OffenMehr[b.Nr] = 0;
+                teile[b.Nr].Zahlindex = teile[a.Nr].Zahlindex;
+                b.Mass1 = 0;
+            }
+            if (order1(a1[j], a1[i]))
+                std::swap(a1[i], a1[j]);
+        }
+    while (!a1.empty() && a1.back().Mass1 == 0)
+        a1.pop_back();
+    auto derive = [](TArbListe l, auto turn, auto before) {
+        for (TArbEintrag& e : l)
+            if (turn(e))
+                std::swap(e.Mass1, e.Mass2);
+        kalvi::ExchangeSort(l, before);
+        return l;
+    };
+    auto none = [](const TArbEintrag&) { return false; };
+    auto rot = [](const TArbEintrag& e) { return e.Drehbar != 0; };
+    auto fix = [](const TArbEintrag& e) { return e.Drehbar == 0; };
+    const TArbListe ad1 = derive(a1, rot, order1), b1 = derive(a1, fix, order1), bd1 = derive(b1, rot, order1);
+    r.Listen = {a1, ad1, derive(a1, none, order2), derive(ad1, none, order2), derive(a1, none, orderG),
+                derive(ad1, none, orderG), b1, bd1, derive(b1, none, order2), derive(bd1, none, order2),
+                derive(b1, none, orderG), derive(bd1, none, orderG)};
+    for (const TOptiTeil& t : teile)
+        r.Zahlindex.push_back(t.Zahlindex);
+    return r;
+}
+
+void ExpectPlainLists(const kalvi::TOptiThread& T, const PlainLists& p)
+{
+    const kalvi::TArbListe* l[12] = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
+                                     &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
+    for (int k = 0; k < 12; ++k) {
+        ASSERT_EQ(Nrs(*l[k]), Nrs(p.Listen[k])) << "list " << k;
+        for (size_t i = 0; i < l[k]->size(); ++i) {
+            EXPECT_EQ((*l[k])[i].Mass1, p.Listen[k][i].Mass1);
+            EXPECT_EQ((*l[k])[i].Gewicht, p.Listen[k][i].Gewicht);
+        }
+    }
+    EXPECT_EQ(T.Offen, p.Offen);
+    EXPECT_EQ(T.OffenMinder, p.OffenMinder);
+    EXPECT_EQ(T.OffenMehr, p.OffenMehr);
+    std::vector<int32_t> z;
+    for (const TOptiTeil& t : T.ArbTeile)
+        z.push_back(t.Zahlindex);
+    EXPECT_EQ(z, p.Zahlindex);
+}
+
+} // namespace
+
+// A job long enough for the builder's fast paths, with few sizes: entries
+// that merge, equal entries that may not (other Kennung, group or turn
+// flag, nothing open), and equal weights. Its lists equal the plain loops',
+// in the run that makes them and in later runs of other strategies that take
+// the merge pass and the order 1 and 2 lists from the job's store.
+TEST(KalviPrepare, LongListsEqualThePlainLoops)
+{
+    TestJob job;
+    job.Dat.Schnittbreite = 40;
+    job.AddBoard(28000, 20700);
+    std::mt19937 rng(3);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 400; ++i) {
+        TOptiTeil& t = job.AddPart(100 * pick(1, 6), 100 * pick(1, 5), pick(0, 3), static_cast<uint8_t>(pick(0, 1)));
+        t.Kennung = pick(0, 1);
+        t.Gruppe = pick(0, 1);
+        t.Mindermenge = pick(0, 1);
+        t.Mehrmenge = pick(0, 2);
+    }
+    for (bool merging : {true, false}) {
+        TestJob j = job;
+        if (!merging)   // one Kennung per entry: nothing merges
+            for (size_t i = 0; i < j.Teile.size(); ++i)
+                j.Teile[i].Kennung = static_cast<int32_t>(i);
+        Kernel k;
+        k.Prepare(j, 1);
+        ASSERT_NE(k.T->TeileVorrat, nullptr);
+        ExpectPlainLists(*k.T, BuildPlain(*k.T));
+        for (int32_t s : {2, 10, 9}) {   // other weights: per piece, turn bonus off
+            SCOPED_TRACE(s);
+            const kalvi::TStrategy st = kalvi::StrategyFor(s);
+            k.T->OhneSeitenGewicht = st.OhneSeitenGewicht;
+            k.T->ProStuckGewicht = st.ProStuckGewicht;
+            k.T->ArbTeile = j.Teile;
+            k.T->WeighParts();
+            const PlainLists plain = BuildPlain(*k.T);
+            k.T->BuildPartLists();
+            ExpectPlainLists(*k.T, plain);
+        }
+    }
+}
