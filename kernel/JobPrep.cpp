@@ -4,6 +4,7 @@
 #include "kernel/OptiThread.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 #include <cstdlib>
 #include <utility>
@@ -98,6 +99,29 @@ void MergingSort(TArbListe& l, KeyFn key, Live live, Merge merge, Poll poll)
 const auto None = [](const TArbEintrag&) { return false; };
 const auto Rotatable = [](const TArbEintrag& e) { return e.Drehbar != 0; };
 const auto Fixed = [](const TArbEintrag& e) { return e.Drehbar == 0; };
+
+// A list family's lists in order 1 and 2 from its first list A1: AD1, A2,
+// AD2, B1, BD1, B2, BD2 (B: fixed entries turned, D: rotatable ones turned).
+template <typename Poll>
+void DeriveOrderLists(const TArbListe& a1, const std::array<TArbListe*, 7>& l, Poll poll)
+{
+    auto& [ad1, a2, ad2, b1, bd1, b2, bd2] = l;
+    *ad1 = Derive(a1, Rotatable, Order1, poll);
+    *a2 = Derive(a1, None, Order2, poll);
+    *ad2 = Derive(*ad1, None, Order2, poll);
+    *b1 = Derive(a1, Fixed, Order1, poll);
+    *bd1 = Derive(*b1, Rotatable, Order1, poll);
+    *b2 = Derive(*b1, None, Order2, poll);
+    *bd2 = Derive(*bd1, None, Order2, poll);
+}
+
+// The family's lists by weight: AG, ADG, BG, BDG from A1, AD1, B1, BD1.
+template <typename Poll>
+void DeriveWeightLists(const std::array<const TArbListe*, 4>& from, const std::array<TArbListe*, 4>& l, Poll poll)
+{
+    for (size_t q = 0; q < 4; ++q)
+        *l[q] = Derive(*from[q], None, OrderG, poll);
+}
 
 template <typename T>
 void CheckArray(const TDynArray<T>& a)
@@ -331,6 +355,9 @@ void TOptiThread::BuildPartLists()
         for (TArbEintrag& e : l)
             e.Gewicht = ArbTeile[e.Nr].Gewicht;
     };
+    // The lists in order 1 and 2, here and in the job's store.
+    TArbListe* eigene[8] = {&TeileA1, &TeileAD1, &TeileA2, &TeileAD2, &TeileB1, &TeileBD1, &TeileB2, &TeileBD2};
+    auto gespeichert = [](auto& v) { return std::array{&v.A1, &v.AD1, &v.A2, &v.AD2, &v.B1, &v.BD1, &v.B2, &v.BD2}; };
     if (TeileVorrat && TeileVorrat->Teile == n) {
         // The job's merge pass and order 1 and 2 lists, with this run's weights.
         const TPartListStore& v = *TeileVorrat;
@@ -339,17 +366,12 @@ void TOptiThread::BuildPartLists()
         OffenMehr = v.OffenMehr;
         for (size_t i = 0; i < n; ++i)
             ArbTeile[i].Zahlindex = v.Zahlindex[i];
-        TArbListe* ziel[8] = {&TeileA1, &TeileAD1, &TeileA2, &TeileAD2, &TeileB1, &TeileBD1, &TeileB2, &TeileBD2};
-        const TArbListe* quelle[8] = {&v.A1, &v.AD1, &v.A2, &v.AD2, &v.B1, &v.BD1, &v.B2, &v.BD2};
+        const auto quelle = gespeichert(v);
         for (int q = 0; q < 8; ++q) {
-            *ziel[q] = *quelle[q];
-            gewichte(*ziel[q]);
+            *eigene[q] = *quelle[q];
+            gewichte(*eigene[q]);
         }
-        TeileAG = Derive(TeileA1, None, OrderG, poll);
-        TeileADG = Derive(TeileAD1, None, OrderG, poll);
-        TeileBG = Derive(TeileB1, None, OrderG, poll);
-        TeileBDG = Derive(TeileBD1, None, OrderG, poll);
-        FinishPartLists();
+        FinishPartLists(poll);
         return;
     }
     // Order 1 with equal parts merged in the same pass.
@@ -369,17 +391,7 @@ void TOptiThread::BuildPartLists()
     while (!TeileA1.empty() && TeileA1.back().Mass1 == 0)
         TeileA1.pop_back();
 
-    TeileAD1 = Derive(TeileA1, Rotatable, Order1, poll);
-    TeileA2 = Derive(TeileA1, None, Order2, poll);
-    TeileAD2 = Derive(TeileAD1, None, Order2, poll);
-    TeileAG = Derive(TeileA1, None, OrderG, poll);
-    TeileADG = Derive(TeileAD1, None, OrderG, poll);
-    TeileB1 = Derive(TeileA1, Fixed, Order1, poll);
-    TeileBD1 = Derive(TeileB1, Rotatable, Order1, poll);
-    TeileB2 = Derive(TeileB1, None, Order2, poll);
-    TeileBD2 = Derive(TeileBD1, None, Order2, poll);
-    TeileBG = Derive(TeileB1, None, OrderG, poll);
-    TeileBDG = Derive(TeileBD1, None, OrderG, poll);
+    DeriveOrderLists(TeileA1, {&TeileAD1, &TeileA2, &TeileAD2, &TeileB1, &TeileBD1, &TeileB2, &TeileBD2}, poll);
 
     // Every run of the job comes to the same merge and order 1 and 2 lists
     // as long as each entry's Nr is its own index (the weights, the only
@@ -390,14 +402,9 @@ void TOptiThread::BuildPartLists()
     if (eigen) {
         auto v = std::make_shared<TPartListStore>();
         v->Teile = n;
-        v->A1 = TeileA1;
-        v->AD1 = TeileAD1;
-        v->A2 = TeileA2;
-        v->AD2 = TeileAD2;
-        v->B1 = TeileB1;
-        v->BD1 = TeileBD1;
-        v->B2 = TeileB2;
-        v->BD2 = TeileBD2;
+        const auto ziel = gespeichert(*v);
+        for (int q = 0; q < 8; ++q)
+            *ziel[q] = *eigene[q];
         v->Offen = Offen;
         v->OffenMinder = OffenMinder;
         v->OffenMehr = OffenMehr;
@@ -405,11 +412,15 @@ void TOptiThread::BuildPartLists()
             v->Zahlindex.push_back(t.Zahlindex);
         TeileVorrat = std::move(v);
     }
-    FinishPartLists();
+    FinishPartLists(poll);
 }
 
-void TOptiThread::FinishPartLists()
+// The lists by weight, which differ from strategy to strategy, and the
+// emptied priority and candidate lists.
+template <typename Poll>
+void TOptiThread::FinishPartLists(Poll poll)
 {
+    DeriveWeightLists({&TeileA1, &TeileAD1, &TeileB1, &TeileBD1}, {&TeileAG, &TeileADG, &TeileBG, &TeileBDG}, poll);
     Unpassend.clear();
     UnpassendD.clear();
     UnpassendB.clear();
@@ -461,17 +472,8 @@ void TOptiThread::BuildFillerLists()
     while (!FullA1.empty() && FullA1.back().Mass1 == 0)
         FullA1.pop_back();
 
-    FullAD1 = Derive(FullA1, Rotatable, Order1, poll);
-    FullA2 = Derive(FullA1, None, Order2, poll);
-    FullAD2 = Derive(FullAD1, None, Order2, poll);
-    FullAG = Derive(FullA1, None, OrderG, poll);
-    FullADG = Derive(FullAD1, None, OrderG, poll);
-    FullB1 = Derive(FullA1, Fixed, Order1, poll);
-    FullBD1 = Derive(FullB1, Rotatable, Order1, poll);
-    FullB2 = Derive(FullB1, None, Order2, poll);
-    FullBD2 = Derive(FullBD1, None, Order2, poll);
-    FullBG = Derive(FullB1, None, OrderG, poll);
-    FullBDG = Derive(FullBD1, None, OrderG, poll);
+    DeriveOrderLists(FullA1, {&FullAD1, &FullA2, &FullAD2, &FullB1, &FullBD1, &FullB2, &FullBD2}, poll);
+    DeriveWeightLists({&FullA1, &FullAD1, &FullB1, &FullBD1}, {&FullAG, &FullADG, &FullBG, &FullBDG}, poll);
 
     FullUnpassend.clear();
     FullUnpassendD.clear();

@@ -104,7 +104,8 @@ public:
     double WeighFillers();
     double WeighPartsLengthMode();
     void BuildPartLists();
-    void FinishPartLists();
+    template <typename Poll>
+    void FinishPartLists(Poll poll);
     void BuildFillerLists();
     void BuildLengthLists();
     bool FindUnfittableParts(const TCounts& OffenIn);
