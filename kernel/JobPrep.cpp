@@ -100,6 +100,24 @@ const auto None = [](const TArbEintrag&) { return false; };
 const auto Rotatable = [](const TArbEintrag& e) { return e.Drehbar != 0; };
 const auto Fixed = [](const TArbEintrag& e) { return e.Drehbar == 0; };
 
+// An entry that can still take others in: not merged, pieces open.
+auto LiveIn(const TCounts& offen)
+{
+    return [&offen](const TArbEintrag& e) { return e.Mass1 != 0 && offen[e.Nr] != 0; };
+}
+
+// Merges entry b into a: b's open pieces go to a, b's part points at a's
+// index, b is marked merged.
+auto MergeOpen(TCounts& offen, std::vector<TOptiTeil>& teile)
+{
+    return [&offen, &teile](TArbEintrag& a, TArbEintrag& b) {
+        offen[a.Nr] += offen[b.Nr];
+        offen[b.Nr] = 0;
+        teile[b.Nr].Zahlindex = teile[a.Nr].Zahlindex;
+        b.Mass1 = 0;
+    };
+}
+
 // A list family's lists in order 1 and 2 from its first list A1: AD1, A2,
 // AD2, B1, BD1, B2, BD2 (B: fixed entries turned, D: rotatable ones turned).
 template <typename Poll>
@@ -378,14 +396,12 @@ void TOptiThread::BuildPartLists()
     MergingSort(
         TeileA1,
         [&](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Drehbar, e.Gruppe, ArbTeile[e.Nr].Kennung}; },
-        [&](const TArbEintrag& e) { return e.Mass1 != 0 && Offen[e.Nr] != 0; },
-        [&](TArbEintrag& a, TArbEintrag& b) {
-            Offen[a.Nr] += Offen[b.Nr];
+        LiveIn(Offen),
+        [&, merge = MergeOpen(Offen, ArbTeile)](TArbEintrag& a, TArbEintrag& b) {
             OffenMinder[a.Nr] += OffenMinder[b.Nr];
             OffenMehr[a.Nr] += OffenMehr[b.Nr];
-            Offen[b.Nr] = OffenMinder[b.Nr] = OffenMehr[b.Nr] = 0;
-            ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
-            b.Mass1 = 0;
+            OffenMinder[b.Nr] = OffenMehr[b.Nr] = 0;
+            merge(a, b);
         },
         poll);
     while (!TeileA1.empty() && TeileA1.back().Mass1 == 0)
@@ -461,14 +477,7 @@ void TOptiThread::BuildFillerLists()
     const auto poll = [this] { CheckStop(); };
     MergingSort(
         FullA1, [](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Drehbar, e.Gruppe}; },
-        [&](const TArbEintrag& e) { return e.Mass1 != 0 && FullOffen[e.Nr] != 0; },
-        [&](TArbEintrag& a, TArbEintrag& b) {
-            FullOffen[a.Nr] += FullOffen[b.Nr];
-            FullOffen[b.Nr] = 0;
-            ArbFullteile[b.Nr].Zahlindex = ArbFullteile[a.Nr].Zahlindex;
-            b.Mass1 = 0;
-        },
-        poll);
+        LiveIn(FullOffen), MergeOpen(FullOffen, ArbFullteile), poll);
     while (!FullA1.empty() && FullA1.back().Mass1 == 0)
         FullA1.pop_back();
 
@@ -501,14 +510,7 @@ void TOptiThread::BuildLengthLists()
     }
     MergingSort(
         TeileAG, [](const TArbEintrag& e) { return std::tuple{e.Mass1, e.Mass2, e.Gruppe}; },
-        [&](const TArbEintrag& e) { return e.Mass1 != 0 && Offen[e.Nr] != 0; },
-        [&](TArbEintrag& a, TArbEintrag& b) {
-            Offen[a.Nr] += Offen[b.Nr];
-            Offen[b.Nr] = 0;
-            ArbTeile[b.Nr].Zahlindex = ArbTeile[a.Nr].Zahlindex;
-            b.Mass1 = 0;
-        },
-        [this] { CheckStop(); });
+        LiveIn(Offen), MergeOpen(Offen, ArbTeile), [this] { CheckStop(); });
     while (!TeileAG.empty() && TeileAG.back().Mass1 == 0)
         TeileAG.pop_back();
     KandG.resize(TeileAG.size());
