@@ -261,3 +261,4 @@ TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
     EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
     delete w;
 }
+

@@ -56,7 +56,7 @@ TEST_F(ListReports, MaterialListBreaksWithHeaderAndTitledHeads)
     EXPECT_TRUE(Find(1, stdTitle));
     EXPECT_TRUE(Find(0, "Platte1"));
     EXPECT_FALSE(Find(0, "Platte60"));
-    EXPECT_TRUE(Find(1, "Platte60"));
+    EXPECT_TRUE(Find(preview_.TotalPages() - 1, "Platte60"));
     // Header block carries the material name on both pages.
     const std::string head = LangText("Konfig", "STDH1");
     (void)head;
@@ -150,9 +150,10 @@ TEST_F(ListReports, ErrorListAndUnknownSection)
     ASSERT_EQ(preview_.TotalPages(), 1);
     for (const char* t : {"7", "Teil A", "Info A", "zu lang", "9", "zu breit"})
         EXPECT_TRUE(Find(0, t)) << t;
-    // Name before info before message, left to right.
+    // Name before info, the message on the row's second line.
     EXPECT_LT(Find(0, "Teil A")->Box.left(), Find(0, "Info A")->Box.left());
-    EXPECT_LT(Find(0, "Info A")->Box.left(), Find(0, "zu lang")->Box.left());
+    EXPECT_EQ(Find(0, "Teil A")->Box.top(), Find(0, "Info A")->Box.top());
+    EXPECT_GT(Find(0, "zu lang")->Box.top(), Find(0, "Info A")->Box.top());
 
     PrintMvlOrErrorList("XYZ", order_, errors, {}, nullptr);
     EXPECT_EQ(CountText("zu lang"), 0);
