@@ -6,6 +6,8 @@
 #include "print/PrintPage.h"
 #include "print/PrintPreview.h"
 
+#include <QTest>
+
 #include <set>
 
 using namespace velto;
@@ -183,6 +185,52 @@ TEST_F(ListReports, MasterListNamesFormatsAndPageEnd)
         for (const TPageOp* op : Texts(preview_.Page(p)))
             EXPECT_LT(op->Box.top(), h - h / 20 + 1000) << op->Text.toStdString();
     EXPECT_EQ(CountText("Mat39"), 1);
+}
+
+namespace {
+
+// Every value a shown progress bar paints, in order.
+class TProgressLog : public QObject {
+public:
+    explicit TProgressLog(TZEQProgressBar& Bar) : bar_(Bar)
+    {
+        bar_.resize(200, 20);
+        bar_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar_));
+        bar_.installEventFilter(this);
+    }
+    std::vector<int> Values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && (Values.empty() || Values.back() != bar_.Progress()))
+            Values.push_back(bar_.Progress());
+        return false;
+    }
+
+private:
+    TZEQProgressBar& bar_;
+};
+
+} // namespace
+
+TEST_F(ListReports, LongListsMoveTheBarRowByRow)
+{
+    // 250 rows: each row moves the bar by its share, so the bar moves
+    // during the table and not only at its end.
+    TErrorArray errors;
+    for (int i = 0; i < 250; ++i)
+        errors.push_back({i + 1, "Info", "Teil", "zu lang", 3});
+    TZEQProgressBar bar;
+    bar.SetMaxvalue(100);
+    TProgressLog log(bar);
+    PrintMvlOrErrorList("ERR", order_, errors, {}, &bar);
+    std::vector<int> expected = {0};
+    for (int row = 1; row <= 250; ++row)
+        if (row * 100 / 250 != expected.back())
+            expected.push_back(row * 100 / 250);
+    EXPECT_EQ(log.Values, expected);
 }
 
 TEST(ShortestDecimalTest, DropsTrailingZeros)
