@@ -187,6 +187,26 @@ TEST_F(ListReports, MasterListNamesFormatsAndPageEnd)
     EXPECT_EQ(CountText("Mat39"), 1);
 }
 
+TEST_F(ListReports, TrimsComeFromTheMaterialAndPricesPrintAsPrices)
+{
+    // The trim columns show the material's trim record, not board 1's.
+    TMatDat mat = BigMaterial(2, 0);
+    mat.Platten[0].Blinks = Mm(99);
+    mat.Param.RestBlinks = Currency::fromRaw(123000);
+    PrintMaterialList("STD", mat, nullptr);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Currency::fromRaw(123000)))), 2);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Mm(99)))), 0);
+
+    // The price per square metre has the two decimals of a price.
+    TMOrd& m = AddMaterial("Eiche");
+    TMatVerbrauch v;
+    v.Name = "Platte A";
+    v.Preis = Currency::fromRaw(1234500);
+    m.Materialverbrauch.push_back(v);
+    PrintMvlOrErrorList("MVL", order_, {}, {{"Eiche", true}}, nullptr);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatPrice(Currency::fromRaw(1234500)))), 1);
+}
+
 namespace {
 
 // Every value a shown progress bar paints, in order.

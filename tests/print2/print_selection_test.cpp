@@ -1,5 +1,7 @@
 #include "Print2Fixture.h"
 
+#include "common/Ini.h"
+#include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
 #include "print/PrintSelection.h"
@@ -133,4 +135,33 @@ TEST_F(PrintSelection, WindowButtonsAreBound)
     sel_->Button9->OnClick(sel_->Button9);
     ASSERT_TRUE(sel_->LastPreview());
     EXPECT_GE(sel_->LastPreview()->PrintPreview->TotalPages(), 1);
+}
+
+TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
+{
+    TMOrd& eiche = *form_->Doc().Ord.Materialien[0];
+    eiche.ErgebnisWert2 = 2;
+    TSchnittplan plan;
+    plan.Lange = Mm(2800);
+    plan.Breite = Mm(2070);
+    plan.Anzahl = 1;
+    TVTeil part;
+    part.Nr = 1;
+    part.Typ = 1;
+    part.X2 = part.Lange = Mm(1000);
+    part.Y2 = part.Breite = Mm(500);
+    plan.Teile.push_back(part);
+    eiche.Schnittplane.push_back(plan);
+    const auto images = [this] {
+        sel_->AMschnittClick();
+        sel_->PrintType = 1;
+        sel_->Button1Click();
+        return Ops(sel_->LastPreview()->PrintPreview->Page(0), TPageOp::opImage);
+    };
+    // The picture of surface kind 2 lies under the board's parts.
+    const auto shown = images();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Image.size(), sel_->Oberflachenarr->BitMaps.Holder(1)->BitMap().size());
+    WriteIniBool("SPLAN", "Background", false, KonfigDatei);
+    EXPECT_TRUE(images().empty());
 }
