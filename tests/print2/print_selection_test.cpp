@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
+
 using namespace velto;
 using namespace velto::testing;
 
@@ -68,14 +70,15 @@ TEST_F(PrintSelection, ListsMaterialsByCommand)
     EXPECT_FALSE(sel_->isHidden());
     EXPECT_EQ(sel_->PrintType, 4);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche", "Ungenutzt"}));
+    TPrintSelection* s = sel_;
     const struct {
-        void (TPrintSelection::*cmd)();
+        std::function<void()> cmd;
         int type;
-    } cases[] = {{&TPrintSelection::AMschnittClick, 1}, {&TPrintSelection::AMMatverblistClick, 2},
-                 {&TPrintSelection::AMSchnittzeitClick, 3}, {&TPrintSelection::ZEQRPanelClickBm5Click, 5},
-                 {&TPrintSelection::AMkantlistClick, 0}};
+    } cases[] = {{[s] { s->AMschnittClick(); }, 1}, {[s] { s->AMMatverblistClick(); }, 2},
+                 {[s] { s->AMSchnittzeitClick(); }, 3}, {[s] { s->ZEQRPanelClickBm5Click(); }, 5},
+                 {[s] { s->AMkantlistClick(); }, 0}};
     for (const auto& c : cases) {
-        (sel_->*c.cmd)();
+        c.cmd();
         EXPECT_EQ(sel_->PrintType, c.type);
         EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche"})) << c.type;
     }
