@@ -19,10 +19,6 @@ namespace {
 
 TPageCursor& C() { return PageCursor; }
 
-std::string Def(const std::string& Section, const std::string& Key)
-{
-    return ReadIniStr(Section, Key, "", PrintDefDatei);
-}
 
 std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
 
@@ -152,7 +148,8 @@ void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats
 
 // ------------------------------------------------------------ one material
 
-void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material)
+void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
+                  TZEQProgressBar* ProgressBar)
 {
     const std::vector<TSTD>& boards = Material.Platten;
     TTableBody body;
@@ -162,7 +159,9 @@ void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const
     body.FirstKey = 1;
     body.LastKey = 12;
     body.Rows = std::min(RowCount, static_cast<int>(boards.size()));
-    body.Field = [&boards](int row, int field) -> std::optional<std::string> {
+    const TMatParam& trims = Material.Param;
+    body.Bar = ProgressBar;
+    body.Field = [&boards, &trims](int row, int field) -> std::optional<std::string> {
         const TSTD& b = boards[static_cast<size_t>(row)];
         switch (field) {
         case 1: return std::to_string(b.Nr);
@@ -171,11 +170,11 @@ void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const
         case 4: return ShortestDecimal(b.Stuck);
         case 5: return std::to_string(b.Resstuck);
         case 6: return std::to_string(b.Prioritat);
-        // The material's trims are the same on every row.
-        case 7: return Length(boards.front().Blinks);
-        case 8: return Length(boards.front().Brechts);
-        case 9: return Length(boards.front().Bvorne);
-        case 10: return Length(boards.front().Bhinten);
+        // The material's trim record, the same on every row.
+        case 7: return Length(trims.RestBlinks);
+        case 8: return Length(trims.RestBrechts);
+        case 9: return Length(trims.RestBvorne);
+        case 10: return Length(trims.RestBhinten);
         case 11: return Flag(b.STDverwenden);
         case 12: return b.Bezeichnung;
         default: return std::nullopt;
@@ -189,7 +188,8 @@ void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const
     PrintTableBody(body);
 }
 
-void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material)
+void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
+                       TZEQProgressBar* ProgressBar)
 {
     const std::vector<TFullteil>& parts = Material.Fullteile;
     TTableBody body;
@@ -199,6 +199,7 @@ void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, 
     body.FirstKey = 1;
     body.LastKey = 8;
     body.Rows = std::min(RowCount, static_cast<int>(parts.size()));
+    body.Bar = ProgressBar;
     body.Field = [&parts](int row, int field) -> std::optional<std::string> {
         const TFullteil& f = parts[static_cast<size_t>(row)];
         switch (field) {
@@ -231,9 +232,10 @@ void PrintMaterialList(const std::string& Section, const TMatDat& Material, TZEQ
     SetBarProgress(ProgressBar, 0);
     PrintTableHeads(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD", LangText("KONFIG", "Standardmaterial"),
                     true);
-    PrintStdRows(StdLines(Section), static_cast<int>(Material.Platten.size()), Section, Material);
+    PrintStdRows(StdLines(Section), static_cast<int>(Material.Platten.size()), Section, Material, ProgressBar);
     PrintTableHeads(LayoutLineCount(Section, "FH", 1, 8), Section, "F", LangText("KONFIG", "Fullteile"), false);
-    PrintFullteilRows(FullteilLines(Section), static_cast<int>(Material.Fullteile.size()), Section, Material);
+    PrintFullteilRows(FullteilLines(Section), static_cast<int>(Material.Fullteile.size()), Section, Material,
+                      ProgressBar);
     SetBarProgress(ProgressBar, 100);
     EndReport();
 }
@@ -336,13 +338,17 @@ void PrintStklList(const std::string& Section, const TOrdDat& Order, const TPrin
 
 // ------------------------------------------------------------ consumption and faults
 
-void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material)
+void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material,
+                  TZEQProgressBar* ProgressBar)
 {
     // The texts as the consumption page shows them: entry rows, then totals.
     std::vector<std::array<std::string, 12>> texts = ConsumptionGridTexts(Order, Material.Material.str());
     const int entries = static_cast<int>(Material.Materialverbrauch.size());
     if (texts.empty())
         texts.resize(static_cast<size_t>(entries) + 1);
+    // The price per square metre is a price, not a length.
+    for (int i = 0; i < entries && i < static_cast<int>(texts.size()) - 1; ++i)
+        texts[static_cast<size_t>(i)][8] = FormatPrice(Material.Materialverbrauch[static_cast<size_t>(i)].Preis);
     const int rows = std::min(RowCount, static_cast<int>(texts.size()));
     const int totals = rows - 1;
     TPageCanvas& c = ReportCanvas();
@@ -354,6 +360,7 @@ void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const
     body.FirstKey = 1;
     body.LastKey = 12;
     body.Rows = rows;
+    body.Bar = ProgressBar;
     body.Field = [&texts, &reached, &c, totals](int row, int field) -> std::optional<std::string> {
         reached = row;
         c.SetFontColor(row == totals ? QColor(Qt::blue) : QColor(Qt::black));
@@ -374,7 +381,8 @@ void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const
     c.SetFontColor(Qt::black);
 }
 
-void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors)
+void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors,
+                    TZEQProgressBar* ProgressBar)
 {
     TTableBody body;
     body.Section = Section;
@@ -383,6 +391,7 @@ void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, con
     body.FirstKey = 1;
     body.LastKey = 4;
     body.Rows = std::min(RowCount, static_cast<int>(Errors.size()));
+    body.Bar = ProgressBar;
     body.Field = [&Errors](int row, int field) -> std::optional<std::string> {
         const TError& e = Errors[static_cast<size_t>(row)];
         switch (field) {
@@ -417,13 +426,15 @@ void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const
                     continue;
                 PrintTableHeads(heads, Section, "MVL", m->Material.str(), first);
                 first = false;
-                PrintMvlRows(lines, static_cast<int>(m->Materialverbrauch.size()) + 1, Section, Order, *m);
+                PrintMvlRows(lines, static_cast<int>(m->Materialverbrauch.size()) + 1, Section, Order, *m,
+                             ProgressBar);
             }
         }
     } else if (Section == "ERR") {
         const int heads = LayoutLineCount(Section, "H", 1, 8);
         PrintTableHeads(heads, Section, "ERR", "", true);
-        PrintErrorRows(BodyLines(heads, Section, "", 1, 4), static_cast<int>(Errors.size()), Section, Errors);
+        PrintErrorRows(BodyLines(heads, Section, "", 1, 4), static_cast<int>(Errors.size()), Section, Errors,
+                       ProgressBar);
     }
     SetBarProgress(ProgressBar, 100);
     EndReport();

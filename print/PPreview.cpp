@@ -18,10 +18,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto {
 
@@ -297,7 +300,29 @@ TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
     ZoomPopupClick();
     FilePopupClick();
     resize(800, 600);
+    PlaceOnScreen(Owner);
     show();
+}
+
+void TPPForm::PlaceOnScreen(QWidget* Owner)
+{
+    // Centred on its owner's window, and whole on that screen's free area
+    // (room left for the window frame): a preview opened from a window
+    // near the bottom of a small screen would otherwise hang off it.
+    QScreen* screen = Owner ? Owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const int frameTop = 30, frameSide = 4;
+    const int w = std::min(width(), std::max(minimumSizeHint().width(), free.width() - 2 * frameSide));
+    const int h = std::min(height(), free.height() - frameTop - frameSide);
+    resize(w, std::max(h, minimumSizeHint().height()));
+    const QPoint centre = Owner ? Owner->window()->frameGeometry().center() : free.center();
+    const int x = std::clamp(centre.x() - width() / 2, free.left() + frameSide,
+                             std::max(free.left() + frameSide, free.right() + 1 - frameSide - width()));
+    const int y = std::clamp(centre.y() - height() / 2, free.top() + frameTop,
+                             std::max(free.top() + frameTop, free.bottom() + 1 - frameSide - height()));
+    move(x - frameSide, y - frameTop);
 }
 
 TPPForm::~TPPForm() = default;
@@ -362,12 +387,22 @@ void TPPForm::FilePrintClick()
         QPrinter& printer = CurrentPrinter();
         if (PrintUi().RunPrintDialog(this, printer, true, from, to, all)) {
             StorePrinterDef();
-            TBusyCursor busy;
-            printer.setDocName(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(openFileName_));
-            if (all)
-                PrintPreview->Print(printer);
-            else
-                PrintPreview->PrintPages(printer, from, to);
+            bool printed = false;
+            {
+                TBusyCursor busy;
+                printer.setDocName(windowTitle() + QStringLiteral(" - ") + QString::fromStdString(openFileName_));
+                printed = all ? PrintPreview->Print(printer) : PrintPreview->PrintPages(printer, from, to);
+            }
+            // A print that did not come out keeps the pages on screen, so
+            // that the user can choose another printer or file and retry.
+            if (!printed) {
+                const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                                      : printer.printerName();
+                TZEQBox box(this);
+                box.MessageBox(LangText("Druck", "Druckfehler") + " " + target.toStdString(), MsgBoxCaption,
+                               MB_OK | MB_ICONERROR);
+                return;
+            }
         }
     }
     close();

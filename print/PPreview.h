@@ -106,6 +106,8 @@ protected:
     void dropEvent(QDropEvent*) override;
 
 private:
+    void PlaceOnScreen(QWidget* Owner);
+
     std::string openFileName_;
     bool syncingTabs_ = false;
 };

@@ -155,8 +155,17 @@ void DrawPlanGraphic(TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor Eleme
         w = static_cast<long long>(std::trunc(r * static_cast<long double>(d) / 10000.0L));
         m = std::llrint(d / W * 10000.0L);
     }
-    const int x0 = static_cast<int>((pw - w) / 2);
     const int y0 = C().CursorY;
+    // The drawing is sized from the page width; on a page that is wider
+    // than high (landscape) that would run past the bottom, so it shrinks
+    // to end 10 mm above the page bottom, keeping the board's proportions.
+    const long long room = C().PageHeight - y0 - MmToUnits(10);
+    if (d > room && room > 0) {
+        w = w * room / d;
+        m = m * room / d;
+        d = room;
+    }
+    const int x0 = static_cast<int>((pw - w) / 2);
 
     if (ReadIniBool("SPLAN", "Background", true, KonfigDatei) && SurfaceImages) {
         const int surface = mat->ErgebnisWert2;
@@ -372,18 +381,24 @@ void PrintPressPlans(const std::string& Section, TOrdDat& Order, const std::vect
             C().PlanIndex = j;
             const TSchnittplan& plan = mat.Schnittplane[static_cast<size_t>(j)];
             started = true;
+            // The material title goes below the page header line, which
+            // the header editor places where the title would otherwise
+            // print over it.
             if (needPage) {
                 BottomRule();
                 C().ReportPreview->NewPage();
                 PageFrame();
                 DrawPageHeaderLine();
+                C().CursorY = C().HeaderLineBottom;
                 needPage = false;
             } else {
                 const QRect area = C().ReportPreview->PrintableArea();
                 C().PageWidth = area.width();
                 C().PageHeight = area.height();
-                if (j == 0)
+                if (j == 0) {
                     DrawPageHeaderLine();
+                    C().CursorY = std::max(C().CursorY, C().HeaderLineBottom);
+                }
             }
             const std::string k7 = Kopf("KOPF", "7");
             if (j == 0) {

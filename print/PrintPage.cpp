@@ -172,8 +172,12 @@ void DrawPageHeaderLine()
     else if (right == "TD")
         right = time + "/" + date;
     c.TextOut(C().PageWidth - c.TextWidth(right), y, right);
+    C().HeaderLineBottom = y + c.TextHeight(Item(4, v) + centre + right);
 
     DrawRuledLine("KOPFZEILE", "2");
+    const std::string rule = Kopf("KOPFZEILE", "2");
+    if (!Item(1, rule).empty())
+        C().HeaderLineBottom = std::max(C().HeaderLineBottom, MmToUnits(ItemInt(1, 0, rule)));
 }
 
 void DrawHeaderBlock(const std::string& Section, const std::string& ExtraText)
@@ -260,27 +264,39 @@ void AdvanceLine()
     C().CursorY += static_cast<int>(size * CanvasUnitsPerInch / 72) + C().LineGap;
 }
 
-int ColumnCount(const std::string& Section, const std::string& Prefix, int First, int Last, int Line)
+std::vector<TColumnKey> ReadColumnKeys(const std::string& Section, const std::string& Prefix, int First, int Last)
 {
-    int count = 1;
-    for (int n = First; n <= Last; ++n) {
-        const std::string v = Def(Section, Prefix + std::to_string(n));
-        if (!v.empty() && ItemInt(4, 1, v) == Line)
-            count = std::max(count, ItemInt(3, 1, v));
-    }
-    return count;
-}
-
-std::optional<TColumnKey> ColumnKey(const std::string& Section, const std::string& Prefix, int First, int Last,
-                                    int Line, int Column)
-{
+    std::vector<TColumnKey> keys;
     for (int n = First; n <= Last; ++n) {
         std::string v = Def(Section, Prefix + std::to_string(n));
         // A number without a key is no column of the table.
-        if (!v.empty() && ItemInt(4, 1, v) == Line && ItemInt(3, 1, v) == Column)
-            return TColumnKey{n, std::move(v)};
+        if (!v.empty())
+            keys.push_back({n, std::move(v)});
     }
-    return std::nullopt;
+    return keys;
+}
+
+std::vector<TColumnKey> LineColumns(const std::vector<TColumnKey>& Keys, int Line)
+{
+    std::vector<std::pair<int, const TColumnKey*>> found;
+    for (const TColumnKey& k : Keys) {
+        const int column = ItemInt(3, 1, k.Value);
+        if (ItemInt(4, 1, k.Value) == Line && column >= 1)
+            found.emplace_back(column, &k);
+    }
+    // Keys are in number order, so the stable sort keeps the lower number
+    // first within a column.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TColumnKey> line;
+    int last = 0;
+    for (const auto& [column, key] : found) {
+        if (column == last)
+            continue;
+        last = column;
+        line.push_back(*key);
+    }
+    return line;
 }
 
 void PrintTableHeads(int LineCount, const std::string& Section, const std::string& Prefix, const std::string& Title,
@@ -315,17 +331,13 @@ void PrintTableHeads(int LineCount, const std::string& Section, const std::strin
     Rule(ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), cur.CursorY);
     cur.CursorY += cur.LineGap;
 
-    const std::string headPrefix = Prefix + "H";
-    for (int line = 1; line <= LineCount; ++line) {
+    const std::vector<TColumnKey> heads = ReadColumnKeys(Section, Prefix + "H", 1, 30);
+    for (int line = 1; line <= std::min(LineCount, MaxTableLines); ++line) {
         cur.CursorX = margin;
-        const int columns = ColumnCount(Section, headPrefix, 1, 30, line);
-        for (int col = 1; col <= columns; ++col) {
-            const auto key = ColumnKey(Section, headPrefix, 1, 30, line, col);
-            if (!key)
-                continue;
-            const std::string& v = key->Value;
+        for (const TColumnKey& key : LineColumns(heads, line)) {
+            const std::string& v = key.Value;
             cur.CursorX += MmToUnits(ItemInt(1, 0, v));
-            const std::string text = LangText("Konfig", Prefix + std::to_string(ItemInt(9, key->Number, v)));
+            const std::string text = LangText("Konfig", Prefix + std::to_string(ItemInt(9, key.Number, v)));
             const int width = MmToUnits(ItemInt(2, 10, v));
             PrintCellText(text, cur.CursorY + cur.LineGap, cur.CursorX, Item(7, v), Item(5, v), ItemInt(6, 10, v),
                           ItemInt(8, 0, v), width);
@@ -352,23 +364,24 @@ void PrintTableBody(const TTableBody& Body)
 {
     TPageCursor& cur = C();
     cur.RowMaxHeight = 0;
-    int progress = 0;
-    const int step = Body.Rows > 0 ? 100 / Body.Rows : 100;
     SetBarProgress(Body.Bar, 0);
+    // The layout of the table is read once; its rows all print alike.
+    const std::vector<TColumnKey> keys = ReadColumnKeys(Body.Section, Body.Prefix, Body.FirstKey, Body.LastKey);
+    std::vector<std::vector<TColumnKey>> lines;
+    for (int line = 1; line <= std::min(Body.LineCount, MaxTableLines); ++line)
+        lines.push_back(LineColumns(keys, line));
+    const int margin = MmToUnits(ItemInt(3, 10, Def(Body.Section, "DEF")));
+    const std::string line1 = Def(Body.Section, "LINE1");
     for (int row = 0; row < Body.Rows; ++row) {
-        progress += step;
-        SetBarProgress(Body.Bar, progress);
+        // Each row moves the bar its share of the whole, so that long
+        // tables advance it too.
+        SetBarProgress(Body.Bar, static_cast<int>((row + 1LL) * 100 / Body.Rows));
         cur.RowStartY = cur.CursorY;
-        for (int line = 1; line <= Body.LineCount; ++line) {
-            const std::string def = Def(Body.Section, "DEF");
-            cur.CursorX = MmToUnits(ItemInt(3, 10, def));
+        for (const std::vector<TColumnKey>& columns : lines) {
+            cur.CursorX = margin;
             bool printed = false;
-            const int columns = ColumnCount(Body.Section, Body.Prefix, Body.FirstKey, Body.LastKey, line);
-            for (int col = 1; col <= columns; ++col) {
-                const auto key = ColumnKey(Body.Section, Body.Prefix, Body.FirstKey, Body.LastKey, line, col);
-                if (!key)
-                    continue;
-                const std::string& v = key->Value;
+            for (const TColumnKey& key : columns) {
+                const std::string& v = key.Value;
                 const int field = ItemInt(9, ItemInt(3, 1, v), v);
                 const std::optional<std::string> text = Body.Field ? Body.Field(row, field) : std::nullopt;
                 cur.CursorX += MmToUnits(ItemInt(1, 0, v));
@@ -385,7 +398,6 @@ void PrintTableBody(const TTableBody& Body)
         cur.RowEndY = cur.CursorY;
         cur.RowMaxHeight = std::max(cur.RowMaxHeight, cur.RowEndY - cur.RowStartY);
 
-        const std::string line1 = Def(Body.Section, "LINE1");
         Rule(ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), cur.CursorY);
 
         if (cur.CursorY + cur.RowMaxHeight >= cur.PageHeight && row + 1 < Body.Rows && Body.PageBreak)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velto {
 
@@ -30,6 +31,8 @@ struct TPageCursor {
     int CellWidth = 0, CellFontSize = 0, CellAlign = 0;
     std::string CellFontName, CellStyle, CellText;
     TPrintPreview* ReportPreview = nullptr;
+    // The lowest y of the last page header line: its texts and its rule.
+    int HeaderLineBottom = 0;
     // The material and plan the plan reports are printing.
     int MaterialIndex = 0;
     int PlanIndex = 0;
@@ -64,17 +67,23 @@ void PrintTableHeads(int LineCount, const std::string& Section, const std::strin
 // After a text line: the height of the current font plus the line gap.
 void AdvanceLine();
 
-// The key (Prefix + number) that prints column Column of text line Line:
-// the first of the numbers First … Last whose item 4 is Line and item 3 is
-// Column. Empty when there is none. ColumnCount gives the largest item 3
-// among the keys of the line (at least 1).
+// A table row has at most this many text lines: no table has more column
+// keys than that, so no real layout numbers a line higher. Keys on a later
+// line are not printed, and a larger line count is cut to it.
+inline constexpr int MaxTableLines = 30;
+
+// One column key of a table: its number and its item list.
 struct TColumnKey {
     int Number = 0;
     std::string Value;
 };
-int ColumnCount(const std::string& Section, const std::string& Prefix, int First, int Last, int Line);
-std::optional<TColumnKey> ColumnKey(const std::string& Section, const std::string& Prefix, int First, int Last,
-                                    int Line, int Column);
+// The non-empty keys Prefix + First … Last of Section, read once for a
+// table, in key order.
+std::vector<TColumnKey> ReadColumnKeys(const std::string& Section, const std::string& Prefix, int First, int Last);
+// The keys that print text line Line (item 4), in column order (item 3,
+// from 1 up). Of two keys for one column the lower number prints; columns
+// without a key leave no gap, so the column numbers need not be dense.
+std::vector<TColumnKey> LineColumns(const std::vector<TColumnKey>& Keys, int Line);
 
 // A table body as every report prints it. Field(row, field) gives the
 // text of a field, or nothing for a field that prints no value (a clear

@@ -2,6 +2,7 @@
 
 #include "common/Language.h"
 #include "common/LineReader.h"
+#include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/TouchStyle.h"
@@ -16,6 +17,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+
+#include <cmath>
 
 namespace velto {
 
@@ -36,6 +40,40 @@ TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo)
     b->setFont(f);
     ApplyTouchButtonConvention(b, true);
     return b;
+}
+
+// A light board surface: fine grain lines along the picture (Across false)
+// or across it, or an even speckle for a plain surface. The plan drawing
+// stretches it over the board, so the parts stand out against the board
+// that is left over.
+QImage SurfacePicture(int Kind)
+{
+    const int w = 480, h = 240;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Kind == 2 ? QColor(236, 236, 232) : QColor(240, 226, 198));
+    QPainter p(&img);
+    if (Kind == 2) {
+        p.setPen(QColor(214, 214, 208));
+        for (int y = 1; y < h; y += 3)
+            for (int x = (y * 7) % 5; x < w; x += 5)
+                p.drawPoint(x, y);
+    } else {
+        p.setPen(QPen(QColor(214, 190, 150), 1));
+        const bool across = Kind == 1;
+        const int lines = across ? w / 6 : h / 6;
+        const int length = across ? h : w;
+        for (int i = 0; i < lines; ++i) {
+            QPolygonF line;
+            for (int t = 0; t <= length; t += 8) {
+                const double wave = 2.0 * std::sin(t / 37.0 + i * 1.3) + std::sin(t / 11.0 + i * 0.7);
+                const double at = i * 6 + 3 + wave;
+                line << (across ? QPointF(at, t) : QPointF(t, at));
+            }
+            p.drawPolyline(line);
+        }
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB16);
 }
 
 void Bind(TZEQRPanelClickBm* b, std::function<void()> f)
@@ -100,6 +138,10 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     Bind(Button6, [this] { Button6Click(); });
     Bind(Button1, [this] { Button1Click(); });
     hide();
+
+    Oberflachenarr = new TZEQBmp16Array(this);
+    for (int kind = 0; kind < 3; ++kind)
+        Oberflachenarr->BitMaps.BitMapAdd(SurfacePicture(kind));
 
     if (Form->OMaterialien)
         Form->OMaterialien->installEventFilter(this);
@@ -245,7 +287,7 @@ void TPrintSelection::Button1Click()
     const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
     switch (PrintType) {
     case 1:
-        PrintCuttingPlans("SPLAN", order, nullptr, form_->Elementfarbe, form_->Blockfarbe, form_->Fullteilfarbe,
+        PrintCuttingPlans("SPLAN", order, Oberflachenarr, form_->Elementfarbe, form_->Blockfarbe, form_->Fullteilfarbe,
                           form_->Restfarbe, PerRecord(order, choices), bar);
         break;
     case 2: PrintMvlOrErrorList("MVL", order, errors, choices, bar); break;

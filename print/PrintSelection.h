@@ -15,6 +15,7 @@ namespace velto {
 
 class TFormAuftr;
 class TPPForm;
+class TZEQBmp16Array;
 class TZEQRPanelClickBm;
 
 class TPrintSelection : public QFrame {
@@ -36,6 +37,9 @@ public:
     TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr;  // results: cutting plans
     TZEQRPanelClickBm* ZEQRPanelClickBm5 = nullptr;  // results: press plans
     TZEQRPanelClickBm* ZEQRPanelClickBm110 = nullptr; // results: consumption list
+    // The board surface pictures of the printed cutting plans, one per
+    // surface kind: grain along the length, grain across, plain.
+    TZEQBmp16Array* Oberflachenarr = nullptr;
 
     void AMStucklClick();
     void AMschnittClick();

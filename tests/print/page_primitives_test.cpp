@@ -299,3 +299,43 @@ TEST_F(PagePrimitives, TableNearTheBottomStartsAPageWithoutHeader)
     EXPECT_EQ(preview_->TotalPages(), 1);
     EXPECT_EQ(FindText(Page(0), "Teile")->Box.top(), 11000);
 }
+
+TEST_F(PagePrimitives, HugeColumnAndLineNumbersStayBounded)
+{
+    // Column numbers need not be dense: a key for column 100000 prints as
+    // the next column. A line number beyond any row's lines is not printed
+    // and does not push the table off the page.
+    WriteFile("Daten/PrintDef.txt",
+              "[STKL]\r\n"
+              "DEF=TOP:50; GAP:1; LEFT:10;\r\n"
+              "STKLH1=GAP:0; W:30; COL:1; LINE:1; FONT:Arial; SIZE:10; STYLE:; ALIGN:1;\r\n"
+              "STKLH2=GAP:0; W:30; COL:100000; LINE:1; FONT:Arial; SIZE:10; STYLE:; ALIGN:1;\r\n"
+              "STKLH3=GAP:0; W:30; COL:1; LINE:100000; FONT:Arial; SIZE:10; STYLE:; ALIGN:1;\r\n"
+              "STKL1=GAP:0; W:30; COL:1; LINE:1; FONT:Arial; SIZE:10; STYLE:; ALIGN:1; FIELD:1;\r\n"
+              "STKL2=GAP:0; W:30; COL:100000; LINE:1; FONT:Arial; SIZE:10; STYLE:; ALIGN:1; FIELD:2;\r\n"
+              "STKL3=GAP:0; W:30; COL:1; LINE:100000; FONT:Arial; SIZE:10; STYLE:; ALIGN:1; FIELD:3;\r\n");
+    WriteFile("SPRACHEN/Deutsch.txt", "[Konfig]\r\nSTKL1=Nr\r\nSTKL2=Name\r\nSTKL3=Weit\r\n");
+    ReloadLanguageFile();
+    ASSERT_TRUE(BeginReport("STKL", ""));
+    PrintTableHeads(100000, "STKL", "STKL", "", true);
+    TTableBody body;
+    body.Section = "STKL";
+    body.Prefix = "STKL";
+    body.LineCount = 100000;
+    body.Rows = 2;
+    body.Field = [](int row, int field) -> std::optional<std::string> {
+        return std::string(1, static_cast<char>('A' + field - 1)) + std::to_string(row);
+    };
+    PrintTableBody(body);
+    EndReport();
+
+    ASSERT_EQ(preview_->TotalPages(), 1);
+    const TPreviewPage& p = Page(0);
+    EXPECT_EQ(FindText(p, "Name")->Box.left(), FindText(p, "Nr")->Box.left() + 3000);
+    EXPECT_EQ(FindText(p, "B1")->Box.left(), FindText(p, "A1")->Box.left() + 3000);
+    EXPECT_FALSE(FindText(p, "Weit"));
+    EXPECT_FALSE(FindText(p, "C0"));
+    EXPECT_LT(PageCursor.CursorY, PageCursor.PageHeight);
+    for (const TPageOp* op : Texts(p))
+        EXPECT_LT(op->Box.bottom(), PageCursor.PageHeight) << op->Text.toStdString();
+}

@@ -223,7 +223,13 @@ TEST_F(PlanReports, PressPlansTitleAndNewPagePerMaterial)
     const TPreviewPage& p = preview_.Page(0);
     const TPageOp* title = FindText(p, "Auftrag - Eiche - 5 Presses");
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->Box.topLeft(), QPoint(600, 1000));
+    // 10 mm below the header line's rule (13 mm), not over the header line.
+    EXPECT_EQ(title->Box.topLeft(), QPoint(600, 2300));
+    for (const TPageOp* op : Texts(p)) {
+        if (op != title && op->Box.top() < title->Box.top()) {
+            EXPECT_LE(op->Box.bottom(), 1300) << op->Text.toStdString();
+        }
+    }
     EXPECT_TRUE(FindText(p, "Pressplan 1  - x3"));
     EXPECT_TRUE(FindText(p, "Pressplan 2  - x2"));
     EXPECT_TRUE(FindText(preview_.Page(1), "Auftrag - Buche - 1 Presses"));

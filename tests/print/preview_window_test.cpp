@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -259,5 +260,48 @@ TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
     TZEQBox::SetResponder(nullptr);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
+    delete w;
+}
+
+
+TEST_F(PreviewWindow, FailedPrintSaysSoAndKeepsThePreview)
+{
+    const QString unwritable = QString::fromStdString(folder_ + "no/such/folder/out.pdf");
+    CurrentPrinter().setOutputFileName(unwritable);
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    DrawPages(*w->PrintPreview, 3);
+    std::vector<std::string> messages;
+    TZEQBox::SetResponder([&](TZEQMBox& box) {
+        messages.push_back(box.Label1->text().toStdString());
+        return IDOK;
+    });
+    w->FilePrintClick();
+    TZEQBox::SetResponder(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(LangText("Druck", "Druckfehler")), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(unwritable.toStdString()), std::string::npos) << messages[0];
+    FlushDeletes();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PrintPreview->TotalPages(), 3);
+
+    // Printing again to a file that can be written closes the window.
+    CurrentPrinter().setOutputFileName(pdf_);
+    w->FilePrintClick();
+    EXPECT_EQ(PdfPageCount(pdf_), 3);
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(PreviewWindow, OpensWholeOnTheScreenOfItsOwner)
+{
+    QWidget owner;
+    const QRect free = owner.screen()->availableGeometry();
+    owner.setGeometry(free.left(), free.bottom() - 100, 300, 80);
+    owner.show();
+    QPointer<TPPForm> w = new TPPForm(&owner);
+    EXPECT_GE(w->geometry().top(), free.top());
+    EXPECT_LE(w->geometry().bottom(), free.bottom());
+    EXPECT_GE(w->geometry().left(), free.left());
     delete w;
 }

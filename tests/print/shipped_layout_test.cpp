@@ -62,14 +62,11 @@ TEST_F(ShippedLayout, EveryTableFitsTheLeftMarginAndA4)
                             {"ERR", "ERRH", 4}};
     for (const Table& t : tables) {
         SCOPED_TRACE(std::string(t.Section) + " " + t.Prefix);
-        const int columns = ColumnCount(t.Section, t.Prefix, 1, t.Last, 1);
-        EXPECT_GT(columns, 1);
+        const std::vector<TColumnKey> line = LineColumns(ReadColumnKeys(t.Section, t.Prefix, 1, t.Last), 1);
+        EXPECT_GT(line.size(), 1u);
         int right = 10; // left margin of DEF
-        for (int c = 1; c <= columns; ++c) {
-            const auto key = ColumnKey(t.Section, t.Prefix, 1, t.Last, 1, c);
-            ASSERT_TRUE(key) << c;
-            right += GetLabelInt(1, 0, key->Value) + GetLabelInt(2, 0, key->Value);
-        }
+        for (const TColumnKey& key : line)
+            right += GetLabelInt(1, 0, key.Value) + GetLabelInt(2, 0, key.Value);
         EXPECT_LE(right, 205);
     }
 }

@@ -6,6 +6,8 @@
 #include "print/PrintPage.h"
 #include "print/PrintPreview.h"
 
+#include <QTest>
+
 #include <set>
 
 using namespace velto;
@@ -56,7 +58,7 @@ TEST_F(ListReports, MaterialListBreaksWithHeaderAndTitledHeads)
     EXPECT_TRUE(Find(1, stdTitle));
     EXPECT_TRUE(Find(0, "Platte1"));
     EXPECT_FALSE(Find(0, "Platte60"));
-    EXPECT_TRUE(Find(1, "Platte60"));
+    EXPECT_TRUE(Find(preview_.TotalPages() - 1, "Platte60"));
     // Header block carries the material name on both pages.
     const std::string head = LangText("Konfig", "STDH1");
     (void)head;
@@ -150,9 +152,10 @@ TEST_F(ListReports, ErrorListAndUnknownSection)
     ASSERT_EQ(preview_.TotalPages(), 1);
     for (const char* t : {"7", "Teil A", "Info A", "zu lang", "9", "zu breit"})
         EXPECT_TRUE(Find(0, t)) << t;
-    // Name before info before message, left to right.
+    // Name before info, the message on the row's second line.
     EXPECT_LT(Find(0, "Teil A")->Box.left(), Find(0, "Info A")->Box.left());
-    EXPECT_LT(Find(0, "Info A")->Box.left(), Find(0, "zu lang")->Box.left());
+    EXPECT_EQ(Find(0, "Teil A")->Box.top(), Find(0, "Info A")->Box.top());
+    EXPECT_GT(Find(0, "zu lang")->Box.top(), Find(0, "Info A")->Box.top());
 
     PrintMvlOrErrorList("XYZ", order_, errors, {}, nullptr);
     EXPECT_EQ(CountText("zu lang"), 0);
@@ -182,6 +185,72 @@ TEST_F(ListReports, MasterListNamesFormatsAndPageEnd)
         for (const TPageOp* op : Texts(preview_.Page(p)))
             EXPECT_LT(op->Box.top(), h - h / 20 + 1000) << op->Text.toStdString();
     EXPECT_EQ(CountText("Mat39"), 1);
+}
+
+TEST_F(ListReports, TrimsComeFromTheMaterialAndPricesPrintAsPrices)
+{
+    // The trim columns show the material's trim record, not board 1's.
+    TMatDat mat = BigMaterial(2, 0);
+    mat.Platten[0].Blinks = Mm(99);
+    mat.Param.RestBlinks = Currency::fromRaw(123000);
+    PrintMaterialList("STD", mat, nullptr);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Currency::fromRaw(123000)))), 2);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Mm(99)))), 0);
+
+    // The price per square metre has the two decimals of a price.
+    TMOrd& m = AddMaterial("Eiche");
+    TMatVerbrauch v;
+    v.Name = "Platte A";
+    v.Preis = Currency::fromRaw(1234500);
+    m.Materialverbrauch.push_back(v);
+    PrintMvlOrErrorList("MVL", order_, {}, {{"Eiche", true}}, nullptr);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatPrice(Currency::fromRaw(1234500)))), 1);
+}
+
+namespace {
+
+// Every value a shown progress bar paints, in order.
+class TProgressLog : public QObject {
+public:
+    explicit TProgressLog(TZEQProgressBar& Bar) : bar_(Bar)
+    {
+        bar_.resize(200, 20);
+        bar_.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar_));
+        bar_.installEventFilter(this);
+    }
+    std::vector<int> Values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && (Values.empty() || Values.back() != bar_.Progress()))
+            Values.push_back(bar_.Progress());
+        return false;
+    }
+
+private:
+    TZEQProgressBar& bar_;
+};
+
+} // namespace
+
+TEST_F(ListReports, LongListsMoveTheBarRowByRow)
+{
+    // 250 rows: each row moves the bar by its share, so the bar moves
+    // during the table and not only at its end.
+    TErrorArray errors;
+    for (int i = 0; i < 250; ++i)
+        errors.push_back({i + 1, "Info", "Teil", "zu lang", 3});
+    TZEQProgressBar bar;
+    bar.SetMaxvalue(100);
+    TProgressLog log(bar);
+    PrintMvlOrErrorList("ERR", order_, errors, {}, &bar);
+    std::vector<int> expected = {0};
+    for (int row = 1; row <= 250; ++row)
+        if (row * 100 / 250 != expected.back())
+            expected.push_back(row * 100 / 250);
+    EXPECT_EQ(log.Values, expected);
 }
 
 TEST(ShortestDecimalTest, DropsTrailingZeros)

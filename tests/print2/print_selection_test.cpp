@@ -1,11 +1,15 @@
 #include "Print2Fixture.h"
 
+#include "common/Ini.h"
+#include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
 #include "print/PrintSelection.h"
 
 #include <QListWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace velto;
 using namespace velto::testing;
@@ -66,14 +70,15 @@ TEST_F(PrintSelection, ListsMaterialsByCommand)
     EXPECT_FALSE(sel_->isHidden());
     EXPECT_EQ(sel_->PrintType, 4);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche", "Ungenutzt"}));
+    TPrintSelection* s = sel_;
     const struct {
-        void (TPrintSelection::*cmd)();
+        std::function<void()> cmd;
         int type;
-    } cases[] = {{&TPrintSelection::AMschnittClick, 1}, {&TPrintSelection::AMMatverblistClick, 2},
-                 {&TPrintSelection::AMSchnittzeitClick, 3}, {&TPrintSelection::ZEQRPanelClickBm5Click, 5},
-                 {&TPrintSelection::AMkantlistClick, 0}};
+    } cases[] = {{[s] { s->AMschnittClick(); }, 1}, {[s] { s->AMMatverblistClick(); }, 2},
+                 {[s] { s->AMSchnittzeitClick(); }, 3}, {[s] { s->ZEQRPanelClickBm5Click(); }, 5},
+                 {[s] { s->AMkantlistClick(); }, 0}};
     for (const auto& c : cases) {
-        (sel_->*c.cmd)();
+        c.cmd();
         EXPECT_EQ(sel_->PrintType, c.type);
         EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche"})) << c.type;
     }
@@ -133,4 +138,33 @@ TEST_F(PrintSelection, WindowButtonsAreBound)
     sel_->Button9->OnClick(sel_->Button9);
     ASSERT_TRUE(sel_->LastPreview());
     EXPECT_GE(sel_->LastPreview()->PrintPreview->TotalPages(), 1);
+}
+
+TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
+{
+    TMOrd& eiche = *form_->Doc().Ord.Materialien[0];
+    eiche.ErgebnisWert2 = 2;
+    TSchnittplan plan;
+    plan.Lange = Mm(2800);
+    plan.Breite = Mm(2070);
+    plan.Anzahl = 1;
+    TVTeil part;
+    part.Nr = 1;
+    part.Typ = 1;
+    part.X2 = part.Lange = Mm(1000);
+    part.Y2 = part.Breite = Mm(500);
+    plan.Teile.push_back(part);
+    eiche.Schnittplane.push_back(plan);
+    const auto images = [this] {
+        sel_->AMschnittClick();
+        sel_->PrintType = 1;
+        sel_->Button1Click();
+        return Ops(sel_->LastPreview()->PrintPreview->Page(0), TPageOp::opImage);
+    };
+    // The picture of surface kind 2 lies under the board's parts.
+    const auto shown = images();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Image.size(), sel_->Oberflachenarr->BitMaps.Holder(1)->BitMap().size());
+    WriteIniBool("SPLAN", "Background", false, KonfigDatei);
+    EXPECT_TRUE(images().empty());
 }
