@@ -58,7 +58,7 @@ void MaterialConsumption(TOrdDat& Ord, const std::string& Material, const std::s
 {
     for (auto& rec : Ord.Materialien) {
         TMOrd& M = *rec;
-        if (!SameTextTrim(M.Material.str(), Material))
+        if (!SameMaterial(M.Material.str(), Material))
             continue;
         M.Materialverbrauch.clear();
         Currency sumBoard, sumParts, sumRest;
@@ -169,7 +169,7 @@ std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord
     std::vector<std::array<std::string, 12>> rows;
     const TMOrd* M = nullptr;
     for (const auto& rec : Ord.Materialien)
-        if (SameTextTrim(rec->Material.str(), Material)) {
+        if (SameMaterial(rec->Material.str(), Material)) {
             M = rec.get();
             break;
         }

@@ -164,7 +164,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
     for (const std::string& material : Ticked) {
         bool already = false;
         for (const TBuchung& b : Ord.Buchungen)
-            if (b.Gebucht && SameTextTrim(b.Material.str(), material))
+            if (b.Gebucht && SameMaterial(b.Material.str(), material))
                 already = true;
         if (already) {
             ShowMessage(Ui, material + " " + LangText("Auftr", "istgebucht"), ProgName, MbIconInformation);
@@ -172,7 +172,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
         }
         TMOrd* M = nullptr;
         for (auto& m : Ord.Materialien)
-            if (SameTextTrim(m->Material.str(), material)) {
+            if (SameMaterial(m->Material.str(), material)) {
                 M = m.get();
                 break;
             }
@@ -228,7 +228,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
         }
         bool flagged = false;
         for (TBuchung& b : Ord.Buchungen)
-            if (SameTextTrim(b.Material.str(), M->Material.str())) {
+            if (SameMaterial(b.Material.str(), M->Material.str())) {
                 b.Gebucht = true;
                 flagged = true;
             }
