@@ -223,6 +223,41 @@ TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
     EXPECT_EQ(copy->RowCount(), rows);
 }
 
+// The command line opens an order as the Open command does: only the
+// order's own files (no backup copy beside them), and not an order another
+// window holds.
+TEST_F(OrderCmdTest, CommandLineOpensTheOrderAsTheOpenCommandDoes)
+{
+    TFormAuftr* opened = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(opened, nullptr);
+    const int rows = opened->RowCount();
+    ASSERT_GT(rows, 0);
+    answers_ = {IDNO};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(AuftrFormCount, 0);
+
+    WriteAll(Order("Run1.S01.bak"), ReadAll(Order("Run1.S01")));
+    WriteAll(Order("Run1.S00"), "");
+    messages_.clear();
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S02"))});
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(w->OrderName(), "Run1");
+    EXPECT_EQ(w->RowCount(), rows);
+    EXPECT_EQ(w->Doc().Ord.Materialien.size(), 2u);
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+
+    // Held by that window: refused with the message, no second window.
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S01"))});
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_TRUE(Said(Writeprotect1));
+    // A collective order is not opened as an order.
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S00"))});
+    EXPECT_EQ(AuftrFormCount, 1);
+}
+
 TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
