@@ -228,7 +228,7 @@ bool TFormMain::ChooseOrderSaveName(std::string& FileName)
 {
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, false, files)
-                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files))
+                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files, true))
         || files.empty() || files.front().empty())
         return false;
     FileName = toSlashes(files.front());
@@ -253,7 +253,7 @@ void TFormMain::MMAuftroffnenClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
         return;
     BusyCursor busy;
     for (const std::string& chosen : files) {
@@ -393,7 +393,7 @@ void TFormMain::MMAMAUFTRDISKClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
         return;
     BusyCursor busy;
     const std::string target = withTrailingSlash(toSlashes(ReadIniStr("system", "Diskdrive", "A:\\", KonfigDatei)));

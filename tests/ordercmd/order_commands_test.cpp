@@ -105,6 +105,7 @@ protected:
             delete sw;
         delete main_;
         TZEQBox::SetResponder(nullptr);
+        TZEQTouchDlg::SetResponder({});
         ReloadLanguageFile();
     }
 
@@ -256,6 +257,48 @@ TEST_F(OrderCmdTest, CommandLineOpensTheOrderAsTheOpenCommandDoes)
     // A collective order is not opened as an order.
     main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S00"))});
     EXPECT_EQ(AuftrFormCount, 1);
+}
+
+// An order is its family of files: the order dialogs copy, paste and
+// delete the companion files with the order file.
+TEST_F(OrderCmdTest, OrderDialogsTakeTheWholeFamily)
+{
+    main_->ChooseFiles = nullptr;
+    std::vector<bool> family;
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        family.push_back(f.Component()->CopySameNameFiles);
+        f.CancelBtnClick();
+    });
+    main_->MMAuftroffnenClick();
+    main_->MMAMAUFTRDISKClick();
+    main_->MMAuftrNeuClick();
+    main_->MMAuftrSaveAsClick();
+    EXPECT_EQ(family, (std::vector<bool>{true, true, true}));
+
+    // Copy and paste in the order folder gives a second family; deleting
+    // its order file takes the companions too.
+    const std::string folder = Stucklistenpfad.substr(0, Stucklistenpfad.size() - 1);
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        TShellListView* list = f.ShellListView1;
+        f.SetTreeViewPfad(folder, f.ShellTreeView1);
+        int r = list->RowOf("Run1.S01");
+        ASSERT_GE(r, 0);
+        list->Select({r}, r);
+        f.CopyFClick();
+        f.PasteClick();
+        for (const char* copied : {"Run1(1).S01", "Run1(1).S02", "Run1(1).N01", "Run1(1).Z02"})
+            EXPECT_TRUE(fileExists(Order(copied))) << copied;
+        r = list->RowOf("Run1(1).S01");
+        ASSERT_GE(r, 0);
+        list->Select({r}, r);
+        f.DeleteClick();
+        f.CancelBtnClick();
+    });
+    main_->MMAuftroffnenClick();
+    TZEQTouchDlg::SetResponder({});
+    for (const char* gone : {"Run1(1).S01", "Run1(1).S02", "Run1(1).N01", "Run1(1).Z02"})
+        EXPECT_FALSE(fileExists(Order(gone))) << gone;
+    EXPECT_TRUE(fileExists(Order("Run1.N01")));
 }
 
 TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
