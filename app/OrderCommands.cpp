@@ -3,6 +3,7 @@
 // the manual.
 #include "common/AppState.h"
 #include "app/MainForm.h"
+#include "app/RemovableMedium.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -396,11 +397,17 @@ void TFormMain::MMAMAUFTRDISKClick()
                       : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
         return;
     BusyCursor busy;
-    const std::string target = withTrailingSlash(toSlashes(ReadIniStr("system", "Diskdrive", "A:\\", KonfigDatei)));
+    // The configured folder, or the first removable medium mounted now.
+    const std::string configured = ReadIniStr("system", "Diskdrive", "", KonfigDatei);
+    const std::string target = MediumFolder(configured, MountedRemovableMedia());
     auto targetMissing = [&] {
-        if (folderExists(target))
+        if (!target.empty() && folderExists(target))
             return false;
-        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5"), NoZugriff, MB_ICONERROR);
+        // Names the setting of the configuration dialog and what it holds,
+        // so that the operator knows what to plug in or to configure.
+        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": "
+                                + (target.empty() ? configured : target),
+                            NoZugriff, MB_ICONERROR);
         return true;
     };
     // A copy that failed (a full or removed medium) ends the command with

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MatForm.h"
 #include "app/MenuRules.h"
+#include "app/RemovableMedium.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -424,13 +425,40 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     EXPECT_FALSE(fileExists(medium + "secret.ncr"));
     EXPECT_FALSE(fileExists(medium + "S2.S00"));
 
-    // A missing medium: the error, nothing copied.
+    // A missing medium: the error naming the setting and its folder,
+    // nothing copied.
     WriteIniStr("system", "Diskdrive", prog_ + "NoMedium/", KonfigDatei);
     choices_.push_back({Order("Run1.S01")});
     main_->MMAMAUFTRDISKClick();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, LangText("ERRor", "FileErr5"));
+    EXPECT_EQ(messages_[0].text,
+              LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": " + prog_ + "NoMedium/");
     EXPECT_EQ(messages_[0].caption, NoZugriff);
+    EXPECT_FALSE(fileExists(prog_ + "NoMedium/Run1.S01"));
+}
+
+// A drive letter or no setting means the first mounted removable medium;
+// a folder is taken as it is.
+TEST(RemovableMedium, TargetFolder)
+{
+    const std::vector<std::string> media = {"/media/werk/STICK", "/media/werk/CARD/"};
+    struct Case {
+        const char* why;
+        const char* configured;
+        std::vector<std::string> media;
+        const char* target;
+    } const cases[] = {
+        {"nothing configured", "", media, "/media/werk/STICK/"},
+        {"a drive letter", "A:\\", media, "/media/werk/STICK/"},
+        {"a bare drive letter", " a: ", media, "/media/werk/STICK/"},
+        {"a folder on a drive", "E:\\Auftraege\\", media, "/media/werk/STICK/Auftraege/"},
+        {"a folder", "/mnt/usb", media, "/mnt/usb/"},
+        {"a folder, no medium", "/mnt/usb/", {}, "/mnt/usb/"},
+        {"a drive letter, no medium", "A:\\", {}, ""},
+        {"nothing, no medium", "", {}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MediumFolder(c.configured, c.media), c.target) << c.why;
 }
 
 TEST_F(OrderCmdTest, ManualIsLookedForInTheLanguageFolder)
