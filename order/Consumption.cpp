@@ -107,7 +107,7 @@ void EdgeConsumption(TOrdDat& Ord, const std::string& Material)
 {
     TMOrd* M = nullptr;
     for (auto& rec : Ord.Materialien)
-        if (rec->Material.str() == Material) {
+        if (SameMaterial(rec->Material.str(), Material)) {
             M = rec.get();
             break;
         }
@@ -116,7 +116,7 @@ void EdgeConsumption(TOrdDat& Ord, const std::string& Material)
     M->Kantenverbrauch.clear();
     for (const auto& row : Ord.Elemente) {
         const TSTKL& E = *row;
-        if (E.Plakb.str() != Material)
+        if (!SameMaterial(E.Plakb.str(), Material))
             continue;
         // Edges 1, 2 lie along the width (left, right), 3, 4 along the length
         // (front, back), 5 .. 8 are the corner edges hinten-links,

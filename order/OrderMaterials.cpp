@@ -91,7 +91,7 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
     auto& list = Ord.Materialien;
     for (std::size_t i = 0; i < list.size(); ++i)
         for (std::size_t j = list.size(); j-- > i + 1;)
-            if (list[j]->Material.str() == list[i]->Material.str())
+            if (SameMaterial(list[j]->Material.str(), list[i]->Material.str()))
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
 
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -134,10 +134,10 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
             if (!existing.empty()) {
                 const std::string name = changeFileExt(fileNamePart(existing), "");
                 for (auto& row : Ord.Elemente)
-                    if (row->Plakb.str() == material)
+                    if (SameMaterial(row->Plakb.str(), material))
                         row->Plakb = name;
                 for (auto& m : Ord.Materialien)
-                    if (m->Material.str() == material)
+                    if (SameMaterial(m->Material.str(), material))
                         m->Material = name;
             } else {
                 WriteNewMaterialFile(Ord, material, i, Ui);
