@@ -818,38 +818,10 @@ void TFormMain::StartKeyboard()
     activateWindow();
 }
 
+// The command-line form is with the other order commands.
 void TFormMain::OpenCommandLineOrder()
 {
     OpenCommandLineOrder(Arguments);
-}
-
-void TFormMain::OpenCommandLineOrder(const QStringList& Args)
-{
-    if (Args.size() < 2)
-        return;
-    const std::string name = toSlashes(S(Args.at(1)));
-    if (!fileExists(name))
-        return;
-    // Probe: the file must open for reading and writing.
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0)
-        ::close(fd);
-    TFormAuftr* w = CreateOrderWindow();
-    w->SetOrderFileName(name);
-    const std::string folder = folderPart(name);
-    std::string base = fileNamePart(name);
-    if (const auto dot = base.rfind('.'); dot != std::string::npos)
-        base.erase(dot);
-    const std::vector<std::string> found = listFilesNoCase(folder.empty() ? "./" : folder, base + ".S*");
-    if (found.empty())
-        return;
-    w->LoadOrderSettings();
-    for (const std::string& f : found) {
-        std::string file = joinPath(folder, f);
-        w->LoadOrderFile(file, false);
-    }
-    w->CreateMissingMaterialFiles();
-    w->OrderLoaded();
 }
 
 void TFormMain::LoadMailList()

@@ -35,9 +35,11 @@ class TFormHilfe;
 class TFormMat;
 
 // The touch file dialog in open mode (several files) or save mode (one
-// name); False when cancelled.
+// name); False when cancelled. With SameNameFiles the dialog's copy, paste,
+// rename and delete take every file of the entry's base name with it (an
+// order is its family of files).
 bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                     const std::string& Filter, std::vector<std::string>& Files);
+                     const std::string& Filter, std::vector<std::string>& Files, bool SameNameFiles = false);
 
 // One installed import driver as the import command offers it: its file in
 // the driver folder and its filter entry ("name|pattern").

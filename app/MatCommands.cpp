@@ -60,9 +60,10 @@ bool MayOpenForReading(const std::string& Path)
 } // namespace
 
 bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                     const std::string& Filter, std::vector<std::string>& Files)
+                     const std::string& Filter, std::vector<std::string>& Files, bool SameNameFiles)
 {
     TZEQTouchDlg dlg(Owner);
+    dlg.CopySameNameFiles = SameNameFiles;
     dlg.Opendialog = Open;
     dlg.Multiselect = Open;
     dlg.Title = Title;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 
 namespace velto {
 
@@ -107,10 +108,20 @@ std::string joinLines(const std::vector<std::string>& Lines)
     return out;
 }
 
-// Konfig.txt as the master gives it, with the machine's own folders and unit.
+// Konfig.txt as the master gives it, with the machine's own folders, unit,
+// mode (office or machine), on-screen keyboard and removable medium: a
+// master made for the whole workshop must not turn a machine workstation
+// into an office one. A key the machine leaves unset stays unset (empty
+// reads as the program's default), whatever the master says.
 std::string konfigBytes(const std::vector<std::string>& Lines)
 {
     IniStore ini = IniStore::fromBytes(joinLines(Lines), KonfigDatei, systemCodePage());
+    const IniStore machine = IniStore::load(KonfigDatei, systemCodePage());
+    for (const char* key : {"OfficeMode", "Touchkeyboard", "Diskdrive"}) {
+        const std::optional<std::string> own = machine.value("System", key);
+        if (own || ini.value("System", key))
+            ini.setValue("System", key, own.value_or(std::string()));
+    }
     ini.setValue("System", "Stucklistenpfad", Stucklistenpfad);
     ini.setValue("System", "Materiallistenpfad", Materiallistenpfad);
     ini.setValue("System", "ImportPfad", ImportPfad);

@@ -3,6 +3,7 @@
 // the manual.
 #include "common/AppState.h"
 #include "app/MainForm.h"
+#include "app/RemovableMedium.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -166,6 +167,60 @@ void DiscardOrderWindow(TFormAuftr* Window)
         delete Window;
 }
 
+// Opens the order of an existing file of it (any of its files) in a new
+// window. A write-protected file is opened only when the operator agrees;
+// a file another window or program holds for writing is refused. Every
+// <base>.S followed by digits is read, in name order, and nothing else of
+// the folder (no backup copy, no collective order). False when the command
+// stops: a refused file, or an order that could not be read whole, whose
+// window goes again rather than keep part of the order for a later save.
+bool OpenExistingOrder(TFormMain& Main, const std::string& Name)
+{
+    const std::string base = BaseOf(Name);
+    const std::string folder = folderPart(Name);
+    if (WriteProtected(Name)) {
+        if (Main.ZEQBox1->MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption,
+                                     MB_YESNO | MB_ICONWARNING)
+            == IDYES) {
+            const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                Main.ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
+                return false;
+            }
+            ::close(fd);
+        }
+    } else {
+        // Opened for writing by nobody else: not by another window, not by
+        // another instance of the program. A window holds an order by its
+        // first file, whichever file was chosen.
+        const std::string first = resolveNoCase(joinPath(folder, base + ".S01"));
+        int fd = -1;
+        if (FileRegistry::instance().mayWrite(Name) && (first.empty() || FileRegistry::instance().mayWrite(first)))
+            fd = ::open(Name.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            Main.ZEQBox1->MessageBox(Name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+            return false;
+        }
+        ::close(fd);
+    }
+    TFormAuftr* w = Main.CreateOrderWindow();
+    // The window names the order by its first file.
+    w->SetOrderFileName(joinPath(folder, base + ".S01"));
+    const std::vector<std::string> orderFiles = FindOrderFiles(folder.empty() ? "./" : folder, base);
+    if (orderFiles.empty())
+        return true;
+    w->LoadOrderSettings();
+    for (std::string f : orderFiles)
+        if (!w->LoadOrderFile(f, false)) {
+            // The reader has said why.
+            DiscardOrderWindow(w);
+            return false;
+        }
+    w->CreateMissingMaterialFiles();
+    w->OrderLoaded();
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ file choice
@@ -174,7 +229,7 @@ bool TFormMain::ChooseOrderSaveName(std::string& FileName)
 {
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, false, files)
-                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files))
+                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files, true))
         || files.empty() || files.front().empty())
         return false;
     FileName = toSlashes(files.front());
@@ -199,7 +254,7 @@ void TFormMain::MMAuftroffnenClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
         return;
     BusyCursor busy;
     for (const std::string& chosen : files) {
@@ -211,51 +266,8 @@ void TFormMain::MMAuftroffnenClick()
         const std::string base = BaseOf(name);
         const std::string folder = folderPart(name);
         if (fileExists(name)) {
-            if (WriteProtected(name)) {
-                if (ZEQBox1->MessageBox(name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption,
-                                        MB_YESNO | MB_ICONWARNING)
-                    == IDYES) {
-                    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-                    if (fd < 0) {
-                        ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
-                        return;
-                    }
-                    ::close(fd);
-                }
-            } else {
-                // Opened for writing by nobody else: not by another window,
-                // not by another instance of the program. A window holds an
-                // order by its first file, whichever file was chosen.
-                const std::string first = resolveNoCase(joinPath(folder, base + ".S01"));
-                int fd = -1;
-                if (FileRegistry::instance().mayWrite(name)
-                    && (first.empty() || FileRegistry::instance().mayWrite(first)))
-                    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-                if (fd < 0) {
-                    ZEQBox1->MessageBox(name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
-                    return;
-                }
-                ::close(fd);
-            }
-            TFormAuftr* w = CreateOrderWindow();
-            // The window names the order by its first file.
-            w->SetOrderFileName(joinPath(folder, base + ".S01"));
-            const std::vector<std::string> orderFiles = FindOrderFiles(folder.empty() ? "./" : folder, base);
-            if (!orderFiles.empty()) {
-                w->LoadOrderSettings();
-                bool loaded = true;
-                for (std::string f : orderFiles)
-                    if (!(loaded = w->LoadOrderFile(f, false)))
-                        break;
-                if (!loaded) {
-                    // The reader has said why. A window with part of an
-                    // order would drop the rest when saved: it goes again.
-                    DiscardOrderWindow(w);
-                    return;
-                }
-                w->CreateMissingMaterialFiles();
-                w->OrderLoaded();
-            }
+            if (!OpenExistingOrder(*this, name))
+                return;
             continue;
         }
         const std::string shown = base + ".S01";
@@ -276,6 +288,19 @@ void TFormMain::MMAuftroffnenClick()
         }
         w->NewOrder(target);
     }
+}
+
+// An order named on the command line opens as the Open command opens a
+// chosen file; a name that is no existing file is ignored without a word.
+void TFormMain::OpenCommandLineOrder(const QStringList& Args)
+{
+    if (Args.size() < 2)
+        return;
+    const std::string name = toSlashes(Args.at(1).toStdString());
+    // Collective orders are opened by their own command.
+    if (!fileExists(name) || IsCollectiveFile(name))
+        return;
+    OpenExistingOrder(*this, name);
 }
 
 // ------------------------------------------------------------ save, save as
@@ -369,14 +394,20 @@ void TFormMain::MMAMAUFTRDISKClick()
     const std::string title = LangText("FORMMAIN", "OpenAuftr");
     std::vector<std::string> files;
     if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files)))
+                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
         return;
     BusyCursor busy;
-    const std::string target = withTrailingSlash(toSlashes(ReadIniStr("system", "Diskdrive", "A:\\", KonfigDatei)));
+    // The configured folder, or the first removable medium mounted now.
+    const std::string configured = ReadIniStr("system", "Diskdrive", "", KonfigDatei);
+    const std::string target = MediumFolder(configured, MountedRemovableMedia());
     auto targetMissing = [&] {
-        if (folderExists(target))
+        if (!target.empty() && folderExists(target))
             return false;
-        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5"), NoZugriff, MB_ICONERROR);
+        // Names the setting of the configuration dialog and what it holds,
+        // so that the operator knows what to plug in or to configure.
+        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": "
+                                + (target.empty() ? configured : target),
+                            NoZugriff, MB_ICONERROR);
         return true;
     };
     // A copy that failed (a full or removed medium) ends the command with

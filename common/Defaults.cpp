@@ -1,5 +1,6 @@
 #include "common/Defaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Ini.h"
@@ -26,9 +27,9 @@ public:
 
     // A decimal number in millimetres (or the key's own unit), taken to
     // four decimals, halves to even.
-    Currency number(const char* section, const char* key) const
+    Currency number(const char* section, const char* key, double def = 0.0) const
     {
-        const double v = ReadIniFloat(section, key, file_, 0.0);
+        const double v = ReadIniFloat(section, key, file_, def);
         // Values beyond the fixed-point range ("1e300") cannot come from a
         // sane configuration; they read as 0 like any other unusable number
         // instead of overflowing.
@@ -122,6 +123,18 @@ void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile)
     P.Ausschieben = k.flag("Auftrag", "Ausschieben", true);
     P.Grundstellung = k.flag("Auftrag", "Grundstellung", true);
     P.ErsterStreifenzuerst = k.flag("Auftrag", "ErsterStreifenzuerst", true);
+    // The machine and order keys that new orders and the import take from
+    // here as well: the NC files put kind-1 edges by AnleimerinZangen and
+    // start the first cut by AnschnittohneSeitendruck. FSohneVorritzer is
+    // the one key left to each order: the defaults keep it off.
+    P.Schnittgeschwindigkeit = k.number("Maschine", "Schnittgeschwindigkeit", 10.0);
+    P.aussenlange = k.number("Maschine", "aussenlange");
+    P.FertigSchnittzuschlaglangs = k.number("Auftrag", "FertigSchnittzuschlaglangs");
+    P.Fertigschnittzuschlagquer = k.number("Auftrag", "Fertigschnittzuschlagquer");
+    P.AnleimerinZangen = k.flag("Auftrag", "AnleimerinZangen", true);
+    P.AnschnittohneSeitendruck = k.flag("Auftrag", "AnschnittohneSeitendruck", true);
+    P.Schnittstufe = std::min(k.integer("Auftrag", "Schnittstufe"), P.Schnitthohen);
+    P.FSohneVorritzer = false;
     P.Festwert = 2;
     P.Zusatztext = "";
 }

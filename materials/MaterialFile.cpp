@@ -339,6 +339,11 @@ std::string MaterialFileName(const std::string& Material)
     return TrimText(Material) + ".vmf";
 }
 
+bool SameMaterial(const std::string& A, const std::string& B)
+{
+    return SameTextTrim(A, B);
+}
+
 namespace {
 
 std::string materialFolder(const std::string& Folder)
@@ -355,7 +360,7 @@ std::string findMaterialFile(const std::string& Material, const std::string& fol
         return joinPath(folder, name);
     for (const std::string& f : listFilesNoCase(folder, "*.vmf")) {
         const std::string base = f.substr(0, f.size() - 4);
-        if (SameTextTrim(base, Material))
+        if (SameMaterial(base, Material))
             return joinPath(folder, f);
     }
     return std::string();

@@ -74,6 +74,14 @@ bool CreateMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNum
 
 // ---- Names ----
 
+// Whether a name belongs to a material: equal after trimming, without regard
+// to letter case. Material files are found by this rule, and every place
+// that picks the rows, blocks, bookings or records of a material goes by it
+// too (the run's job, the NC files, the parts-list test, consumption,
+// booking, print selection): a row typed "eiche 19" belongs to "Eiche 19"
+// everywhere, and is never cut in one file and missing from another.
+bool SameMaterial(const std::string& A, const std::string& B);
+
 // A material name that may become a file name in the material folder: not
 // empty after trimming, no "/" or "\", no "..", no control characters.
 bool IsValidMaterialName(const std::string& Material);

@@ -229,8 +229,10 @@ NcElemList Gather(const NcElemList& list, std::size_t h, bool withinStrip)
     return out;
 }
 
+// ParentUndivided: the level above found one strip as large as the strip
+// it divided, so no cut of its direction separates the pieces.
 void ExpandLevel(NcCutEnv& env, int depth, const NcElem& parent, int32_t length, int32_t width, int32_t level,
-                 NcElemList& list);
+                 NcElemList& list, bool ParentUndivided = false);
 
 constexpr int32_t MaxLevel = 64;
 
@@ -469,7 +471,7 @@ void FuseIdenticalStrips(NcElemList& list, NcAxis a, const TOptiDat& job)
 }
 
 void ExpandLevel(NcCutEnv& env, int depth, const NcElem& parent, int32_t length, int32_t width, int32_t level,
-                 NcElemList& list)
+                 NcElemList& list, bool ParentUndivided)
 {
     const NcAxis a = depth == 2 ? NcAxis::Y : NcAxis::X;
     const int32_t S = a == NcAxis::X ? length : width; // across the level
@@ -490,9 +492,20 @@ void ExpandLevel(NcCutEnv& env, int depth, const NcElem& parent, int32_t length,
     }
 
     int32_t taken = 0;
+    int headers = 0;
     for (const NcElem& e : list)
-        if (IsHeader(e.Art))
+        if (IsHeader(e.Art)) {
             taken += Ext(e, a);
+            ++headers;
+        }
+    // One strip as large as the strip being divided: no cut of this
+    // direction separates the pieces. When the level above found the same,
+    // the pieces interlock (a pinwheel, or overlapping pieces in a damaged
+    // plan) and no guillotine cut ever separates them: every further level
+    // would only repeat the strip's own cuts.
+    const bool undivided = headers == 1 && taken == T;
+    if (undivided && ParentUndivided)
+        return;
     // The board's edge trims lie at the ends of the first cuts inside a
     // level-0 strip; deeper levels are inside the board and have none.
     const int32_t trim1 = depth == 1 ? env.State.Rand1 : 0;
@@ -568,7 +581,7 @@ void ExpandLevel(NcCutEnv& env, int depth, const NcElem& parent, int32_t length,
         NcElemList sub = Gather(list, i, false);
         list[i].Done = 1;
         if (!sub.empty())
-            ExpandLevel(env, next, list[i], list[i].Lange, list[i].Breite, level + 1, sub);
+            ExpandLevel(env, next, list[i], list[i].Lange, list[i].Breite, level + 1, sub, undivided);
     }
 }
 

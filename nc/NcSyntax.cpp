@@ -42,11 +42,6 @@ NcContext DefaultNcContext()
     return c;
 }
 
-bool SameNcMaterial(const std::string& RowMaterial, const std::string& MaterialName)
-{
-    return SameTextTrim(RowMaterial, MaterialName);
-}
-
 // ---------------------------------------------------------------------------
 // Buffer and formatting
 

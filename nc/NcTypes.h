@@ -105,10 +105,4 @@ NcSettings NcSettingsFromDefaults();
 // adds the kernel version text and the message service.
 NcContext DefaultNcContext();
 
-// The material test of the NC writers and the kernel job: a row belongs to
-// a material when its material text equals the material's name after
-// trimming, without regard to letter case, so that a row typed "oak 19"
-// is never silently left out of the run of "Oak 19".
-bool SameNcMaterial(const std::string& RowMaterial, const std::string& MaterialName);
-
 } // namespace velto

@@ -202,7 +202,10 @@ void WriteBlockProgram(NcFile& F, const TONCGlobal& NcState, int ProgramNo, int 
         case 4:
         case 5: {
             std::string s = "K0 000 M" + std::to_string(c.Wert) + (c.Art == 5 ? " S0" : " S1") + G(c);
-            if (c.Fertig)
+            // A finished strip names its part; one without a part (or
+            // whose member got no part line) names none rather than -1,
+            // which no part line carries.
+            if (c.Fertig && c.TeilRef >= 0)
                 s += " I" + std::to_string(c.TeilRef);
             s += std::string(" f\"") + (c.Art == 4 ? "1000" : "0000") + "\"";
             F.line(s + level);

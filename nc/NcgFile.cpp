@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "materials/MaterialFile.h"
 #include "nc/NcSyntax.h"
 
 namespace velto {
@@ -84,7 +85,7 @@ bool WriteNcgFile(TOrdDat& Order, const TMatDat& Material, const TOptiDat& Job, 
 {
     std::vector<TSTKL*> selected;
     for (auto& row : Order.Elemente) {
-        if (!row || !SameNcMaterial(row->Plakb, MaterialName))
+        if (!row || !SameMaterial(row->Plakb, MaterialName))
             continue;
         if (row->Status & (StklStatusAusgeschlossen | StklStatusFehler16))
             continue;

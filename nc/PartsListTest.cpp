@@ -161,7 +161,7 @@ bool TryBoard(Currency L, Currency B, bool rot, Currency BL, Currency BB, const 
 
 bool SameBlockMaterial(const TBlock& b, const std::string& MatName)
 {
-    return SameNcMaterial(b.Material, MatName);
+    return SameMaterial(b.Material, MatName);
 }
 
 // The extents of a member along the block's length and width.
@@ -343,7 +343,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
         Code = code;
         for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
             TSTKL* r = Ord.Elemente[i].get();
-            if (!r || !SameNcMaterial(r->Plakb, MatName))
+            if (!r || !SameMaterial(r->Plakb, MatName))
                 continue;
             if (FirstBad == -1)
                 FirstBad = static_cast<int>(i);
@@ -380,7 +380,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
     const TOrdParam& o = Ord.Param;
     for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
         TSTKL* r = Ord.Elemente[i].get();
-        if (!r || !SameNcMaterial(r->Plakb, MatName))
+        if (!r || !SameMaterial(r->Plakb, MatName))
             continue;
         if ((r->Status & StklStatusAusgeschlossen) || r->stuck <= 0)
             continue;

@@ -58,7 +58,7 @@ void MaterialConsumption(TOrdDat& Ord, const std::string& Material, const std::s
 {
     for (auto& rec : Ord.Materialien) {
         TMOrd& M = *rec;
-        if (!SameTextTrim(M.Material.str(), Material))
+        if (!SameMaterial(M.Material.str(), Material))
             continue;
         M.Materialverbrauch.clear();
         Currency sumBoard, sumParts, sumRest;
@@ -107,7 +107,7 @@ void EdgeConsumption(TOrdDat& Ord, const std::string& Material)
 {
     TMOrd* M = nullptr;
     for (auto& rec : Ord.Materialien)
-        if (rec->Material.str() == Material) {
+        if (SameMaterial(rec->Material.str(), Material)) {
             M = rec.get();
             break;
         }
@@ -116,7 +116,7 @@ void EdgeConsumption(TOrdDat& Ord, const std::string& Material)
     M->Kantenverbrauch.clear();
     for (const auto& row : Ord.Elemente) {
         const TSTKL& E = *row;
-        if (E.Plakb.str() != Material)
+        if (!SameMaterial(E.Plakb.str(), Material))
             continue;
         // Edges 1, 2 lie along the width (left, right), 3, 4 along the length
         // (front, back), 5 .. 8 are the corner edges hinten-links,
@@ -169,7 +169,7 @@ std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord
     std::vector<std::array<std::string, 12>> rows;
     const TMOrd* M = nullptr;
     for (const auto& rec : Ord.Materialien)
-        if (SameTextTrim(rec->Material.str(), Material)) {
+        if (SameMaterial(rec->Material.str(), Material)) {
             M = rec.get();
             break;
         }

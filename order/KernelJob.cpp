@@ -2,6 +2,7 @@
 
 #include "common/LineReader.h"
 #include "common/Units.h"
+#include "materials/MaterialFile.h"
 
 #include <climits>
 #include <cstring>
@@ -83,10 +84,11 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
     d.SerieAktiv = 0;
     d.Reserved104 = 0;
 
-    const std::string run = TrimText(MaterialName);
+    // The rows of the material by the rule the parts-list test and the NC
+    // files use: a row they count is a row the kernel places.
     for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
         const TSTKL& E = *Ord.Elemente[i];
-        if (TrimText(E.Plakb.str()) != run)
+        if (!SameMaterial(E.Plakb.str(), MaterialName))
             continue;
         if ((E.Status & (StklStatusAusgeschlossen | StklStatusFehler16)) != 0 || E.stuck <= 0)
             continue;

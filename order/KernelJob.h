@@ -29,7 +29,9 @@ public:
     std::vector<TOptiTeil> Fullteile;
 };
 
-// Fills Job for the material MaterialName of the order. Mat is the material
+// Fills Job for the material MaterialName of the order, whose rows are those
+// that SameMaterial gives to it (the rows the parts-list test checked and
+// the NC files hold). Mat is the material
 // as the parts-list test read it from its file. Aussenlange and STDSlinks are
 // the values of the settings page's edits "aussenlange" and "STDSlinks" in
 // the unit shown (millimetres or inches); they are taken to millimetres

@@ -91,7 +91,7 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
     auto& list = Ord.Materialien;
     for (std::size_t i = 0; i < list.size(); ++i)
         for (std::size_t j = list.size(); j-- > i + 1;)
-            if (list[j]->Material.str() == list[i]->Material.str())
+            if (SameMaterial(list[j]->Material.str(), list[i]->Material.str()))
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
 
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -134,10 +134,10 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
             if (!existing.empty()) {
                 const std::string name = changeFileExt(fileNamePart(existing), "");
                 for (auto& row : Ord.Elemente)
-                    if (row->Plakb.str() == material)
+                    if (SameMaterial(row->Plakb.str(), material))
                         row->Plakb = name;
                 for (auto& m : Ord.Materialien)
-                    if (m->Material.str() == material)
+                    if (SameMaterial(m->Material.str(), material))
                         m->Material = name;
             } else {
                 WriteNewMaterialFile(Ord, material, i, Ui);
@@ -164,7 +164,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
     for (const std::string& material : Ticked) {
         bool already = false;
         for (const TBuchung& b : Ord.Buchungen)
-            if (b.Gebucht && SameTextTrim(b.Material.str(), material))
+            if (b.Gebucht && SameMaterial(b.Material.str(), material))
                 already = true;
         if (already) {
             ShowMessage(Ui, material + " " + LangText("Auftr", "istgebucht"), ProgName, MbIconInformation);
@@ -172,7 +172,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
         }
         TMOrd* M = nullptr;
         for (auto& m : Ord.Materialien)
-            if (SameTextTrim(m->Material.str(), material)) {
+            if (SameMaterial(m->Material.str(), material)) {
                 M = m.get();
                 break;
             }
@@ -228,7 +228,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
         }
         bool flagged = false;
         for (TBuchung& b : Ord.Buchungen)
-            if (SameTextTrim(b.Material.str(), M->Material.str())) {
+            if (SameMaterial(b.Material.str(), M->Material.str())) {
                 b.Gebucht = true;
                 flagged = true;
             }

@@ -367,7 +367,7 @@ void LoadOrderSettings(TOrdParam& P, const std::string& K)
     auto flag = [&](const char* s, const char* k, bool def) { return ReadIniBool(s, k, def, K); };
 
     // The keys of the default order settings, then what differs for an
-    // order and the keys only the order reads.
+    // order and the one key only the order reads.
     LoadOrdParamDefaults(P, K);
     if (P.Serienfaktor == 0)
         P.Serienfaktor = 1;
@@ -380,13 +380,7 @@ void LoadOrderSettings(TOrdParam& P, const std::string& K)
         P.Schnittstufe = P.Schnitthohen;
     P.maxAbfalllange = number("MaterialOpti1", "maxAbfalllange", 100.0);
     P.verwertbareRestlange = number("MaterialOpti1", "verwertbareRestlange", 10.0);
-    P.aussenlange = number("Maschine", "aussenlange");
     P.FSohneVorritzer = flag("Auftrag", "FSohneVorritzer", true);
-    P.AnschnittohneSeitendruck = flag("Auftrag", "AnschnittohneSeitendruck", true);
-    P.AnleimerinZangen = flag("Auftrag", "AnleimerinZangen", true);
-    P.FertigSchnittzuschlaglangs = number("Auftrag", "FertigSchnittzuschlaglangs");
-    P.Fertigschnittzuschlagquer = number("Auftrag", "Fertigschnittzuschlagquer");
-    P.Schnittgeschwindigkeit = number("Maschine", "Schnittgeschwindigkeit", 10.0);
 
     P.OrdSchalter1 = false;
     P.OrdZahl3 = 2;

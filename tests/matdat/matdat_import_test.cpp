@@ -138,6 +138,30 @@ TEST_F(MatDatTest, FullMasterReplacesMaterialsEdgesAndKonfig)
     EXPECT_EQ(r.Message, "Der Materialstamm:\r\rWerk Nord\rStand 2026-12-01\r\rwurde erfolgreich importiert!!!");
 }
 
+// The machine's mode, keyboard and medium are its own: the master's values
+// do not replace them, and a key the machine never set stays unset.
+TEST_F(MatDatTest, MachineKeepsItsModeKeyboardAndMedium)
+{
+    WriteIniStr("System", "OfficeMode", "0", KonfigDatei);
+    WriteIniStr("System", "Touchkeyboard", "True", KonfigDatei);
+    WriteIniStr("System", "Diskdrive", "/media/werk/STICK/", KonfigDatei);
+    std::string master = FullMaster;
+    const std::string systemKeys = "[System]\nOfficeMode=1\nTouchkeyboard=False\nDiskdrive=A:\\\n";
+    master.replace(master.find("[System]\n"), 9, systemKeys);
+    ASSERT_EQ(ImportMatDat(Master(master)).Status, TMatDatStatus::Imported);
+    EXPECT_EQ(ReadIniInt("System", "OfficeMode", 1, KonfigDatei), 0);
+    EXPECT_TRUE(ReadIniBool("System", "Touchkeyboard", false, KonfigDatei));
+    EXPECT_EQ(ReadIniStr("System", "Diskdrive", "", KonfigDatei), "/media/werk/STICK/");
+
+    // Now the machine has no medium set: the master's drive letter is not
+    // taken over either.
+    WriteAll(KonfigDatei, "[System]\r\nOfficeMode=0\r\n");
+    ASSERT_EQ(ImportMatDat(Master(master)).Status, TMatDatStatus::Imported);
+    EXPECT_EQ(ReadIniStr("System", "Diskdrive", "unset", KonfigDatei), "");
+    EXPECT_EQ(ReadIniInt("System", "OfficeMode", 1, KonfigDatei), 0);
+    EXPECT_FALSE(ReadIniBool("System", "Touchkeyboard", false, KonfigDatei));
+}
+
 TEST_F(MatDatTest, SectionRules)
 {
     // CR LF lines; a lower-case Mat start with blanks; a bare delimiter ends

@@ -202,12 +202,39 @@ TEST(CutSequence, RemnantTestAndNumbers)
 
 TEST(CutSequence, ALayoutNoCutSeparatesEndsWithoutRunningAway)
 {
-    // Four parts around a centre (a pinwheel): every level finds one strip
-    // holding all of them. The generator must stop, not recurse for ever.
+    // Four parts around a centre (a pinwheel) in the corner of a strip.
+    // The cuts that free the 3000 x 3000 square are made; inside it neither
+    // direction has a cut that separates the parts, so the generator stops
+    // after trying each direction once instead of repeating the square's
+    // cuts level after level. No part counts as finished.
     Gen g;
     const auto cuts = g.run({board(1, 20740, 28040, false, 0.0), elem(1, -1, 3000, 28040, 0, 0),
                              elem(2, 0, 1000, 2000, 0, 0), elem(2, 1, 2000, 1000, 2000, 0),
                              elem(2, 2, 1000, 2000, 1000, 2000), elem(2, 3, 2000, 1000, 0, 1000),
                              elem(12, -1, 17740, 28040, 0, 3000)});
-    EXPECT_FALSE(cuts.empty());
+    struct Expected {
+        int32_t art, level;
+        uint8_t direction;
+        int32_t x1, y1, x2, y2;
+    } expected[] = {
+        {1, 0, 0, 0, 3000, 28040, 20740}, // the offcut behind the strip
+        {5, 1, 0, 0, 0, 28040, 3000},     // the strip
+        {1, 2, 1, 3000, 0, 28040, 3000},  // the strip's offcut beside the square
+        {5, 2, 1, 0, 0, 3000, 3000},      // the square
+        {2, 3, 0, 0, 3000, 3000, 3000},   // across: the square's far end, nothing to cut off
+        {5, 3, 0, 0, 0, 3000, 3000},      // and the square itself; along it again nothing divides
+    };
+    ASSERT_EQ(cuts.size(), std::size(expected));
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cuts[i].Art, expected[i].art);
+        EXPECT_EQ(cuts[i].Wert, 2960);
+        EXPECT_EQ(cuts[i].Ebene, expected[i].level);
+        EXPECT_EQ(cuts[i].Richtung, expected[i].direction);
+        EXPECT_EQ(cuts[i].X1, expected[i].x1);
+        EXPECT_EQ(cuts[i].Y1, expected[i].y1);
+        EXPECT_EQ(cuts[i].X2, expected[i].x2);
+        EXPECT_EQ(cuts[i].Y2, expected[i].y2);
+        EXPECT_EQ(cuts[i].Fertig, 0);
+    }
 }

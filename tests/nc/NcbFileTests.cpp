@@ -151,7 +151,8 @@ TEST_F(NcTest, BlockFileWithoutElementsIsNotCreated)
 // holds the second block's program and the second slot stays empty. The
 // second block (two members side by side, each as wide as the block) can
 // only be cut turned: L and B exchanged, option character 4 set. Without
-// part lines the members keep NC part number -1.
+// part lines the members keep NC part number -1, and their finished strips
+// name no part.
 TEST_F(NcTest, BlockFileSkipsUncuttableAndTurnsBlock)
 {
     BlockOrder b;
@@ -173,15 +174,16 @@ TEST_F(NcTest, BlockFileSkipsUncuttableAndTurnsBlock)
     const auto lines = nctest::lines(written);
     // Turned block: element 0 of the laid-out list is 10080 x 3040.
     EXPECT_NE(written.find("f\"0011000000000000\" S3 L3000 B10040 s00 e"), std::string::npos);
-    int partLines = 0, memberRefs = 0;
+    int partLines = 0, stripCuts = 0;
     for (const std::string& l : lines) {
         if (l.rfind("I", 0) == 0)
             ++partLines;
-        if (l.find(" I-1 ") != std::string::npos)
-            ++memberRefs;
+        if (l.rfind("K0 000", 0) == 0)
+            ++stripCuts;
+        EXPECT_EQ(l.find(" I-"), std::string::npos) << l;
     }
     EXPECT_EQ(partLines, 0);
-    EXPECT_EQ(memberRefs, 2);
+    EXPECT_EQ(stripCuts, 2); // both finished, neither with a part
     EXPECT_EQ(b.order.Blocke[1]->Teile[0].NCTeilNr, -1);
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace velto;
@@ -280,15 +282,28 @@ TEST_F(PartsListTest, MaterialFaults)
     }
 }
 
+// The file exists but cannot be opened. Permissions do not stop root, so
+// the process is left without a free descriptor: the open fails for every
+// user. The name is spelt as the file is, so that finding it needs no
+// folder listing (which would need a descriptor too).
 TEST_F(PartsListTest, UnreadableFileGivesCode8)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    std::filesystem::permissions(folder_ + "Eiche 19.vmf", std::filesystem::perms::none);
     TestOrder o;
     o.row("Eiche 19", 1, "100", "100");
-    EXPECT_TRUE(run(o, "EICHE 19"));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool faulty = run(o, "Eiche 19");
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(faulty);
     EXPECT_EQ(code_, 8);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_TRUE(mat_.Platten.empty());
 }
 
 // The material file is found without regard to case; a clean order passes.

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/MatForm.h"
 #include "app/MenuRules.h"
+#include "app/RemovableMedium.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -105,6 +106,7 @@ protected:
             delete sw;
         delete main_;
         TZEQBox::SetResponder(nullptr);
+        TZEQTouchDlg::SetResponder({});
         ReloadLanguageFile();
     }
 
@@ -221,6 +223,83 @@ TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
     TFormAuftr* copy = OpenOrder(Order("Kopie.S01"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->RowCount(), rows);
+}
+
+// The command line opens an order as the Open command does: only the
+// order's own files (no backup copy beside them), and not an order another
+// window holds.
+TEST_F(OrderCmdTest, CommandLineOpensTheOrderAsTheOpenCommandDoes)
+{
+    TFormAuftr* opened = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(opened, nullptr);
+    const int rows = opened->RowCount();
+    ASSERT_GT(rows, 0);
+    answers_ = {IDNO};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(AuftrFormCount, 0);
+
+    WriteAll(Order("Run1.S01.bak"), ReadAll(Order("Run1.S01")));
+    WriteAll(Order("Run1.S00"), "");
+    messages_.clear();
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S02"))});
+    TFormAuftr* w = Active();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(w->OrderName(), "Run1");
+    EXPECT_EQ(w->RowCount(), rows);
+    EXPECT_EQ(w->Doc().Ord.Materialien.size(), 2u);
+    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+
+    // Held by that window: refused with the message, no second window.
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S01"))});
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_TRUE(Said(Writeprotect1));
+    // A collective order is not opened as an order.
+    main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S00"))});
+    EXPECT_EQ(AuftrFormCount, 1);
+}
+
+// An order is its family of files: the order dialogs copy, paste and
+// delete the companion files with the order file.
+TEST_F(OrderCmdTest, OrderDialogsTakeTheWholeFamily)
+{
+    main_->ChooseFiles = nullptr;
+    std::vector<bool> family;
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        family.push_back(f.Component()->CopySameNameFiles);
+        f.CancelBtnClick();
+    });
+    main_->MMAuftroffnenClick();
+    main_->MMAMAUFTRDISKClick();
+    main_->MMAuftrNeuClick();
+    main_->MMAuftrSaveAsClick();
+    EXPECT_EQ(family, (std::vector<bool>{true, true, true}));
+
+    // Copy and paste in the order folder gives a second family; deleting
+    // its order file takes the companions too.
+    const std::string folder = Stucklistenpfad.substr(0, Stucklistenpfad.size() - 1);
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        TShellListView* list = f.ShellListView1;
+        f.SetTreeViewPfad(folder, f.ShellTreeView1);
+        int r = list->RowOf("Run1.S01");
+        ASSERT_GE(r, 0);
+        list->Select({r}, r);
+        f.CopyFClick();
+        f.PasteClick();
+        for (const char* copied : {"Run1(1).S01", "Run1(1).S02", "Run1(1).N01", "Run1(1).Z02"})
+            EXPECT_TRUE(fileExists(Order(copied))) << copied;
+        r = list->RowOf("Run1(1).S01");
+        ASSERT_GE(r, 0);
+        list->Select({r}, r);
+        f.DeleteClick();
+        f.CancelBtnClick();
+    });
+    main_->MMAuftroffnenClick();
+    TZEQTouchDlg::SetResponder({});
+    for (const char* gone : {"Run1(1).S01", "Run1(1).S02", "Run1(1).N01", "Run1(1).Z02"})
+        EXPECT_FALSE(fileExists(Order(gone))) << gone;
+    EXPECT_TRUE(fileExists(Order("Run1.N01")));
 }
 
 TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
@@ -346,13 +425,40 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     EXPECT_FALSE(fileExists(medium + "secret.ncr"));
     EXPECT_FALSE(fileExists(medium + "S2.S00"));
 
-    // A missing medium: the error, nothing copied.
+    // A missing medium: the error naming the setting and its folder,
+    // nothing copied.
     WriteIniStr("system", "Diskdrive", prog_ + "NoMedium/", KonfigDatei);
     choices_.push_back({Order("Run1.S01")});
     main_->MMAMAUFTRDISKClick();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, LangText("ERRor", "FileErr5"));
+    EXPECT_EQ(messages_[0].text,
+              LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": " + prog_ + "NoMedium/");
     EXPECT_EQ(messages_[0].caption, NoZugriff);
+    EXPECT_FALSE(fileExists(prog_ + "NoMedium/Run1.S01"));
+}
+
+// A drive letter or no setting means the first mounted removable medium;
+// a folder is taken as it is.
+TEST(RemovableMedium, TargetFolder)
+{
+    const std::vector<std::string> media = {"/media/werk/STICK", "/media/werk/CARD/"};
+    struct Case {
+        const char* why;
+        const char* configured;
+        std::vector<std::string> media;
+        const char* target;
+    } const cases[] = {
+        {"nothing configured", "", media, "/media/werk/STICK/"},
+        {"a drive letter", "A:\\", media, "/media/werk/STICK/"},
+        {"a bare drive letter", " a: ", media, "/media/werk/STICK/"},
+        {"a folder on a drive", "E:\\Auftraege\\", media, "/media/werk/STICK/Auftraege/"},
+        {"a folder", "/mnt/usb", media, "/mnt/usb/"},
+        {"a folder, no medium", "/mnt/usb/", {}, "/mnt/usb/"},
+        {"a drive letter, no medium", "A:\\", {}, ""},
+        {"nothing, no medium", "", {}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MediumFolder(c.configured, c.media), c.target) << c.why;
 }
 
 TEST_F(OrderCmdTest, ManualIsLookedForInTheLanguageFolder)

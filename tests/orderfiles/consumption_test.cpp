@@ -136,15 +136,20 @@ TEST(Consumption, EdgeFigures)
     E.Gehrung4L = mm(300);
     E.Gehrung4Q = mm(400);
     E.Kanten[KanteVorneRechts].Ub = mm(2);
+    // One more piece of the material typed in other letters, and one of
+    // another material.
+    auto typed = std::make_unique<TSTKL>(E);
+    typed->Plakb = " eiche ";
+    typed->stuck = 1;
+    auto other = std::make_unique<TSTKL>(E);
+    other->Plakb = "Buche";
     ord.Elemente.push_back(std::move(r));
-    auto other = std::make_unique<TSTKL>();
-    other->Plakb = "eiche"; // exact names only
-    other->stuck = 1;
+    ord.Elemente.push_back(std::move(typed));
     ord.Elemente.push_back(std::move(other));
 
     EdgeConsumption(ord, "Eiche");
     const auto& k = ord.Materialien[0]->Kantenverbrauch;
-    ASSERT_EQ(k.size(), 3u);
+    ASSERT_EQ(k.size(), 6u); // three edges of each row of the material
     // Edge 1 (left): width 600 + edge 3's thickness - seam 1.5 at corner 4.
     EXPECT_EQ(k[0].Bezeichnung.str(), "ABS");
     EXPECT_EQ(k[0].Code, 7);
@@ -154,5 +159,7 @@ TEST(Consumption, EdgeFigures)
     EXPECT_EQ(k[1].Gesamtlange, mm(4 * 801));
     // Edge 8 (vorne-rechts): sqrt(300^2 + 400^2) + 2 = 502 per piece.
     EXPECT_EQ(k[2].Gesamtlange, mm(4 * 502));
+    EXPECT_EQ(k[3].Gesamtlange, mm(601.5));
+    EXPECT_EQ(k[5].Gesamtlange, mm(502));
     EXPECT_EQ(k[2].Preis.raw, 0);
 }

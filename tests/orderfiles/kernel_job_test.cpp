@@ -50,7 +50,7 @@ struct Fixture {
         addRow(ord, 10, 1, "Eiche", 1234.56, 600, 3);
         addRow(ord, 11, 2, "Buche", 500, 500, 1);           // other material
         addRow(ord, 12, 3, " Eiche ", 700, 300, 1, 0, false); // trimmed name matches
-        addRow(ord, 13, 4, "eiche", 700, 300, 1);           // differs in case: out
+        addRow(ord, 13, 4, "eiche", 700, 300, 1);           // differs in case: in, as in the NC files
         addRow(ord, 14, 5, "Eiche", 700, 300, 1, 16);       // faulty: out
         addRow(ord, 15, 6, "Eiche", 700, 300, 1, 4);        // excluded: out
         addRow(ord, 16, 7, "Eiche", 700, 300, 0);           // quantity 0: out
@@ -102,7 +102,7 @@ TEST(KernelJob, FixedSettingsPartsBoardsAndFillers)
     EXPECT_EQ(d.Blockung, 0);
     EXPECT_EQ(d.ReserveLange, 0);
 
-    ASSERT_EQ(d.Teile.Count, 2);
+    ASSERT_EQ(d.Teile.Count, 3);
     ASSERT_EQ(d.Teile.Data, job.Teile.data());
     const TOptiTeil& t0 = d.Teile.Data[0];
     EXPECT_EQ(t0.Zahlindex, 0);
@@ -121,6 +121,11 @@ TEST(KernelJob, FixedSettingsPartsBoardsAndFillers)
     EXPECT_EQ(t1.Zahlindex, 1);
     EXPECT_EQ(t1.Zeilenindex, 2);
     EXPECT_EQ(t1.Drehbar, 0);
+    // A row whose material differs only in case is a row of the material:
+    // the parts-list test checks it and the mitre file cuts it.
+    EXPECT_EQ(d.Teile.Data[2].Zahlindex, 2);
+    EXPECT_EQ(d.Teile.Data[2].Zeilenindex, 3);
+    EXPECT_EQ(d.Teile.Data[2].TeilNr, 13);
 
     // Boards: blocked, used up and zero-sized ones stay out.
     ASSERT_EQ(d.Platten.Count, 2);

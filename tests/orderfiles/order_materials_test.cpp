@@ -114,15 +114,24 @@ TEST(OrderMaterials, NoPointsTheMaterialAtAnotherFile)
     auto m = std::make_unique<TMOrd>();
     m->Material = "Bueche";
     ord.Materialien.push_back(std::move(m));
-    auto r = std::make_unique<TSTKL>();
-    r->Plakb = "Bueche";
-    ord.Elemente.push_back(std::move(r));
+    // A second record of the material in other letters is the same one.
+    auto typed = std::make_unique<TMOrd>();
+    typed->Material = "BUECHE";
+    ord.Materialien.push_back(std::move(typed));
+    for (const char* material : {"Bueche", "bueche"}) {
+        auto r = std::make_unique<TSTKL>();
+        r->Plakb = material;
+        ord.Elemente.push_back(std::move(r));
+    }
     RecordingUi ui;
     ui.answers = {IdNo};
     ui.chosenFile = f.t.file("buche.VMF");
     CreateMissingMaterialFiles(ord, &ui);
+    ASSERT_EQ(ord.Materialien.size(), 1u);
+    EXPECT_EQ(ui.texts.size(), 1u);
     EXPECT_EQ(ord.Materialien[0]->Material.str(), "Buche");
     EXPECT_EQ(ord.Elemente[0]->Plakb.str(), "Buche");
+    EXPECT_EQ(ord.Elemente[1]->Plakb.str(), "Buche");
 }
 
 TEST(OrderMaterials, BookingUsedBoardsAndFillerParts)

@@ -4,13 +4,21 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Records.h"
+#include "platform/IniStore.h"
 
 using namespace velto;
 
@@ -176,9 +184,12 @@ TEST(LoadKonfigDefaults, MissingFileGivesTheBuiltInDefaults)
     ASSERT_TRUE(dir.isValid());
     // Values from an earlier load must all be replaced ...
     LoadKonfigDefaults(shippedKonfig());
-    // ... except the fields that no key fills.
+    // ... also those of the keys only an order used to read.
     DefOrdParam.aussenlange = mm(1234);
     DefOrdParam.Schnittgeschwindigkeit = mm(7);
+    DefOrdParam.AnleimerinZangen = false;
+    DefOrdParam.AnschnittohneSeitendruck = false;
+    DefOrdParam.FSohneVorritzer = true;
     LoadKonfigDefaults(dir.path().toStdString() + "/Konfig.txt");
 
     EXPECT_EQ(DefSTD.Lange, Currency());
@@ -227,8 +238,11 @@ TEST(LoadKonfigDefaults, MissingFileGivesTheBuiltInDefaults)
     EXPECT_EQ(o.maxSchnittlange, Currency());
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(o.Stufe[i], Currency());
-    EXPECT_EQ(o.aussenlange, mm(1234));
-    EXPECT_EQ(o.Schnittgeschwindigkeit, mm(7));
+    EXPECT_EQ(o.aussenlange, Currency());
+    EXPECT_EQ(o.Schnittgeschwindigkeit, mm(10));
+    EXPECT_TRUE(o.AnleimerinZangen);
+    EXPECT_TRUE(o.AnschnittohneSeitendruck);
+    EXPECT_EQ(o.Schnittstufe, 0);
     EXPECT_FALSE(o.FSohneVorritzer);
 
     EXPECT_EQ(DefSTKL.ElNr, 0);
@@ -351,6 +365,260 @@ TEST(LoadKonfigDefaults, ShippedKonfigFillsTheRecordsWithItsValues)
     EXPECT_FALSE(DefSTKL.verwenden);
     EXPECT_FALSE(DefSTKL.FSWZ);
     EXPECT_TRUE(DefSTKL.drehbar);
+}
+
+namespace {
+
+// How a key is read: a number in mm, a whole number stored fixed-point, an
+// integer, a Boolean or a text.
+enum class KeyKind { Number, Whole, Integer, Flag, Text };
+
+std::string Shown(Currency c) { return std::to_string(c.raw); }
+std::string Shown(int32_t i) { return std::to_string(i); }
+std::string Shown(bool b) { return b ? "1" : "0"; }
+template <std::size_t N>
+std::string Shown(const ShortString<N>& s)
+{
+    return s.str();
+}
+
+// The value a field must hold after loading File, by the key's kind.
+std::string Expected(const std::string& File, const char* Section, const char* Key, KeyKind Kind)
+{
+    switch (Kind) {
+    case KeyKind::Number: return Shown(Currency::fromDouble(ReadIniFloat(Section, Key, File, 0.0)));
+    case KeyKind::Whole: return Shown(Currency::fromInt(ReadIniInt(Section, Key, 0, File)));
+    case KeyKind::Integer: return Shown(ReadIniInt(Section, Key, 0, File));
+    case KeyKind::Flag: return Shown(ReadIniBool(Section, Key, false, File));
+    case KeyKind::Text: return ReadIniStr(Section, Key, "", File);
+    }
+    return {};
+}
+
+struct KonfigField {
+    const char* Section;
+    const char* Key;
+    KeyKind Kind;
+    std::function<std::string()> Field;
+};
+
+#define FIELD(expr) [] { return Shown(expr); }
+using K = KeyKind;
+
+// Every default field with the key that configures it.
+const std::vector<KonfigField>& KonfigFields()
+{
+    static const std::vector<KonfigField> fields = {
+        {"STDMaterial", "Lange", K::Number, FIELD(DefSTD.Lange)},
+        {"STDMaterial", "Breite", K::Number, FIELD(DefSTD.Breite)},
+        {"STDMaterial", "Blinks", K::Number, FIELD(DefSTD.Blinks)},
+        {"STDMaterial", "Brechts", K::Number, FIELD(DefSTD.Brechts)},
+        {"STDMaterial", "Bvorne", K::Number, FIELD(DefSTD.Bvorne)},
+        {"STDMaterial", "Bhinten", K::Number, FIELD(DefSTD.Bhinten)},
+        {"STDMaterial", "Stuck", K::Whole, FIELD(DefSTD.Stuck)},
+        {"STDMaterial", "Resstuck", K::Integer, FIELD(DefSTD.Resstuck)},
+        {"STDMaterial", "Prioritat", K::Integer, FIELD(DefSTD.Prioritat)},
+        {"STDMaterial", "STDverwenden", K::Flag, FIELD(DefSTD.STDverwenden)},
+        {"STDMaterial", "Minstuckzahl", K::Integer, FIELD(DefMatParam.Minstuckzahl)},
+        {"Reste", "Stuck", K::Integer, FIELD(DefRest.Stuck)},
+        {"Reste", "ResStuck", K::Integer, FIELD(DefRest.ResStuck)},
+        {"Reste", "Resteverwenden", K::Flag, FIELD(DefRest.Resteverwenden)},
+        {"Reste", "Resteverwenden", K::Flag, FIELD(DefMatParam.Resteverwenden)},
+        {"Reste", "Resteverwenden", K::Flag, FIELD(DefOrdParam.Resteverwenden)},
+        {"Reste", "Blinks", K::Number, FIELD(DefMatParam.RestBlinks)},
+        {"Reste", "Brechts", K::Number, FIELD(DefMatParam.RestBrechts)},
+        {"Reste", "Bvorne", K::Number, FIELD(DefMatParam.RestBvorne)},
+        {"Reste", "Bhinten", K::Number, FIELD(DefMatParam.RestBhinten)},
+        {"Reste", "Blinks", K::Whole, FIELD(DefOrdParam.RestBlinks)},
+        {"Reste", "Brechts", K::Whole, FIELD(DefOrdParam.RestBrechts)},
+        {"Reste", "Bvorne", K::Whole, FIELD(DefOrdParam.RestBvorne)},
+        {"Reste", "Bhinten", K::Whole, FIELD(DefOrdParam.RestBhinten)},
+        {"Reste", "Lange", K::Number, FIELD(DefMatParam.RestLange)},
+        {"Reste", "Lange", K::Number, FIELD(DefOrdParam.RestLange)},
+        {"Reste", "Flache", K::Number, FIELD(DefMatParam.RestFlache)},
+        {"Reste", "Flache", K::Number, FIELD(DefOrdParam.RestFlache)},
+        {"Reste", "Restezuerst", K::Flag, FIELD(DefMatParam.Restezuerst)},
+        {"Reste", "Restezuerst", K::Flag, FIELD(DefOrdParam.Restezuerst)},
+        {"Fullteile", "Lange", K::Number, FIELD(DefFullteil.Lange)},
+        {"Fullteile", "Breite", K::Number, FIELD(DefFullteil.Breite)},
+        {"Fullteile", "MaxStuckzahl", K::Integer, FIELD(DefFullteil.MaxStuckzahl)},
+        {"Fullteile", "IstStuckzahl", K::Integer, FIELD(DefFullteil.IstStuckzahl)},
+        {"Fullteile", "Bezeichnung", K::Text, FIELD(DefFullteil.Bezeichnung)},
+        {"Fullteile", "Drehbar", K::Flag, FIELD(DefFullteil.Drehbar)},
+        {"Fullteile", "Fverwenden", K::Flag, FIELD(DefFullteil.Fverwenden)},
+        {"Fullteile", "Fverwenden", K::Flag, FIELD(DefMatParam.Fverwenden)},
+        {"Fullteile", "Fverwenden", K::Flag, FIELD(DefOrdParam.Fverwenden)},
+        {"MaterialOpti1", "Materialstarke", K::Number, FIELD(DefMatParam.Materialstarke)},
+        {"MaterialOpti1", "Nachschnittab", K::Number, FIELD(DefMatParam.Nachschnittab)},
+        {"MaterialOpti1", "Nachschnittab", K::Number, FIELD(DefOrdParam.Nachschnittab)},
+        {"MaterialOpti1", "Nachschnittmass", K::Number, FIELD(DefMatParam.Nachschnittmass)},
+        {"MaterialOpti1", "SPFSStreifenbreite", K::Number, FIELD(DefMatParam.SPFSStreifenbreite)},
+        {"MaterialOpti1", "SPFSStreifenbreite", K::Number, FIELD(DefOrdParam.SPFSStreifenbreite)},
+        {"MaterialOpti1", "SPFSSaumung", K::Number, FIELD(DefMatParam.SPFSSaumung)},
+        {"MaterialOpti1", "SPFSSaumung", K::Number, FIELD(DefOrdParam.SPFSSaumung)},
+        {"MaterialOpti1", "DefSchnittgeschwindigkeit", K::Flag, FIELD(DefMatParam.DefSchnittgeschwindigkeit)},
+        {"MaterialOpti1", "DefSchnittgeschwindigkeit", K::Flag, FIELD(DefOrdParam.DefSchnittgeschwindigkeit)},
+        {"MaterialOpti1", "DefSagedrehzahl", K::Flag, FIELD(DefMatParam.DefSagedrehzahl)},
+        {"MaterialOpti1", "DefSagedrehzahl", K::Flag, FIELD(DefOrdParam.DefSagedrehzahl)},
+        {"MaterialOpti1", "Anschnitt", K::Integer, FIELD(DefMatParam.Anschnitt)},
+        {"MaterialOpti1", "Anschnitt", K::Integer, FIELD(DefOrdParam.Anschnitt)},
+        {"MaterialOpti1", "Optimierungsstufe", K::Integer, FIELD(DefMatParam.Optimierungsstufe)},
+        {"MaterialOpti1", "Optimierungsstufe", K::Integer, FIELD(DefOrdParam.Optimierungsstufe)},
+        {"MaterialOpti1", "fachdrehen", K::Integer, FIELD(DefMatParam.fachdrehen)},
+        {"MaterialOpti1", "fachdrehen", K::Integer, FIELD(DefOrdParam.fachdrehen)},
+        {"MaterialOpti1", "Softforming", K::Flag, FIELD(DefMatParam.Softforming)},
+        {"MaterialOpti1", "Restezusammen", K::Flag, FIELD(DefMatParam.Restezusammen)},
+        {"MaterialOpti1", "Abfallezusammen", K::Flag, FIELD(DefMatParam.Abfallezusammen)},
+        {"MaterialOpti1", "Plattensaumungaus", K::Flag, FIELD(DefMatParam.Plattensaumungaus)},
+        {"MaterialOpti1", "Plattensaumungaus", K::Flag, FIELD(DefOrdParam.Plattensaumungaus)},
+        {"MaterialOpti1", "maxAbfalllange", K::Number, FIELD(DefMatParam.maxAbfalllange)},
+        {"MaterialOpti1", "maxAbfalllange", K::Number, FIELD(DefOrdParam.maxAbfalllange)},
+        {"MaterialOpti1", "verwertbareRestlange", K::Number, FIELD(DefMatParam.verwertbareRestlange)},
+        {"MaterialOpti1", "verwertbareRestlange", K::Number, FIELD(DefOrdParam.verwertbareRestlange)},
+        {"MaterialOpti1", "Plattenstapel", K::Integer, FIELD(DefOrdParam.Plattenstapel)},
+        {"MaterialOpti1", "Materialparameterverwenden", K::Flag, FIELD(DefOrdParam.Materialparameterverwenden)},
+        {"MaterialOpti2", "Querausrichter", K::Flag, FIELD(DefMatParam.Querausrichter)},
+        {"MaterialOpti2", "Querausrichter", K::Flag, FIELD(DefOrdParam.Querausrichter)},
+        {"MaterialOpti2", "Sageblattkuhlung", K::Flag, FIELD(DefMatParam.Sageblattkuhlung)},
+        {"MaterialOpti2", "Sageblattkuhlung", K::Flag, FIELD(DefOrdParam.Sageblattkuhlung)},
+        {"MaterialOpti2", "VorritzsageLQ", K::Flag, FIELD(DefMatParam.VorritzsageLQ)},
+        {"MaterialOpti2", "VorritzsageLQ", K::Flag, FIELD(DefOrdParam.VorritzsageLQ)},
+        {"MaterialOpti2", "Seitendruck", K::Flag, FIELD(DefMatParam.Seitendruck)},
+        {"MaterialOpti2", "Seitendruck", K::Flag, FIELD(DefOrdParam.Seitendruck)},
+        {"MaterialOpti2", "VorritzsageQ", K::Flag, FIELD(DefMatParam.VorritzsageQ)},
+        {"MaterialOpti2", "VorritzsageQ", K::Flag, FIELD(DefOrdParam.VorritzsageQ)},
+        {"MaterialOpti2", "Langsausrichter", K::Flag, FIELD(DefMatParam.Langsausrichter)},
+        {"MaterialOpti2", "Langsausrichter", K::Flag, FIELD(DefOrdParam.Langsausrichter)},
+        {"MaterialOpti2", "Abfallklappe", K::Flag, FIELD(DefMatParam.Abfallklappe)},
+        {"MaterialOpti2", "Abfallklappe", K::Flag, FIELD(DefOrdParam.Abfallklappe)},
+        {"MaterialOpti2", "Finger", K::Flag, FIELD(DefMatParam.Finger)},
+        {"MaterialOpti2", "Finger", K::Flag, FIELD(DefOrdParam.Finger)},
+        {"MaterialOpti2", "Beschickung", K::Integer, FIELD(DefMatParam.Beschickung)},
+        {"MaterialOpti2", "Beschickung", K::Integer, FIELD(DefOrdParam.Beschickung)},
+        {"MaterialOpti2", "Drehbarkeit", K::Integer, FIELD(DefMatParam.Drehbarkeit)},
+        {"Maschine", "SagedrehzahlHS", K::Whole, FIELD(DefMatParam.SagedrehzahlHS)},
+        {"Maschine", "SagedrehzahlVS", K::Whole, FIELD(DefMatParam.SagedrehzahlVS)},
+        {"Maschine", "maxSchnitthohe", K::Whole, FIELD(DefOrdParam.maxSchnitthohe)},
+        {"Maschine", "maxSchnittlange", K::Whole, FIELD(DefOrdParam.maxSchnittlange)},
+        {"Maschine", "maxSchnittbreite", K::Whole, FIELD(DefOrdParam.maxSchnittbreite)},
+        {"Maschine", "Sageblattstarke", K::Number, FIELD(DefOrdParam.Sageblattstarke)},
+        {"Maschine", "Schnittgeschwindigkeit", K::Number, FIELD(DefOrdParam.Schnittgeschwindigkeit)},
+        {"Maschine", "Stufenlos", K::Flag, FIELD(DefOrdParam.Stufenlos)},
+        {"Maschine", "Stufe1", K::Number, FIELD(DefOrdParam.Stufe[1])},
+        {"Maschine", "Stufe2", K::Number, FIELD(DefOrdParam.Stufe[2])},
+        {"Maschine", "Stufe3", K::Number, FIELD(DefOrdParam.Stufe[3])},
+        {"Maschine", "Stufe4", K::Number, FIELD(DefOrdParam.Stufe[4])},
+        {"Maschine", "Stufe5", K::Number, FIELD(DefOrdParam.Stufe[5])},
+        {"Maschine", "Stufe6", K::Number, FIELD(DefOrdParam.Stufe[6])},
+        {"Maschine", "Stufe7", K::Number, FIELD(DefOrdParam.Stufe[7])},
+        {"Maschine", "Stufe8", K::Number, FIELD(DefOrdParam.Stufe[8])},
+        {"Maschine", "Schnitthohen", K::Integer, FIELD(DefOrdParam.Schnitthohen)},
+        {"Maschine", "maxGehrungswinkel", K::Number, FIELD(DefOrdParam.maxGehrungswinkel)},
+        {"Maschine", "aussenlange", K::Number, FIELD(DefOrdParam.aussenlange)},
+        {"Auftrag", "Serienfaktor", K::Integer, FIELD(DefOrdParam.Serienfaktor)},
+        {"Auftrag", "Bezeichnungsliste", K::Flag, FIELD(DefOrdParam.Bezeichnungsliste)},
+        {"Auftrag", "Kantenliste", K::Flag, FIELD(DefOrdParam.Kantenliste)},
+        {"Auftrag", "Belagsliste", K::Flag, FIELD(DefOrdParam.Belagsliste)},
+        {"Auftrag", "Restlage", K::Integer, FIELD(DefOrdParam.Restlage)},
+        {"Auftrag", "Zuschnittetiketten", K::Flag, FIELD(DefOrdParam.Zuschnittetiketten)},
+        {"Auftrag", "Formatschnittetiketten", K::Flag, FIELD(DefOrdParam.Formatschnittetiketten)},
+        {"Auftrag", "Restetiketten", K::Flag, FIELD(DefOrdParam.Restetiketten)},
+        {"Auftrag", "Restezusammen", K::Integer, FIELD(DefOrdParam.Restezusammen)},
+        {"Auftrag", "Abfallezusammen", K::Integer, FIELD(DefOrdParam.Abfallezusammen)},
+        {"Auftrag", "SVElemente", K::Flag, FIELD(DefOrdParam.SVElemente)},
+        {"Auftrag", "Ausschieben", K::Flag, FIELD(DefOrdParam.Ausschieben)},
+        {"Auftrag", "Grundstellung", K::Flag, FIELD(DefOrdParam.Grundstellung)},
+        {"Auftrag", "ErsterStreifenzuerst", K::Flag, FIELD(DefOrdParam.ErsterStreifenzuerst)},
+        {"Auftrag", "FertigSchnittzuschlaglangs", K::Number, FIELD(DefOrdParam.FertigSchnittzuschlaglangs)},
+        {"Auftrag", "Fertigschnittzuschlagquer", K::Number, FIELD(DefOrdParam.Fertigschnittzuschlagquer)},
+        {"Auftrag", "AnleimerinZangen", K::Flag, FIELD(DefOrdParam.AnleimerinZangen)},
+        {"Auftrag", "Schnittstufe", K::Integer, FIELD(DefOrdParam.Schnittstufe)},
+        {"Auftrag", "AnschnittohneSeitendruck", K::Flag, FIELD(DefOrdParam.AnschnittohneSeitendruck)},
+        {"STDElement", "ElemNr", K::Integer, FIELD(DefSTKL.ElNr)},
+        {"STDElement", "PosNr", K::Text, FIELD(DefSTKL.AufPos)},
+        {"STDElement", "Material", K::Text, FIELD(DefSTKL.Plakb)},
+        {"STDElement", "Bezeichnung", K::Text, FIELD(DefSTKL.Teilbez)},
+        {"STDElement", "STK", K::Integer, FIELD(DefSTKL.stuck)},
+        {"STDElement", "Lange", K::Number, FIELD(DefSTKL.Zuslange)},
+        {"STDElement", "Breite", K::Number, FIELD(DefSTKL.Zusbreite)},
+        {"STDElement", "Slinks", K::Number, FIELD(DefSTKL.Kanten[KanteLinks].saum)},
+        {"STDElement", "Srechts", K::Number, FIELD(DefSTKL.Kanten[KanteRechts].saum)},
+        {"STDElement", "Svorne", K::Number, FIELD(DefSTKL.Kanten[KanteVorne].saum)},
+        {"STDElement", "Shinten", K::Number, FIELD(DefSTKL.Kanten[KanteHinten].saum)},
+        {"STDElement", "drehbar", K::Flag, FIELD(DefSTKL.drehbar)},
+        {"STDElement", "verwenden", K::Flag, FIELD(DefSTKL.verwenden)},
+        {"STDElement", "FSWZ", K::Flag, FIELD(DefSTKL.FSWZ)},
+    };
+    return fields;
+}
+#undef FIELD
+
+// The shipped file with every value of the default sections changed: flags
+// flipped, numbers raised by 1, texts lengthened. A field that no key fills
+// keeps the value of the load before and shows up against this file.
+std::string ChangedKonfig(const std::string& Bytes)
+{
+    static const std::set<std::string> defaults = {"[STDMaterial]", "[Reste]", "[Fullteile]", "[MaterialOpti1]",
+                                                   "[MaterialOpti2]", "[Maschine]", "[Auftrag]", "[STDElement]"};
+    std::istringstream in(Bytes);
+    std::string out, line;
+    bool inDefaults = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto eq = line.find('=');
+        if (!line.empty() && line[0] == '[') {
+            inDefaults = defaults.count(line) > 0;
+        } else if (inDefaults && eq != std::string::npos) {
+            const std::string v = line.substr(eq + 1);
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            std::string changed;
+            if (v == "True" || v == "False")
+                changed = v == "True" ? "False" : "True";
+            else if (!v.empty() && end && *end == '\0')
+                changed = v.find('.') == std::string::npos ? std::to_string(static_cast<long>(d) + 1)
+                                                           : std::to_string(d + 1);
+            else
+                changed = v + "X";
+            line = line.substr(0, eq + 1) + changed;
+        }
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LoadKonfigDefaults, EveryDefaultFieldTakesItsKey)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::ifstream in(shippedKonfig(), std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(shipped.empty());
+    const std::string changed = writeFile(dir, "Konfig.txt", ChangedKonfig(shipped));
+
+    for (const std::string& file : {shippedKonfig(), changed}) {
+        LoadKonfigDefaults(file);
+        for (const KonfigField& f : KonfigFields())
+            EXPECT_EQ(f.Field(), Expected(file, f.Section, f.Key, f.Kind))
+                << "[" << f.Section << "] " << f.Key << " in " << file;
+    }
+
+    // Every key the shipped file gives in these sections configures a field,
+    // except FSohneVorritzer, which each order reads for itself.
+    const IniStore ini = IniStore::load(shippedKonfig(), 1252);
+    for (const char* section : {"STDMaterial", "Reste", "Fullteile", "MaterialOpti1", "MaterialOpti2", "Maschine",
+                                "Auftrag", "STDElement"})
+        for (const std::string& key : ini.keys(section)) {
+            const bool covered = std::any_of(KonfigFields().begin(), KonfigFields().end(), [&](const KonfigField& f) {
+                return QString::fromUtf8(f.Section).compare(QString::fromUtf8(section), Qt::CaseInsensitive) == 0
+                       && QString::fromStdString(key).compare(QString::fromUtf8(f.Key), Qt::CaseInsensitive) == 0;
+            });
+            EXPECT_TRUE(covered || key == "FSohneVorritzer") << "[" << section << "] " << key << " fills no field";
+        }
+    EXPECT_FALSE(DefOrdParam.FSohneVorritzer);
 }
 
 TEST(ShippedKonfig, FoldersExistAndOfficeModeIsTheDefault)

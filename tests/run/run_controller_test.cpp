@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -144,6 +145,42 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     EXPECT_EQ(f.material("Eiche 19"), afterFirst);
     EXPECT_EQ(f.ui.texts.size(), 1u);
     EXPECT_TRUE(FillBookingList(f.doc.Ord).empty());
+}
+
+// A row whose material is typed in other letters belongs to that material
+// in the whole run: the kernel gets it, as the parts-list test and the NC
+// files do, and it is no material of its own.
+TEST(RunController, RowTypedInOtherLettersIsCutWithItsMaterial)
+{
+    FakeResult mode("plan");
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    std::size_t typed = f.doc.Ord.Elemente.size();
+    for (std::size_t i = 0; i < f.doc.Ord.Elemente.size() && typed == f.doc.Ord.Elemente.size(); ++i)
+        if (f.doc.Ord.Elemente[i]->Plakb.str() == "Eiche 19" && f.doc.Ord.Elemente[i]->stuck > 0)
+            typed = i;
+    ASSERT_LT(typed, f.doc.Ord.Elemente.size());
+    f.doc.Ord.Elemente[typed]->Plakb = "eiche 19";
+
+    TRunController run(f.doc);
+    f.setup(run);
+    run.KernelFolder = fakeKernel();
+    RunLog log;
+    log.attach(run);
+    std::vector<int32_t> jobRows;
+    QObject::connect(&run, &TRunController::kernelResult, [&](const std::string& m, const TOptiErgebins*,
+                                                              const TOptiDat* job) {
+        if (m == "Eiche 19")
+            for (int32_t k = 0; k < job->Teile.Count; ++k)
+                jobRows.push_back(job->Teile.Data[k].Zeilenindex);
+    });
+    std::vector<std::string> panel;
+    ASSERT_TRUE(run.OpenPanel(panel));
+    EXPECT_EQ(panel, Both);
+    runToEnd(run, {"Eiche 19"});
+    EXPECT_TRUE(log.success) << log.key;
+    EXPECT_TRUE(run.ErrorList.empty());
+    EXPECT_NE(std::find(jobRows.begin(), jobRows.end(), static_cast<int32_t>(typed)), jobRows.end());
 }
 
 // Failures of the run: the message key, the NC files left, and material
