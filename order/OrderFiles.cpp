@@ -494,6 +494,8 @@ void MakeRowIdsUnique(TOrdDat& Ord)
         return QString::fromStdString(TrimText(m)).toCaseFolded().toStdString();
     };
     std::unordered_set<int32_t> seen;
+    std::unordered_set<int32_t> allIds;
+    int32_t freeId = 1;
     for (auto& r : rows) {
         TSTKL& row = *r;
         if (seen.insert(row.Nr).second)
@@ -507,10 +509,14 @@ void MakeRowIdsUnique(TOrdDat& Ord)
         const int32_t oldId = row.Nr;
         int32_t newId = C + 1;
         if (C == std::numeric_limits<int32_t>::max()) {
-            // No id above the largest one: the lowest free one instead.
-            newId = 1;
-            while (seen.count(newId))
-                ++newId;
+            // No id above the largest one: the lowest one no row has.
+            if (allIds.empty())
+                for (const auto& other : rows)
+                    allIds.insert(other->Nr);
+            while (allIds.count(freeId))
+                ++freeId;
+            newId = freeId;
+            allIds.insert(newId);
         }
         const auto m = members.find(materialKey(row.Plakb.str()));
         if (m != members.end()) {
