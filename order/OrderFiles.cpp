@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
@@ -118,16 +119,38 @@ bool isOrderExtension(const std::string& Ext)
     return true;
 }
 
+// The non-empty lines of a file, as ReadFileLine gives them (carriage
+// returns dropped, decoded from the system code page), read in one go.
 bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
 {
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::string line;
-    while (ReadFileLine(fd, line) > 0)
-        if (!line.empty())
-            Lines.push_back(line);
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(fd);
+    const int codePage = systemCodePage();
+    std::string raw;
+    for (std::size_t p = 0; p < bytes.size();) {
+        std::size_t e = bytes.find('\n', p);
+        if (e == std::string::npos)
+            e = bytes.size();
+        raw.clear();
+        for (std::size_t i = p; i < e; ++i)
+            if (bytes[i] != '\r')
+                raw.push_back(bytes[i]);
+        if (!raw.empty())
+            Lines.push_back(decodeCodePage(raw, codePage));
+        p = e + 1;
+    }
     return true;
 }
 
