@@ -1,8 +1,8 @@
 // order_save_stress: the two halves of the order-save checks run by
 // tests/scripts/order_save_checks.sh.
 //
-//   order_save_stress save  DIR [ROWS]   saves DIR/Stress.S01 with versions
-//                                         1, 2, 3 ... until killed
+//   order_save_stress save  DIR [ROWS [V]] saves DIR/Stress.S01 with versions
+//                                         V, V + 1 ... (default 1) until killed
 //   order_save_stress once  DIR V [ROWS] saves version V once; exit 1 when the
 //                                         save reported a failure
 //   order_save_stress check DIR          opens the order; exit 0 when every
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     const std::string order = std::string(argv[2]) + "/Stress.S01";
     if (mode == "save") {
         const int rows = argc > 3 ? std::atoi(argv[3]) : 3000;
-        for (int v = 1;; ++v)
+        for (int v = argc > 4 ? std::atoi(argv[4]) : 1;; ++v)
             saveVersion(order, v, rows);
     }
     if (mode == "once" && argc > 3) {
