@@ -530,8 +530,10 @@ void MakeRowIdsUnique(TOrdDat& Ord)
             indexed = true;
         }
         const int32_t oldId = row.Nr;
-        int32_t newId = C + 1;
-        if (C == std::numeric_limits<int32_t>::max()) {
+        int32_t newId = 0;
+        if (C < std::numeric_limits<int32_t>::max()) {
+            newId = C + 1;
+        } else {
             // No id above the largest one: the lowest one no row has.
             if (allIds.empty())
                 for (const auto& other : rows)

@@ -3,6 +3,7 @@
 #include "order/OrderFiles.h"
 
 #include "TestSupport.h"
+#include "tests/support/FailWrites.h"
 
 #include "common/Language.h"
 #include "platform/SafeFile.h"
@@ -27,14 +28,6 @@ std::map<std::string, std::string> snapshot(const TempFolder& t)
         out[f.toStdString()] = readBytes(t.file(f.toStdString()));
     return out;
 }
-
-struct FailWrites {
-    explicit FailWrites(std::string part)
-    {
-        setSafeFileWriteHook([part](const std::string& f) { return f.find(part) != std::string::npos ? ENOSPC : 0; });
-    }
-    ~FailWrites() { setSafeFileWriteHook({}); }
-};
 
 // Opens the golden order and changes a value of every row, so that every
 // file of the order changes with a save.

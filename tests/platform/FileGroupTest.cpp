@@ -1,5 +1,6 @@
 // Files replaced together, interrupted saves and write-protected files.
 #include "TestFiles.h"
+#include "tests/support/FailWrites.h"
 
 #include "common/Ini.h"
 #include "platform/IniStore.h"
@@ -18,6 +19,7 @@ using namespace velto;
 using velto::test::readBytes;
 using velto::test::TempFolder;
 using velto::test::writeBytes;
+using velto::test::FailWrites;
 
 namespace {
 
@@ -37,15 +39,6 @@ void makeOld(const std::string& path, int seconds)
     tv[0].tv_usec = tv[1].tv_usec = 0;
     ::utimes(path.c_str(), tv);
 }
-
-// Injects an error into the writes of files whose name contains `part`.
-struct FailWrites {
-    explicit FailWrites(std::string part, int err = ENOSPC)
-    {
-        setSafeFileWriteHook([part, err](const std::string& f) { return f.find(part) != std::string::npos ? err : 0; });
-    }
-    ~FailWrites() { setSafeFileWriteHook({}); }
-};
 
 } // namespace
 
