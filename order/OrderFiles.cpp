@@ -573,7 +573,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                  TOrderUi* Ui)
 {
     TOrdDat& Ord = Doc.Ord;
-    finishInterruptedSave(folderPart(FileName), baseNameOf(FileName));
+    // FindOrderFiles has looked for the journal in any letter case already.
+    finishFileGroup(orderJournal(folderPart(FileName), baseNameOf(FileName)));
     const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");
     const bool writable = ::access(FileName.c_str(), W_OK) == 0;
     if (first) {

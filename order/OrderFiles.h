@@ -54,8 +54,9 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
 // ---- Reading ----
 
 // Completes a save of the order Base in Folder that was interrupted while
-// its new files were put in place; nothing when there is none. The readers
-// below run it before they read.
+// its new files were put in place; nothing when there is none.
+// FindOrderFiles runs it before it lists the files, and LoadOrderFile
+// completes the journal that has the file's base name in its own spelling.
 void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 
 // Reads one order file into Doc and appends its rows, blocks and
