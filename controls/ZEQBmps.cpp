@@ -1,5 +1,7 @@
 #include "controls/ZEQBmps.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +18,11 @@ constexpr int ChunkSize = 65536;
 // No picture of the system comes near this; a larger length is damage.
 constexpr std::uint32_t MaxUnpacked = 256u * 1024u * 1024u;
 constexpr int MaxListCount = 65536;
+
+bool fitsAControl(std::int64_t w, std::int64_t h)
+{
+    return w > 0 && h > 0 && w <= MaxPictureSide && h <= MaxPictureSide;
+}
 
 void PutLE16(QByteArray& b, std::uint16_t v)
 {
@@ -185,6 +192,8 @@ bool DecodeBmp(const QByteArray& bmp, QImage& rgb16)
     if (header == 40 && bpp == 16 && compression == 3 && bmp.size() >= 66 && GetLE32(d + 54) == 0xF800
         && GetLE32(d + 58) == 0x07E0 && GetLE32(d + 62) == 0x001F && w > 0 && hRaw != 0 && hRaw != INT32_MIN) {
         const std::int64_t h = hRaw < 0 ? -static_cast<std::int64_t>(hRaw) : hRaw;
+        if (!fitsAControl(w, h))
+            return false;
         const std::int64_t stride = (static_cast<std::int64_t>(w) * 2 + 3) / 4 * 4;
         if (offset < 66 || static_cast<std::int64_t>(offset) + stride * h > bmp.size())
             return false;
@@ -201,8 +210,17 @@ bool DecodeBmp(const QByteArray& bmp, QImage& rgb16)
         rgb16 = img;
         return true;
     }
+    // Other BMP layouts go through Qt's reader, once their size is known
+    // to fit: a few damaged header bytes can announce a picture of
+    // hundreds of megabytes.
+    QBuffer buffer;
+    buffer.setData(bmp);
+    QImageReader reader(&buffer, "BMP");
+    const QSize size = reader.size();
+    if (!size.isValid() || !fitsAControl(size.width(), size.height()))
+        return false;
     QImage other;
-    if (!other.loadFromData(bmp, "BMP"))
+    if (!reader.read(&other))
         return false;
     rgb16 = ToRgb565(other);
     return true;

@@ -35,7 +35,11 @@ UnpackResult UnpackBlock(const QByteArray& block, QByteArray& raw);
 // A BMP file image of a 16-bit picture: 14-byte file header, 40-byte info
 // header, the three colour masks, rows bottom-up padded to 4 bytes.
 QByteArray EncodeBmp16(const QImage& rgb16);
-// Reads a BMP file image into an RGB565 picture; false when it is not one.
+// The largest width and height of a picture: no control is larger.
+constexpr int MaxPictureSide = 8192;
+
+// Reads a BMP file image into an RGB565 picture; false when it is not one
+// or when it is wider or higher than MaxPictureSide.
 bool DecodeBmp(const QByteArray& bmp, QImage& rgb16);
 // Any picture as RGB565, each channel truncated (R >> 3, G >> 2, B >> 3).
 QImage ToRgb565(const QImage& picture);

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -301,7 +302,7 @@ bool WriteExportDriver(const std::string& FileName, TExportDriver& Driver, const
 void ReadExportFormats(const std::string& FileName, TexpDef& Def)
 {
     for (TImpDat& v : Def.Vars) {
-        v.MinFeldbreite = ReadIniInt(v.Name, "MinFeldbreite", 0, FileName);
+        v.MinFeldbreite = std::clamp(ReadIniInt(v.Name, "MinFeldbreite", 0, FileName), 0, MaxFieldWidth);
         if (v.Art == ArtText) {
             v.Linksb = ReadIniBool(v.Name, "Linksb", false, FileName);
             v.Allgross = ReadIniBool(v.Name, "Allgross", false, FileName);
@@ -321,7 +322,7 @@ void ReadExportDriver(const std::string& FileName, TExportDriver& Driver, TexpDe
     g.FontName = ReadIniStr(GlobalSection, "FontName", "", FileName);
     g.Fontsize = ReadIniStr(GlobalSection, "Fontsize", "", FileName);
     g.Fontbold = ReadIniBool(GlobalSection, "Fontbold", false, FileName);
-    g.LiRand = ReadIniInt(GlobalSection, "LiRand", 0, FileName);
+    g.LiRand = std::clamp(ReadIniInt(GlobalSection, "LiRand", 0, FileName), 0, MaxLeftMargin);
     const IniStore store = IniStore::load(FileName, systemCodePage());
     const auto& keys = TemplateKeys();
     Driver.Templates.assign(keys.size(), {});

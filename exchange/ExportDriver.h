@@ -17,6 +17,12 @@ class IniStore;
 
 namespace ExportUnit {
 
+// The largest placeholder width and left margin (in characters) a driver
+// may ask for, as on the driver page; larger values in a driver file are
+// taken as these.
+constexpr int MaxFieldWidth = 1000;
+constexpr int MaxLeftMargin = 100;
+
 // Kinds of an export variable.
 enum : int32_t {
     ArtText = 0,

@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -574,7 +576,7 @@ void ExpandTemplate(const TExportRunData& Data, const TexpDef& Def, const std::s
 std::vector<std::string> ExpandAllTemplates(const TExportRunData& Data, const TexpDef& Def, const IniStore& Driver)
 {
     std::vector<std::string> lines;
-    const int liRand = ReadIniInt("GLOBAL", "LiRand", 0, Driver.fileName());
+    const int liRand = std::clamp(ReadIniInt("GLOBAL", "LiRand", 0, Driver.fileName()), 0, MaxLeftMargin);
     auto expand = [&](const char* key, int index, int board) {
         ExpandTemplate(Data, Def, ReadTemplate(Driver, key), index, board, liRand, lines);
     };

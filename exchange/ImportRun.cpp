@@ -754,7 +754,7 @@ bool TImportRun::CreateMaterialFile(const std::string& Name, std::size_t Index, 
 
 bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Index, TImportUi* Ui)
 {
-    if (!FileRegistry::instance().mayWrite(FileName)) {
+    if (!FileRegistry::instance().mayWrite(FileName) || isWriteProtected(FileName)) {
         ShowMessage(Ui, fileNamePart(FileName) + " " + Writeprotect1, MsgBoxCaption, MbIconError);
         return false;
     }

@@ -27,17 +27,19 @@ TGridColumns LayoutColumns(const std::vector<TLayoutEntry>& Entries)
 {
     int count = 0;
     for (const auto& e : Entries)
-        count = std::max(count, e.Pos);
+        if (e.Pos <= MaxLayoutColumns)
+            count = std::max(count, e.Pos);
     TGridColumns c;
     c.Key.assign(static_cast<std::size_t>(count), -1);
     c.Width.assign(static_cast<std::size_t>(count), 60);
-    for (int col = 0; col < count; ++col)
-        for (std::size_t n = 0; n < Entries.size(); ++n)
-            if (Entries[n].Pos == col + 1) {
-                c.Key[static_cast<std::size_t>(col)] = static_cast<int>(n) + 1;
-                c.Width[static_cast<std::size_t>(col)] = Entries[n].Width;
-                break;
-            }
+    // The lowest key number of a position claims its column.
+    for (std::size_t n = 0; n < Entries.size(); ++n) {
+        const int pos = Entries[n].Pos;
+        if (pos < 1 || pos > count || c.Key[static_cast<std::size_t>(pos - 1)] != -1)
+            continue;
+        c.Key[static_cast<std::size_t>(pos - 1)] = static_cast<int>(n) + 1;
+        c.Width[static_cast<std::size_t>(pos - 1)] = Entries[n].Width;
+    }
     return c;
 }
 

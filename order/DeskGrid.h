@@ -23,7 +23,10 @@ std::vector<TLayoutEntry> ReadLayoutEntries(const std::string& DeskFile, const s
 
 // The columns of a grid laid out from entries: the grid has as many columns
 // as the largest position; grid column c is claimed by the lowest key
-// number whose position is c + 1 (-1 when none claims it).
+// number whose position is c + 1 (-1 when none claims it). A position above
+// MaxLayoutColumns (a damaged file) claims no column, like one that is not
+// a number: the logical column is not shown.
+constexpr int MaxLayoutColumns = 256;
 struct TGridColumns {
     std::vector<int> Key;   // 1-based key number per grid column, -1 none
     std::vector<int> Width; // per grid column; -1 hidden

@@ -13,9 +13,15 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -113,16 +119,38 @@ bool isOrderExtension(const std::string& Ext)
     return true;
 }
 
+// The non-empty lines of a file, as ReadFileLine gives them (carriage
+// returns dropped, decoded from the system code page), read in one go.
 bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
 {
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::string line;
-    while (ReadFileLine(fd, line) > 0)
-        if (!line.empty())
-            Lines.push_back(line);
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(fd);
+    const int codePage = systemCodePage();
+    std::string raw;
+    for (std::size_t p = 0; p < bytes.size();) {
+        std::size_t e = bytes.find('\n', p);
+        if (e == std::string::npos)
+            e = bytes.size();
+        raw.clear();
+        for (std::size_t i = p; i < e; ++i)
+            if (bytes[i] != '\r')
+                raw.push_back(bytes[i]);
+        if (!raw.empty())
+            Lines.push_back(decodeCodePage(raw, codePage));
+        p = e + 1;
+    }
     return true;
 }
 
@@ -142,6 +170,26 @@ void makeUntitled(TOrderDoc& Doc)
     Doc.Ord.Name = UnbekanntName;
     Doc.Ord.AuftrDatei = UnbekanntName;
 }
+
+// The journal of an order's save: hidden, beside the order's files.
+std::string orderJournal(const std::string& Folder, const std::string& Base)
+{
+    return joinPath(Folder, "." + Base + ".journal");
+}
+
+} // namespace
+
+// A save that was interrupted once all its new files were written is
+// completed before the order is read or written again, so that the files
+// are all of one save.
+void finishInterruptedSave(const std::string& Folder, const std::string& Base)
+{
+    const std::string journal = findFileNoCase(Folder.empty() ? "./" : Folder, "." + Base + ".journal");
+    if (!journal.empty())
+        finishFileGroup(journal);
+}
+
+namespace {
 
 // ---- Reading the lines ----
 
@@ -212,41 +260,56 @@ bool is12(int v)
 // vorne-links, vorne-rechts.
 constexpr int cornerEdge[4] = {KanteHintenLinks, KanteHintenRechts, KanteVorneLinks, KanteVorneRechts};
 
-bool readZLine(const std::vector<std::string>& Z, TSTKL& E, TOrdDat& Ord)
+// The companion lines of a file by the row id they belong to, in file
+// order, so that reading a row looks at its own lines only.
+using LineIndex = std::unordered_map<int32_t, std::vector<std::size_t>>;
+
+LineIndex indexLines(const std::vector<std::string>& Lines, int IdField, const char* Tag)
 {
-    for (const std::string& L : Z) {
-        if (intField(2, L) != E.Nr || !HasTag(L, "G"))
-            continue;
-        auto hundredths = [&](int item) { return Currency::fromRaw(static_cast<std::int64_t>(GetTagIntN(L, "G", item)) * 100); };
-        E.GWlinks = hundredths(2);
-        E.GWrechts = hundredths(3);
-        E.GWvorne = hundredths(4);
-        E.GWhinten = hundredths(5);
-        E.GWEcke1 = hundredths(6); // vorne-links
-        E.GWEcke2 = hundredths(7); // hinten-links
-        E.GWEcke4 = hundredths(8); // vorne-rechts
-        E.GWEcke3 = hundredths(9); // hinten-rechts
-        auto code = [&](int item) { const int v = GetTagIntN(L, "K", item); return v == 0 ? 3 : v; };
-        E.KanteAusbGWHL = code(2);
-        E.KanteAusbGWHR = code(3);
-        E.KanteAusbGWVL = code(4);
-        E.KanteAusbGWVR = code(5);
-        for (int i = 0; i < 4; ++i) {
-            TKante& k = E.Kanten[cornerEdge[i]];
-            k.saum = Currency::fromTenths(GetTagIntN(L, "K", 6 + i));
-            k.dicke = Currency::fromTenths(GetTagIntN(L, "K", 10 + i));
-            k.Ub = Currency::fromTenths(GetTagIntN(L, "K", 14 + i));
-            k.art = GetTagIntN(L, "K", 18 + i);
-            k.kb = strField(33 + i, L);
-            k.info = strField(37 + i, L);
-        }
-        Ord.Param.ErsterStreifenzuerst = GetTagIntN(L, "Z", 2) == 1;
-        const int z = GetTagIntN(L, "z", 2);
-        E.ZeilenNr = z != 0 ? z : static_cast<int32_t>(Ord.Elemente.size()) + 1;
-        ComputeMitreLengthsOverEdge(E);
-        return true;
+    LineIndex index;
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        if (!Tag || HasTag(Lines[i], Tag))
+            index[intField(IdField, Lines[i])].push_back(i);
+    return index;
+}
+
+const std::vector<std::size_t>* linesOf(const LineIndex& Index, int32_t Id)
+{
+    const auto it = Index.find(Id);
+    return it == Index.end() ? nullptr : &it->second;
+}
+
+// The extra machining of a row from its .Z line (the first one of its id
+// that has a G tag).
+void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord)
+{
+    auto hundredths = [&](int item) { return Currency::fromRaw(static_cast<std::int64_t>(GetTagIntN(L, "G", item)) * 100); };
+    E.GWlinks = hundredths(2);
+    E.GWrechts = hundredths(3);
+    E.GWvorne = hundredths(4);
+    E.GWhinten = hundredths(5);
+    E.GWEcke1 = hundredths(6); // vorne-links
+    E.GWEcke2 = hundredths(7); // hinten-links
+    E.GWEcke4 = hundredths(8); // vorne-rechts
+    E.GWEcke3 = hundredths(9); // hinten-rechts
+    auto code = [&](int item) { const int v = GetTagIntN(L, "K", item); return v == 0 ? 3 : v; };
+    E.KanteAusbGWHL = code(2);
+    E.KanteAusbGWHR = code(3);
+    E.KanteAusbGWVL = code(4);
+    E.KanteAusbGWVR = code(5);
+    for (int i = 0; i < 4; ++i) {
+        TKante& k = E.Kanten[cornerEdge[i]];
+        k.saum = Currency::fromTenths(GetTagIntN(L, "K", 6 + i));
+        k.dicke = Currency::fromTenths(GetTagIntN(L, "K", 10 + i));
+        k.Ub = Currency::fromTenths(GetTagIntN(L, "K", 14 + i));
+        k.art = GetTagIntN(L, "K", 18 + i);
+        k.kb = strField(33 + i, L);
+        k.info = strField(37 + i, L);
     }
-    return false;
+    Ord.Param.ErsterStreifenzuerst = GetTagIntN(L, "Z", 2) == 1;
+    const int z = GetTagIntN(L, "z", 2);
+    E.ZeilenNr = z != 0 ? z : static_cast<int32_t>(Ord.Elemente.size()) + 1;
+    ComputeMitreLengthsOverEdge(E);
 }
 
 void readSettings1(const std::string& L, TOrdParam& P)
@@ -373,6 +436,7 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
     std::vector<std::string> out;
     if (!IsValidOrderName(Base))
         return out;
+    finishInterruptedSave(Folder, Base);
     for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
         if (!hasBase(name, Base))
             continue;
@@ -444,22 +508,55 @@ void MakeRowIdsUnique(TOrdDat& Ord)
     int32_t C = 1;
     for (const auto& r : rows)
         C = std::max(C, r->Nr);
-    for (std::size_t qi = 1; qi < rows.size(); ++qi) {
-        for (std::size_t ri = 0; ri < qi; ++ri) {
-            if (rows[ri]->Nr != rows[qi]->Nr)
-                continue;
-            TSTKL& row = *rows[qi];
-            const int32_t oldId = row.Nr;
-            const int32_t newId = C + 1;
+    // Block members by material and row id, built at the first repeated id.
+    // A member that followed one row's new id is not found again under the
+    // old one, just as a pass over every block would not find it.
+    std::unordered_map<std::string, std::unordered_map<int32_t, std::vector<TBlockTeil*>>> members;
+    bool indexed = false;
+    auto materialKey = [](const std::string& m) {
+        return QString::fromStdString(TrimText(m)).toCaseFolded().toStdString();
+    };
+    std::unordered_set<int32_t> seen;
+    std::unordered_set<int32_t> allIds;
+    int32_t freeId = 1;
+    for (auto& r : rows) {
+        TSTKL& row = *r;
+        if (seen.insert(row.Nr).second)
+            continue;
+        if (!indexed) {
             for (auto& b : Ord.Blocke)
-                if (SameTextTrim(b->Material.str(), row.Plakb.str()))
-                    for (auto& t : b->Teile)
-                        if (t.TeilNr == oldId)
-                            t.TeilNr = newId;
-            row.Nr = newId;
-            C = newId;
-            break;
+                for (auto& t : b->Teile)
+                    members[materialKey(b->Material.str())][t.TeilNr].push_back(&t);
+            indexed = true;
         }
+        const int32_t oldId = row.Nr;
+        int32_t newId = 0;
+        if (C < std::numeric_limits<int32_t>::max()) {
+            newId = C + 1;
+        } else {
+            // No id above the largest one: the lowest one no row has.
+            if (allIds.empty())
+                for (const auto& other : rows)
+                    allIds.insert(other->Nr);
+            while (allIds.count(freeId))
+                ++freeId;
+            newId = freeId;
+            allIds.insert(newId);
+        }
+        const auto m = members.find(materialKey(row.Plakb.str()));
+        if (m != members.end()) {
+            const auto old = m->second.find(oldId);
+            if (old != m->second.end()) {
+                std::vector<TBlockTeil*> moved = std::move(old->second);
+                m->second.erase(old);
+                for (TBlockTeil* t : moved)
+                    t->TeilNr = newId;
+                m->second[newId] = std::move(moved);
+            }
+        }
+        row.Nr = newId;
+        seen.insert(newId);
+        C = std::max(C, newId);
     }
 }
 
@@ -476,6 +573,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                  TOrderUi* Ui)
 {
     TOrdDat& Ord = Doc.Ord;
+    // FindOrderFiles has looked for the journal in any letter case already.
+    finishFileGroup(orderJournal(folderPart(FileName), baseNameOf(FileName)));
     const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");
     const bool writable = ::access(FileName.c_str(), W_OK) == 0;
     if (first) {
@@ -507,13 +606,21 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     const bool hasN = readCompanion(FileName, 'N', nLines);
     const bool hasZ = readCompanion(FileName, 'Z', zLines);
     const bool hasF = readCompanion(FileName, 'F', fLines);
+    const LineIndex nIndex = indexLines(nLines, 0, nullptr);
+    const LineIndex zIndex = indexLines(zLines, 2, "G");
+    const LineIndex fIndex = indexLines(fLines, 0, nullptr);
 
     std::string material;
     Currency thickness;
     std::string ncName;
     bool anyRow = false;
+    // Rows or blocks read under the current material (before any header:
+    // under the empty one).
+    bool anyContent = false;
     TBlock* openBlock = nullptr;
     const std::string fileBase = baseNameOf(FileName);
+    const std::size_t rowsBefore = Ord.Elemente.size();
+    const std::size_t blocksBefore = Ord.Blocke.size();
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& L = lines[i];
@@ -523,7 +630,21 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             readSettings2(L, Ord.Param);
         const char c = L[0];
         if (c == '"') {
-            material = cutToChars(strField(3, L), 63);
+            const std::string next = cutToChars(strField(3, L), 63);
+            // The file keeps one material: rows under another header would
+            // have no file to be saved to and be lost with the next save.
+            if (anyContent && !SameTextTrim(next, material)) {
+                Ord.Elemente.resize(rowsBefore);
+                Ord.Blocke.resize(blocksBefore);
+                ShowMessage(Ui,
+                            "Die Auftragsdatei " + fileNamePart(FileName)
+                                + " ist beschädigt (Zeilen vor der Kopfzeile oder mehrere Kopfzeilen) und wird "
+                                  "nicht geöffnet!",
+                            MsgBoxCaption, MbIconError);
+                makeUntitled(Doc);
+                return false;
+            }
+            material = next;
             thickness = tenths(4, L);
             if (!Collective)
                 ncName = strField(5, L);
@@ -538,24 +659,26 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
             if (hasN) {
                 E.Nuten.clear();
-                for (const std::string& n : nLines) {
-                    if (intField(0, n) != E.Nr)
-                        continue;
-                    TNut t;
-                    t.NutArt = intField(5, n);
-                    t.NutWert1 = tenths(6, n);
-                    t.NutWert2 = tenths(7, n);
-                    t.NutWert3 = tenths(8, n);
-                    t.NutWert4 = tenths(9, n);
-                    t.NutWert6 = tenths(10, n);
-                    t.NutZahl = intField(11, n);
-                    t.NutWert5 = tenths(12, n);
-                    E.Nuten.push_back(t);
-                }
+                if (const auto* own = linesOf(nIndex, E.Nr))
+                    for (std::size_t li : *own) {
+                        const std::string& n = nLines[li];
+                        TNut t;
+                        t.NutArt = intField(5, n);
+                        t.NutWert1 = tenths(6, n);
+                        t.NutWert2 = tenths(7, n);
+                        t.NutWert3 = tenths(8, n);
+                        t.NutWert4 = tenths(9, n);
+                        t.NutWert6 = tenths(10, n);
+                        t.NutZahl = intField(11, n);
+                        t.NutWert5 = tenths(12, n);
+                        E.Nuten.push_back(t);
+                    }
                 E.NutDaten = !E.Nuten.empty();
             }
-            bool zFound = hasZ && readZLine(zLines, E, Ord);
-            if (!zFound) {
+            const std::vector<std::size_t>* zOwn = hasZ ? linesOf(zIndex, E.Nr) : nullptr;
+            if (zOwn)
+                readZLine(zLines[zOwn->front()], E, Ord);
+            else {
                 E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
                 E.GWEcke1 = E.GWEcke2 = E.GWEcke3 = E.GWEcke4 = Currency();
             }
@@ -565,24 +688,26 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 || is12(E.KanteAusbGWHL) || is12(E.KanteAusbGWHR) || is12(E.KanteAusbGWVL) || is12(E.KanteAusbGWVR);
             if (hasF) {
                 std::size_t filled = 0;
-                for (const std::string& f : fLines) {
-                    if (filled >= E.Fenster.size())
-                        break;
-                    if (intField(0, f) != E.Nr)
-                        continue;
-                    TFenster& w = E.Fenster[filled++];
-                    w.FensterWert1 = tenths(6, f);
-                    w.FensterWert2 = tenths(7, f);
-                    w.FensterWert4 = tenths(8, f);
-                    w.FensterWert3 = tenths(9, f);
-                }
+                if (const auto* own = linesOf(fIndex, E.Nr))
+                    for (std::size_t li : *own) {
+                        if (filled >= E.Fenster.size())
+                            break;
+                        const std::string& f = fLines[li];
+                        TFenster& w = E.Fenster[filled++];
+                        w.FensterWert1 = tenths(6, f);
+                        w.FensterWert2 = tenths(7, f);
+                        w.FensterWert4 = tenths(8, f);
+                        w.FensterWert3 = tenths(9, f);
+                    }
                 for (std::size_t k = filled; k < E.Fenster.size(); ++k)
                     E.Fenster[k] = TFenster();
                 E.FensterDaten = filled > 0;
             }
             Ord.Elemente.push_back(std::move(row));
             anyRow = true;
+            anyContent = true;
         } else if (c == 'B') {
+            anyContent = true;
             const int nr = intField(2, L);
             if (openBlock && openBlock->Nr == nr) {
                 TBlockTeil t;
@@ -803,9 +928,28 @@ void removeDuplicateMaterials(TOrdDat& Ord)
                 m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
 }
 
-bool writeText(const std::string& Path, const std::string& Utf8, int* err)
+// The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
+// .Z followed by digits, letter case aside; not the collective order .S00.
+std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base)
 {
-    return writeFileAtomic(Path, encodeCodePage(Utf8, systemCodePage()), err);
+    std::vector<std::string> out;
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".*")) {
+        if (!hasBase(name, Base))
+            continue;
+        const std::string ext = name.substr(Base.size());
+        if (ext.size() < 3 || ext[0] != '.')
+            continue;
+        const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
+        if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
+            continue;
+        const std::string digits = ext.substr(2);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        if (digits == "00")
+            continue; // a collective order, not part of this order
+        out.push_back(joinPath(Folder, name));
+    }
+    return out;
 }
 
 } // namespace
@@ -910,33 +1054,39 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
         return false;
     }
-    if (!FileName.empty() && FileName != Doc.OrderFileName) {
-        Doc.ReleaseFile();
-        Doc.OrderFileName = FileName;
-        Doc.Ord.Name = base;
-        Doc.Ord.AuftrDatei = FileName;
-    }
+    finishInterruptedSave(folder, base);
+    // A write-protected file of the order is neither replaced nor removed.
+    const std::vector<std::string> old = familyFiles(folder, base);
+    for (const std::string& path : old)
+        if (isWriteProtected(path)) {
+            ShowMessage(Ui, fileNamePart(path) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+            return false;
+        }
 
-    std::vector<std::string> written; // every file of the order family now in place
-    std::vector<std::string> failed;  // files that kept their old content
-    bool firstOk = true;
-    if (Ord.Materialien.empty()) {
-        firstOk = writeText(first, std::string(), nullptr);
-        if (firstOk)
-            written.push_back(first);
-    }
+    // The order is written whole or not at all: every file is written
+    // beside its old version first, and only then are they all put in place
+    // and the files of materials, grooves or windows the order no longer has
+    // removed (see SafeFileGroup).
+    SafeFileGroup group(orderJournal(folder, base));
+    std::vector<std::string> written;
+    auto stage = [&](const std::string& Path, const std::string& Utf8) {
+        if (!group.add(Path, encodeCodePage(Utf8, systemCodePage())))
+            return false;
+        written.push_back(Path);
+        return true;
+    };
+    if (Ord.Materialien.empty() && !stage(first, std::string()))
+        return false;
     for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
         const std::string material = Ord.Materialien[k]->Material.str();
         const std::string path = stem + OrderFileExtension(static_cast<int>(k + 1));
-        if (!writeText(path, FormatOrderFile(Ord, k), nullptr)) {
-            if (k == 0)
-                firstOk = false;
-            else
+        if (!stage(path, FormatOrderFile(Ord, k))) {
+            // The caller reports a failed first file.
+            if (k > 0)
                 ShowMessage(Ui, "Material " + material + " konnte nicht gespeichert werden!", ProgName,
                             MbIconInformation);
-            continue;
+            return false;
         }
-        written.push_back(path);
         struct Companion {
             char letter;
             std::string text;
@@ -948,63 +1098,30 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             {'Z', FormatExtraFile(Ord, k), "Zusatzbearbeitungen des Materials "},
         };
         for (const Companion& c : companions) {
-            if (c.text.empty())
+            if (c.text.empty() || stage(CompanionFileName(path, c.letter), c.text))
                 continue;
-            const std::string cpath = CompanionFileName(path, c.letter);
-            if (writeText(cpath, c.text, nullptr)) {
-                written.push_back(cpath);
-                continue;
-            }
-            failed.push_back(cpath);
             ShowMessage(Ui, std::string(c.what) + material + " konnten nicht gespeichert werden!", ProgName,
-                            MbIconInformation);
+                        MbIconInformation);
+            return false;
         }
     }
-
-    // Files of the order family that this save did not write belong to
-    // materials, grooves or windows the order no longer has. A file that
-    // could not be rewritten keeps its old content instead.
-    auto wasWritten = [&](const std::string& p) {
-        return std::find(written.begin(), written.end(), p) != written.end();
-    };
-    auto failedOrderFile = [&](const std::string& companionOrOrder) {
-        const std::string asOrder = CompanionFileName(companionOrOrder, 'S');
-        const std::string ext = extensionOf(asOrder);
-        for (std::size_t k = 0; k < Ord.Materialien.size(); ++k)
-            if (SameTextTrim(ext, OrderFileExtension(static_cast<int>(k + 1))))
-                return !wasWritten(stem + OrderFileExtension(static_cast<int>(k + 1)));
+    for (const std::string& path : old)
+        if (std::find(written.begin(), written.end(), path) == written.end() && !reg.isOpen(path))
+            group.remove(path);
+    if (!group.commit())
         return false;
-    };
-    for (const std::string& name : listFilesNoCase(folder, base + ".*")) {
-        if (!hasBase(name, base))
-            continue;
-        const std::string ext = name.substr(base.size());
-        if (ext.size() < 3 || ext[0] != '.')
-            continue;
-        const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
-        if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
-            continue;
-        std::string digits = ext.substr(2);
-        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            continue;
-        if (digits == "00")
-            continue; // a collective order, not part of this order
-        const std::string path = joinPath(folder, name);
-        if (wasWritten(path) || failedOrderFile(path) || reg.isOpen(path)
-            || std::find(failed.begin(), failed.end(), path) != failed.end())
-            continue;
-        if (L == 'S' && path == first && !firstOk)
-            continue;
-        ::unlink(path.c_str());
-    }
 
-    if (firstOk) {
-        if (reg.acquire(first, &Doc, FileShare::DenyWrite))
-            Doc.HeldFile = first;
-        else
-            Doc.HeldFile.clear();
+    if (FileName != Doc.OrderFileName) {
+        Doc.ReleaseFile();
+        Doc.OrderFileName = FileName;
+        Doc.Ord.Name = base;
+        Doc.Ord.AuftrDatei = FileName;
     }
-    return firstOk;
+    if (reg.acquire(first, &Doc, FileShare::DenyWrite))
+        Doc.HeldFile = first;
+    else
+        Doc.HeldFile.clear();
+    return true;
 }
 
 } // namespace velto

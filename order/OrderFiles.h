@@ -53,6 +53,12 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
 
 // ---- Reading ----
 
+// Completes a save of the order Base in Folder that was interrupted while
+// its new files were put in place; nothing when there is none.
+// FindOrderFiles runs it before it lists the files, and LoadOrderFile
+// completes the journal that has the file's base name in its own spelling.
+void finishInterruptedSave(const std::string& Folder, const std::string& Base);
+
 // Reads one order file into Doc and appends its rows, blocks and
 // per-material record. With Collective, FileName is a .S00 file and every
 // order it lists is read. False when the file could not be opened (Doc is
@@ -80,11 +86,15 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // ---- Writing ----
 
 // Writes the whole order: FileName is the path of the first file (.S01).
-// Every file goes through the safe writer; files of materials the order no
-// longer has and companion files no longer needed are removed only after the
-// new files are in place. Returns False when the first file could not be
-// written (the caller falls back to save as); failures of later files and
-// companions are reported to Ui as messages.
+// The order's files change together: all new files are written beside the
+// old ones first, then put in place and the files of materials the order no
+// longer has, and companion files no longer needed, removed. A save
+// interrupted before that leaves the previous files; one interrupted while
+// putting them in place is completed when the order is next read or saved.
+// Returns False, with every previous file kept, when any file could not be
+// written (failures of later files and companions are reported to Ui; a
+// failed first file is the caller's to report) or a file of the order is
+// write-protected (reported to Ui).
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
 // The text of one order file (UTF-8, CR LF) for material k (from 0). Used

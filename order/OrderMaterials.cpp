@@ -185,8 +185,9 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
             ShowMessage(Ui, MaterialFileName(material) + "\r" + NotExist1, ProgName, MbIconInformation);
             continue;
         }
-        // A material window (or another program) holding the file keeps it.
-        if (!reg.acquire(path, &bookingOwner, FileShare::DenyWrite)) {
+        // A material window (or another program) holding the file keeps
+        // it, and so does a write-protected file.
+        if (isWriteProtected(path) || !reg.acquire(path, &bookingOwner, FileShare::DenyWrite)) {
             ShowMessage(Ui, fileNamePart(path) + " " + Writeprotect1 + "\r" + NotBooked, ProgName, MbIconInformation);
             continue;
         }

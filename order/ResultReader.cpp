@@ -13,10 +13,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 namespace velto {
 
 namespace {
+
+// Bounds that no result of a real order reaches; a file beyond them is
+// damaged and gives no plans (instead of exhausting memory or time).
+constexpr int MaxPlans = 10000;              // plans of one material
+constexpr int MaxStripPieces = 10000;        // pieces of one K line (item S)
+constexpr std::size_t MaxPieces = 500000;    // pieces of all plans of a file
+
+struct Damaged {};
 
 // Tenths of a millimetre to millimetres (exact).
 Currency mmFromTenths(int64_t t) { return Currency::fromTenths(t); }
@@ -138,22 +148,37 @@ void readTotals(TMOrd& M, const std::string& line)
     z.SumG4 = whole("d");
 }
 
-const TPlanInfo* findInfo(const TMOrd& M, int32_t id)
+// The first part description of each part id, and the pieces read so far.
+struct ReadState {
+    std::unordered_map<int32_t, std::size_t> infoOf;
+    std::size_t pieces = 0;
+};
+
+const TPlanInfo* findInfo(const TMOrd& M, const ReadState& R, int32_t id)
 {
-    for (const TPlanInfo& p : M.PlanInfos)
-        if (p.TeilId == id)
-            return &p;
-    return nullptr;
+    const auto it = R.infoOf.find(id);
+    return it == R.infoOf.end() ? nullptr : &M.PlanInfos[it->second];
 }
 
-// Pieces of a K line that places parts.
-void readPartStrip(TMOrd& M, TSchnittplan& plan, const std::string& line)
+// Item S of a K line: the number of its pieces (0 counts as 1). A count
+// no strip holds marks the file as damaged.
+int stripCount(const std::string& line, ReadState& R)
 {
     int S = GetTagInt(line, "S");
     if (S == 0)
         S = 1;
+    if (S < 0 || S > MaxStripPieces || R.pieces + static_cast<std::size_t>(S) > MaxPieces)
+        throw Damaged{};
+    R.pieces += static_cast<std::size_t>(S);
+    return S;
+}
+
+// Pieces of a K line that places parts.
+void readPartStrip(TMOrd& M, ReadState& R, TSchnittplan& plan, const std::string& line)
+{
+    const int S = stripCount(line, R);
     const int32_t id = GetTagInt(line, "I");
-    const TPlanInfo* info = findInfo(M, id);
+    const TPlanInfo* info = findInfo(M, R, id);
     const Currency g1 = mmFromTenths(GetTagIntN(line, "G", 1));
     const Currency g2 = mmFromTenths(GetTagIntN(line, "G", 2));
     const Currency g3 = mmFromTenths(GetTagIntN(line, "G", 3));
@@ -217,17 +242,15 @@ void readPartStrip(TMOrd& M, TSchnittplan& plan, const std::string& line)
 }
 
 // A K line that records a remnant.
-void readRemnantStrip(TMOrd& M, TSchnittplan& plan, const std::string& line)
+void readRemnantStrip(TMOrd& M, ReadState& R, TSchnittplan& plan, const std::string& line)
 {
+    const int S = stripCount(line, R);
     TNeuerRest r;
     r.Nr = GetTagIntN(line, "R", 1);
     r.Lange = mmFromTenths(GetTagIntN(line, "R", 2));
     r.Breite = mmFromTenths(GetTagIntN(line, "R", 3));
     r.Anzahl = plan.Anzahl;
     M.NeueReste.push_back(r);
-    int S = GetTagInt(line, "S");
-    if (S == 0)
-        S = 1;
     for (int j = 0; j < S; ++j) {
         TVTeil t;
         t.Typ = 4;
@@ -266,13 +289,53 @@ void readPlanHead(const TMOrd& M, TSchnittplan& plan, const std::string& line)
 // with the same kind letter and id (itself included).
 void countPieces(TSchnittplan& plan)
 {
-    std::vector<int32_t> add(plan.Teile.size(), 0);
-    for (std::size_t a = 0; a < plan.Teile.size(); ++a)
-        for (const TVTeil& b : plan.Teile)
-            if (b.Art.str() == plan.Teile[a].Art.str() && b.Nr == plan.Teile[a].Nr)
-                ++add[a];
-    for (std::size_t a = 0; a < plan.Teile.size(); ++a)
-        plan.Teile[a].AnzahlPlan += add[a];
+    std::unordered_map<std::string, int32_t> count;
+    auto key = [](const TVTeil& t) {
+        std::string k = t.Art.str();
+        k += '\0';
+        k += std::to_string(t.Nr);
+        return k;
+    };
+    for (const TVTeil& t : plan.Teile)
+        ++count[key(t)];
+    for (TVTeil& t : plan.Teile)
+        t.AnzahlPlan += count[key(t)];
+}
+
+// The integers of the fields 2, 5, 8 ... of a line (as GetFieldInt takes
+// them) in one walk, at most Count of them.
+std::vector<int32_t> everyThirdField(const std::string& line, int Count)
+{
+    std::vector<int32_t> out;
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
+    int quotes = 0;
+    int separators = 0;
+    int wanted = 1; // separators before field 2
+    for (; i < line.size() && static_cast<int>(out.size()) < Count; ++i) {
+        const char c = line[i];
+        if (c == '"')
+            ++quotes;
+        if (c != ' ' || quotes % 2 != 0)
+            continue;
+        ++separators;
+        if (separators == wanted) {
+            std::size_t p = i + 1;
+            while (p < line.size() && line[p] == ' ')
+                ++p;
+            std::size_t e = p;
+            while (e < line.size() && std::strchr("-0123456789", line[e]) != nullptr)
+                ++e;
+            out.push_back(StrToIntStrict(line.substr(p, e - p)));
+            wanted += 3;
+        }
+        if (i + 1 < line.size() && line[i + 1] == ' ')
+            --separators; // a run of blanks counts once
+    }
+    // Fields the line does not have read as 0.
+    out.resize(static_cast<std::size_t>(Count), 0);
+    return out;
 }
 
 void clearResults(TMOrd& M)
@@ -333,10 +396,9 @@ TNcrRead ReadCuttingPlanFile(TMOrd& M, const std::string& Path)
         // Each placeholder takes 15 characters of the line: a damaged count
         // cannot ask for more plans than the line holds.
         n = std::clamp<int>(n, 0, static_cast<int>(line.size() / 15));
-        for (int i = 0; i < n; ++i) {
-            int fn = 2 + 3 * i;
-            offsets.push_back(GetFieldInt(fn, line));
-        }
+        if (n > MaxPlans)
+            return TNcrRead::Damaged;
+        offsets = everyThirdField(line, n);
         break;
     }
     M.Schnittplane.assign(offsets.size(), TSchnittplan());
@@ -373,32 +435,47 @@ TNcrRead ReadCuttingPlanFile(TMOrd& M, const std::string& Path)
         }
     }
 
-    // The plans, each from its offset up to its end line.
-    for (TSchnittplan& plan : M.Schnittplane) {
-        // An offset outside the file leaves the plan empty.
-        if (plan.Position < 1 || plan.Position > size)
-            continue;
-        if (::lseek(f.fd, plan.Position - 1, SEEK_SET) < 0)
-            continue;
-        bool headSeen = false;
-        while (ReadFileLine(f.fd, line) > 0) {
-            if (line.empty())
+    ReadState state;
+    for (std::size_t i = 0; i < M.PlanInfos.size(); ++i)
+        state.infoOf.emplace(M.PlanInfos[i].TeilId, i);
+    // The plans, each from its offset up to its end line. Plans do not
+    // overlap, so their lines together are no longer than the file; offsets
+    // that make them read the same lines again and again are damage.
+    const std::size_t maxLineBytes = 2 * static_cast<std::size_t>(size) + 4096;
+    std::size_t lineBytes = 0;
+    try {
+        for (TSchnittplan& plan : M.Schnittplane) {
+            // An offset outside the file leaves the plan empty.
+            if (plan.Position < 1 || plan.Position > size)
                 continue;
-            plan.Zeilen.push_back(line);
-            const char c = line[0];
-            if (c == 'A' && !headSeen) {
-                readPlanHead(M, plan, line);
-                headSeen = true;
-            } else if (c == 'K') {
-                if (HasTag(line, "I"))
-                    readPartStrip(M, plan, line);
-                else if (HasTag(line, "R"))
-                    readRemnantStrip(M, plan, line);
-            } else if (c == 'e') {
-                countPieces(plan);
-                break;
+            if (::lseek(f.fd, plan.Position - 1, SEEK_SET) < 0)
+                continue;
+            bool headSeen = false;
+            for (int n; (n = ReadFileLine(f.fd, line)) > 0;) {
+                lineBytes += static_cast<std::size_t>(n);
+                if (lineBytes > maxLineBytes)
+                    throw Damaged{};
+                if (line.empty())
+                    continue;
+                plan.Zeilen.push_back(line);
+                const char c = line[0];
+                if (c == 'A' && !headSeen) {
+                    readPlanHead(M, plan, line);
+                    headSeen = true;
+                } else if (c == 'K') {
+                    if (HasTag(line, "I"))
+                        readPartStrip(M, state, plan, line);
+                    else if (HasTag(line, "R"))
+                        readRemnantStrip(M, state, plan, line);
+                } else if (c == 'e') {
+                    countPieces(plan);
+                    break;
+                }
             }
         }
+    } catch (const Damaged&) {
+        clearResults(M);
+        return TNcrRead::Damaged;
     }
     return TNcrRead::Read;
 }
@@ -423,6 +500,7 @@ bool LoadCuttingPlanResults(TOrdDat& Ord, const std::string& NcFolder)
             stop = true;
             break;
         case TNcrRead::Missing:
+        case TNcrRead::Damaged:
             break;
         }
     }

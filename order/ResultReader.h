@@ -17,6 +17,7 @@ enum class TNcrRead {
     Missing,      // no file, or it cannot be opened: the material keeps no plans
     Read,         // the file was read
     EmptyStart,   // the first line is empty: reading of later materials stops
+    Damaged,      // counts beyond any real result: the material keeps no plans
 };
 
 // Empties the result lists and plans of M, then reads Path into it.

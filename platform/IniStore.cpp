@@ -319,6 +319,12 @@ bool IniStore::save(int* errorNumber) const
             *errorNumber = EIO;
         return false;
     }
+    // The user protected the file against changes.
+    if (isWriteProtected(fileName_)) {
+        if (errorNumber)
+            *errorNumber = EACCES;
+        return false;
+    }
     return writeFileAtomic(fileName_, bytes(), errorNumber);
 }
 

@@ -75,7 +75,8 @@ public:
 
     // The file's bytes as they stand.
     std::string bytes() const;
-    // Writes the file through the safe writer (never after a failed read).
+    // Writes the file through the safe writer (never after a failed read,
+    // never over a write-protected file: EACCES).
     // errorNumber (optional) gets
     // the operating-system error number on failure.
     bool save(int* errorNumber = nullptr) const;

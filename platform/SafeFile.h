@@ -5,8 +5,11 @@
 // (a new material file) are created exclusively.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velto {
 
@@ -30,6 +33,12 @@ public:
     // (or no file) and removes the temporary one.
     bool commit();
     void discard();
+    // Syncs and closes the temporary file without putting it in place; the
+    // file group renames it later (or discard() removes it).
+    bool stage();
+    const std::string& tempName() const { return tempName_; }
+    // Forgets the temporary file without removing it: it has been renamed.
+    void release() { tempName_.clear(); }
 
     // The operating-system error number of the first failure (0 if none).
     int error() const { return error_; }
@@ -52,5 +61,61 @@ bool writeFileAtomic(const std::string& fileName, std::string_view bytes, int* e
 // Creates a new file with the given contents; fails (EEXIST) when a file of
 // that name exists already, and never leaves a partly written file.
 bool createFileExclusive(const std::string& fileName, std::string_view bytes, int* errorNumber = nullptr);
+
+// The file exists and has no write permission bit set: the user protected
+// it. Root may write such a file, so the mode is asked, not access().
+bool isWriteProtected(const std::string& fileName);
+
+// Several files of one folder replaced together, so that a reader never
+// sees some of them new and others old. Every new file is first written in
+// full beside its target; only when all of them are on disk is a journal
+// written (atomically) that lists the renames and removals, then the renames
+// and removals are done and the journal removed. A save killed before the
+// journal exists leaves every old file; one killed after it is completed by
+// finishFileGroup() when the files are next read or written.
+class SafeFileGroup {
+public:
+    // journalName: a hidden file in the folder of the group's files.
+    explicit SafeFileGroup(std::string journalName);
+    ~SafeFileGroup(); // discards the staged files unless committed
+    SafeFileGroup(const SafeFileGroup&) = delete;
+    SafeFileGroup& operator=(const SafeFileGroup&) = delete;
+
+    // Writes the new contents of fileName beside it. False (nothing of the
+    // group will be replaced) when it could not be written in full.
+    bool add(const std::string& fileName, std::string_view bytes);
+    // fileName is removed when the group is committed.
+    void remove(const std::string& fileName);
+    // Puts every staged file in place and removes the files to remove.
+    // False when the journal could not be written: every old file stays.
+    bool commit();
+
+    int error() const { return error_; }
+    // The file whose add() failed.
+    const std::string& failedFile() const { return failedFile_; }
+
+private:
+    std::string journal_;
+    std::vector<std::unique_ptr<SafeFileWriter>> staged_;
+    std::vector<std::string> removals_;
+    std::string failedFile_;
+    int error_ = 0;
+};
+
+// Completes a group commit that was interrupted: the renames and removals
+// of the journal are carried out and the journal removed. Without a journal
+// nothing happens. False when the journal could not be completed.
+bool finishFileGroup(const std::string& journalName);
+
+// Tidies a folder of interrupted saves: completes the journals of file
+// groups and removes the program's own temporary files (.<name>.<suffix>.tmp)
+// that are older than olderThanSeconds. The safe writer runs it once per
+// folder and program run when it first writes there.
+void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
+
+// Test hook: called with the target's name before every write of new
+// contents; a non-zero return is taken as that operating-system error (a
+// full disk is ENOSPC). An empty function removes the hook.
+void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook);
 
 } // namespace velto

@@ -26,6 +26,16 @@ TEST(DeskGrid, ColumnsFromEntries)
     EXPECT_EQ(c.Key[3], -1);
     EXPECT_EQ(c.Key[4], 4);
     EXPECT_EQ(c.Width[4], -1);
+
+    // A position no grid has (a damaged file) claims no column and does not
+    // widen the grid; the largest allowed one still does.
+    for (int far : {MaxLayoutColumns + 1, 100000, 2000000000}) {
+        const TGridColumns d = LayoutColumns({{2, 80}, {far, 60}, {1, 50}});
+        ASSERT_EQ(d.Key.size(), 2u) << far;
+        EXPECT_EQ(d.Key[0], 3);
+        EXPECT_EQ(d.Key[1], 1);
+    }
+    EXPECT_EQ(LayoutColumns({{MaxLayoutColumns, 60}}).Key.size(), static_cast<std::size_t>(MaxLayoutColumns));
 }
 
 TEST_F(AppTest, GridLayoutAppliedAndSavedBack)

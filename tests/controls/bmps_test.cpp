@@ -152,6 +152,66 @@ TEST(PackedBitmaps, DamagedDataFailsCleanlyAndKeepsThePicture)
     EXPECT_EQ(target.Holder(0)->ScanLine(0)[0], 0x2222);
 }
 
+namespace {
+
+// A BMP file image with a 40-byte info header and what follows it.
+QByteArray BmpHeader(std::int32_t w, std::int32_t h, std::uint16_t bpp, std::uint32_t compression,
+                     const QByteArray& rest)
+{
+    QByteArray b("BM");
+    auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto le16 = [&](std::uint16_t v) {
+        b.append(static_cast<char>(v & 0xFF));
+        b.append(static_cast<char>(v >> 8));
+    };
+    le32(static_cast<std::uint32_t>(54 + rest.size()));
+    le32(0);
+    le32(54 + (bpp == 16 ? 12 : 8));
+    le32(40);
+    le32(static_cast<std::uint32_t>(w));
+    le32(static_cast<std::uint32_t>(h));
+    le16(1);
+    le16(bpp);
+    le32(compression);
+    for (int i = 0; i < 5; ++i)
+        le32(0);
+    return b + rest;
+}
+
+} // namespace
+
+TEST(PackedBitmaps, PicturesLargerThanAnyControlAreRefused)
+{
+    // A hundred bytes announcing 66 x 327,685 pixels, for Qt's reader; and
+    // the system's own 16-bit layout one pixel wider than the bound, with
+    // all its pixel data present.
+    const QByteArray palette("\0\0\0\0\xff\xff\xff\0", 8);
+    const QByteArray tall = BmpHeader(66, 327685, 1, 0, palette + QByteArray(47, '\x55'));
+    QByteArray masks;
+    for (std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu})
+        for (int i = 0; i < 4; ++i)
+            masks.append(static_cast<char>((m >> (8 * i)) & 0xFF));
+    const int wide = MaxPictureSide + 1;
+    const QByteArray own = BmpHeader(wide, 1, 16, 3, masks + QByteArray((wide * 2 + 3) / 4 * 4, '\0'));
+    for (const QByteArray& bmp : {tall, own}) {
+        QImage img;
+        EXPECT_FALSE(DecodeBmp(bmp, img));
+        TZEQBmp16 h;
+        h.SetBitMap(Solid(2, 2, 0x1111));
+        EXPECT_FALSE(h.SetData(PackBlock(bmp, clFastest)));
+        EXPECT_EQ(h.Width(), 2);
+    }
+    // Within the bound both layouts are read.
+    QImage img;
+    EXPECT_TRUE(DecodeBmp(BmpHeader(66, 3, 1, 0, palette + QByteArray(24, '\x55')), img));
+    EXPECT_EQ(img.size(), QSize(66, 3));
+    EXPECT_TRUE(DecodeBmp(BmpHeader(MaxPictureSide, 1, 16, 3, masks + QByteArray(MaxPictureSide * 2, '\0')), img));
+    EXPECT_EQ(img.width(), MaxPictureSide);
+}
+
 TEST(PackedBitmaps, ListWithAnEmptyElementWritesFlagsOneAndZero)
 {
     TZEQBmp16Arr list;

@@ -187,6 +187,9 @@ TEST(ExportDriver, ReadFormatsTable)
         // a section naming no variable is ignored; the integer reads only its width
         {"[Unbekannt]\r\nMinFeldbreite=5\r\n[Elnr]\r\nMinFeldbreite=12abc\r\nDim=3\r\nNachkomma=4\r\n", 3, 12, 0, "",
          false},
+        // a width beyond what the driver page allows is taken as its largest
+        {"[Elnr]\r\nMinFeldbreite=2000000000\r\n", 3, MaxFieldWidth, 0, "", false},
+        {"[Elnr]\r\nMinFeldbreite=-7\r\n", 3, 0, 0, "", false},
         // a missing file
         {nullptr, 5, 0, 0, "", false},
     };

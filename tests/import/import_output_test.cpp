@@ -3,11 +3,14 @@
 
 #include "ImportSupport.h"
 
+#include "common/Language.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -146,6 +149,22 @@ TEST(ImportOutput, MergeKeepsTheFileAndReplacesCounts)
     ASSERT_EQ(lines.size(), old.size() + 1);
     EXPECT_EQ(lines[15], "M30000 20000 20 1 0 0 0 0 0 0 \"0\"");
     EXPECT_EQ(lines[16], old[15]);
+
+    // A write-protected material file is not merged into (its mode is
+    // checked: tests may run as root).
+    writeBytes(pf.material("eiche.VMF"), before);
+    ::chmod(pf.material("eiche.VMF").c_str(), 0444);
+    writeBytes(pf.driver("m.ueb"), "[Daten]\r\nSeparator=;\r\nMatliste=mat.txt\r\n[Materialliste]\r\nMAufkb=1\r\n"
+                                   "Lange=2\r\nBreite=3\r\nMStuck=4\r\n");
+    writeBytes(pf.file("mat.txt"), "Eiche;2800;2070;5\r\n");
+    RecordingUi ui;
+    std::vector<std::string> files{pf.file("mat.txt")};
+    TImportRun run;
+    run.ImportFiles("m.ueb", files, &ui);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("eiche.VMF " + Writeprotect1), std::string::npos);
+    EXPECT_EQ(readBytes(pf.material("eiche.VMF")), before);
+    ::chmod(pf.material("eiche.VMF").c_str(), 0644);
 }
 
 TEST(ImportOutput, AnotherMaterialChosenInstead)

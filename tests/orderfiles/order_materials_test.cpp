@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velto;
@@ -222,8 +223,18 @@ TEST(OrderMaterials, BookingLeavesFilesHeldElsewhereUnchanged)
         ::unlink(f.t.file("Eiche.vmf").c_str());
     }
 
-    // Once the way is free the booking goes through.
+    // A write-protected file (checked by its mode: tests may run as root).
     writeBytes(f.t.file("Eiche.vmf"), BookingFile);
+    ::chmod(f.t.file("Eiche.vmf").c_str(), 0444);
+    ui.texts.clear();
+    EXPECT_EQ(BookMaterials(ord, {"Eiche"}, true, true, &ui), 0);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("Eiche.vmf " + Writeprotect1), std::string::npos);
+    EXPECT_FALSE(ord.Buchungen[0].Gebucht);
+    EXPECT_EQ(readBytes(f.t.file("Eiche.vmf")), BookingFile);
+    ::chmod(f.t.file("Eiche.vmf").c_str(), 0644);
+
+    // Once the way is free the booking goes through.
     EXPECT_EQ(BookMaterials(ord, {"Eiche"}, false, true, &ui), 1);
     TMatDat m;
     ASSERT_TRUE(ReadMaterialFile(f.t.file("Eiche.vmf"), m));

@@ -249,3 +249,54 @@ TEST(ResultReader, OrderReadsEachMaterialsFileWithoutRegardToCaseAndStopsAtAnEmp
     EXPECT_TRUE(ord.Materialien[2]->Schnittplane.empty());
     EXPECT_EQ(CuttingPlanFile(*ord.Materialien[3], folder), "");
 }
+
+TEST(ResultReader, CountsBeyondAnyRealResultMarkTheFileDamaged)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/d.ncr";
+    const std::string good = ncrFile(TwoPlans);
+    auto withStrip = [&](const std::string& count) {
+        std::string bytes = good;
+        const std::size_t s = bytes.find("M4000 S3 ");
+        bytes.replace(s, 9, "M4000 S" + count + " ");
+        return bytes;
+    };
+    // A file whose plans all start at the same line and have no end line:
+    // each would read the rest of the file again.
+    auto samePlan = [](int plans, int bodyLines) {
+        const std::string head = "8\r\n";
+        const std::size_t tLength = 1 + std::to_string(plans).size() + 1 + 15 * static_cast<std::size_t>(plans) + 3;
+        const std::size_t start = head.size() + tLength + 1;
+        std::string t = "T" + std::to_string(plans) + " ";
+        for (int i = 0; i < plans; ++i) {
+            char slot[32];
+            std::snprintf(slot, sizeof slot, "%.8zu 0 000 ", start);
+            t += slot;
+        }
+        std::string bytes = head + t + "e\r\nA0 000 S1 L100 B100 e\r\n";
+        for (int i = 0; i < bodyLines; ++i)
+            bytes += "K0 000 M1 G0 0 10 10 0 R1 10 10 e\r\n";
+        return bytes;
+    };
+    // A strip count that would ask for gigabytes, one just beyond the
+    // bound, plans reading the same lines over and over, and
+    // more plans than any material has.
+    for (const std::string& bytes :
+         {withStrip("2000000000"), withStrip("10001"), samePlan(1000, 2000), samePlan(10001, 1)}) {
+        SCOPED_TRACE(bytes.size());
+        writeBytes(path, bytes);
+        TMOrd m;
+        m.Schnittplane.resize(2);
+        EXPECT_EQ(ReadCuttingPlanFile(m, path), TNcrRead::Damaged);
+        EXPECT_TRUE(m.Schnittplane.empty());
+        EXPECT_TRUE(m.PlanInfos.empty());
+        EXPECT_TRUE(m.Fullteilliste.empty());
+    }
+    // The bound itself is read, and the counts on the plan stay exact.
+    writeBytes(path, withStrip("10000"));
+    TMOrd m;
+    ASSERT_EQ(ReadCuttingPlanFile(m, path), TNcrRead::Read);
+    ASSERT_EQ(m.Schnittplane[0].Teile.size(), 10000u + 2u);
+    EXPECT_EQ(m.Schnittplane[0].Teile[0].AnzahlPlan, 4 + 10000);
+    EXPECT_EQ(m.Schnittplane[0].Teile[10000].AnzahlPlan, 2 + 1);
+}

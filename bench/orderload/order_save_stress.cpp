@@ -1,0 +1,83 @@
+// order_save_stress: the two halves of the order-save checks run by
+// tests/scripts/order_save_checks.sh.
+//
+//   order_save_stress save  DIR [ROWS [V]] saves DIR/Stress.S01 with versions
+//                                         V, V + 1 ... (default 1) until killed
+//   order_save_stress once  DIR V [ROWS] saves version V once; exit 1 when the
+//                                         save reported a failure
+//   order_save_stress check DIR          opens the order; exit 0 when every
+//                                         value of every file is of one
+//                                         version (printed), 2 when mixed
+//
+// Three materials make three order files with their companions; every value
+// a save writes carries its version (see OrderGen.h).
+#include "OrderGen.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+using namespace velto;
+
+namespace {
+
+constexpr int Materials = 3;
+
+bool saveVersion(const std::string& order, int version, int rows)
+{
+    TOrderDoc doc;
+    bench::fillOrder(doc, rows, Materials, version);
+    return SaveOrderFile(doc, order, nullptr);
+}
+
+int check(const std::string& order, int rows)
+{
+    TOrderDoc doc;
+    if (!OpenOrderFiles(doc, order, nullptr)) {
+        std::printf("unreadable\n");
+        return 2;
+    }
+    std::set<long long> versions;
+    for (const auto& e : doc.Ord.Elemente) {
+        versions.insert(e->stuck);
+        versions.insert(e->Nuten.empty() ? -1 : e->Nuten[0].NutWert1.toInt());
+        if ((e->Nr - 1) % 3 == 0)
+            versions.insert(e->FensterDaten ? e->Fenster[0].FensterWert1.toInt() : -1);
+    }
+    if (doc.Ord.Elemente.size() != static_cast<std::size_t>(rows) || doc.Ord.Materialien.size() != Materials
+        || versions.size() != 1) {
+        std::printf("mixed: %zu rows, %zu materials, %zu versions\n", doc.Ord.Elemente.size(),
+                    doc.Ord.Materialien.size(), versions.size());
+        return 2;
+    }
+    std::printf("%lld\n", *versions.begin());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: order_save_stress save|once|check DIR ...\n");
+        return 64;
+    }
+    const std::string mode = argv[1];
+    const std::string order = std::string(argv[2]) + "/Stress.S01";
+    if (mode == "save") {
+        const int rows = argc > 3 ? std::atoi(argv[3]) : 3000;
+        for (int v = argc > 4 ? std::atoi(argv[4]) : 1;; ++v)
+            saveVersion(order, v, rows);
+    }
+    if (mode == "once" && argc > 3) {
+        const int rows = argc > 4 ? std::atoi(argv[4]) : 3000;
+        return saveVersion(order, std::atoi(argv[3]), rows) ? 0 : 1;
+    }
+    if (mode == "check")
+        return check(order, argc > 3 ? std::atoi(argv[3]) : 3000);
+    return 64;
+}

@@ -1,0 +1,180 @@
+// An order's files as one whole: saves that fail or are interrupted,
+// write-protected files and files whose rows have no file to go back to.
+#include "order/OrderFiles.h"
+
+#include "TestSupport.h"
+#include "tests/support/FailWrites.h"
+
+#include "common/Language.h"
+#include "platform/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+std::map<std::string, std::string> snapshot(const TempFolder& t)
+{
+    std::map<std::string, std::string> out;
+    for (const QString& f : QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden))
+        out[f.toStdString()] = readBytes(t.file(f.toStdString()));
+    return out;
+}
+
+// Opens the golden order and changes a value of every row, so that every
+// file of the order changes with a save.
+void openChanged(TOrderDoc& doc, const TempFolder& t)
+{
+    ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
+    for (auto& r : doc.Ord.Elemente) {
+        r->stuck += 1;
+        r->GWlinks = Currency::fromInt(5);
+    }
+}
+
+} // namespace
+
+TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
+{
+    // A full disk at the second material's file, at a companion of it, and
+    // at the journal that puts them in place: each time every file of the
+    // order stays as it was, no temporary file is left, and the save
+    // reports its failure.
+    struct Case {
+        const char* failing;
+        bool message; // reported to Ui by the save (a first file: by the caller)
+    };
+    for (const Case c : {Case{"Kunde1.S02", true}, Case{"Kunde1.Z02", true}, Case{"Kunde1.S01", false},
+                         Case{".Kunde1.journal", false}}) {
+        TempFolder t;
+        t.copyFixtures("golden");
+        const auto before = snapshot(t);
+        TOrderDoc doc;
+        openChanged(doc, t);
+        RecordingUi ui;
+        {
+            FailWrites full(c.failing);
+            EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
+        }
+        EXPECT_EQ(snapshot(t), before) << c.failing;
+        EXPECT_EQ(ui.texts.size(), c.message ? 1u : 0u) << c.failing;
+        // The document still holds its file and saves once there is room.
+        EXPECT_EQ(doc.HeldFile, t.file("Kunde1.S01"));
+        EXPECT_TRUE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
+        EXPECT_NE(readBytes(t.file("Kunde1.S02")), before.at("Kunde1.S02"));
+        EXPECT_NE(readBytes(t.file("Kunde1.Z01")), before.at("Kunde1.Z01"));
+    }
+}
+
+TEST(OrderFamily, AnInterruptedSaveIsCompletedWhenTheOrderIsOpened)
+{
+    TempFolder t;
+    t.copyFixtures("golden");
+    // Saved elsewhere for the new contents of every file.
+    TempFolder saved;
+    saved.copyFixtures("golden");
+    {
+        TOrderDoc doc;
+        openChanged(doc, saved);
+        doc.Ord.Materialien.pop_back(); // the second material goes
+        ASSERT_TRUE(SaveOrderFile(doc, saved.file("Kunde1.S01"), nullptr));
+    }
+    // The save was killed after its journal: the first file is in place,
+    // the extra-machining file still waits beside the old one, and the
+    // files of the dropped material are still there.
+    writeBytes(t.file("Kunde1.S01"), readBytes(saved.file("Kunde1.S01")));
+    writeBytes(t.file(".Kunde1.Z01.qwertzui1.tmp"), readBytes(saved.file("Kunde1.Z01")));
+    writeBytes(t.file(".Kunde1.F01.asdfghjk2.tmp"), readBytes(saved.file("Kunde1.F01")));
+    writeBytes(t.file(".Kunde1.journal"), "velto-file-group 1\n"
+                                          "R\t.Kunde1.S01.yxcvbnm03.tmp\tKunde1.S01\n"
+                                          "R\t.Kunde1.Z01.qwertzui1.tmp\tKunde1.Z01\n"
+                                          "R\t.Kunde1.F01.asdfghjk2.tmp\tKunde1.F01\n"
+                                          "D\tKunde1.S02\nD\tKunde1.Z02\n");
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
+    EXPECT_EQ(snapshot(t), snapshot(saved));
+    ASSERT_EQ(doc.Ord.Materialien.size(), 1u);
+    for (const auto& r : doc.Ord.Elemente)
+        EXPECT_EQ(r->GWlinks, Currency::fromInt(5));
+}
+
+TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
+{
+    for (const char* protectedFile : {"Kunde1.S01", "Kunde1.Z02", "Kunde1.N01"}) {
+        TempFolder t;
+        t.copyFixtures("golden");
+        TOrderDoc doc;
+        openChanged(doc, t);
+        // Grooves dropped: the .N01 file would be removed.
+        for (auto& r : doc.Ord.Elemente)
+            r->Nuten.clear();
+        ::chmod(t.file(protectedFile).c_str(), 0444);
+        const auto before = snapshot(t);
+        RecordingUi ui;
+        EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << protectedFile;
+        EXPECT_EQ(snapshot(t), before) << protectedFile;
+        ASSERT_EQ(ui.texts.size(), 1u) << protectedFile;
+        EXPECT_EQ(ui.texts[0], std::string(protectedFile) + " " + Writeprotect1);
+    }
+}
+
+TEST(OrderFamily, RowsUnderAnotherHeaderRefuseTheFile)
+{
+    const std::string head = "\"Zuta2000\" 1 \"Eiche\" 190 \"nc\" 100 e\r\nA 0 e\r\nF\r\nF\r\n"
+                             "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0\r\n0 1 0 0 0 0 0 0 0 0 0 0 \"0\" \"\"\r\n";
+    const std::string row = "E 1 1 \"p\" 1 1000 500\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"row before the header", row + head + row, true},
+        {"block before the header", "B 1 0 10 10 1 0 0\r\n" + head + row, true},
+        {"second material", head + row + "\"Zuta2000\" 1 \"Buche\" 160 \"nc\" 100 e\r\n" + row, true},
+        {"same material again", head + row + "\"Zuta2000\" 1 \" eiche\" 190 \"nc\" 100 e\r\n" + row, false},
+        {"no header at all", row + row, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder t;
+        writeBytes(t.file("A.S01"), c.text);
+        TOrderDoc doc;
+        RecordingUi ui;
+        EXPECT_EQ(OpenOrderFiles(doc, t.file("A.S01"), &ui), !c.refused) << c.what;
+        EXPECT_EQ(ui.texts.size(), c.refused ? 1u : 0u) << c.what;
+        if (c.refused) {
+            EXPECT_EQ(doc.OrderFileName, UnbekanntName) << c.what;
+            EXPECT_TRUE(doc.Ord.Elemente.empty()) << c.what;
+            EXPECT_TRUE(doc.Ord.Blocke.empty()) << c.what;
+            continue;
+        }
+        // Every row is written back.
+        ASSERT_TRUE(SaveOrderFile(doc, t.file("A.S01"), nullptr)) << c.what;
+        doc.ReleaseFile();
+        TOrderDoc again;
+        ASSERT_TRUE(OpenOrderFiles(again, t.file("A.S01"), nullptr)) << c.what;
+        EXPECT_EQ(again.Ord.Elemente.size(), 2u) << c.what;
+    }
+}
+
+TEST(OrderFamily, RowIdsStayUniqueAtTheLargestId)
+{
+    TOrdDat ord;
+    for (int id : {2147483647, 2147483647, 1}) {
+        auto r = std::make_unique<TSTKL>();
+        r->Nr = id;
+        ord.Elemente.push_back(std::move(r));
+    }
+    MakeRowIdsUnique(ord);
+    EXPECT_EQ(ord.Elemente[0]->Nr, 2147483647);
+    EXPECT_EQ(ord.Elemente[1]->Nr, 2);
+    EXPECT_EQ(ord.Elemente[2]->Nr, 1);
+}
