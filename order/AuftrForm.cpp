@@ -19,8 +19,12 @@
 #include "order/CollectiveOrder.h"
 #include "order/Consumption.h"
 #include "order/DeskGrid.h"
+#include "order/ErrorPanel.h"
 #include "order/OrderMaterials.h"
+#include "order/ResultsPage.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
+#include "order/OrderWidgets.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -49,11 +53,10 @@ namespace velto {
 
 namespace {
 
-constexpr TColor FormColor = 14139050;
-constexpr TColor TouchButtonColor = 11764830;
+constexpr TColor FormColor = OrderFormColor;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return OrderQ(s); }
+std::string S(const QString& s) { return OrderS(s); }
 
 std::vector<std::unique_ptr<TSTKL>>& RowClipboard()
 {
@@ -63,58 +66,10 @@ std::vector<std::unique_ptr<TSTKL>>& RowClipboard()
 
 TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo, bool shown = true)
 {
-    auto* b = new TZEQRPanelClickBm(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geo);
-    b->SetColor(TouchButtonColor);
-    b->FontColor = clWhite;
-    QFont f(Q(StdFont));
-    f.setBold(true);
-    b->setFont(f);
-    ApplyTouchButtonConvention(b, true);
-    b->setVisible(shown);
-    return b;
+    return MakeOrderButton(parent, name, geo, shown);
 }
 
-void Bind(TZEQRPanelClickBm* b, std::function<void()> f)
-{
-    b->OnClick = [f](QObject*) { f(); };
-}
-
-// The paint box of the cutting plan: the plan's pieces scaled into the box.
-class TPlatte : public QWidget {
-public:
-    TPlatte(QWidget* parent, TFormAuftr* form) : QWidget(parent), form_(form) {}
-    const TSchnittplan* Plan = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), ToQColor(FormColor));
-        if (!Plan || Plan->Lange <= Currency() || Plan->Breite <= Currency())
-            return;
-        const double L = Plan->Lange.toDouble(), W = Plan->Breite.toDouble();
-        const double scale = std::min((width() - 10) / L, (height() - 10) / W);
-        const double ox = (width() - L * scale) / 2, oy = (height() - W * scale) / 2;
-        p.fillRect(QRectF(ox, oy, L * scale, W * scale), Qt::white);
-        p.setPen(Qt::black);
-        p.drawRect(QRectF(ox, oy, L * scale, W * scale));
-        for (const TVTeil& t : Plan->Teile) {
-            const TColor c = t.Typ == 2 ? form_->Blockfarbe
-                           : t.Typ == 3 ? form_->Fullteilfarbe
-                           : t.Typ == 4 ? form_->Restfarbe
-                                        : form_->Elementfarbe;
-            const QRectF r(ox + t.X1.toDouble() * scale, oy + t.Y1.toDouble() * scale,
-                           (t.X2 - t.X1).toDouble() * scale, (t.Y2 - t.Y1).toDouble() * scale);
-            p.fillRect(r, ToQColor(c));
-            p.drawRect(r);
-        }
-    }
-
-private:
-    TFormAuftr* form_;
-};
+void Bind(TZEQRPanelClickBm* b, std::function<void()> f) { BindClick(b, std::move(f)); }
 
 bool IsArrow(int key)
 {
@@ -239,7 +194,6 @@ void TStklGrid::mouseReleaseEvent(QMouseEvent* e)
 
 struct TFormAuftr::Layouts {
     TGridLayout Stkl{"Auftrag", "STKL", 8, {}, {}};
-    TGridLayout Mvl{"Auftrag", "MVL", 12, {}, {}};
 };
 
 TFormAuftr::TFormAuftr(QWidget* Owner)
@@ -255,7 +209,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
 
     ZEQBox1 = new TZEQBox(this);
     ZEQBox1->Color1 = FormColor;
-    ZEQBox1->Color2 = TouchButtonColor;
+    ZEQBox1->Color2 = OrderButtonColor;
     ZEQBox1->acharset = 0;
 
     BookingEnabled = ReadIniBool("Auftrag", "Reservieren", false, KonfigDatei);
@@ -270,8 +224,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     AuftrStucklist->setObjectName(QStringLiteral("AuftrStucklist"));
     AuftrEinst2 = new TZEQSeite(Page);
     AuftrEinst2->setObjectName(QStringLiteral("AuftrEinst2"));
-    AuftrErgebniss = new TZEQSeite(Page);
-    AuftrErgebniss->setObjectName(QStringLiteral("AuftrErgebniss"));
 
     Label151 = new QLabel(this);
     Label151->setObjectName(QStringLiteral("Label151"));
@@ -282,7 +234,19 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
 
     BuildStucklistPage();
     BuildSettingsPage();
-    BuildResultsPage();
+    run_ = std::make_unique<TRunController>(doc_, this);
+    run_->Ui = ui_.get();
+    Results = new TResultsPage(doc_, *run_, Page);
+    AuftrErgebniss = Results;
+    Materialien = Results->Materialien;
+    ButtonSPlan = Results->ButtonSPlan;
+    ButtonEAInf = Results->ButtonEAInf;
+    SPlan = Results->SPlan;
+    SchnittplanBox = Results->SchnittplanBox;
+    Platte = Results->Platte;
+    Matverbrauchsinfo = Results->Matverbrauchsinfo;
+    MVLGrid = Results->MVLGrid;
+    MVLSpaltenea = Results->MVLSpaltenea;
     BuildPanels();
 
     ZEQRPanelClickBm8 = MakeButton(this, "ZEQRPanelClickBm8", QRect(width() - 5 - 30, 2, 30, 30));
@@ -303,7 +267,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
         e->SetValDezMM(MassDezimal);
     aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
 
-    Errorpnl->hide();
     OrderFileHandle = -1;
     ++AuftrFormCount;
     Tag = AuftrFormCount;
@@ -311,8 +274,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
                                      : QStringLiteral("FormAuftr"));
     setWindowTitle(Q(LangText("FormMain", "MMAuftr")));
     Zusatzdaten->hide();
-    Matverbrauchsinfo->hide();
-    SPlan->hide();
     ApplyLanguageTexts();
     SettingsEditsActive = false;
 
@@ -324,20 +285,8 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Fullteilfarbe = ReadIniInt("Auftrag", "fullteilfarbe", 12632256, KonfigDatei);
     Elementfarbe = ReadIniInt("Auftrag", "elementfarbe", 15780518, KonfigDatei);
     Restfarbe = ReadIniInt("Auftrag", "restfarbe", 8421376, KonfigDatei);
-    Materialbuchen->SetChecked(true);
-    Fullteilebuchen->SetChecked(true);
+    Results->Colours = {Blockfarbe, Fullteilfarbe, Elementfarbe, Restfarbe};
     STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
-
-    run_ = std::make_unique<TRunController>(doc_, this);
-    run_->Ui = ui_.get();
-    connect(run_.get(), &TRunController::progress, this, [this](int p) { OptiBar->setValue(p); });
-    connect(run_.get(), &TRunController::message, this,
-            [this](const std::string& s, const std::string& k, bool err) {
-                OptiMeldung->setText(Q(LangText(s, k)));
-                OptiMeldung->setStyleSheet(err ? QStringLiteral("color: red") : QString());
-            });
-    connect(run_.get(), &TRunController::runFinished, this,
-            [this](bool ok, const std::string& s, const std::string& k) { OnRunFinished(ok, s, k); });
 
     ReloadLayout();
     UpdateScrollGauges(STKLGrid);
@@ -345,6 +294,30 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     UpdateScrollGauges(ErrorGrid);
     if (AttachPrintSelectionHook)
         AttachPrintSelectionHook(this);
+}
+
+void TFormAuftr::BuildPanels()
+{
+    RunPnl = new TRunPanel(*run_, this);
+    MatWahlOPtiPnl = RunPnl;
+    OMaterialien = RunPnl->OMaterialien;
+    OptiBar = RunPnl->OptiBar;
+    OptiMeldung = RunPnl->OptiMeldung;
+    Button2 = RunPnl->Button2;
+    Button3 = RunPnl->Button3;
+    Button4 = RunPnl->Button4;
+    abwahl1 = RunPnl->abwahl1;
+    connect(RunPnl, &TRunPanel::startRequested, this, [this](const std::vector<std::string>& t) { StartRun(t); });
+    connect(RunPnl, &TRunPanel::closed, this, [this] { RunPanelClosed(); });
+    connect(RunPnl, &TRunPanel::finished, this, [this] { RunSucceeded(); });
+
+    Errors = new TErrorPanel(*run_, this);
+    Errorpnl = Errors;
+    ErrorGrid = Errors->ErrorGrid;
+    Button7 = Errors->Button7;
+    Button8 = Errors->Button8;
+    connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::FillErrorGrid);
+    connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
 }
 
 void TFormAuftr::BuildStucklistPage()
@@ -477,126 +450,13 @@ void TFormAuftr::BuildSettingsPage()
     edit(Serienfaktor, "Serienfaktor", 1, 99, 0, false);
     maxSchnittlange->Tag = maxSchnittbreite->Tag = aussenlange->Tag = STDSlinks->Tag = 1;
 
-    GroupBox1 = new QWidget(p);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(450, 20, 400, 400);
-    BuchenButton = MakeButton(GroupBox1, "BuchenButton", QRect(10, 10, 150, 40));
-    Bind(BuchenButton, [this] { BuchenButtonClick(); });
-    Materialbuchen = new TZEQCheckbox(GroupBox1);
-    Materialbuchen->setObjectName(QStringLiteral("Materialbuchen"));
-    Materialbuchen->setGeometry(10, 60, 250, 30);
-    Fullteilebuchen = new TZEQCheckbox(GroupBox1);
-    Fullteilebuchen->setObjectName(QStringLiteral("Fullteilebuchen"));
-    Fullteilebuchen->setGeometry(10, 95, 250, 30);
-    BuchungsMaterialien = new QListWidget(GroupBox1);
-    BuchungsMaterialien->setObjectName(QStringLiteral("BuchungsMaterialien"));
-    BuchungsMaterialien->setGeometry(10, 130, 380, 260);
-}
-
-void TFormAuftr::BuildResultsPage()
-{
-    auto* p = AuftrErgebniss;
-    auto* v = new QVBoxLayout(p);
-    auto* head = new QHBoxLayout;
-    Materialien = new QComboBox(p);
-    Materialien->setObjectName(QStringLiteral("Materialien"));
-    head->addWidget(Materialien, 1);
-    ButtonSPlan = MakeButton(p, "ButtonSPlan", QRect(0, 0, 140, 36));
-    ButtonSPlan->setMinimumSize(140, 36);
-    ButtonEAInf = MakeButton(p, "ButtonEAInf", QRect(0, 0, 140, 36));
-    ButtonEAInf->setMinimumSize(140, 36);
-    head->addWidget(ButtonSPlan);
-    head->addWidget(ButtonEAInf);
-    v->addLayout(head);
-    Bind(ButtonSPlan, [this] { ButtonSPlanClick(); });
-    Bind(ButtonEAInf, [this] { ButtonEAInfClick(); });
-    connect(Materialien, &QComboBox::currentIndexChanged, this, [this] {
-        if (!SPlan->isHidden())
-            FillPlanList();
-        else if (!Matverbrauchsinfo->isHidden())
-            MaterialienClick();
-    });
-
-    SPlan = new QWidget(p);
-    SPlan->setObjectName(QStringLiteral("SPlan"));
-    auto* sh = new QHBoxLayout(SPlan);
-    SchnittplanBox = new QListWidget(SPlan);
-    SchnittplanBox->setObjectName(QStringLiteral("SchnittplanBox"));
-    SchnittplanBox->setMaximumWidth(260);
-    auto* platte = new TPlatte(SPlan, this);
-    Platte = platte;
-    Platte->setObjectName(QStringLiteral("Platte"));
-    sh->addWidget(SchnittplanBox);
-    sh->addWidget(Platte, 1);
-    connect(SchnittplanBox, &QListWidget::currentRowChanged, this, [this, platte](int r) {
-        platte->Plan = nullptr;
-        const auto& ms = doc_.Ord.Materialien;
-        if (planMaterial_ >= 0 && planMaterial_ < static_cast<int>(ms.size()) && r >= 0
-            && r < static_cast<int>(ms[static_cast<std::size_t>(planMaterial_)]->Schnittplane.size()))
-            platte->Plan = &ms[static_cast<std::size_t>(planMaterial_)]->Schnittplane[static_cast<std::size_t>(r)];
-        Platte->update();
-    });
-    v->addWidget(SPlan, 1);
-
-    Matverbrauchsinfo = new QWidget(p);
-    Matverbrauchsinfo->setObjectName(QStringLiteral("Matverbrauchsinfo"));
-    auto* mh = new QVBoxLayout(Matverbrauchsinfo);
-    MVLGrid = new QTableWidget(Matverbrauchsinfo);
-    MVLGrid->setObjectName(QStringLiteral("MVLGrid"));
-    MVLGrid->horizontalHeader()->setSectionsMovable(true);
-    MVLGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MVLGrid->verticalHeader()->hide();
-    mh->addWidget(MVLGrid);
-    v->addWidget(Matverbrauchsinfo, 1);
-}
-
-void TFormAuftr::BuildPanels()
-{
-    MatWahlOPtiPnl = new QFrame(this);
-    MatWahlOPtiPnl->setObjectName(QStringLiteral("MatWahlOPtiPnl"));
-    MatWahlOPtiPnl->setFrameShape(QFrame::Box);
-    MatWahlOPtiPnl->setAutoFillBackground(true);
-    MatWahlOPtiPnl->resize(420, 460);
-    OMaterialien = new QListWidget(MatWahlOPtiPnl);
-    OMaterialien->setObjectName(QStringLiteral("OMaterialien"));
-    OMaterialien->setGeometry(10, 40, 400, 260);
-    OptiBar = new QProgressBar(MatWahlOPtiPnl);
-    OptiBar->setObjectName(QStringLiteral("OptiBar"));
-    OptiBar->setGeometry(10, 310, 400, 20);
-    OptiBar->setRange(0, 100);
-    OptiMeldung = new QLabel(MatWahlOPtiPnl);
-    OptiMeldung->setObjectName(QStringLiteral("OptiMeldung"));
-    OptiMeldung->setGeometry(10, 335, 400, 40);
-    OptiMeldung->setWordWrap(true);
-    Button2 = MakeButton(MatWahlOPtiPnl, "Button2", QRect(10, 400, 95, 40));
-    abwahl1 = MakeButton(MatWahlOPtiPnl, "abwahl1", QRect(110, 400, 95, 40));
-    Button3 = MakeButton(MatWahlOPtiPnl, "Button3", QRect(210, 400, 95, 40));
-    Button4 = MakeButton(MatWahlOPtiPnl, "Button4", QRect(315, 400, 95, 40));
-    Bind(Button2, [this] { Button2Click(); });
-    Bind(abwahl1, [this] { abwahl1Click(); });
-    Bind(Button3, [this] { Button3Click(); });
-    Bind(Button4, [this] { Button4Click(); });
-    MatWahlOPtiPnl->hide();
-
-    Errorpnl = new QFrame(this);
-    Errorpnl->setObjectName(QStringLiteral("Errorpnl"));
-    Errorpnl->setFrameShape(QFrame::Box);
-    Errorpnl->setAutoFillBackground(true);
-    Errorpnl->resize(540, 420);
-    ErrorGrid = new QTableWidget(Errorpnl);
-    ErrorGrid->setObjectName(QStringLiteral("ErrorGrid"));
-    ErrorGrid->setGeometry(10, 30, 520, 330);
-    ErrorGrid->setColumnCount(4);
-    ErrorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ErrorGrid->verticalHeader()->hide();
-    const int widths[4] = {60, 80, 80, 280};
-    for (int i = 0; i < 4; ++i)
-        ErrorGrid->setColumnWidth(i, widths[i]);
-    Button7 = MakeButton(Errorpnl, "Button7", QRect(10, 370, 150, 40));
-    Button8 = MakeButton(Errorpnl, "Button8", QRect(380, 370, 150, 40));
-    Bind(Button7, [this] { Button7Click(); });
-    Bind(Button8, [this] { Errorpnl->hide(); });
-    connect(ErrorGrid, &QTableWidget::cellDoubleClicked, this, [this] { Button7Click(); });
+    Booking = new TBookingGroup(doc_, ui_.get(), p);
+    Booking->setGeometry(450, 20, 400, 400);
+    GroupBox1 = Booking;
+    BuchenButton = Booking->BuchenButton;
+    Materialbuchen = Booking->Materialbuchen;
+    Fullteilebuchen = Booking->Fullteilebuchen;
+    BuchungsMaterialien = Booking->BuchungsMaterialien;
 }
 
 TFormAuftr::~TFormAuftr()
@@ -652,7 +512,7 @@ void TFormAuftr::OrderLoaded()
     FillStklGrid();
     ShowOrderSettings();
     SettingsEditsActive = true;
-    FillBookingList();
+    Booking->FillBookingList();
     UpdateScrollGauges(STKLGrid);
 }
 
@@ -752,7 +612,7 @@ void TFormAuftr::ApplyLanguageTexts()
     auto tip = [](TZEQRPanelClickBm* b, const std::string& text) { b->setToolTip(Q(text)); };
     AuftrStucklist->SetCaption(t("Auftr", "Stucklist"));
     AuftrEinst2->SetCaption(t("Auftr", "Einstellungen") + " + " + t("Auftr", "Buchungen"));
-    AuftrErgebniss->SetCaption(t("Auftr", "Erg"));
+    Results->ApplyLanguageTexts();
     tip(optibutton, t("Auftr", "Optimierens"));
     tip(zusdatbutton, t("Auftr", "Zusatzeinst"));
     tip(matbutton, t("FORMMAIN", "MMMatOffnen"));
@@ -765,11 +625,8 @@ void TFormAuftr::ApplyLanguageTexts()
     tip(Listdef, t("Konfig", "Spalte"));
     tip(Sortauf, t("Auftr", "Sortauf"));
     tip(Sortab, t("Auftr", "Sortab"));
-    ErrorGrid->setHorizontalHeaderLabels({Q(t("Auftr", "IndexNr")), Q(t("Konfig", "STKL2")), Q(t("Konfig", "F2")),
-                                          Q(t("ERROR", "Meldung"))});
-    Button7->SetCaption(t("Auftr", "zeigeElement"));
-    Button8->SetCaption(t("FormMain", "cancel"));
-    abwahl1->SetCaption(t("Auftr", "alleabwahlen"));
+    Errors->ApplyLanguageTexts();
+    RunPnl->ApplyLanguageTexts();
     AuftrInfo->setPlaceholderText(Q(t("Auftr", "Auftragsinfo")));
     Zusatzinfo->setPlaceholderText(Q(t("Auftr", "Zusatzinfo")));
     Info1->setPlaceholderText(Q(t("Auftr", "Info1")));
@@ -785,11 +642,7 @@ void TFormAuftr::ApplyLanguageTexts()
     label(Serienfaktor, t("Auftr", "Serienfaktor"));
     label(maxSchnittlange, t("Konfig", "Schnittlange"));
     label(maxSchnittbreite, t("Konfig", "Schnittbreite"));
-    ButtonSPlan->SetCaption(t("Auftr", "Schnittplan"));
-    ButtonEAInf->SetCaption(t("Auftr", "Auftragsinfo"));
-    Materialbuchen->SetCaption(t("Auftr", "Matbuchen"));
-    Fullteilebuchen->SetCaption(t("Auftr", "Fullteilbuchen"));
-    BuchenButton->SetCaption(t("Auftr", "Buchen"));
+    Booking->ApplyLanguageTexts();
     PumZusatdat->clear();
     auto item = [this](const std::string& text, std::function<void()> f) {
         QAction* a = PumZusatdat->addAction(Q(text));
@@ -806,9 +659,6 @@ void TFormAuftr::ApplyLanguageTexts()
     Spaltenea = PumZusatdat->addMenu(Q(t("Konfig", "Spalte")));
     item(t("Auftr", "Sortauf"), [this] { Sortieren1Click(); });
     item(t("Auftr", "Sortab"), [this] { Sortierenabsteigend1Click(); });
-    if (!MVLSpaltenea)
-        MVLSpaltenea = new QMenu(this);
-    MVLSpaltenea->setTitle(Q(t("Konfig", "Spalte")));
 }
 
 void TFormAuftr::LoadDesignationList()
@@ -856,7 +706,7 @@ void TFormAuftr::LoadColumnLayout()
     if (STKLGrid->rowCount() > 0 && SettingsEditsActive)
         CommitStklGrid();
     LoadGridLayout(*STKLGrid, layouts_->Stkl, DesktopPfad);
-    LoadGridLayout(*MVLGrid, layouts_->Mvl, DesktopPfad);
+    Results->LoadColumnLayout(DesktopPfad);
     BuildColumnMenus();
 }
 
@@ -864,8 +714,6 @@ void TFormAuftr::BuildColumnMenus()
 {
     if (Spaltenea)
         Spaltenea->clear();
-    if (MVLSpaltenea)
-        MVLSpaltenea->clear();
     const auto& keys = layouts_->Stkl.Columns.Key;
     for (std::size_t c = 0; c < keys.size(); ++c) {
         const int n = keys[c];
@@ -876,22 +724,6 @@ void TFormAuftr::BuildColumnMenus()
         a->setCheckable(true);
         a->setChecked(!STKLGrid->isColumnHidden(static_cast<int>(c)));
         connect(a, &QAction::triggered, this, [this, n] { ToggleColumn(n); });
-    }
-    const auto& mkeys = layouts_->Mvl.Columns.Key;
-    for (std::size_t c = 0; c < mkeys.size(); ++c) {
-        const int n = mkeys[c];
-        if (n < 1 || !MVLSpaltenea)
-            continue;
-        QAction* a = MVLSpaltenea->addAction(Q(LangText("Konfig", "MVL" + std::to_string(n))));
-        a->setObjectName(Q("MVLp" + std::to_string(n)));
-        a->setCheckable(true);
-        a->setChecked(!MVLGrid->isColumnHidden(static_cast<int>(c)));
-        const int col = static_cast<int>(c);
-        connect(a, &QAction::triggered, this, [this, col](bool on) {
-            MVLGrid->setColumnHidden(col, !on);
-            if (on)
-                MVLGrid->setColumnWidth(col, 60);
-        });
     }
 }
 
@@ -921,7 +753,7 @@ void TFormAuftr::ReloadLayout()
 void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
 {
     SaveGridLayout(*STKLGrid, layouts_->Stkl, DeskFile);
-    SaveGridLayout(*MVLGrid, layouts_->Mvl, DeskFile);
+    Results->SaveColumnLayout(DeskFile);
     WriteIniInt("Auftrag", "SplitterZusDatGrosse", Zusatzdaten->height(), DesktopPfad);
 }
 
@@ -1812,22 +1644,8 @@ void TFormAuftr::AMOptiOptiClick()
     if (!SaveBeforeRun())
         return;
     infoPanelWasVisible_ = !Zusatzdaten->isHidden();
-    OptiBar->setValue(0);
-    OptiMeldung->clear();
-    Button3->SetCaption(LangText("Auftr", "Optimierens"));
-    Button2->SetCaption(LangText("Auftr", "allewahlen"));
-    Button4->SetCaption(LangText("FormMain", "cancel"));
-    OMaterialien->clear();
-    for (const std::string& m : materials) {
-        auto* it = new QListWidgetItem(Q(m), OMaterialien);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Checked);
-    }
-    ShowCentred(MatWahlOPtiPnl);
     Page->setEnabled(false);
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-    Button3->setFocus();
+    RunPnl->Open(materials);
 }
 
 void TFormAuftr::AMOptiTestenClick()
@@ -1840,34 +1658,21 @@ void TFormAuftr::AMOptiTestenClick()
         AMOptiFehlerlistClick();
 }
 
-void TFormAuftr::FillErrorGrid()
-{
-    const auto& list = run_->ErrorList;
-    ErrorGrid->setRowCount(static_cast<int>(list.size()));
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const TError& e = list[static_cast<std::size_t>(i)];
-        const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
-        for (int c = 0; c < 4; ++c)
-            ErrorGrid->setItem(i, c, new QTableWidgetItem(Q(cells[c])));
-    }
-}
+void TFormAuftr::AMOptiFehlerlistClick() { Errors->ShowErrors(); }
+void TFormAuftr::Button7Click() { Errors->Button7Click(); }
+void TFormAuftr::Button2Click() { RunPnl->Button2Click(); }
+void TFormAuftr::abwahl1Click() { RunPnl->abwahl1Click(); }
+void TFormAuftr::Button3Click() { RunPnl->Button3Click(); }
+void TFormAuftr::Button4Click() { RunPnl->Button4Click(); }
+void TFormAuftr::ButtonSPlanClick() { Results->ButtonSPlanClick(); }
+void TFormAuftr::ButtonEAInfClick() { Results->ButtonEAInfClick(); }
+void TFormAuftr::MaterialienClick() { Results->MaterialienClick(); }
+void TFormAuftr::BuchenButtonClick() { Booking->BuchenButtonClick(); }
 
-void TFormAuftr::AMOptiFehlerlistClick()
+void TFormAuftr::ShowErrorRow(int Id)
 {
-    FillErrorGrid();
-    ShowCentred(Errorpnl);
-    ErrorGrid->setFocus();
-}
-
-void TFormAuftr::Button7Click()
-{
-    const int r = ErrorGrid->currentRow();
-    if (r < 0 || r >= static_cast<int>(run_->ErrorList.size()))
-        return;
-    const int id = run_->ErrorList[static_cast<std::size_t>(r)].Id;
-    Errorpnl->hide();
     for (int i = 0; i < RowCount(); ++i)
-        if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == id) {
+        if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == Id) {
             ChosenErrorRow = i + 1;
             Page->SetActivePage(AuftrStucklist);
             FillStklGrid();
@@ -1877,162 +1682,31 @@ void TFormAuftr::Button7Click()
         }
 }
 
-void TFormAuftr::Button2Click()
+void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        OMaterialien->item(i)->setCheckState(Qt::Checked);
-}
-
-void TFormAuftr::abwahl1Click()
-{
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        OMaterialien->item(i)->setCheckState(Qt::Unchecked);
-}
-
-void TFormAuftr::Button3Click()
-{
-    if (run_->Running())
-        return;
     FillStklGrid();
-    std::vector<std::string> ticked;
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        if (OMaterialien->item(i)->checkState() == Qt::Checked)
-            ticked.push_back(S(OMaterialien->item(i)->text()));
     run_->Rand = Currency::fromDouble(STDSlinks->Value());
     run_->Aussenlange = Currency::fromDouble(aussenlange->Value());
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    run_->Start(ticked);
+    run_->Start(Ticked);
 }
 
-void TFormAuftr::Button4Click()
+void TFormAuftr::RunPanelClosed()
 {
-    if (run_->Running()) {
-        run_->Cancel();
-        return;
-    }
-    run_->Close();
-    MatWahlOPtiPnl->hide();
     Page->setEnabled(true);
-    FillBookingList();
-    FillResults();
+    Booking->FillBookingList();
+    Results->FillResults();
 }
 
-void TFormAuftr::OnRunFinished(bool Success, const std::string&, const std::string&)
+void TFormAuftr::RunSucceeded()
 {
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-    if (!Success) {
-        if (!run_->ErrorList.empty())
-            FillErrorGrid();
-        return;
-    }
-    MatWahlOPtiPnl->hide();
-    Page->setEnabled(true);
-    FillBookingList();
-    FillResults();
+    RunPanelClosed();
     if (ResultsShown()) {
         Page->SetActivePage(AuftrErgebniss);
-        ButtonSPlanClick();
+        Results->ButtonSPlanClick();
     }
-}
-
-void TFormAuftr::FillResults()
-{
-    Materialien->blockSignals(true);
-    Materialien->clear();
-    for (const auto& m : doc_.Ord.Materialien)
-        Materialien->addItem(Q(m->Material.str()));
-    Materialien->blockSignals(false);
-}
-
-void TFormAuftr::FillPlanList()
-{
-    SchnittplanBox->clear();
-    planMaterial_ = Materialien->currentIndex();
-    const auto& ms = doc_.Ord.Materialien;
-    if (planMaterial_ < 0 || planMaterial_ >= static_cast<int>(ms.size()))
-        return;
-    const TMOrd& m = *ms[static_cast<std::size_t>(planMaterial_)];
-    int k = 0;
-    for (const TSchnittplan& p : m.Schnittplane)
-        SchnittplanBox->addItem(Q(SchnittplanText + " " + std::to_string(++k) + "  " + std::to_string(p.Anzahl)
-                                  + " x  " + FormatLength(MMToDisplay(p.Lange)) + " x "
-                                  + FormatLength(MMToDisplay(p.Breite))));
-    if (SchnittplanBox->count() > 0)
-        SchnittplanBox->setCurrentRow(0);
-}
-
-void TFormAuftr::ButtonSPlanClick()
-{
-    if (!ResultsShown())
-        return;
-    SPlan->show();
-    Matverbrauchsinfo->hide();
-    if (Materialien->currentIndex() < 0 && Materialien->count() > 0)
-        Materialien->setCurrentIndex(0);
-    FillPlanList();
-}
-
-void TFormAuftr::ButtonEAInfClick()
-{
-    SPlan->hide();
-    Matverbrauchsinfo->show();
-    MaterialienClick();
-}
-
-void TFormAuftr::MaterialienClick()
-{
-    const std::string material = S(Materialien->currentText());
-    MVLGrid->setRowCount(0);
-    if (material.empty())
-        return;
-    MaterialConsumption(doc_.Ord, material);
-    const auto rows = ConsumptionGridTexts(doc_.Ord, material);
-    MVLGrid->setRowCount(static_cast<int>(rows.size()));
-    const auto& keys = layouts_->Mvl.Columns.Key;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(keys.size()); ++c) {
-            const int n = keys[static_cast<std::size_t>(c)];
-            if (n < 1 || n > 12)
-                continue;
-            const std::string& text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n - 1)];
-            MVLGrid->setItem(r, c, new QTableWidgetItem(Q(text)));
-        }
-}
-
-void TFormAuftr::FillBookingList()
-{
-    BuchungsMaterialien->clear();
-    for (const TBuchung& b : doc_.Ord.Buchungen) {
-        auto* it = new QListWidgetItem(Q(b.Material.str()), BuchungsMaterialien);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(b.Gebucht ? Qt::Checked : Qt::Unchecked);
-        if (b.Gebucht)
-            it->setFlags(it->flags() & ~Qt::ItemIsEnabled);
-    }
-}
-
-void TFormAuftr::BuchenButtonClick()
-{
-    std::vector<std::string> ticked;
-    for (int i = 0; i < BuchungsMaterialien->count(); ++i) {
-        QListWidgetItem* it = BuchungsMaterialien->item(i);
-        if (it->checkState() == Qt::Checked && (it->flags() & Qt::ItemIsEnabled))
-            ticked.push_back(S(it->text()));
-    }
-    BookMaterials(doc_.Ord, ticked, Materialbuchen->Checked(), Fullteilebuchen->Checked(), ui_.get());
-    FillBookingList();
 }
 
 // ---------------------------------------------------------------- window
-
-void TFormAuftr::ShowCentred(QWidget* Panel)
-{
-    Panel->move((width() - Panel->width()) / 2, (height() - Panel->height()) / 2);
-    Panel->show();
-    Panel->raise();
-}
 
 void TFormAuftr::showEvent(QShowEvent* e)
 {
@@ -2077,9 +1751,7 @@ void TFormAuftr::FormClose()
             && ZEQBox1->MessageBox(LangText("Auftr", "BuchenAsk"), LangText("Auftr", "offenebuchungen"),
                                    MB_YESNO | MB_ICONQUESTION)
                    == IDYES) {
-            for (int i = 0; i < BuchungsMaterialien->count(); ++i)
-                BuchungsMaterialien->item(i)->setCheckState(Qt::Checked);
-            BuchenButtonClick();
+            Booking->BookAll();
         }
     }
     // The designation and coating lists go back through the safe writer:

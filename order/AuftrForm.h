@@ -37,6 +37,10 @@ class TMmInch;
 class TZEQCheckbox;
 class TRunController;
 class TFormAuftr;
+class TResultsPage;
+class TRunPanel;
+class TErrorPanel;
+class TBookingGroup;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
@@ -176,7 +180,13 @@ public:
     TRunController* Run() const { return run_.get(); }
     bool ResultsShown() const;
 
-    // ---- Controls ----
+    // ---- Pages and panels (children of the window) ----
+    TResultsPage* Results = nullptr;
+    TRunPanel* RunPnl = nullptr;
+    TErrorPanel* Errors = nullptr;
+    TBookingGroup* Booking = nullptr;
+
+    // ---- Controls (those of the pages and panels point into them) ----
     TZEQBox* ZEQBox1 = nullptr;
     TZEQSeiteControl* Page = nullptr;
     TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
@@ -238,14 +248,12 @@ private:
 
     void BuildStucklistPage();
     void BuildSettingsPage();
-    void BuildResultsPage();
     void BuildPanels();
     void LoadColumnLayout();
     void BuildColumnMenus();
     void ToggleColumn(int n);
     bool FormCloseQuery();
     void FormClose();
-    void ShowCentred(QWidget* Panel);
     void SetCell(int Row, int Col, const std::string& Text);
     std::string Cell(int Row, int Col) const;
     void SetCursor(int Row, int Col);
@@ -263,11 +271,13 @@ private:
     void TListExit();
     bool AddDesignation(const std::string& Text);
     void RememberCell();
-    void OnRunFinished(bool Success, const std::string& Section, const std::string& Key);
-    void FillResults();
-    void FillPlanList();
-    void FillBookingList();
-    void FillErrorGrid();
+    // The run hand-off: the run panel asks to start, and the window
+    // re-enables its pages and refreshes the results when it closes.
+    void StartRun(const std::vector<std::string>& Ticked);
+    void RunPanelClosed();
+    void RunSucceeded();
+    // Shows the parts-list row with id Id (a fault chosen in the error panel).
+    void ShowErrorRow(int Id);
     bool SaveBeforeRun();
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -290,7 +300,6 @@ private:
     bool infoPanelWasVisible_ = false;
     int rememberedCol_ = -1, rememberedRow_ = -1;
     std::string rememberedText_;
-    int planMaterial_ = -1;
 };
 
 } // namespace velto
