@@ -21,6 +21,7 @@
 #include "order/DeskGrid.h"
 #include "order/ErrorPanel.h"
 #include "order/OrderMaterials.h"
+#include "order/OrderButtonPictures.h"
 #include "order/ResultsPage.h"
 #include "order/RunController.h"
 #include "order/RunPanel.h"
@@ -124,6 +125,13 @@ TStklGrid::TStklGrid(TFormAuftr* Form, QWidget* Parent) : QTableWidget(Parent), 
 
 void TStklGrid::keyPressEvent(QKeyEvent* e)
 {
+    // While a combo lies over the cell, the keys are its keys, also when
+    // they reach the grid (a key sent to the grid, or the grid refocused).
+    for (QComboBox* box : {form_->Material, form_->Bezeichnung})
+        if (!box->isHidden()) {
+            QApplication::sendEvent(box->lineEdit(), e);
+            return;
+        }
     bool consumed = false;
     form_->GridSTKLKeyDown(e, consumed);
     if (consumed)
@@ -289,6 +297,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
 
     ReloadLayout();
+    SetOrderStripPictures(this);
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
     UpdateScrollGauges(ErrorGrid);
@@ -318,6 +327,8 @@ void TFormAuftr::BuildPanels()
     Button8 = Errors->Button8;
     connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::FillErrorGrid);
     connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
+    connect(Errors, &TErrorPanel::blockChosen, this, [this] { ChosenErrorRow = -1; FillStklGrid(); });
+    connect(Errors, &TErrorPanel::emptyRowChosen, this, [this] { ChosenErrorRow = -1; FillStklGrid(); });
 }
 
 void TFormAuftr::BuildStucklistPage()
@@ -513,6 +524,7 @@ void TFormAuftr::OrderLoaded()
     ShowOrderSettings();
     SettingsEditsActive = true;
     Booking->FillBookingList();
+    Results->LoadResults();
     UpdateScrollGauges(STKLGrid);
 }
 
@@ -928,19 +940,28 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     editing_ = ColumnKind(col) != KindTick;
     if (key == Qt::Key_Shift)
         editing_ = false;
-    // 3. The combo boxes of the designation and material columns.
-    if (!ctrl && !IsArrow(key) && !IsModifierKey(key) && withinRows) {
+    // 3. The combo boxes of the designation and material columns: a key
+    // opens the list over the cell. A typed character becomes the combo's
+    // text, as it would replace the text of any other cell; other keys open
+    // it on the cell's text. Tab and Escape move on or leave as elsewhere.
+    const bool opensCombo = !ctrl && !IsArrow(key) && !IsModifierKey(key) && key != Qt::Key_Tab
+                            && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+    if (opensCombo && withinRows) {
+        QComboBox* box = ComboOfColumn(n);
         // An open editor holding text in the designation column keeps its
-        // text (the key goes on); otherwise the list opens over the cell.
-        if (n == StklTeilbez && Bezeichnung->isHidden() && !(editorOpen_ && !TrimText(Cell(row, col)).empty())
-            && doc_.Ord.Param.Bezeichnungsliste) {
-            PlaceComboOverCell(Bezeichnung);
+        // text (the key goes on).
+        if (box == Bezeichnung && editorOpen_ && !TrimText(Cell(row, col)).empty())
+            box = nullptr;
+        if (box && box->isHidden()) {
             Consumed = true;
-            return;
-        }
-        if (n == StklPlakb && Material->isHidden()) {
-            PlaceComboOverCell(Material);
-            Consumed = true;
+            if (RowInBlock(row)) {
+                editing_ = false;
+                BlockMessage();
+                return;
+            }
+            const char32_t ch = KeyChar(e);
+            const QString typed = ch >= 32 ? e->text() : QString();
+            PlaceComboOverCell(box, typed.isEmpty() ? nullptr : &typed);
             return;
         }
     }
@@ -973,8 +994,9 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
         Consumed = true;
         return;
     }
-    // 7.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && withinRows) {
+    // 7. Enter, and Tab as well, takes the cell and moves on along the
+    // Enter path.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Tab && !ctrl)) && withinRows) {
         EnterPressed = true;
         const std::string text = Cell(row, col);
         bool movesOnly = false;
@@ -1062,6 +1084,13 @@ void TFormAuftr::STKLGridKeyPress(char32_t Key)
     if (row == RowCount() && newRowFlag_) {
         NewRowFromKey();
         row = STKLGrid->currentRow();
+        // The first key of a new row in a combo column opens the list with
+        // the key as its text.
+        if (QComboBox* box = ComboOfColumn(LogicalColumn(col)); box && Key >= 32 && row < RowCount()) {
+            const QString typed = QString::fromUcs4(&Key, 1);
+            PlaceComboOverCell(box, &typed);
+            return;
+        }
     }
     if (row >= RowCount() || col < 0)
         return;
@@ -1232,18 +1261,33 @@ void TFormAuftr::AdvanceStklCell()
 
 // ---------------------------------------------------------------- combos
 
-void TFormAuftr::PlaceComboOverCell(QComboBox* Box)
+QComboBox* TFormAuftr::ComboOfColumn(int n) const
+{
+    if (n == StklPlakb)
+        return Material;
+    if (n == StklTeilbez && doc_.Ord.Param.Bezeichnungsliste)
+        return Bezeichnung;
+    return nullptr;
+}
+
+void TFormAuftr::PlaceComboOverCell(QComboBox* Box, const QString* Typed)
 {
     const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
     RememberCell();
     const QRect r = STKLGrid->visualRect(STKLGrid->model()->index(row, col));
-    Box->setGeometry(r.left(), r.top(), STKLGrid->columnWidth(col), std::max(r.height(), 24));
     if (Box == Material && MatListChanged)
         FillMaterialCombo();
-    Box->setEditText(Q(Cell(row, col)));
+    // At least wide enough for the longest entry: a narrow column must not
+    // cut the names the list offers.
+    const int width = std::max(STKLGrid->columnWidth(col), Box->sizeHint().width());
+    Box->setGeometry(r.left(), r.top(), width, std::max(r.height(), 24));
+    Box->view()->setMinimumWidth(width);
+    Box->setEditText(Typed ? *Typed : Q(Cell(row, col)));
     Box->show();
     Box->raise();
     Box->setFocus();
+    if (!Typed)
+        Box->lineEdit()->selectAll();
 }
 
 bool TFormAuftr::AddDesignation(const std::string& Text)
@@ -1328,7 +1372,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
     if ((bez || mat) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             if (bez)
                 DesignationEnter();
             else
@@ -1684,6 +1728,7 @@ void TFormAuftr::ShowErrorRow(int Id)
 
 void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
+    Results->ClearForRun();
     FillStklGrid();
     run_->Rand = Currency::fromDouble(STDSlinks->Value());
     run_->Aussenlange = Currency::fromDouble(aussenlange->Value());

@@ -1,11 +1,15 @@
 // The run panel of the order window: the order's materials to tick, the
-// run's progress bar and message line, and the buttons that tick all, tick
-// none, start and cancel or close. It shows what the run controller reports;
-// starting the run with the window's margins and what follows a run are the
-// window's (startRequested, closed, finished).
+// run's progress bar, the material being optimised, the elapsed time and
+// the message line, the buttons that tick all, tick none, start and cancel
+// or close, and the margin and gap control of the highlighted material. It
+// shows what the run controller reports; starting the run with the
+// window's margins and what follows a run are the window's (startRequested,
+// closed, finished).
 #pragma once
 
+#include "common/Currency.h"
 #include "controls/ZEQPages.h"
+#include "order/OrderMaterials.h"
 
 #include <QFrame>
 
@@ -19,6 +23,7 @@ class QProgressBar;
 namespace velto {
 
 class TRunController;
+class TMmInch;
 
 class TRunPanel : public QFrame {
     Q_OBJECT
@@ -33,12 +38,26 @@ public:
     void abwahl1Click(); // tick none
     void Button3Click(); // start
     void Button4Click(); // cancel the run, or close the panel
+    // The margin and gap control of the highlighted material: opens it /
+    // stores the corrections in the material's file and closes it.
+    void ZEQRPanelClickBm3Click();
+    void ZEQRPanelClickBm4Click();
     void ApplyLanguageTexts();
 
+    QLabel *Label28 = nullptr, *Label29 = nullptr;
     QListWidget* OMaterialien = nullptr;
     QProgressBar* OptiBar = nullptr;
+    QLabel* OptiAktMat = nullptr;
+    QLabel* Label134 = nullptr;
     QLabel* OptiMeldung = nullptr;
     TZEQRPanelClickBm *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *abwahl1 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm3 = nullptr;
+    // The margin and gap control.
+    QFrame* ContrPnl = nullptr;
+    QLabel *Label20 = nullptr, *Label27 = nullptr, *Label11 = nullptr, *Label19 = nullptr, *Label18 = nullptr,
+           *Label10 = nullptr, *deltarand = nullptr, *deltazwischenraum = nullptr;
+    TMmInch *MmInch1 = nullptr, *MmInch5 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm4 = nullptr;
 
 signals:
     // Start was pressed with these materials ticked.
@@ -51,9 +70,12 @@ signals:
     void failedWithErrors();
 
 private:
-    void OnRunFinished(bool Success);
+    void OnRunFinished(bool Success, const std::string& Key);
+    void ShowMessage(const std::string& Text, bool Error);
+    void ShowRunLines(bool Shown);
 
     TRunController& run_;
+    TMarginGap margin_;
 };
 
 } // namespace velto
