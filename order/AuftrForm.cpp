@@ -125,13 +125,6 @@ TStklGrid::TStklGrid(TFormAuftr* Form, QWidget* Parent) : QTableWidget(Parent), 
 
 void TStklGrid::keyPressEvent(QKeyEvent* e)
 {
-    // While a combo lies over the cell, the keys are its keys, also when
-    // they reach the grid (a key sent to the grid, or the grid refocused).
-    for (QComboBox* box : {form_->Material, form_->Bezeichnung})
-        if (!box->isHidden()) {
-            QApplication::sendEvent(box->lineEdit(), e);
-            return;
-        }
     bool consumed = false;
     form_->GridSTKLKeyDown(e, consumed);
     if (consumed)
@@ -940,28 +933,19 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     editing_ = ColumnKind(col) != KindTick;
     if (key == Qt::Key_Shift)
         editing_ = false;
-    // 3. The combo boxes of the designation and material columns: a key
-    // opens the list over the cell. A typed character becomes the combo's
-    // text, as it would replace the text of any other cell; other keys open
-    // it on the cell's text. Tab and Escape move on or leave as elsewhere.
-    const bool opensCombo = !ctrl && !IsArrow(key) && !IsModifierKey(key) && key != Qt::Key_Tab
-                            && key != Qt::Key_Backtab && key != Qt::Key_Escape;
-    if (opensCombo && withinRows) {
-        QComboBox* box = ComboOfColumn(n);
+    // 3. The combo boxes of the designation and material columns.
+    if (!ctrl && !IsArrow(key) && !IsModifierKey(key) && withinRows) {
         // An open editor holding text in the designation column keeps its
-        // text (the key goes on).
-        if (box == Bezeichnung && editorOpen_ && !TrimText(Cell(row, col)).empty())
-            box = nullptr;
-        if (box && box->isHidden()) {
+        // text (the key goes on); otherwise the list opens over the cell.
+        if (n == StklTeilbez && Bezeichnung->isHidden() && !(editorOpen_ && !TrimText(Cell(row, col)).empty())
+            && doc_.Ord.Param.Bezeichnungsliste) {
+            PlaceComboOverCell(Bezeichnung);
             Consumed = true;
-            if (RowInBlock(row)) {
-                editing_ = false;
-                BlockMessage();
-                return;
-            }
-            const char32_t ch = KeyChar(e);
-            const QString typed = ch >= 32 ? e->text() : QString();
-            PlaceComboOverCell(box, typed.isEmpty() ? nullptr : &typed);
+            return;
+        }
+        if (n == StklPlakb && Material->isHidden()) {
+            PlaceComboOverCell(Material);
+            Consumed = true;
             return;
         }
     }
@@ -994,9 +978,8 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
         Consumed = true;
         return;
     }
-    // 7. Enter, and Tab as well, takes the cell and moves on along the
-    // Enter path.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Tab && !ctrl)) && withinRows) {
+    // 7.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && withinRows) {
         EnterPressed = true;
         const std::string text = Cell(row, col);
         bool movesOnly = false;
@@ -1084,13 +1067,6 @@ void TFormAuftr::STKLGridKeyPress(char32_t Key)
     if (row == RowCount() && newRowFlag_) {
         NewRowFromKey();
         row = STKLGrid->currentRow();
-        // The first key of a new row in a combo column opens the list with
-        // the key as its text.
-        if (QComboBox* box = ComboOfColumn(LogicalColumn(col)); box && Key >= 32 && row < RowCount()) {
-            const QString typed = QString::fromUcs4(&Key, 1);
-            PlaceComboOverCell(box, &typed);
-            return;
-        }
     }
     if (row >= RowCount() || col < 0)
         return;
@@ -1261,33 +1237,18 @@ void TFormAuftr::AdvanceStklCell()
 
 // ---------------------------------------------------------------- combos
 
-QComboBox* TFormAuftr::ComboOfColumn(int n) const
-{
-    if (n == StklPlakb)
-        return Material;
-    if (n == StklTeilbez && doc_.Ord.Param.Bezeichnungsliste)
-        return Bezeichnung;
-    return nullptr;
-}
-
-void TFormAuftr::PlaceComboOverCell(QComboBox* Box, const QString* Typed)
+void TFormAuftr::PlaceComboOverCell(QComboBox* Box)
 {
     const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
     RememberCell();
     const QRect r = STKLGrid->visualRect(STKLGrid->model()->index(row, col));
+    Box->setGeometry(r.left(), r.top(), STKLGrid->columnWidth(col), std::max(r.height(), 24));
     if (Box == Material && MatListChanged)
         FillMaterialCombo();
-    // At least wide enough for the longest entry: a narrow column must not
-    // cut the names the list offers.
-    const int width = std::max(STKLGrid->columnWidth(col), Box->sizeHint().width());
-    Box->setGeometry(r.left(), r.top(), width, std::max(r.height(), 24));
-    Box->view()->setMinimumWidth(width);
-    Box->setEditText(Typed ? *Typed : Q(Cell(row, col)));
+    Box->setEditText(Q(Cell(row, col)));
     Box->show();
     Box->raise();
     Box->setFocus();
-    if (!Typed)
-        Box->lineEdit()->selectAll();
 }
 
 bool TFormAuftr::AddDesignation(const std::string& Text)
@@ -1372,7 +1333,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
     if ((bez || mat) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (bez)
                 DesignationEnter();
             else
