@@ -5,6 +5,7 @@
 #include "common/Units.h"
 #include "controls/MmInch.h"
 #include "order/OrderButtonPictures.h"
+#include "order/OrderMaterials.h"
 #include "order/OrderWidgets.h"
 #include "order/RunController.h"
 
@@ -44,7 +45,8 @@ Currency Shown(const TMmInch* e) { return Currency::fromDouble(e->Value()); }
 
 } // namespace
 
-TRunPanel::TRunPanel(TRunController& Run, QWidget* Window) : QFrame(Window), run_(Run)
+TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
+    : QFrame(Window), run_(Run), margin_(std::make_unique<TMarginGap>())
 {
     setObjectName(QStringLiteral("MatWahlOPtiPnl"));
     setFrameShape(QFrame::Box);
@@ -114,6 +116,8 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window) : QFrame(Window), run
             [this](bool ok, const std::string&, const std::string& k) { OnRunFinished(ok, k); });
     ShowMessage({}, false);
 }
+
+TRunPanel::~TRunPanel() = default;
 
 void TRunPanel::ApplyLanguageTexts()
 {
@@ -228,19 +232,19 @@ void TRunPanel::OnRunFinished(bool Success, const std::string& Key)
 
 void TRunPanel::ZEQRPanelClickBm3Click()
 {
-    margin_ = TMarginGap();
+    *margin_ = TMarginGap();
     const QList<QListWidgetItem*> chosen = OMaterialien->selectedItems();
     QListWidgetItem* item = !chosen.isEmpty() ? chosen.front() : OMaterialien->currentItem();
     if (!item || !item->isSelected() || run_.Running())
         return;
     const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
-    if (!OpenMarginGap(OrderS(item->text()), kerf, run_.Rand, margin_, run_.Ui))
+    if (!OpenMarginGap(OrderS(item->text()), kerf, run_.Rand, *margin_, run_.Ui))
         return;
-    Label27->setText(OrderQ(margin_.Material));
-    deltarand->setText(OrderQ(FormatLength(margin_.Rand)));
-    deltazwischenraum->setText(OrderQ(FormatLength(margin_.Zwischenraum)));
-    MmInch1->SetValue(margin_.MmInch1.toDouble());
-    MmInch5->SetValue(margin_.MmInch5.toDouble());
+    Label27->setText(OrderQ(margin_->Material));
+    deltarand->setText(OrderQ(FormatLength(margin_->Rand)));
+    deltazwischenraum->setText(OrderQ(FormatLength(margin_->Zwischenraum)));
+    MmInch1->SetValue(margin_->MmInch1.toDouble());
+    MmInch5->SetValue(margin_->MmInch5.toDouble());
     ContrPnl->show();
     ContrPnl->raise();
     MmInch1->setFocus();
@@ -250,7 +254,7 @@ void TRunPanel::ZEQRPanelClickBm4Click()
 {
     const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
     // A file that could not be written keeps the control open.
-    if (!StoreMarginGap(margin_, Shown(MmInch1), Shown(MmInch5), kerf, run_.Rand, run_.Ui))
+    if (!StoreMarginGap(*margin_, Shown(MmInch1), Shown(MmInch5), kerf, run_.Rand, run_.Ui))
         return;
     ContrPnl->hide();
 }

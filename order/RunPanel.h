@@ -7,12 +7,11 @@
 // closed, finished).
 #pragma once
 
-#include "common/Currency.h"
 #include "controls/ZEQPages.h"
-#include "order/OrderMaterials.h"
 
 #include <QFrame>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +23,14 @@ namespace velto {
 
 class TRunController;
 class TMmInch;
+struct TMarginGap;
 
 class TRunPanel : public QFrame {
     Q_OBJECT
 public:
     // Window: the order window the panel is shown centred over.
     TRunPanel(TRunController& Run, QWidget* Window);
+    ~TRunPanel() override;
 
     // Lists Materials, all ticked, and shows the panel with the start
     // button focused.
@@ -75,7 +76,8 @@ private:
     void ShowRunLines(bool Shown);
 
     TRunController& run_;
-    TMarginGap margin_;
+    // The material file of the open margin and gap control.
+    std::unique_ptr<TMarginGap> margin_;
 };
 
 } // namespace velto

@@ -39,6 +39,8 @@ protected:
     void RunAll(TFormAuftr* w)
     {
         w->resize(1024, 740);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->AMOptiOptiClick();
         ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
         QSignalSpy done(w->Run(), &TRunController::runFinished);
@@ -47,6 +49,22 @@ protected:
             ASSERT_TRUE(done.wait(180000));
         }
         ASSERT_TRUE(done.at(0).at(0).toBool()) << w->OptiMeldung->text().toStdString();
+    }
+
+    // Opens Run1 from whichever of its files are there now, as the main
+    // window's open command does.
+    TFormAuftr* Reopen()
+    {
+        TFormAuftr* w = NewWindow();
+        w->SetOrderFileName(Stucklistenpfad + "Run1.S01");
+        w->LoadOrderSettings();
+        for (const std::string& f : listFilesNoCase(Stucklistenpfad, "Run1.S*")) {
+            std::string file = Stucklistenpfad + f;
+            EXPECT_TRUE(w->LoadOrderFile(file, false)) << f << " " << (messages_.empty() ? "" : messages_.back());
+        }
+        w->CreateMissingMaterialFiles();
+        w->OrderLoaded();
+        return w;
     }
 
     static const TMOrd* Record(TFormAuftr* w, const std::string& name)
@@ -68,7 +86,6 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
     ASSERT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
     ASSERT_TRUE(r->PlanViewOpened());
     ASSERT_TRUE(r->Platte->HasPlan());
-    r->Platte->resize(800, 600);
 
     const std::string material = r->Materialien->currentText().toStdString();
     const TMOrd* m = Record(w, material);
@@ -216,7 +233,7 @@ TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
     EXPECT_TRUE(w->close());
     DeleteWindow(w);
 
-    TFormAuftr* again = OpenRun1();
+    TFormAuftr* again = Reopen();
     EXPECT_TRUE(again->ResultsShown());
     std::vector<std::pair<std::string, std::vector<std::size_t>>> after;
     for (const auto& m : again->Doc().Ord.Materialien) {
@@ -231,9 +248,12 @@ TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
     EXPECT_TRUE(again->Results->ZEQRPanelClickBm116->isHidden());
     EXPECT_TRUE(again->Results->Platte->HasPlan());
 
+    answers_ = {IDNO};
+    EXPECT_TRUE(again->close());
+    DeleteWindow(again);
     for (const std::string& n : listFilesNoCase(NCDatenPfad, "*.ncr"))
         QFile::remove(QString::fromStdString(NCDatenPfad + n));
-    TFormAuftr* none = OpenRun1();
+    TFormAuftr* none = Reopen();
     EXPECT_FALSE(none->ResultsShown());
     none->Page->SetActivePage(none->AuftrErgebniss);
     EXPECT_FALSE(none->Results->ZEQRPanelClickBm116->isHidden());
@@ -362,6 +382,8 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     WriteAll(file, bytes);
     TFormAuftr* w = OpenRun1();
     w->resize(1024, 740);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->AMOptiOptiClick();
     TRunPanel* p = w->RunPnl;
     ASSERT_FALSE(p->isHidden());
