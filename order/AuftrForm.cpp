@@ -16,10 +16,12 @@
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQSeiten.h"
+#include "controls/ZEQTouchDlg.h"
 #include "order/CollectiveOrder.h"
 #include "order/Consumption.h"
 #include "order/DeskGrid.h"
 #include "order/ErrorPanel.h"
+#include "order/OrderLoadFixups.h"
 #include "order/OrderMaterials.h"
 #include "order/OrderButtonPictures.h"
 #include "order/ResultsPage.h"
@@ -43,6 +45,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
@@ -106,6 +110,19 @@ public:
     {
         return f_->ZEQBox1->MessageBox(Text, Caption, Flags);
     }
+    // Another material file for a material whose file is missing.
+    bool ChooseMaterialFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override
+    {
+        TZEQTouchDlg& d = *f_->SaveMatDialog;
+        d.SetInitialDir(InitialDir);
+        d.Title = Title;
+        d.FileName.clear();
+        d.LargeFont = !OfficeMode;
+        if (!d.Execute() || d.FileName.empty())
+            return false;
+        FileName = d.FileName;
+        return true;
+    }
 
 private:
     TFormAuftr* f_;
@@ -125,6 +142,13 @@ TStklGrid::TStklGrid(TFormAuftr* Form, QWidget* Parent) : QTableWidget(Parent), 
 
 void TStklGrid::keyPressEvent(QKeyEvent* e)
 {
+    // While a combo lies over the cell, the keys are its keys, also when
+    // they reach the grid (a key sent to the grid, or the grid refocused).
+    for (QComboBox* box : {form_->Material, form_->Bezeichnung})
+        if (!box->isHidden()) {
+            QApplication::sendEvent(box->lineEdit(), e);
+            return;
+        }
     bool consumed = false;
     form_->GridSTKLKeyDown(e, consumed);
     if (consumed)
@@ -212,6 +236,11 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     ZEQBox1->Color1 = FormColor;
     ZEQBox1->Color2 = OrderButtonColor;
     ZEQBox1->acharset = 0;
+    SaveMatDialog = new TZEQTouchDlg(this);
+    SaveMatDialog->setObjectName(QStringLiteral("SaveMatDialog"));
+    SaveMatDialog->Filter = "Materialdateien (*.vmf)|*.vmf";
+    SaveMatDialog->Title = "Material speichern";
+    SaveMatDialog->Opendialog = false;
 
     BookingEnabled = ReadIniBool("Auftrag", "Reservieren", false, KonfigDatei);
 
@@ -509,6 +538,7 @@ void TFormAuftr::CreateMissingMaterialFiles()
 
 void TFormAuftr::OrderLoaded()
 {
+    FinishOrderRead(doc_.Ord, KonfigDatei);
     if (doc_.CollectiveShown)
         fileName_ = doc_.OrderFileName;
     for (const auto& r : doc_.Ord.Elemente)
@@ -711,8 +741,31 @@ void TFormAuftr::LoadColumnLayout()
     if (STKLGrid->rowCount() > 0 && SettingsEditsActive)
         CommitStklGrid();
     LoadGridLayout(*STKLGrid, layouts_->Stkl, DesktopPfad);
+    FitDefaultColumnsToTitles();
     Results->LoadColumnLayout(DesktopPfad);
     BuildColumnMenus();
+}
+
+void TFormAuftr::FitDefaultColumnsToTitles()
+{
+    // A column the layout file says nothing about gets the default width,
+    // which would cut most titles: it is widened to show its title. Widths
+    // the layout file gives are kept as they are.
+    auto& cols = layouts_->Stkl.Columns;
+    QHeaderView* h = STKLGrid->horizontalHeader();
+    for (std::size_t c = 0; c < cols.Key.size() && c < cols.Width.size(); ++c) {
+        const int n = cols.Key[c];
+        if (n < 1 || cols.Width[c] < 0
+            || !ReadIniStr("Auftrag", "STKL" + std::to_string(n), "", DesktopPfad).empty())
+            continue;
+        const QString text = STKLGrid->model()->headerData(static_cast<int>(c), Qt::Horizontal).toString();
+        const int title = h->fontMetrics().horizontalAdvance(text)
+                          + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
+        if (title > cols.Width[c]) {
+            cols.Width[c] = title;
+            STKLGrid->setColumnWidth(static_cast<int>(c), title);
+        }
+    }
 }
 
 void TFormAuftr::BuildColumnMenus()
@@ -933,19 +986,28 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     editing_ = ColumnKind(col) != KindTick;
     if (key == Qt::Key_Shift)
         editing_ = false;
-    // 3. The combo boxes of the designation and material columns.
-    if (!ctrl && !IsArrow(key) && !IsModifierKey(key) && withinRows) {
+    // 3. The combo boxes of the designation and material columns: a key
+    // opens the list over the cell. A typed character becomes the combo's
+    // text, as it would replace the text of any other cell; other keys open
+    // it on the cell's text. Tab and Escape move on or leave as elsewhere.
+    const bool opensCombo = !ctrl && !IsArrow(key) && !IsModifierKey(key) && key != Qt::Key_Tab
+                            && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+    if (opensCombo && withinRows) {
+        QComboBox* box = ComboOfColumn(n);
         // An open editor holding text in the designation column keeps its
-        // text (the key goes on); otherwise the list opens over the cell.
-        if (n == StklTeilbez && Bezeichnung->isHidden() && !(editorOpen_ && !TrimText(Cell(row, col)).empty())
-            && doc_.Ord.Param.Bezeichnungsliste) {
-            PlaceComboOverCell(Bezeichnung);
+        // text (the key goes on).
+        if (box == Bezeichnung && editorOpen_ && !TrimText(Cell(row, col)).empty())
+            box = nullptr;
+        if (box && box->isHidden()) {
             Consumed = true;
-            return;
-        }
-        if (n == StklPlakb && Material->isHidden()) {
-            PlaceComboOverCell(Material);
-            Consumed = true;
+            if (RowInBlock(row)) {
+                editing_ = false;
+                BlockMessage();
+                return;
+            }
+            const char32_t ch = KeyChar(e);
+            const QString typed = ch >= 32 ? e->text() : QString();
+            PlaceComboOverCell(box, typed.isEmpty() ? nullptr : &typed);
             return;
         }
     }
@@ -978,8 +1040,9 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
         Consumed = true;
         return;
     }
-    // 7.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && withinRows) {
+    // 7. Enter, and Tab as well, takes the cell and moves on along the
+    // Enter path.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Tab && !ctrl)) && withinRows) {
         EnterPressed = true;
         const std::string text = Cell(row, col);
         bool movesOnly = false;
@@ -1067,6 +1130,13 @@ void TFormAuftr::STKLGridKeyPress(char32_t Key)
     if (row == RowCount() && newRowFlag_) {
         NewRowFromKey();
         row = STKLGrid->currentRow();
+        // The first key of a new row in a combo column opens the list with
+        // the key as its text.
+        if (QComboBox* box = ComboOfColumn(LogicalColumn(col)); box && Key >= 32 && row < RowCount()) {
+            const QString typed = QString::fromUcs4(&Key, 1);
+            PlaceComboOverCell(box, &typed);
+            return;
+        }
     }
     if (row >= RowCount() || col < 0)
         return;
@@ -1237,18 +1307,45 @@ void TFormAuftr::AdvanceStklCell()
 
 // ---------------------------------------------------------------- combos
 
-void TFormAuftr::PlaceComboOverCell(QComboBox* Box)
+QComboBox* TFormAuftr::ComboOfColumn(int n) const
+{
+    if (n == StklPlakb)
+        return Material;
+    if (n == StklTeilbez && doc_.Ord.Param.Bezeichnungsliste)
+        return Bezeichnung;
+    return nullptr;
+}
+
+void TFormAuftr::PlaceComboOverCell(QComboBox* Box, const QString* Typed)
 {
     const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
     RememberCell();
     const QRect r = STKLGrid->visualRect(STKLGrid->model()->index(row, col));
-    Box->setGeometry(r.left(), r.top(), STKLGrid->columnWidth(col), std::max(r.height(), 24));
     if (Box == Material && MatListChanged)
         FillMaterialCombo();
-    Box->setEditText(Q(Cell(row, col)));
+    // At least wide enough for the longest entry: a narrow column must not
+    // cut the names the list offers.
+    const int width = std::max(STKLGrid->columnWidth(col), Box->sizeHint().width());
+    Box->setGeometry(r.left(), r.top(), width, std::max(r.height(), 24));
+    Box->view()->setMinimumWidth(width);
+    Box->setEditText(Typed ? *Typed : Q(Cell(row, col)));
     Box->show();
     Box->raise();
     Box->setFocus();
+    if (!Typed)
+        Box->lineEdit()->selectAll();
+}
+
+void TFormAuftr::HideCombo(QComboBox* Box)
+{
+    // The grid takes the focus before the combo goes: a focused widget that
+    // hides passes the focus on with a Tab, which the grid would take as a
+    // move to the next cell.
+    const QScopedValueRollback closing(comboClosing_, true);
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == Box || Box->isAncestorOf(f)))
+        STKLGrid->setFocus();
+    Box->hide();
 }
 
 bool TFormAuftr::AddDesignation(const std::string& Text)
@@ -1272,7 +1369,7 @@ void TFormAuftr::DesignationEnter()
         doc_.Ord.Elemente[static_cast<std::size_t>(row)]->Teilbez = text;
     }
     AddDesignation(text);
-    Bezeichnung->hide();
+    HideCombo(Bezeichnung);
     STKLGrid->setFocus();
     AdvanceStklCell();
 }
@@ -1293,7 +1390,7 @@ void TFormAuftr::TListExit()
 {
     if (Material->isHidden())
         return;
-    Material->hide();
+    HideCombo(Material);
     const int row = rememberedRow_;
     if (materialFlag_ && row >= 0 && row < RowCount()) {
         const std::string text = S(Material->currentText());
@@ -1333,7 +1430,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
     if ((bez || mat) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             if (bez)
                 DesignationEnter();
             else
@@ -1346,7 +1443,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
                 materialFlag_ = false;
                 TListExit();
             } else {
-                Bezeichnung->hide();
+                HideCombo(Bezeichnung);
                 STKLGrid->setFocus();
             }
             return true;
@@ -1363,7 +1460,8 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
             MaterialEnter();
         return true;
     }
-    if (e->type() == QEvent::FocusOut && (o == Bezeichnung->lineEdit() || o == Material->lineEdit())) {
+    if (e->type() == QEvent::FocusOut && !comboClosing_
+        && (o == Bezeichnung->lineEdit() || o == Material->lineEdit())) {
         QWidget* f = QApplication::focusWidget();
         const bool inside = f && (f == Bezeichnung || f == Material || Bezeichnung->isAncestorOf(f)
                                   || Material->isAncestorOf(f) || (f->window() != window()));
@@ -1371,7 +1469,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
             if (mat)
                 TListExit();
             else if (!Bezeichnung->isHidden()) {
-                Bezeichnung->hide();
+                HideCombo(Bezeichnung);
                 AdvanceStklCell();
                 STKLGrid->setFocus();
             }
@@ -1556,8 +1654,8 @@ void TFormAuftr::PumZuInfClick()
     }
     if (doc_.CollectiveShown)
         return;
-    Bezeichnung->hide();
-    Material->hide();
+    HideCombo(Bezeichnung);
+    HideCombo(Material);
     const int row = STKLGrid->currentRow();
     if (RowCount() == 0 || row < 0 || row >= RowCount())
         return;

@@ -33,6 +33,7 @@ class TZEQSeiteControl;
 class TZEQSeite;
 class TZEQRPanelClickBm;
 class TZEQBox;
+class TZEQTouchDlg;
 class TMmInch;
 class TZEQCheckbox;
 class TRunController;
@@ -188,6 +189,8 @@ public:
 
     // ---- Controls (those of the pages and panels point into them) ----
     TZEQBox* ZEQBox1 = nullptr;
+    // The save dialog offered for a material whose file is missing.
+    TZEQTouchDlg* SaveMatDialog = nullptr;
     TZEQSeiteControl* Page = nullptr;
     TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
     TStklGrid* STKLGrid = nullptr;
@@ -251,6 +254,7 @@ private:
     void BuildPanels();
     void LoadColumnLayout();
     void BuildColumnMenus();
+    void FitDefaultColumnsToTitles();
     void ToggleColumn(int n);
     bool FormCloseQuery();
     void FormClose();
@@ -265,7 +269,13 @@ private:
     std::vector<int> SelectedRows() const;
     void DeleteRows(bool AskFirst);
     void SortCurrentColumn(bool Descending);
-    void PlaceComboOverCell(QComboBox* Box);
+    // Lays Box over the current cell and focuses it; Typed (a typed key)
+    // replaces the cell's text, otherwise the cell's text is shown selected.
+    void PlaceComboOverCell(QComboBox* Box, const QString* Typed = nullptr);
+    // The combo of logical column n (designations only with the list on).
+    QComboBox* ComboOfColumn(int n) const;
+    // Hides a combo, the grid keeping the focus it had.
+    void HideCombo(QComboBox* Box);
     void DesignationEnter();
     void MaterialEnter();
     void TListExit();
@@ -297,6 +307,7 @@ private:
     bool materialFlag_ = false;
     bool filling_ = false;
     bool closing_ = false;
+    bool comboClosing_ = false; // a combo is being hidden by the program
     bool infoPanelWasVisible_ = false;
     int rememberedCol_ = -1, rememberedRow_ = -1;
     std::string rememberedText_;
