@@ -87,6 +87,7 @@ void TErrorPanel::FillErrorGrid()
 void TErrorPanel::ShowErrors()
 {
     FillErrorGrid();
+    FitOrderButtonCaptions(this);
     ShowCentred(this);
     ErrorGrid->setFocus();
 }

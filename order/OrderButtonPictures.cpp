@@ -200,13 +200,21 @@ void SetOrderButtonCaption(TZEQRPanelBm* Button, const std::string& Caption)
     Button->SetCaption(Caption);
     const QFontMetrics fm(Button->font());
     const int need = fm.horizontalAdvance(QString::fromStdString(Caption)) + 2 * Button->ClientBorder() + 16;
-    if (Button->width() < need) {
-        Button->setMinimumWidth(need);
+    // In a layout the caption decides the least width; placed by hand the
+    // button keeps its width when the caption fits.
+    Button->setMinimumWidth(need);
+    if (Button->width() < need)
         Button->resize(need, Button->height());
-    }
     CentreCaption(Button);
     // A layout may give the button another size later.
     Button->OnResize = [Button](QObject*) { CentreCaption(Button); };
+}
+
+void FitOrderButtonCaptions(QWidget* Parent)
+{
+    for (TZEQRPanelBm* b : Parent->findChildren<TZEQRPanelBm*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!b->Caption().empty())
+            SetOrderButtonCaption(b, b->Caption());
 }
 
 } // namespace velto

@@ -45,8 +45,12 @@ void SetOrderButtonPicture(TZEQRPanelBm* Button, TOrderButton Which);
 void SetOrderStripPictures(QWidget* Window);
 
 // Sets a button's caption and places it in the middle of the button. The
-// button grows (never shrinks) so that the whole caption fits, with a
-// margin on either side: a cut caption reads as a different word.
+// caption's width with a margin on either side becomes the button's least
+// width, and a narrower button grows to it: a cut caption reads as a
+// different word.
 void SetOrderButtonCaption(TZEQRPanelBm* Button, const std::string& Caption);
+// The same for every captioned touch button directly on Parent, whoever
+// made it (other subsystems add their buttons to the order window's panels).
+void FitOrderButtonCaptions(QWidget* Parent);
 
 } // namespace velto

@@ -86,9 +86,9 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     Materialien->setMinimumHeight(36);
     head->addWidget(Materialien, 1);
     ButtonSPlan = MakeOrderButton(this, "ButtonSPlan", QRect(0, 0, 140, 36));
-    ButtonSPlan->setMinimumSize(140, 36);
+    ButtonSPlan->setMinimumHeight(36);
     ButtonEAInf = MakeOrderButton(this, "ButtonEAInf", QRect(0, 0, 140, 36));
-    ButtonEAInf->setMinimumSize(140, 36);
+    ButtonEAInf->setMinimumHeight(36);
     head->addWidget(ButtonSPlan);
     head->addWidget(ButtonEAInf);
     v->addLayout(head);
@@ -156,6 +156,8 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     SelectionColours(MVLGrid);
     mh->addWidget(MVLGrid);
     v->addWidget(Matverbrauchsinfo, 1);
+    // With both views hidden the head row keeps its height at the top.
+    v->addStretch(0);
     MVLSpaltenea = new QMenu(this);
 
     ZEQRPanelClickBm116 = new TZEQRPanelClickBm(this);
@@ -287,6 +289,7 @@ void TResultsPage::ClearForRun()
 
 void TResultsPage::AuftrErgebnissActivate()
 {
+    FitOrderButtonCaptions(this);
     {
         const QSignalBlocker quiet(Materialien);
         Materialien->clear();

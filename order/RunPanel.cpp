@@ -98,7 +98,7 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
     deltarand->hide();
     deltazwischenraum->hide();
     ZEQRPanelClickBm4 = MakeOrderButton(ContrPnl, "ZEQRPanelClickBm4", QRect(378, 200, 120, 44));
-    ZEQRPanelClickBm4->SetCaption("OK");
+    SetOrderButtonCaption(ZEQRPanelClickBm4, "OK");
     BindClick(ZEQRPanelClickBm4, [this] { ZEQRPanelClickBm4Click(); });
     ContrPnl->hide();
     hide();
@@ -164,6 +164,7 @@ void TRunPanel::Open(const std::vector<std::string>& Materials)
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
+    FitOrderButtonCaptions(this);
     ShowCentred(this);
     Button2->setEnabled(true);
     Button3->setEnabled(true);
