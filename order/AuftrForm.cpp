@@ -27,6 +27,7 @@
 #include "order/ResultsPage.h"
 #include "order/RunController.h"
 #include "order/RunPanel.h"
+#include "order/SettingsPage.h"
 #include "order/OrderWidgets.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
@@ -252,8 +253,8 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     layout->addWidget(Page);
     AuftrStucklist = new TZEQSeite(Page);
     AuftrStucklist->setObjectName(QStringLiteral("AuftrStucklist"));
-    AuftrEinst2 = new TZEQSeite(Page);
-    AuftrEinst2->setObjectName(QStringLiteral("AuftrEinst2"));
+    Settings = new TSettingsPage(Page);
+    AuftrEinst2 = Settings;
 
     Label151 = new QLabel(this);
     Label151->setObjectName(QStringLiteral("Label151"));
@@ -293,9 +294,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
         }
     }
     Page->SetActivePage(AuftrStucklist);
-    for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, STDSlinks})
-        e->SetValDezMM(MassDezimal);
-    aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
 
     OrderFileHandle = -1;
     ++AuftrFormCount;
@@ -316,7 +314,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Elementfarbe = ReadIniInt("Auftrag", "elementfarbe", 15780518, KonfigDatei);
     Restfarbe = ReadIniInt("Auftrag", "restfarbe", 8421376, KonfigDatei);
     Results->Colours = {Blockfarbe, Fullteilfarbe, Elementfarbe, Restfarbe};
-    STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
 
     ReloadLayout();
     SetOrderStripPictures(this);
@@ -456,32 +453,14 @@ void TFormAuftr::BuildStucklistPage()
 
 void TFormAuftr::BuildSettingsPage()
 {
-    auto* p = AuftrEinst2;
-    int y = 20;
-    auto edit = [&](TMmInch*& e, const char* name, double min, double max, int dezMM, bool shown) {
-        e = new TMmInch(p);
-        e->setObjectName(QLatin1String(name));
-        e->SetMinValue(min);
-        e->SetMaxValue(max);
-        e->SetValDezMM(dezMM);
-        e->SetValDezINCH(dezMM == 0 ? 0 : 3);
-        e->setGeometry(260, y, 120, 28);
-        e->setVisible(shown);
-        e->OnExit = [this](QObject*) { StoreOrderSettings(); };
-        auto* l = new QLabel(p);
-        l->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-        l->setGeometry(20, y, 230, 28);
-        l->setVisible(shown);
-        if (shown)
-            y += 36;
-    };
-    edit(maxSchnittlange, "maxSchnittlange", 1000, 9999.9, 1, true);
-    edit(maxSchnittbreite, "maxSchnittbreite", 1000, 9999.9, 1, true);
-    edit(aussenlange, "aussenlange", 1000, 9999.9, 1, true);
-    edit(Sageblattstarke, "Sageblattstarke", 0, 99.9, 2, true);
-    edit(STDSlinks, "STDSlinks", 0, 999.9, 1, true);
-    edit(Serienfaktor, "Serienfaktor", 1, 99, 0, false);
-    maxSchnittlange->Tag = maxSchnittbreite->Tag = aussenlange->Tag = STDSlinks->Tag = 1;
+    TSettingsPage* p = Settings;
+    maxSchnittlange = p->maxSchnittlange;
+    maxSchnittbreite = p->maxSchnittbreite;
+    aussenlange = p->aussenlange;
+    Sageblattstarke = p->Sageblattstarke;
+    STDSlinks = p->STDSlinks;
+    Serienfaktor = p->Serienfaktor;
+    connect(p, &TSettingsPage::settingsEdited, this, [this] { StoreOrderSettings(); });
 
     Booking = new TBookingGroup(doc_, ui_.get(), p);
     Booking->setGeometry(450, 20, 400, 400);
@@ -617,27 +596,13 @@ bool TFormAuftr::IsCollective() const
 
 // ---------------------------------------------------------------- settings
 
-void TFormAuftr::ShowOrderSettings()
-{
-    const TOrdParam& P = doc_.Ord.Param;
-    Serienfaktor->SetValue(P.Serienfaktor);
-    Sageblattstarke->SetValue(MMToDisplay(P.Sageblattstarke).toDouble());
-    maxSchnittlange->SetValue(MMToDisplay(P.maxSchnittlange).toDouble());
-    maxSchnittbreite->SetValue(MMToDisplay(P.maxSchnittbreite).toDouble());
-    aussenlange->SetValue(MMToDisplay(P.aussenlange).toDouble());
-}
+void TFormAuftr::ShowOrderSettings() { Settings->ShowOrderSettings(doc_.Ord.Param); }
 
 void TFormAuftr::StoreOrderSettings()
 {
     if (!SettingsEditsActive)
         return;
-    TOrdParam& P = doc_.Ord.Param;
-    P.Serienfaktor = static_cast<int32_t>(Serienfaktor->Value());
-    P.Sageblattstarke = DisplayToMM(Currency::fromDouble(Sageblattstarke->Value()));
-    P.maxSchnittlange = DisplayToMM(Currency::fromDouble(maxSchnittlange->Value()));
-    P.maxSchnittbreite = DisplayToMM(Currency::fromDouble(maxSchnittbreite->Value()));
-    P.aussenlange = DisplayToMM(Currency::fromDouble(aussenlange->Value()));
-    StoreFixedOrderSettings(P);
+    Settings->StoreOrderSettings(doc_.Ord.Param);
     CommitStklGrid();
 }
 
@@ -646,7 +611,7 @@ void TFormAuftr::ApplyLanguageTexts()
     auto t = [](const char* s, const char* k) { return LangText(s, k); };
     auto tip = [](TZEQRPanelClickBm* b, const std::string& text) { b->setToolTip(Q(text)); };
     AuftrStucklist->SetCaption(t("Auftr", "Stucklist"));
-    AuftrEinst2->SetCaption(t("Auftr", "Einstellungen") + " + " + t("Auftr", "Buchungen"));
+    Settings->ApplyLanguageTexts();
     Results->ApplyLanguageTexts();
     tip(optibutton, t("Auftr", "Optimierens"));
     tip(zusdatbutton, t("Auftr", "Zusatzeinst"));
@@ -667,16 +632,6 @@ void TFormAuftr::ApplyLanguageTexts()
     Info1->setPlaceholderText(Q(t("Auftr", "Info1")));
     Info2->setPlaceholderText(Q(t("Auftr", "Info2")));
     Einzelauftragsnummer->setPlaceholderText(Q(t("Auftr", "Einzelauftragsnummer")));
-    auto label = [this](TMmInch* e, const std::string& text) {
-        if (auto* l = findChild<QLabel*>(e->objectName() + QStringLiteral("Label")))
-            l->setText(Q(text + " (" + MassText + ")"));
-    };
-    label(aussenlange, t("Konfig", "Tischaussenlange"));
-    label(STDSlinks, t("Konfig", "Besaumung"));
-    label(Sageblattstarke, t("Auftr", "Sageblattstarke"));
-    label(Serienfaktor, t("Auftr", "Serienfaktor"));
-    label(maxSchnittlange, t("Konfig", "Schnittlange"));
-    label(maxSchnittbreite, t("Konfig", "Schnittbreite"));
     Booking->ApplyLanguageTexts();
     PumZusatdat->clear();
     auto item = [this](const std::string& text, std::function<void()> f) {

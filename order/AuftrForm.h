@@ -42,6 +42,7 @@ class TResultsPage;
 class TRunPanel;
 class TErrorPanel;
 class TBookingGroup;
+class TSettingsPage;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
@@ -186,6 +187,7 @@ public:
     TRunPanel* RunPnl = nullptr;
     TErrorPanel* Errors = nullptr;
     TBookingGroup* Booking = nullptr;
+    TSettingsPage* Settings = nullptr;
 
     // ---- Controls (those of the pages and panels point into them) ----
     TZEQBox* ZEQBox1 = nullptr;
