@@ -235,16 +235,9 @@ TPlanDrawing::TPlanDrawing(QWidget* Parent) : QWidget(Parent)
 void TPlanDrawing::SetPlan(const TSchnittplan* Plan, int SurfaceKind)
 {
     if (Plan) {
-        // Only what the drawing needs: the plan's text lines stay behind.
-        TSchnittplan copy;
-        copy.Lange = Plan->Lange;
-        copy.Breite = Plan->Breite;
-        copy.Kennzeichen = Plan->Kennzeichen;
-        copy.PlattenNr = Plan->PlattenNr;
-        copy.PlattenArt = Plan->PlattenArt;
-        copy.Position = Plan->Position;
-        copy.Anzahl = Plan->Anzahl;
-        copy.Teile = Plan->Teile;
+        // The pieces and the board; the plan's text lines stay behind.
+        TSchnittplan copy = *Plan;
+        copy.Zeilen.clear();
         plan_ = std::move(copy);
     } else {
         plan_.reset();

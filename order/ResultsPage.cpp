@@ -424,8 +424,10 @@ void TResultsPage::WidenColumnsToTitles()
             continue;
         const QTableWidgetItem* h = MVLGrid->horizontalHeaderItem(c);
         const int need = h ? fm.horizontalAdvance(h->text()) + 16 : 0;
-        if (MVLGrid->columnWidth(c) < need)
+        if (MVLGrid->columnWidth(c) < need) {
+            widened_.push_back({c, MVLGrid->columnWidth(c), need});
             MVLGrid->setColumnWidth(c, need);
+        }
     }
 }
 
@@ -433,13 +435,24 @@ void TResultsPage::LoadColumnLayout(const std::string& DeskFile)
 {
     LoadGridLayout(*MVLGrid, mvl_, DeskFile);
     // A title cut to the column's width reads as another word.
+    widened_.clear();
     WidenColumnsToTitles();
     BuildColumnMenu();
 }
 
 void TResultsPage::SaveColumnLayout(const std::string& DeskFile)
 {
+    // A column widened only to show its title keeps its width in the layout
+    // file; a width the operator set is saved as it is.
+    std::vector<TWidened> kept;
+    for (const TWidened& w : widened_)
+        if (w.Column < MVLGrid->columnCount() && MVLGrid->columnWidth(w.Column) == w.Shown) {
+            MVLGrid->setColumnWidth(w.Column, w.Layout);
+            kept.push_back(w);
+        }
     SaveGridLayout(*MVLGrid, mvl_, DeskFile);
+    for (const TWidened& w : kept)
+        MVLGrid->setColumnWidth(w.Column, w.Shown);
 }
 
 void TResultsPage::BuildColumnMenu()

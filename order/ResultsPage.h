@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -107,6 +109,11 @@ private:
     TOrderDoc& doc_;
     TRunController& run_;
     TGridLayout mvl_{"Auftrag", "MVL", 12, {}, {}};
+    // Columns shown wider than the layout gives, to fit their titles.
+    struct TWidened {
+        int Column, Layout, Shown;
+    };
+    std::vector<TWidened> widened_;
     int shownMaterial_ = 0;
     int shownPlan_ = 0;
     bool planViewOpened_ = false;
