@@ -388,8 +388,7 @@ void TFormAuftr::BuildStucklistPage()
     Bind(Sortauf, [this] { Sortieren1Click(); });
     Bind(Sortab, [this] { Sortierenabsteigend1Click(); });
     Bind(Listdef, [this] {
-        if (Spaltenea)
-            Spaltenea->popup(mapToGlobal(QPoint(33, 0)));
+        SPaltenPOPUP->popup(mapToGlobal(QPoint(33, 0)));
     });
 
     STKLGrid = new TStklGrid(this, AuftrStucklist);
@@ -449,6 +448,8 @@ void TFormAuftr::BuildStucklistPage()
 
     PumZusatdat = new QMenu(this);
     PumZusatdat->setObjectName(QStringLiteral("PumZusatdat"));
+    SPaltenPOPUP = new QMenu(this);
+    SPaltenPOPUP->setObjectName(QStringLiteral("SPaltenPOPUP"));
 }
 
 void TFormAuftr::BuildSettingsPage()
@@ -725,18 +726,23 @@ void TFormAuftr::FitDefaultColumnsToTitles()
 
 void TFormAuftr::BuildColumnMenus()
 {
-    if (Spaltenea)
-        Spaltenea->clear();
+    // The column submenu of the grid's popup and the column popup of the
+    // strip's Listdef button hold the same items.
     const auto& keys = layouts_->Stkl.Columns.Key;
-    for (std::size_t c = 0; c < keys.size(); ++c) {
-        const int n = keys[c];
-        if (n < 1 || !Spaltenea)
+    for (auto [menu, prefix] : {std::pair{Spaltenea, "STKLp"}, std::pair{SPaltenPOPUP, "STKLpx"}}) {
+        if (!menu)
             continue;
-        QAction* a = Spaltenea->addAction(Q(LangText("Konfig", "STKL" + std::to_string(n))));
-        a->setObjectName(Q("STKLp" + std::to_string(n)));
-        a->setCheckable(true);
-        a->setChecked(!STKLGrid->isColumnHidden(static_cast<int>(c)));
-        connect(a, &QAction::triggered, this, [this, n] { ToggleColumn(n); });
+        menu->clear();
+        for (std::size_t c = 0; c < keys.size(); ++c) {
+            const int n = keys[c];
+            if (n < 1)
+                continue;
+            QAction* a = menu->addAction(Q(LangText("Konfig", "STKL" + std::to_string(n))));
+            a->setObjectName(Q(prefix + std::to_string(n)));
+            a->setCheckable(true);
+            a->setChecked(!STKLGrid->isColumnHidden(static_cast<int>(c)));
+            connect(a, &QAction::triggered, this, [this, n] { ToggleColumn(n); });
+        }
     }
 }
 
@@ -749,6 +755,11 @@ void TFormAuftr::ToggleColumn(int n)
     STKLGrid->setColumnHidden(c, !show);
     if (show)
         STKLGrid->setColumnWidth(c, 60);
+    // Both column menus show the column's new state.
+    for (QMenu* menu : {Spaltenea, SPaltenPOPUP})
+        for (const std::string& name : {"STKLp" + std::to_string(n), "STKLpx" + std::to_string(n)})
+            if (QAction* a = menu ? menu->findChild<QAction*>(Q(name)) : nullptr)
+                a->setChecked(show);
 }
 
 void TFormAuftr::ReloadLayout()

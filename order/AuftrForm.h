@@ -230,6 +230,8 @@ public:
     QWidget* Matverbrauchsinfo = nullptr;
     QMenu* PumZusatdat = nullptr;
     QMenu* Spaltenea = nullptr;
+    // The column popup that Listdef opens (never by itself).
+    QMenu* SPaltenPOPUP = nullptr;
     QMenu* MVLSpaltenea = nullptr;
 
     // ---- State ----

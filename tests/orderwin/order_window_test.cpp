@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 
 using namespace velto;
 using namespace velto::orderwin;
@@ -231,4 +232,21 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitles)
         EXPECT_NE(bytes.find(c.quantity), std::string::npos) << c.file;
         EXPECT_NE(bytes.find(c.rotatable), std::string::npos) << c.file;
     }
+}
+
+TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
+{
+    TFormAuftr* w = OpenRun1();
+    const int c = w->GridColumn(StklAufpos);
+    auto* popup = w->SPaltenPOPUP->findChild<QAction*>(QStringLiteral("STKLpx2"));
+    auto* sub = w->Spaltenea->findChild<QAction*>(QStringLiteral("STKLp2"));
+    ASSERT_TRUE(popup && sub);
+    EXPECT_TRUE(popup->isChecked());
+    popup->trigger();
+    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_FALSE(sub->isChecked());
+    EXPECT_FALSE(popup->isChecked());
+    sub->trigger();
+    EXPECT_FALSE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_TRUE(popup->isChecked());
 }
