@@ -47,6 +47,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -301,7 +302,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     setObjectName(AuftrFormCount > 1 ? QStringLiteral("FormAuftr_%1").arg(AuftrFormCount - 1)
                                      : QStringLiteral("FormAuftr"));
     setWindowTitle(Q(LangText("FormMain", "MMAuftr")));
-    Zusatzdaten->hide();
+    ShowExtraDataPanel(false);
     ApplyLanguageTexts();
     SettingsEditsActive = false;
 
@@ -438,13 +439,22 @@ void TFormAuftr::BuildStucklistPage()
     zl->addWidget(ZEQRPanelClickBm52);
     Bind(ZEQRPanelClickBm52, [this] { ZusatzdatenButton1Click(); });
 
-    auto* row = new QHBoxLayout;
+    auto* area = new QWidget(AuftrStucklist);
+    auto* row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(strip);
     row->addWidget(STKLGrid, 1);
+    // The splitter between the grid and the extra-data panel; its handle
+    // goes with the panel.
+    Splitter5 = new QSplitter(Qt::Vertical, AuftrStucklist);
+    Splitter5->setObjectName(QStringLiteral("Splitter5"));
+    Splitter5->setChildrenCollapsible(false);
+    Splitter5->addWidget(area);
+    Splitter5->addWidget(Zusatzdaten);
+    Splitter5->setStretchFactor(0, 1);
+    connect(Splitter5, &QSplitter::splitterMoved, this, [this] { zusatzHeight_ = Zusatzdaten->height(); });
     auto* page = new QVBoxLayout(AuftrStucklist);
-    page->addLayout(row, 1);
-    page->addWidget(Zusatzdaten);
+    page->addWidget(Splitter5, 1);
 
     PumZusatdat = new QMenu(this);
     PumZusatdat->setObjectName(QStringLiteral("PumZusatdat"));
@@ -767,7 +777,7 @@ void TFormAuftr::ReloadLayout()
     ReadStklColumnMap(stklMap_, DesktopPfad, StatusDatei);
     ReadMvlColumnMap(mvlMap_, DesktopPfad, StatusDatei);
     LoadColumnLayout();
-    Zusatzdaten->setFixedHeight(std::max(0, ReadIniInt("Auftrag", "SplitterZusDatGrosse", 381, DesktopPfad)));
+    zusatzHeight_ = std::max(0, ReadIniInt("Auftrag", "SplitterZusDatGrosse", 381, DesktopPfad));
     FillStklGrid();
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
@@ -778,7 +788,7 @@ void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
 {
     SaveGridLayout(*STKLGrid, layouts_->Stkl, DeskFile);
     Results->SaveColumnLayout(DeskFile);
-    WriteIniInt("Auftrag", "SplitterZusDatGrosse", Zusatzdaten->height(), DesktopPfad);
+    WriteIniInt("Auftrag", "SplitterZusDatGrosse", zusatzHeight_, DesktopPfad);
 }
 
 int TFormAuftr::LogicalColumn(int Col) const
@@ -1216,7 +1226,7 @@ void TFormAuftr::GridSelectCell(int Row, int Col, int PrevRow, int PrevCol)
     // 5.
     if (!Zusatzdaten->isHidden() && Row + 1 != ExtraDataRow) {
         if (Row >= RowCount()) {
-            Zusatzdaten->hide();
+            ShowExtraDataPanel(false);
         } else {
             StoreRowInfo();
             ExtraDataRow = Row + 1;
@@ -1625,7 +1635,8 @@ void TFormAuftr::PumZuInfClick()
     const int row = STKLGrid->currentRow();
     if (RowCount() == 0 || row < 0 || row >= RowCount())
         return;
-    Zusatzdaten->show();
+    ShowExtraDataPanel(true);
+    Splitter5->setSizes({std::max(0, Splitter5->height() - zusatzHeight_), zusatzHeight_});
     ExtraDataRow = row + 1;
     CloseEditor();
     ShowRowInfo();
@@ -1636,12 +1647,18 @@ void TFormAuftr::PumZuInfClick()
 void TFormAuftr::ZusatzdatenButton1Click()
 {
     StoreRowInfo();
-    Zusatzdaten->hide();
+    ShowExtraDataPanel(false);
     const int col = std::max(0, STKLGrid->currentColumn());
     STKLGrid->setFocus();
     FillStklGrid();
     if (ExtraDataRow >= 1)
         STKLGrid->setCurrentCell(ExtraDataRow - 1, col);
+}
+
+void TFormAuftr::ShowExtraDataPanel(bool Shown)
+{
+    Zusatzdaten->setVisible(Shown);
+    Splitter5->handle(1)->setVisible(Shown);
 }
 
 void TFormAuftr::ShowRowInfo()

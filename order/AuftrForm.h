@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QSplitter;
 
 namespace velto {
 
@@ -207,6 +208,7 @@ public:
     QComboBox* Bezeichnung = nullptr;
     QComboBox* Material = nullptr;
     QWidget* Zusatzdaten = nullptr;
+    QSplitter* Splitter5 = nullptr;
     QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
               *Einzelauftragsnummer = nullptr;
     TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
@@ -259,6 +261,8 @@ private:
     void LoadColumnLayout();
     void BuildColumnMenus();
     void FitDefaultColumnsToTitles();
+    // Shows or hides the extra-data panel with the splitter above it.
+    void ShowExtraDataPanel(bool Shown);
     void ToggleColumn(int n);
     bool FormCloseQuery();
     void FormClose();
@@ -311,6 +315,7 @@ private:
     bool materialFlag_ = false;
     bool filling_ = false;
     bool closing_ = false;
+    int zusatzHeight_ = 381; // the extra-data panel's height, kept while it is hidden
     bool comboClosing_ = false; // a combo is being hidden by the program
     bool infoPanelWasVisible_ = false;
     int rememberedCol_ = -1, rememberedRow_ = -1;
