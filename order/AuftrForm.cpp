@@ -16,11 +16,19 @@
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQSeiten.h"
+#include "controls/ZEQTouchDlg.h"
 #include "order/CollectiveOrder.h"
 #include "order/Consumption.h"
 #include "order/DeskGrid.h"
+#include "order/ErrorPanel.h"
+#include "order/OrderLoadFixups.h"
 #include "order/OrderMaterials.h"
+#include "order/OrderButtonPictures.h"
+#include "order/ResultsPage.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
+#include "order/SettingsPage.h"
+#include "order/OrderWidgets.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -38,6 +46,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
@@ -49,11 +60,10 @@ namespace velto {
 
 namespace {
 
-constexpr TColor FormColor = 14139050;
-constexpr TColor TouchButtonColor = 11764830;
+constexpr TColor FormColor = OrderFormColor;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) { return OrderQ(s); }
+std::string S(const QString& s) { return OrderS(s); }
 
 std::vector<std::unique_ptr<TSTKL>>& RowClipboard()
 {
@@ -63,58 +73,10 @@ std::vector<std::unique_ptr<TSTKL>>& RowClipboard()
 
 TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo, bool shown = true)
 {
-    auto* b = new TZEQRPanelClickBm(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geo);
-    b->SetColor(TouchButtonColor);
-    b->FontColor = clWhite;
-    QFont f(Q(StdFont));
-    f.setBold(true);
-    b->setFont(f);
-    ApplyTouchButtonConvention(b, true);
-    b->setVisible(shown);
-    return b;
+    return MakeOrderButton(parent, name, geo, shown);
 }
 
-void Bind(TZEQRPanelClickBm* b, std::function<void()> f)
-{
-    b->OnClick = [f](QObject*) { f(); };
-}
-
-// The paint box of the cutting plan: the plan's pieces scaled into the box.
-class TPlatte : public QWidget {
-public:
-    TPlatte(QWidget* parent, TFormAuftr* form) : QWidget(parent), form_(form) {}
-    const TSchnittplan* Plan = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), ToQColor(FormColor));
-        if (!Plan || Plan->Lange <= Currency() || Plan->Breite <= Currency())
-            return;
-        const double L = Plan->Lange.toDouble(), W = Plan->Breite.toDouble();
-        const double scale = std::min((width() - 10) / L, (height() - 10) / W);
-        const double ox = (width() - L * scale) / 2, oy = (height() - W * scale) / 2;
-        p.fillRect(QRectF(ox, oy, L * scale, W * scale), Qt::white);
-        p.setPen(Qt::black);
-        p.drawRect(QRectF(ox, oy, L * scale, W * scale));
-        for (const TVTeil& t : Plan->Teile) {
-            const TColor c = t.Typ == 2 ? form_->Blockfarbe
-                           : t.Typ == 3 ? form_->Fullteilfarbe
-                           : t.Typ == 4 ? form_->Restfarbe
-                                        : form_->Elementfarbe;
-            const QRectF r(ox + t.X1.toDouble() * scale, oy + t.Y1.toDouble() * scale,
-                           (t.X2 - t.X1).toDouble() * scale, (t.Y2 - t.Y1).toDouble() * scale);
-            p.fillRect(r, ToQColor(c));
-            p.drawRect(r);
-        }
-    }
-
-private:
-    TFormAuftr* form_;
-};
+void Bind(TZEQRPanelClickBm* b, std::function<void()> f) { BindClick(b, std::move(f)); }
 
 bool IsArrow(int key)
 {
@@ -150,6 +112,19 @@ public:
     {
         return f_->ZEQBox1->MessageBox(Text, Caption, Flags);
     }
+    // Another material file for a material whose file is missing.
+    bool ChooseMaterialFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override
+    {
+        TZEQTouchDlg& d = *f_->SaveMatDialog;
+        d.SetInitialDir(InitialDir);
+        d.Title = Title;
+        d.FileName.clear();
+        d.LargeFont = !OfficeMode;
+        if (!d.Execute() || d.FileName.empty())
+            return false;
+        FileName = d.FileName;
+        return true;
+    }
 
 private:
     TFormAuftr* f_;
@@ -169,6 +144,13 @@ TStklGrid::TStklGrid(TFormAuftr* Form, QWidget* Parent) : QTableWidget(Parent), 
 
 void TStklGrid::keyPressEvent(QKeyEvent* e)
 {
+    // While a combo lies over the cell, the keys are its keys, also when
+    // they reach the grid (a key sent to the grid, or the grid refocused).
+    for (QComboBox* box : {form_->Material, form_->Bezeichnung})
+        if (!box->isHidden()) {
+            QApplication::sendEvent(box->lineEdit(), e);
+            return;
+        }
     bool consumed = false;
     form_->GridSTKLKeyDown(e, consumed);
     if (consumed)
@@ -239,7 +221,6 @@ void TStklGrid::mouseReleaseEvent(QMouseEvent* e)
 
 struct TFormAuftr::Layouts {
     TGridLayout Stkl{"Auftrag", "STKL", 8, {}, {}};
-    TGridLayout Mvl{"Auftrag", "MVL", 12, {}, {}};
 };
 
 TFormAuftr::TFormAuftr(QWidget* Owner)
@@ -255,8 +236,13 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
 
     ZEQBox1 = new TZEQBox(this);
     ZEQBox1->Color1 = FormColor;
-    ZEQBox1->Color2 = TouchButtonColor;
+    ZEQBox1->Color2 = OrderButtonColor;
     ZEQBox1->acharset = 0;
+    SaveMatDialog = new TZEQTouchDlg(this);
+    SaveMatDialog->setObjectName(QStringLiteral("SaveMatDialog"));
+    SaveMatDialog->Filter = "Materialdateien (*.vmf)|*.vmf";
+    SaveMatDialog->Title = "Material speichern";
+    SaveMatDialog->Opendialog = false;
 
     BookingEnabled = ReadIniBool("Auftrag", "Reservieren", false, KonfigDatei);
 
@@ -268,10 +254,8 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     layout->addWidget(Page);
     AuftrStucklist = new TZEQSeite(Page);
     AuftrStucklist->setObjectName(QStringLiteral("AuftrStucklist"));
-    AuftrEinst2 = new TZEQSeite(Page);
-    AuftrEinst2->setObjectName(QStringLiteral("AuftrEinst2"));
-    AuftrErgebniss = new TZEQSeite(Page);
-    AuftrErgebniss->setObjectName(QStringLiteral("AuftrErgebniss"));
+    Settings = new TSettingsPage(Page);
+    AuftrEinst2 = Settings;
 
     Label151 = new QLabel(this);
     Label151->setObjectName(QStringLiteral("Label151"));
@@ -282,7 +266,19 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
 
     BuildStucklistPage();
     BuildSettingsPage();
-    BuildResultsPage();
+    run_ = std::make_unique<TRunController>(doc_, this);
+    run_->Ui = ui_.get();
+    Results = new TResultsPage(doc_, *run_, Page);
+    AuftrErgebniss = Results;
+    Materialien = Results->Materialien;
+    ButtonSPlan = Results->ButtonSPlan;
+    ButtonEAInf = Results->ButtonEAInf;
+    SPlan = Results->SPlan;
+    SchnittplanBox = Results->SchnittplanBox;
+    Platte = Results->Platte;
+    Matverbrauchsinfo = Results->Matverbrauchsinfo;
+    MVLGrid = Results->MVLGrid;
+    MVLSpaltenea = Results->MVLSpaltenea;
     BuildPanels();
 
     ZEQRPanelClickBm8 = MakeButton(this, "ZEQRPanelClickBm8", QRect(width() - 5 - 30, 2, 30, 30));
@@ -299,20 +295,14 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
         }
     }
     Page->SetActivePage(AuftrStucklist);
-    for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, STDSlinks})
-        e->SetValDezMM(MassDezimal);
-    aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
 
-    Errorpnl->hide();
     OrderFileHandle = -1;
     ++AuftrFormCount;
     Tag = AuftrFormCount;
     setObjectName(AuftrFormCount > 1 ? QStringLiteral("FormAuftr_%1").arg(AuftrFormCount - 1)
                                      : QStringLiteral("FormAuftr"));
     setWindowTitle(Q(LangText("FormMain", "MMAuftr")));
-    Zusatzdaten->hide();
-    Matverbrauchsinfo->hide();
-    SPlan->hide();
+    ShowExtraDataPanel(false);
     ApplyLanguageTexts();
     SettingsEditsActive = false;
 
@@ -324,27 +314,41 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Fullteilfarbe = ReadIniInt("Auftrag", "fullteilfarbe", 12632256, KonfigDatei);
     Elementfarbe = ReadIniInt("Auftrag", "elementfarbe", 15780518, KonfigDatei);
     Restfarbe = ReadIniInt("Auftrag", "restfarbe", 8421376, KonfigDatei);
-    Materialbuchen->SetChecked(true);
-    Fullteilebuchen->SetChecked(true);
-    STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
-
-    run_ = std::make_unique<TRunController>(doc_, this);
-    run_->Ui = ui_.get();
-    connect(run_.get(), &TRunController::progress, this, [this](int p) { OptiBar->setValue(p); });
-    connect(run_.get(), &TRunController::message, this,
-            [this](const std::string& s, const std::string& k, bool err) {
-                OptiMeldung->setText(Q(LangText(s, k)));
-                OptiMeldung->setStyleSheet(err ? QStringLiteral("color: red") : QString());
-            });
-    connect(run_.get(), &TRunController::runFinished, this,
-            [this](bool ok, const std::string& s, const std::string& k) { OnRunFinished(ok, s, k); });
+    Results->Colours = {Blockfarbe, Fullteilfarbe, Elementfarbe, Restfarbe};
 
     ReloadLayout();
+    SetOrderStripPictures(this);
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
     UpdateScrollGauges(ErrorGrid);
     if (AttachPrintSelectionHook)
         AttachPrintSelectionHook(this);
+}
+
+void TFormAuftr::BuildPanels()
+{
+    RunPnl = new TRunPanel(*run_, this);
+    MatWahlOPtiPnl = RunPnl;
+    OMaterialien = RunPnl->OMaterialien;
+    OptiBar = RunPnl->OptiBar;
+    OptiMeldung = RunPnl->OptiMeldung;
+    Button2 = RunPnl->Button2;
+    Button3 = RunPnl->Button3;
+    Button4 = RunPnl->Button4;
+    abwahl1 = RunPnl->abwahl1;
+    connect(RunPnl, &TRunPanel::startRequested, this, [this](const std::vector<std::string>& t) { StartRun(t); });
+    connect(RunPnl, &TRunPanel::closed, this, [this] { RunPanelClosed(); });
+    connect(RunPnl, &TRunPanel::finished, this, [this] { RunSucceeded(); });
+
+    Errors = new TErrorPanel(*run_, this);
+    Errorpnl = Errors;
+    ErrorGrid = Errors->ErrorGrid;
+    Button7 = Errors->Button7;
+    Button8 = Errors->Button8;
+    connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::FillErrorGrid);
+    connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
+    connect(Errors, &TErrorPanel::blockChosen, this, [this] { ChosenErrorRow = -1; FillStklGrid(); });
+    connect(Errors, &TErrorPanel::emptyRowChosen, this, [this] { ChosenErrorRow = -1; FillStklGrid(); });
 }
 
 void TFormAuftr::BuildStucklistPage()
@@ -385,8 +389,7 @@ void TFormAuftr::BuildStucklistPage()
     Bind(Sortauf, [this] { Sortieren1Click(); });
     Bind(Sortab, [this] { Sortierenabsteigend1Click(); });
     Bind(Listdef, [this] {
-        if (Spaltenea)
-            Spaltenea->popup(mapToGlobal(QPoint(33, 0)));
+        SPaltenPOPUP->popup(mapToGlobal(QPoint(33, 0)));
     });
 
     STKLGrid = new TStklGrid(this, AuftrStucklist);
@@ -436,167 +439,47 @@ void TFormAuftr::BuildStucklistPage()
     zl->addWidget(ZEQRPanelClickBm52);
     Bind(ZEQRPanelClickBm52, [this] { ZusatzdatenButton1Click(); });
 
-    auto* row = new QHBoxLayout;
+    auto* area = new QWidget(AuftrStucklist);
+    auto* row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(strip);
     row->addWidget(STKLGrid, 1);
+    // The splitter between the grid and the extra-data panel; its handle
+    // goes with the panel.
+    Splitter5 = new QSplitter(Qt::Vertical, AuftrStucklist);
+    Splitter5->setObjectName(QStringLiteral("Splitter5"));
+    Splitter5->setChildrenCollapsible(false);
+    Splitter5->addWidget(area);
+    Splitter5->addWidget(Zusatzdaten);
+    Splitter5->setStretchFactor(0, 1);
+    connect(Splitter5, &QSplitter::splitterMoved, this, [this] { zusatzHeight_ = Zusatzdaten->height(); });
     auto* page = new QVBoxLayout(AuftrStucklist);
-    page->addLayout(row, 1);
-    page->addWidget(Zusatzdaten);
+    page->addWidget(Splitter5, 1);
 
     PumZusatdat = new QMenu(this);
     PumZusatdat->setObjectName(QStringLiteral("PumZusatdat"));
+    SPaltenPOPUP = new QMenu(this);
+    SPaltenPOPUP->setObjectName(QStringLiteral("SPaltenPOPUP"));
 }
 
 void TFormAuftr::BuildSettingsPage()
 {
-    auto* p = AuftrEinst2;
-    int y = 20;
-    auto edit = [&](TMmInch*& e, const char* name, double min, double max, int dezMM, bool shown) {
-        e = new TMmInch(p);
-        e->setObjectName(QLatin1String(name));
-        e->SetMinValue(min);
-        e->SetMaxValue(max);
-        e->SetValDezMM(dezMM);
-        e->SetValDezINCH(dezMM == 0 ? 0 : 3);
-        e->setGeometry(260, y, 120, 28);
-        e->setVisible(shown);
-        e->OnExit = [this](QObject*) { StoreOrderSettings(); };
-        auto* l = new QLabel(p);
-        l->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
-        l->setGeometry(20, y, 230, 28);
-        l->setVisible(shown);
-        if (shown)
-            y += 36;
-    };
-    edit(maxSchnittlange, "maxSchnittlange", 1000, 9999.9, 1, true);
-    edit(maxSchnittbreite, "maxSchnittbreite", 1000, 9999.9, 1, true);
-    edit(aussenlange, "aussenlange", 1000, 9999.9, 1, true);
-    edit(Sageblattstarke, "Sageblattstarke", 0, 99.9, 2, true);
-    edit(STDSlinks, "STDSlinks", 0, 999.9, 1, true);
-    edit(Serienfaktor, "Serienfaktor", 1, 99, 0, false);
-    maxSchnittlange->Tag = maxSchnittbreite->Tag = aussenlange->Tag = STDSlinks->Tag = 1;
+    TSettingsPage* p = Settings;
+    maxSchnittlange = p->maxSchnittlange;
+    maxSchnittbreite = p->maxSchnittbreite;
+    aussenlange = p->aussenlange;
+    Sageblattstarke = p->Sageblattstarke;
+    STDSlinks = p->STDSlinks;
+    Serienfaktor = p->Serienfaktor;
+    connect(p, &TSettingsPage::settingsEdited, this, [this] { StoreOrderSettings(); });
 
-    GroupBox1 = new QWidget(p);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(450, 20, 400, 400);
-    BuchenButton = MakeButton(GroupBox1, "BuchenButton", QRect(10, 10, 150, 40));
-    Bind(BuchenButton, [this] { BuchenButtonClick(); });
-    Materialbuchen = new TZEQCheckbox(GroupBox1);
-    Materialbuchen->setObjectName(QStringLiteral("Materialbuchen"));
-    Materialbuchen->setGeometry(10, 60, 250, 30);
-    Fullteilebuchen = new TZEQCheckbox(GroupBox1);
-    Fullteilebuchen->setObjectName(QStringLiteral("Fullteilebuchen"));
-    Fullteilebuchen->setGeometry(10, 95, 250, 30);
-    BuchungsMaterialien = new QListWidget(GroupBox1);
-    BuchungsMaterialien->setObjectName(QStringLiteral("BuchungsMaterialien"));
-    BuchungsMaterialien->setGeometry(10, 130, 380, 260);
-}
-
-void TFormAuftr::BuildResultsPage()
-{
-    auto* p = AuftrErgebniss;
-    auto* v = new QVBoxLayout(p);
-    auto* head = new QHBoxLayout;
-    Materialien = new QComboBox(p);
-    Materialien->setObjectName(QStringLiteral("Materialien"));
-    head->addWidget(Materialien, 1);
-    ButtonSPlan = MakeButton(p, "ButtonSPlan", QRect(0, 0, 140, 36));
-    ButtonSPlan->setMinimumSize(140, 36);
-    ButtonEAInf = MakeButton(p, "ButtonEAInf", QRect(0, 0, 140, 36));
-    ButtonEAInf->setMinimumSize(140, 36);
-    head->addWidget(ButtonSPlan);
-    head->addWidget(ButtonEAInf);
-    v->addLayout(head);
-    Bind(ButtonSPlan, [this] { ButtonSPlanClick(); });
-    Bind(ButtonEAInf, [this] { ButtonEAInfClick(); });
-    connect(Materialien, &QComboBox::currentIndexChanged, this, [this] {
-        if (!SPlan->isHidden())
-            FillPlanList();
-        else if (!Matverbrauchsinfo->isHidden())
-            MaterialienClick();
-    });
-
-    SPlan = new QWidget(p);
-    SPlan->setObjectName(QStringLiteral("SPlan"));
-    auto* sh = new QHBoxLayout(SPlan);
-    SchnittplanBox = new QListWidget(SPlan);
-    SchnittplanBox->setObjectName(QStringLiteral("SchnittplanBox"));
-    SchnittplanBox->setMaximumWidth(260);
-    auto* platte = new TPlatte(SPlan, this);
-    Platte = platte;
-    Platte->setObjectName(QStringLiteral("Platte"));
-    sh->addWidget(SchnittplanBox);
-    sh->addWidget(Platte, 1);
-    connect(SchnittplanBox, &QListWidget::currentRowChanged, this, [this, platte](int r) {
-        platte->Plan = nullptr;
-        const auto& ms = doc_.Ord.Materialien;
-        if (planMaterial_ >= 0 && planMaterial_ < static_cast<int>(ms.size()) && r >= 0
-            && r < static_cast<int>(ms[static_cast<std::size_t>(planMaterial_)]->Schnittplane.size()))
-            platte->Plan = &ms[static_cast<std::size_t>(planMaterial_)]->Schnittplane[static_cast<std::size_t>(r)];
-        Platte->update();
-    });
-    v->addWidget(SPlan, 1);
-
-    Matverbrauchsinfo = new QWidget(p);
-    Matverbrauchsinfo->setObjectName(QStringLiteral("Matverbrauchsinfo"));
-    auto* mh = new QVBoxLayout(Matverbrauchsinfo);
-    MVLGrid = new QTableWidget(Matverbrauchsinfo);
-    MVLGrid->setObjectName(QStringLiteral("MVLGrid"));
-    MVLGrid->horizontalHeader()->setSectionsMovable(true);
-    MVLGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MVLGrid->verticalHeader()->hide();
-    mh->addWidget(MVLGrid);
-    v->addWidget(Matverbrauchsinfo, 1);
-}
-
-void TFormAuftr::BuildPanels()
-{
-    MatWahlOPtiPnl = new QFrame(this);
-    MatWahlOPtiPnl->setObjectName(QStringLiteral("MatWahlOPtiPnl"));
-    MatWahlOPtiPnl->setFrameShape(QFrame::Box);
-    MatWahlOPtiPnl->setAutoFillBackground(true);
-    MatWahlOPtiPnl->resize(420, 460);
-    OMaterialien = new QListWidget(MatWahlOPtiPnl);
-    OMaterialien->setObjectName(QStringLiteral("OMaterialien"));
-    OMaterialien->setGeometry(10, 40, 400, 260);
-    OptiBar = new QProgressBar(MatWahlOPtiPnl);
-    OptiBar->setObjectName(QStringLiteral("OptiBar"));
-    OptiBar->setGeometry(10, 310, 400, 20);
-    OptiBar->setRange(0, 100);
-    OptiMeldung = new QLabel(MatWahlOPtiPnl);
-    OptiMeldung->setObjectName(QStringLiteral("OptiMeldung"));
-    OptiMeldung->setGeometry(10, 335, 400, 40);
-    OptiMeldung->setWordWrap(true);
-    Button2 = MakeButton(MatWahlOPtiPnl, "Button2", QRect(10, 400, 95, 40));
-    abwahl1 = MakeButton(MatWahlOPtiPnl, "abwahl1", QRect(110, 400, 95, 40));
-    Button3 = MakeButton(MatWahlOPtiPnl, "Button3", QRect(210, 400, 95, 40));
-    Button4 = MakeButton(MatWahlOPtiPnl, "Button4", QRect(315, 400, 95, 40));
-    Bind(Button2, [this] { Button2Click(); });
-    Bind(abwahl1, [this] { abwahl1Click(); });
-    Bind(Button3, [this] { Button3Click(); });
-    Bind(Button4, [this] { Button4Click(); });
-    MatWahlOPtiPnl->hide();
-
-    Errorpnl = new QFrame(this);
-    Errorpnl->setObjectName(QStringLiteral("Errorpnl"));
-    Errorpnl->setFrameShape(QFrame::Box);
-    Errorpnl->setAutoFillBackground(true);
-    Errorpnl->resize(540, 420);
-    ErrorGrid = new QTableWidget(Errorpnl);
-    ErrorGrid->setObjectName(QStringLiteral("ErrorGrid"));
-    ErrorGrid->setGeometry(10, 30, 520, 330);
-    ErrorGrid->setColumnCount(4);
-    ErrorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ErrorGrid->verticalHeader()->hide();
-    const int widths[4] = {60, 80, 80, 280};
-    for (int i = 0; i < 4; ++i)
-        ErrorGrid->setColumnWidth(i, widths[i]);
-    Button7 = MakeButton(Errorpnl, "Button7", QRect(10, 370, 150, 40));
-    Button8 = MakeButton(Errorpnl, "Button8", QRect(380, 370, 150, 40));
-    Bind(Button7, [this] { Button7Click(); });
-    Bind(Button8, [this] { Errorpnl->hide(); });
-    connect(ErrorGrid, &QTableWidget::cellDoubleClicked, this, [this] { Button7Click(); });
+    Booking = new TBookingGroup(doc_, ui_.get(), p);
+    Booking->setGeometry(450, 20, 400, 400);
+    GroupBox1 = Booking;
+    BuchenButton = Booking->BuchenButton;
+    Materialbuchen = Booking->Materialbuchen;
+    Fullteilebuchen = Booking->Fullteilebuchen;
+    BuchungsMaterialien = Booking->BuchungsMaterialien;
 }
 
 TFormAuftr::~TFormAuftr()
@@ -645,6 +528,7 @@ void TFormAuftr::CreateMissingMaterialFiles()
 
 void TFormAuftr::OrderLoaded()
 {
+    FinishOrderRead(doc_.Ord, KonfigDatei);
     if (doc_.CollectiveShown)
         fileName_ = doc_.OrderFileName;
     for (const auto& r : doc_.Ord.Elemente)
@@ -652,7 +536,8 @@ void TFormAuftr::OrderLoaded()
     FillStklGrid();
     ShowOrderSettings();
     SettingsEditsActive = true;
-    FillBookingList();
+    Booking->FillBookingList();
+    Results->LoadResults();
     UpdateScrollGauges(STKLGrid);
 }
 
@@ -722,27 +607,13 @@ bool TFormAuftr::IsCollective() const
 
 // ---------------------------------------------------------------- settings
 
-void TFormAuftr::ShowOrderSettings()
-{
-    const TOrdParam& P = doc_.Ord.Param;
-    Serienfaktor->SetValue(P.Serienfaktor);
-    Sageblattstarke->SetValue(MMToDisplay(P.Sageblattstarke).toDouble());
-    maxSchnittlange->SetValue(MMToDisplay(P.maxSchnittlange).toDouble());
-    maxSchnittbreite->SetValue(MMToDisplay(P.maxSchnittbreite).toDouble());
-    aussenlange->SetValue(MMToDisplay(P.aussenlange).toDouble());
-}
+void TFormAuftr::ShowOrderSettings() { Settings->ShowOrderSettings(doc_.Ord.Param); }
 
 void TFormAuftr::StoreOrderSettings()
 {
     if (!SettingsEditsActive)
         return;
-    TOrdParam& P = doc_.Ord.Param;
-    P.Serienfaktor = static_cast<int32_t>(Serienfaktor->Value());
-    P.Sageblattstarke = DisplayToMM(Currency::fromDouble(Sageblattstarke->Value()));
-    P.maxSchnittlange = DisplayToMM(Currency::fromDouble(maxSchnittlange->Value()));
-    P.maxSchnittbreite = DisplayToMM(Currency::fromDouble(maxSchnittbreite->Value()));
-    P.aussenlange = DisplayToMM(Currency::fromDouble(aussenlange->Value()));
-    StoreFixedOrderSettings(P);
+    Settings->StoreOrderSettings(doc_.Ord.Param);
     CommitStklGrid();
 }
 
@@ -751,8 +622,8 @@ void TFormAuftr::ApplyLanguageTexts()
     auto t = [](const char* s, const char* k) { return LangText(s, k); };
     auto tip = [](TZEQRPanelClickBm* b, const std::string& text) { b->setToolTip(Q(text)); };
     AuftrStucklist->SetCaption(t("Auftr", "Stucklist"));
-    AuftrEinst2->SetCaption(t("Auftr", "Einstellungen") + " + " + t("Auftr", "Buchungen"));
-    AuftrErgebniss->SetCaption(t("Auftr", "Erg"));
+    Settings->ApplyLanguageTexts();
+    Results->ApplyLanguageTexts();
     tip(optibutton, t("Auftr", "Optimierens"));
     tip(zusdatbutton, t("Auftr", "Zusatzeinst"));
     tip(matbutton, t("FORMMAIN", "MMMatOffnen"));
@@ -765,31 +636,14 @@ void TFormAuftr::ApplyLanguageTexts()
     tip(Listdef, t("Konfig", "Spalte"));
     tip(Sortauf, t("Auftr", "Sortauf"));
     tip(Sortab, t("Auftr", "Sortab"));
-    ErrorGrid->setHorizontalHeaderLabels({Q(t("Auftr", "IndexNr")), Q(t("Konfig", "STKL2")), Q(t("Konfig", "F2")),
-                                          Q(t("ERROR", "Meldung"))});
-    Button7->SetCaption(t("Auftr", "zeigeElement"));
-    Button8->SetCaption(t("FormMain", "cancel"));
-    abwahl1->SetCaption(t("Auftr", "alleabwahlen"));
+    Errors->ApplyLanguageTexts();
+    RunPnl->ApplyLanguageTexts();
     AuftrInfo->setPlaceholderText(Q(t("Auftr", "Auftragsinfo")));
     Zusatzinfo->setPlaceholderText(Q(t("Auftr", "Zusatzinfo")));
     Info1->setPlaceholderText(Q(t("Auftr", "Info1")));
     Info2->setPlaceholderText(Q(t("Auftr", "Info2")));
     Einzelauftragsnummer->setPlaceholderText(Q(t("Auftr", "Einzelauftragsnummer")));
-    auto label = [this](TMmInch* e, const std::string& text) {
-        if (auto* l = findChild<QLabel*>(e->objectName() + QStringLiteral("Label")))
-            l->setText(Q(text + " (" + MassText + ")"));
-    };
-    label(aussenlange, t("Konfig", "Tischaussenlange"));
-    label(STDSlinks, t("Konfig", "Besaumung"));
-    label(Sageblattstarke, t("Auftr", "Sageblattstarke"));
-    label(Serienfaktor, t("Auftr", "Serienfaktor"));
-    label(maxSchnittlange, t("Konfig", "Schnittlange"));
-    label(maxSchnittbreite, t("Konfig", "Schnittbreite"));
-    ButtonSPlan->SetCaption(t("Auftr", "Schnittplan"));
-    ButtonEAInf->SetCaption(t("Auftr", "Auftragsinfo"));
-    Materialbuchen->SetCaption(t("Auftr", "Matbuchen"));
-    Fullteilebuchen->SetCaption(t("Auftr", "Fullteilbuchen"));
-    BuchenButton->SetCaption(t("Auftr", "Buchen"));
+    Booking->ApplyLanguageTexts();
     PumZusatdat->clear();
     auto item = [this](const std::string& text, std::function<void()> f) {
         QAction* a = PumZusatdat->addAction(Q(text));
@@ -806,9 +660,6 @@ void TFormAuftr::ApplyLanguageTexts()
     Spaltenea = PumZusatdat->addMenu(Q(t("Konfig", "Spalte")));
     item(t("Auftr", "Sortauf"), [this] { Sortieren1Click(); });
     item(t("Auftr", "Sortab"), [this] { Sortierenabsteigend1Click(); });
-    if (!MVLSpaltenea)
-        MVLSpaltenea = new QMenu(this);
-    MVLSpaltenea->setTitle(Q(t("Konfig", "Spalte")));
 }
 
 void TFormAuftr::LoadDesignationList()
@@ -856,42 +707,52 @@ void TFormAuftr::LoadColumnLayout()
     if (STKLGrid->rowCount() > 0 && SettingsEditsActive)
         CommitStklGrid();
     LoadGridLayout(*STKLGrid, layouts_->Stkl, DesktopPfad);
-    LoadGridLayout(*MVLGrid, layouts_->Mvl, DesktopPfad);
+    FitDefaultColumnsToTitles();
+    Results->LoadColumnLayout(DesktopPfad);
     BuildColumnMenus();
+}
+
+void TFormAuftr::FitDefaultColumnsToTitles()
+{
+    // A column the layout file says nothing about gets the default width,
+    // which would cut most titles: it is widened to show its title. Widths
+    // the layout file gives are kept as they are.
+    auto& cols = layouts_->Stkl.Columns;
+    QHeaderView* h = STKLGrid->horizontalHeader();
+    for (std::size_t c = 0; c < cols.Key.size() && c < cols.Width.size(); ++c) {
+        const int n = cols.Key[c];
+        if (n < 1 || cols.Width[c] < 0
+            || !ReadIniStr("Auftrag", "STKL" + std::to_string(n), "", DesktopPfad).empty())
+            continue;
+        const QString text = STKLGrid->model()->headerData(static_cast<int>(c), Qt::Horizontal).toString();
+        const int title = h->fontMetrics().horizontalAdvance(text)
+                          + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
+        if (title > cols.Width[c]) {
+            cols.Width[c] = title;
+            STKLGrid->setColumnWidth(static_cast<int>(c), title);
+        }
+    }
 }
 
 void TFormAuftr::BuildColumnMenus()
 {
-    if (Spaltenea)
-        Spaltenea->clear();
-    if (MVLSpaltenea)
-        MVLSpaltenea->clear();
+    // The column submenu of the grid's popup and the column popup of the
+    // strip's Listdef button hold the same items.
     const auto& keys = layouts_->Stkl.Columns.Key;
-    for (std::size_t c = 0; c < keys.size(); ++c) {
-        const int n = keys[c];
-        if (n < 1 || !Spaltenea)
+    for (auto [menu, prefix] : {std::pair{Spaltenea, "STKLp"}, std::pair{SPaltenPOPUP, "STKLpx"}}) {
+        if (!menu)
             continue;
-        QAction* a = Spaltenea->addAction(Q(LangText("Konfig", "STKL" + std::to_string(n))));
-        a->setObjectName(Q("STKLp" + std::to_string(n)));
-        a->setCheckable(true);
-        a->setChecked(!STKLGrid->isColumnHidden(static_cast<int>(c)));
-        connect(a, &QAction::triggered, this, [this, n] { ToggleColumn(n); });
-    }
-    const auto& mkeys = layouts_->Mvl.Columns.Key;
-    for (std::size_t c = 0; c < mkeys.size(); ++c) {
-        const int n = mkeys[c];
-        if (n < 1 || !MVLSpaltenea)
-            continue;
-        QAction* a = MVLSpaltenea->addAction(Q(LangText("Konfig", "MVL" + std::to_string(n))));
-        a->setObjectName(Q("MVLp" + std::to_string(n)));
-        a->setCheckable(true);
-        a->setChecked(!MVLGrid->isColumnHidden(static_cast<int>(c)));
-        const int col = static_cast<int>(c);
-        connect(a, &QAction::triggered, this, [this, col](bool on) {
-            MVLGrid->setColumnHidden(col, !on);
-            if (on)
-                MVLGrid->setColumnWidth(col, 60);
-        });
+        menu->clear();
+        for (std::size_t c = 0; c < keys.size(); ++c) {
+            const int n = keys[c];
+            if (n < 1)
+                continue;
+            QAction* a = menu->addAction(Q(LangText("Konfig", "STKL" + std::to_string(n))));
+            a->setObjectName(Q(prefix + std::to_string(n)));
+            a->setCheckable(true);
+            a->setChecked(!STKLGrid->isColumnHidden(static_cast<int>(c)));
+            connect(a, &QAction::triggered, this, [this, n] { ToggleColumn(n); });
+        }
     }
 }
 
@@ -904,6 +765,11 @@ void TFormAuftr::ToggleColumn(int n)
     STKLGrid->setColumnHidden(c, !show);
     if (show)
         STKLGrid->setColumnWidth(c, 60);
+    // Both column menus show the column's new state.
+    for (QMenu* menu : {Spaltenea, SPaltenPOPUP})
+        for (const std::string& name : {"STKLp" + std::to_string(n), "STKLpx" + std::to_string(n)})
+            if (QAction* a = menu ? menu->findChild<QAction*>(Q(name)) : nullptr)
+                a->setChecked(show);
 }
 
 void TFormAuftr::ReloadLayout()
@@ -911,7 +777,7 @@ void TFormAuftr::ReloadLayout()
     ReadStklColumnMap(stklMap_, DesktopPfad, StatusDatei);
     ReadMvlColumnMap(mvlMap_, DesktopPfad, StatusDatei);
     LoadColumnLayout();
-    Zusatzdaten->setFixedHeight(std::max(0, ReadIniInt("Auftrag", "SplitterZusDatGrosse", 381, DesktopPfad)));
+    zusatzHeight_ = std::max(0, ReadIniInt("Auftrag", "SplitterZusDatGrosse", 381, DesktopPfad));
     FillStklGrid();
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
@@ -921,8 +787,8 @@ void TFormAuftr::ReloadLayout()
 void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
 {
     SaveGridLayout(*STKLGrid, layouts_->Stkl, DeskFile);
-    SaveGridLayout(*MVLGrid, layouts_->Mvl, DeskFile);
-    WriteIniInt("Auftrag", "SplitterZusDatGrosse", Zusatzdaten->height(), DesktopPfad);
+    Results->SaveColumnLayout(DeskFile);
+    WriteIniInt("Auftrag", "SplitterZusDatGrosse", zusatzHeight_, DesktopPfad);
 }
 
 int TFormAuftr::LogicalColumn(int Col) const
@@ -1096,19 +962,28 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     editing_ = ColumnKind(col) != KindTick;
     if (key == Qt::Key_Shift)
         editing_ = false;
-    // 3. The combo boxes of the designation and material columns.
-    if (!ctrl && !IsArrow(key) && !IsModifierKey(key) && withinRows) {
+    // 3. The combo boxes of the designation and material columns: a key
+    // opens the list over the cell. A typed character becomes the combo's
+    // text, as it would replace the text of any other cell; other keys open
+    // it on the cell's text. Tab and Escape move on or leave as elsewhere.
+    const bool opensCombo = !ctrl && !IsArrow(key) && !IsModifierKey(key) && key != Qt::Key_Tab
+                            && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+    if (opensCombo && withinRows) {
+        QComboBox* box = ComboOfColumn(n);
         // An open editor holding text in the designation column keeps its
-        // text (the key goes on); otherwise the list opens over the cell.
-        if (n == StklTeilbez && Bezeichnung->isHidden() && !(editorOpen_ && !TrimText(Cell(row, col)).empty())
-            && doc_.Ord.Param.Bezeichnungsliste) {
-            PlaceComboOverCell(Bezeichnung);
+        // text (the key goes on).
+        if (box == Bezeichnung && editorOpen_ && !TrimText(Cell(row, col)).empty())
+            box = nullptr;
+        if (box && box->isHidden()) {
             Consumed = true;
-            return;
-        }
-        if (n == StklPlakb && Material->isHidden()) {
-            PlaceComboOverCell(Material);
-            Consumed = true;
+            if (RowInBlock(row)) {
+                editing_ = false;
+                BlockMessage();
+                return;
+            }
+            const char32_t ch = KeyChar(e);
+            const QString typed = ch >= 32 ? e->text() : QString();
+            PlaceComboOverCell(box, typed.isEmpty() ? nullptr : &typed);
             return;
         }
     }
@@ -1141,8 +1016,9 @@ void TFormAuftr::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
         Consumed = true;
         return;
     }
-    // 7.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && withinRows) {
+    // 7. Enter, and Tab as well, takes the cell and moves on along the
+    // Enter path.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Tab && !ctrl)) && withinRows) {
         EnterPressed = true;
         const std::string text = Cell(row, col);
         bool movesOnly = false;
@@ -1230,6 +1106,13 @@ void TFormAuftr::STKLGridKeyPress(char32_t Key)
     if (row == RowCount() && newRowFlag_) {
         NewRowFromKey();
         row = STKLGrid->currentRow();
+        // The first key of a new row in a combo column opens the list with
+        // the key as its text.
+        if (QComboBox* box = ComboOfColumn(LogicalColumn(col)); box && Key >= 32 && row < RowCount()) {
+            const QString typed = QString::fromUcs4(&Key, 1);
+            PlaceComboOverCell(box, &typed);
+            return;
+        }
     }
     if (row >= RowCount() || col < 0)
         return;
@@ -1343,7 +1226,7 @@ void TFormAuftr::GridSelectCell(int Row, int Col, int PrevRow, int PrevCol)
     // 5.
     if (!Zusatzdaten->isHidden() && Row + 1 != ExtraDataRow) {
         if (Row >= RowCount()) {
-            Zusatzdaten->hide();
+            ShowExtraDataPanel(false);
         } else {
             StoreRowInfo();
             ExtraDataRow = Row + 1;
@@ -1400,18 +1283,45 @@ void TFormAuftr::AdvanceStklCell()
 
 // ---------------------------------------------------------------- combos
 
-void TFormAuftr::PlaceComboOverCell(QComboBox* Box)
+QComboBox* TFormAuftr::ComboOfColumn(int n) const
+{
+    if (n == StklPlakb)
+        return Material;
+    if (n == StklTeilbez && doc_.Ord.Param.Bezeichnungsliste)
+        return Bezeichnung;
+    return nullptr;
+}
+
+void TFormAuftr::PlaceComboOverCell(QComboBox* Box, const QString* Typed)
 {
     const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
     RememberCell();
     const QRect r = STKLGrid->visualRect(STKLGrid->model()->index(row, col));
-    Box->setGeometry(r.left(), r.top(), STKLGrid->columnWidth(col), std::max(r.height(), 24));
     if (Box == Material && MatListChanged)
         FillMaterialCombo();
-    Box->setEditText(Q(Cell(row, col)));
+    // At least wide enough for the longest entry: a narrow column must not
+    // cut the names the list offers.
+    const int width = std::max(STKLGrid->columnWidth(col), Box->sizeHint().width());
+    Box->setGeometry(r.left(), r.top(), width, std::max(r.height(), 24));
+    Box->view()->setMinimumWidth(width);
+    Box->setEditText(Typed ? *Typed : Q(Cell(row, col)));
     Box->show();
     Box->raise();
     Box->setFocus();
+    if (!Typed)
+        Box->lineEdit()->selectAll();
+}
+
+void TFormAuftr::HideCombo(QComboBox* Box)
+{
+    // The grid takes the focus before the combo goes: a focused widget that
+    // hides passes the focus on with a Tab, which the grid would take as a
+    // move to the next cell.
+    const QScopedValueRollback closing(comboClosing_, true);
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == Box || Box->isAncestorOf(f)))
+        STKLGrid->setFocus();
+    Box->hide();
 }
 
 bool TFormAuftr::AddDesignation(const std::string& Text)
@@ -1435,7 +1345,7 @@ void TFormAuftr::DesignationEnter()
         doc_.Ord.Elemente[static_cast<std::size_t>(row)]->Teilbez = text;
     }
     AddDesignation(text);
-    Bezeichnung->hide();
+    HideCombo(Bezeichnung);
     STKLGrid->setFocus();
     AdvanceStklCell();
 }
@@ -1456,7 +1366,7 @@ void TFormAuftr::TListExit()
 {
     if (Material->isHidden())
         return;
-    Material->hide();
+    HideCombo(Material);
     const int row = rememberedRow_;
     if (materialFlag_ && row >= 0 && row < RowCount()) {
         const std::string text = S(Material->currentText());
@@ -1496,7 +1406,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
     if ((bez || mat) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             if (bez)
                 DesignationEnter();
             else
@@ -1509,7 +1419,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
                 materialFlag_ = false;
                 TListExit();
             } else {
-                Bezeichnung->hide();
+                HideCombo(Bezeichnung);
                 STKLGrid->setFocus();
             }
             return true;
@@ -1526,7 +1436,8 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
             MaterialEnter();
         return true;
     }
-    if (e->type() == QEvent::FocusOut && (o == Bezeichnung->lineEdit() || o == Material->lineEdit())) {
+    if (e->type() == QEvent::FocusOut && !comboClosing_
+        && (o == Bezeichnung->lineEdit() || o == Material->lineEdit())) {
         QWidget* f = QApplication::focusWidget();
         const bool inside = f && (f == Bezeichnung || f == Material || Bezeichnung->isAncestorOf(f)
                                   || Material->isAncestorOf(f) || (f->window() != window()));
@@ -1534,7 +1445,7 @@ bool TFormAuftr::eventFilter(QObject* o, QEvent* e)
             if (mat)
                 TListExit();
             else if (!Bezeichnung->isHidden()) {
-                Bezeichnung->hide();
+                HideCombo(Bezeichnung);
                 AdvanceStklCell();
                 STKLGrid->setFocus();
             }
@@ -1719,12 +1630,13 @@ void TFormAuftr::PumZuInfClick()
     }
     if (doc_.CollectiveShown)
         return;
-    Bezeichnung->hide();
-    Material->hide();
+    HideCombo(Bezeichnung);
+    HideCombo(Material);
     const int row = STKLGrid->currentRow();
     if (RowCount() == 0 || row < 0 || row >= RowCount())
         return;
-    Zusatzdaten->show();
+    ShowExtraDataPanel(true);
+    Splitter5->setSizes({std::max(0, Splitter5->height() - zusatzHeight_), zusatzHeight_});
     ExtraDataRow = row + 1;
     CloseEditor();
     ShowRowInfo();
@@ -1735,12 +1647,18 @@ void TFormAuftr::PumZuInfClick()
 void TFormAuftr::ZusatzdatenButton1Click()
 {
     StoreRowInfo();
-    Zusatzdaten->hide();
+    ShowExtraDataPanel(false);
     const int col = std::max(0, STKLGrid->currentColumn());
     STKLGrid->setFocus();
     FillStklGrid();
     if (ExtraDataRow >= 1)
         STKLGrid->setCurrentCell(ExtraDataRow - 1, col);
+}
+
+void TFormAuftr::ShowExtraDataPanel(bool Shown)
+{
+    Zusatzdaten->setVisible(Shown);
+    Splitter5->handle(1)->setVisible(Shown);
 }
 
 void TFormAuftr::ShowRowInfo()
@@ -1812,22 +1730,8 @@ void TFormAuftr::AMOptiOptiClick()
     if (!SaveBeforeRun())
         return;
     infoPanelWasVisible_ = !Zusatzdaten->isHidden();
-    OptiBar->setValue(0);
-    OptiMeldung->clear();
-    Button3->SetCaption(LangText("Auftr", "Optimierens"));
-    Button2->SetCaption(LangText("Auftr", "allewahlen"));
-    Button4->SetCaption(LangText("FormMain", "cancel"));
-    OMaterialien->clear();
-    for (const std::string& m : materials) {
-        auto* it = new QListWidgetItem(Q(m), OMaterialien);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Checked);
-    }
-    ShowCentred(MatWahlOPtiPnl);
     Page->setEnabled(false);
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-    Button3->setFocus();
+    RunPnl->Open(materials);
 }
 
 void TFormAuftr::AMOptiTestenClick()
@@ -1840,34 +1744,21 @@ void TFormAuftr::AMOptiTestenClick()
         AMOptiFehlerlistClick();
 }
 
-void TFormAuftr::FillErrorGrid()
-{
-    const auto& list = run_->ErrorList;
-    ErrorGrid->setRowCount(static_cast<int>(list.size()));
-    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        const TError& e = list[static_cast<std::size_t>(i)];
-        const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
-        for (int c = 0; c < 4; ++c)
-            ErrorGrid->setItem(i, c, new QTableWidgetItem(Q(cells[c])));
-    }
-}
+void TFormAuftr::AMOptiFehlerlistClick() { Errors->ShowErrors(); }
+void TFormAuftr::Button7Click() { Errors->Button7Click(); }
+void TFormAuftr::Button2Click() { RunPnl->Button2Click(); }
+void TFormAuftr::abwahl1Click() { RunPnl->abwahl1Click(); }
+void TFormAuftr::Button3Click() { RunPnl->Button3Click(); }
+void TFormAuftr::Button4Click() { RunPnl->Button4Click(); }
+void TFormAuftr::ButtonSPlanClick() { Results->ButtonSPlanClick(); }
+void TFormAuftr::ButtonEAInfClick() { Results->ButtonEAInfClick(); }
+void TFormAuftr::MaterialienClick() { Results->MaterialienClick(); }
+void TFormAuftr::BuchenButtonClick() { Booking->BuchenButtonClick(); }
 
-void TFormAuftr::AMOptiFehlerlistClick()
+void TFormAuftr::ShowErrorRow(int Id)
 {
-    FillErrorGrid();
-    ShowCentred(Errorpnl);
-    ErrorGrid->setFocus();
-}
-
-void TFormAuftr::Button7Click()
-{
-    const int r = ErrorGrid->currentRow();
-    if (r < 0 || r >= static_cast<int>(run_->ErrorList.size()))
-        return;
-    const int id = run_->ErrorList[static_cast<std::size_t>(r)].Id;
-    Errorpnl->hide();
     for (int i = 0; i < RowCount(); ++i)
-        if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == id) {
+        if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == Id) {
             ChosenErrorRow = i + 1;
             Page->SetActivePage(AuftrStucklist);
             FillStklGrid();
@@ -1877,162 +1768,32 @@ void TFormAuftr::Button7Click()
         }
 }
 
-void TFormAuftr::Button2Click()
+void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        OMaterialien->item(i)->setCheckState(Qt::Checked);
-}
-
-void TFormAuftr::abwahl1Click()
-{
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        OMaterialien->item(i)->setCheckState(Qt::Unchecked);
-}
-
-void TFormAuftr::Button3Click()
-{
-    if (run_->Running())
-        return;
+    Results->ClearForRun();
     FillStklGrid();
-    std::vector<std::string> ticked;
-    for (int i = 0; i < OMaterialien->count(); ++i)
-        if (OMaterialien->item(i)->checkState() == Qt::Checked)
-            ticked.push_back(S(OMaterialien->item(i)->text()));
     run_->Rand = Currency::fromDouble(STDSlinks->Value());
     run_->Aussenlange = Currency::fromDouble(aussenlange->Value());
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    run_->Start(ticked);
+    run_->Start(Ticked);
 }
 
-void TFormAuftr::Button4Click()
+void TFormAuftr::RunPanelClosed()
 {
-    if (run_->Running()) {
-        run_->Cancel();
-        return;
-    }
-    run_->Close();
-    MatWahlOPtiPnl->hide();
     Page->setEnabled(true);
-    FillBookingList();
-    FillResults();
+    Booking->FillBookingList();
+    Results->FillResults();
 }
 
-void TFormAuftr::OnRunFinished(bool Success, const std::string&, const std::string&)
+void TFormAuftr::RunSucceeded()
 {
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-    if (!Success) {
-        if (!run_->ErrorList.empty())
-            FillErrorGrid();
-        return;
-    }
-    MatWahlOPtiPnl->hide();
-    Page->setEnabled(true);
-    FillBookingList();
-    FillResults();
+    RunPanelClosed();
     if (ResultsShown()) {
         Page->SetActivePage(AuftrErgebniss);
-        ButtonSPlanClick();
+        Results->ButtonSPlanClick();
     }
-}
-
-void TFormAuftr::FillResults()
-{
-    Materialien->blockSignals(true);
-    Materialien->clear();
-    for (const auto& m : doc_.Ord.Materialien)
-        Materialien->addItem(Q(m->Material.str()));
-    Materialien->blockSignals(false);
-}
-
-void TFormAuftr::FillPlanList()
-{
-    SchnittplanBox->clear();
-    planMaterial_ = Materialien->currentIndex();
-    const auto& ms = doc_.Ord.Materialien;
-    if (planMaterial_ < 0 || planMaterial_ >= static_cast<int>(ms.size()))
-        return;
-    const TMOrd& m = *ms[static_cast<std::size_t>(planMaterial_)];
-    int k = 0;
-    for (const TSchnittplan& p : m.Schnittplane)
-        SchnittplanBox->addItem(Q(SchnittplanText + " " + std::to_string(++k) + "  " + std::to_string(p.Anzahl)
-                                  + " x  " + FormatLength(MMToDisplay(p.Lange)) + " x "
-                                  + FormatLength(MMToDisplay(p.Breite))));
-    if (SchnittplanBox->count() > 0)
-        SchnittplanBox->setCurrentRow(0);
-}
-
-void TFormAuftr::ButtonSPlanClick()
-{
-    if (!ResultsShown())
-        return;
-    SPlan->show();
-    Matverbrauchsinfo->hide();
-    if (Materialien->currentIndex() < 0 && Materialien->count() > 0)
-        Materialien->setCurrentIndex(0);
-    FillPlanList();
-}
-
-void TFormAuftr::ButtonEAInfClick()
-{
-    SPlan->hide();
-    Matverbrauchsinfo->show();
-    MaterialienClick();
-}
-
-void TFormAuftr::MaterialienClick()
-{
-    const std::string material = S(Materialien->currentText());
-    MVLGrid->setRowCount(0);
-    if (material.empty())
-        return;
-    MaterialConsumption(doc_.Ord, material);
-    const auto rows = ConsumptionGridTexts(doc_.Ord, material);
-    MVLGrid->setRowCount(static_cast<int>(rows.size()));
-    const auto& keys = layouts_->Mvl.Columns.Key;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(keys.size()); ++c) {
-            const int n = keys[static_cast<std::size_t>(c)];
-            if (n < 1 || n > 12)
-                continue;
-            const std::string& text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n - 1)];
-            MVLGrid->setItem(r, c, new QTableWidgetItem(Q(text)));
-        }
-}
-
-void TFormAuftr::FillBookingList()
-{
-    BuchungsMaterialien->clear();
-    for (const TBuchung& b : doc_.Ord.Buchungen) {
-        auto* it = new QListWidgetItem(Q(b.Material.str()), BuchungsMaterialien);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(b.Gebucht ? Qt::Checked : Qt::Unchecked);
-        if (b.Gebucht)
-            it->setFlags(it->flags() & ~Qt::ItemIsEnabled);
-    }
-}
-
-void TFormAuftr::BuchenButtonClick()
-{
-    std::vector<std::string> ticked;
-    for (int i = 0; i < BuchungsMaterialien->count(); ++i) {
-        QListWidgetItem* it = BuchungsMaterialien->item(i);
-        if (it->checkState() == Qt::Checked && (it->flags() & Qt::ItemIsEnabled))
-            ticked.push_back(S(it->text()));
-    }
-    BookMaterials(doc_.Ord, ticked, Materialbuchen->Checked(), Fullteilebuchen->Checked(), ui_.get());
-    FillBookingList();
 }
 
 // ---------------------------------------------------------------- window
-
-void TFormAuftr::ShowCentred(QWidget* Panel)
-{
-    Panel->move((width() - Panel->width()) / 2, (height() - Panel->height()) / 2);
-    Panel->show();
-    Panel->raise();
-}
 
 void TFormAuftr::showEvent(QShowEvent* e)
 {
@@ -2077,9 +1838,7 @@ void TFormAuftr::FormClose()
             && ZEQBox1->MessageBox(LangText("Auftr", "BuchenAsk"), LangText("Auftr", "offenebuchungen"),
                                    MB_YESNO | MB_ICONQUESTION)
                    == IDYES) {
-            for (int i = 0; i < BuchungsMaterialien->count(); ++i)
-                BuchungsMaterialien->item(i)->setCheckState(Qt::Checked);
-            BuchenButtonClick();
+            Booking->BookAll();
         }
     }
     // The designation and coating lists go back through the safe writer:

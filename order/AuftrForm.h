@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QSplitter;
 
 namespace velto {
 
@@ -33,10 +34,16 @@ class TZEQSeiteControl;
 class TZEQSeite;
 class TZEQRPanelClickBm;
 class TZEQBox;
+class TZEQTouchDlg;
 class TMmInch;
 class TZEQCheckbox;
 class TRunController;
 class TFormAuftr;
+class TResultsPage;
+class TRunPanel;
+class TErrorPanel;
+class TBookingGroup;
+class TSettingsPage;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
@@ -176,8 +183,17 @@ public:
     TRunController* Run() const { return run_.get(); }
     bool ResultsShown() const;
 
-    // ---- Controls ----
+    // ---- Pages and panels (children of the window) ----
+    TResultsPage* Results = nullptr;
+    TRunPanel* RunPnl = nullptr;
+    TErrorPanel* Errors = nullptr;
+    TBookingGroup* Booking = nullptr;
+    TSettingsPage* Settings = nullptr;
+
+    // ---- Controls (those of the pages and panels point into them) ----
     TZEQBox* ZEQBox1 = nullptr;
+    // The save dialog offered for a material whose file is missing.
+    TZEQTouchDlg* SaveMatDialog = nullptr;
     TZEQSeiteControl* Page = nullptr;
     TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
     TStklGrid* STKLGrid = nullptr;
@@ -192,6 +208,7 @@ public:
     QComboBox* Bezeichnung = nullptr;
     QComboBox* Material = nullptr;
     QWidget* Zusatzdaten = nullptr;
+    QSplitter* Splitter5 = nullptr;
     QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
               *Einzelauftragsnummer = nullptr;
     TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
@@ -215,6 +232,8 @@ public:
     QWidget* Matverbrauchsinfo = nullptr;
     QMenu* PumZusatdat = nullptr;
     QMenu* Spaltenea = nullptr;
+    // The column popup that Listdef opens (never by itself).
+    QMenu* SPaltenPOPUP = nullptr;
     QMenu* MVLSpaltenea = nullptr;
 
     // ---- State ----
@@ -238,14 +257,15 @@ private:
 
     void BuildStucklistPage();
     void BuildSettingsPage();
-    void BuildResultsPage();
     void BuildPanels();
     void LoadColumnLayout();
     void BuildColumnMenus();
+    void FitDefaultColumnsToTitles();
+    // Shows or hides the extra-data panel with the splitter above it.
+    void ShowExtraDataPanel(bool Shown);
     void ToggleColumn(int n);
     bool FormCloseQuery();
     void FormClose();
-    void ShowCentred(QWidget* Panel);
     void SetCell(int Row, int Col, const std::string& Text);
     std::string Cell(int Row, int Col) const;
     void SetCursor(int Row, int Col);
@@ -257,17 +277,25 @@ private:
     std::vector<int> SelectedRows() const;
     void DeleteRows(bool AskFirst);
     void SortCurrentColumn(bool Descending);
-    void PlaceComboOverCell(QComboBox* Box);
+    // Lays Box over the current cell and focuses it; Typed (a typed key)
+    // replaces the cell's text, otherwise the cell's text is shown selected.
+    void PlaceComboOverCell(QComboBox* Box, const QString* Typed = nullptr);
+    // The combo of logical column n (designations only with the list on).
+    QComboBox* ComboOfColumn(int n) const;
+    // Hides a combo, the grid keeping the focus it had.
+    void HideCombo(QComboBox* Box);
     void DesignationEnter();
     void MaterialEnter();
     void TListExit();
     bool AddDesignation(const std::string& Text);
     void RememberCell();
-    void OnRunFinished(bool Success, const std::string& Section, const std::string& Key);
-    void FillResults();
-    void FillPlanList();
-    void FillBookingList();
-    void FillErrorGrid();
+    // The run hand-off: the run panel asks to start, and the window
+    // re-enables its pages and refreshes the results when it closes.
+    void StartRun(const std::vector<std::string>& Ticked);
+    void RunPanelClosed();
+    void RunSucceeded();
+    // Shows the parts-list row with id Id (a fault chosen in the error panel).
+    void ShowErrorRow(int Id);
     bool SaveBeforeRun();
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -287,10 +315,11 @@ private:
     bool materialFlag_ = false;
     bool filling_ = false;
     bool closing_ = false;
+    int zusatzHeight_ = 381; // the extra-data panel's height, kept while it is hidden
+    bool comboClosing_ = false; // a combo is being hidden by the program
     bool infoPanelWasVisible_ = false;
     int rememberedCol_ = -1, rememberedRow_ = -1;
     std::string rememberedText_;
-    int planMaterial_ = -1;
 };
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #include "order/StklEditor.h"
 
+#include "order/OrderLoadFixups.h"
+
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -371,20 +373,15 @@ void LoadOrderSettings(TOrdParam& P, const std::string& K)
     LoadOrdParamDefaults(P, K);
     if (P.Serienfaktor == 0)
         P.Serienfaktor = 1;
-    {
-        const double h = ReadIniFloat("Maschine", "Schnitthohen", K, 0.0);
-        P.Schnitthohen = std::isfinite(h) && std::fabs(h) < 2.0e9 ? static_cast<int32_t>(std::trunc(h)) : 0;
-    }
     P.Schnittstufe = ReadIniInt("Auftrag", "Schnittstufe", 0, K);
-    if (P.Schnittstufe > P.Schnitthohen)
-        P.Schnittstufe = P.Schnitthohen;
     P.maxAbfalllange = number("MaterialOpti1", "maxAbfalllange", 100.0);
     P.verwertbareRestlange = number("MaterialOpti1", "verwertbareRestlange", 10.0);
     P.FSohneVorritzer = flag("Auftrag", "FSohneVorritzer", true);
 
     P.OrdSchalter1 = false;
     P.OrdZahl3 = 2;
-    P.OrdZahl4 = 1;
+    // The machine values, read the same way after an order file is read.
+    ReloadMachineSettings(P, K);
 }
 
 void StoreFixedOrderSettings(TOrdParam& P)

@@ -8,7 +8,9 @@
 #include "order/StklEditor.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 
 using namespace velto;
 using namespace velto::orderwin;
@@ -199,4 +201,52 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
         return true;
     };
     EXPECT_FALSE(v->SaveOrder());
+}
+
+TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitles)
+{
+    // Column 2 comes from the layout file and keeps its width; the others
+    // have the default width, widened to their titles.
+    WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL2=2 30\r\n");
+    TFormAuftr* w = OpenRun1();
+    QHeaderView* h = w->STKLGrid->horizontalHeader();
+    for (int n = 1; n <= 8; ++n) {
+        const int c = w->GridColumn(n);
+        if (n == StklAufpos)
+            EXPECT_EQ(w->STKLGrid->columnWidth(c), 30);
+        else
+            EXPECT_GT(w->STKLGrid->columnWidth(c),
+                      h->fontMetrics().horizontalAdvance(h->model()->headerData(c, Qt::Horizontal).toString()))
+                << n;
+    }
+    // The shipped titles name the quantity and the rotatable columns.
+    EXPECT_EQ(h->model()->headerData(w->GridColumn(StklStuck), Qt::Horizontal).toString().toStdString(),
+              LangText("Konfig", "STKL5"));
+    // Both shipped language files: the quantity is pieces, the rotatable
+    // column says so (neither is "Format").
+    struct Case { const char* file; const char* quantity; const char* rotatable; } const cases[] = {
+        {"Deutsch.txt", "STKL5=St\xfc" "ck\r\n", "STKL8=Drehbar\r\n"},
+        {"English.txt", "STKL5=Pieces\r\n", "STKL8=Rotatable\r\n"}};
+    for (const Case& c : cases) {
+        const std::string bytes = ReadAll(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/" + c.file);
+        EXPECT_NE(bytes.find(c.quantity), std::string::npos) << c.file;
+        EXPECT_NE(bytes.find(c.rotatable), std::string::npos) << c.file;
+    }
+}
+
+TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
+{
+    TFormAuftr* w = OpenRun1();
+    const int c = w->GridColumn(StklAufpos);
+    auto* popup = w->SPaltenPOPUP->findChild<QAction*>(QStringLiteral("STKLpx2"));
+    auto* sub = w->Spaltenea->findChild<QAction*>(QStringLiteral("STKLp2"));
+    ASSERT_TRUE(popup && sub);
+    EXPECT_TRUE(popup->isChecked());
+    popup->trigger();
+    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_FALSE(sub->isChecked());
+    EXPECT_FALSE(popup->isChecked());
+    sub->trigger();
+    EXPECT_FALSE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_TRUE(popup->isChecked());
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSplitter>
 
 using namespace velto;
 using namespace velto::orderwin;
@@ -305,12 +306,15 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
     w->PumZuInfClick();
     ASSERT_FALSE(w->Zusatzdaten->isHidden());
     EXPECT_EQ(w->ExtraDataRow, 2);
+    // The splitter above the panel comes with it.
+    EXPECT_FALSE(w->Splitter5->handle(1)->isHidden());
     w->Info1->setText(QStringLiteral("Kante vorne"));
     // Keys on the grid are locked while the panel is open.
     Type(w, "9");
     EXPECT_EQ(CellAt(w, 1, StklElnr), "100");
     w->ZusatzdatenButton1Click();
     EXPECT_TRUE(w->Zusatzdaten->isHidden());
+    EXPECT_TRUE(w->Splitter5->handle(1)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->TInfo1.str(), "Kante vorne");
 }
 

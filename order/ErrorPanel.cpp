@@ -1,0 +1,140 @@
+#include "order/ErrorPanel.h"
+
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "order/OrderButtonPictures.h"
+#include "order/OrderWidgets.h"
+#include "order/RunController.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace velto {
+
+namespace {
+
+// Faults of code 23 and above concern a block, those below a row.
+constexpr int FirstBlockFault = 23;
+
+} // namespace
+
+TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Window), run_(Run)
+{
+    setObjectName(QStringLiteral("Errorpnl"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    resize(540, 430);
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(10, 6, 520, 22);
+    QFont bold(OrderQ(StdFont));
+    bold.setBold(true);
+    Label5->setFont(bold);
+    ErrorGrid = new QTableWidget(this);
+    ErrorGrid->setObjectName(QStringLiteral("ErrorGrid"));
+    ErrorGrid->setGeometry(10, 30, 520, 330);
+    ErrorGrid->setColumnCount(4);
+    ErrorGrid->setRowCount(1);
+    ErrorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ErrorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ErrorGrid->verticalHeader()->hide();
+    const int widths[4] = {60, 80, 80, 280};
+    for (int i = 0; i < 4; ++i)
+        ErrorGrid->setColumnWidth(i, widths[i]);
+    // The chosen cell: the window colour while the grid has the focus, the
+    // grid's own colour otherwise; the text stays readable in both.
+    QPalette pal = ErrorGrid->palette();
+    pal.setColor(QPalette::Active, QPalette::Highlight, ToQColor(OrderFormColor));
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Base));
+    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
+    ErrorGrid->setPalette(pal);
+    ErrorGrid->installEventFilter(this);
+    Button7 = MakeOrderButton(this, "Button7", QRect(10, 372, 170, 44));
+    Button8 = MakeOrderButton(this, "Button8", QRect(380, 372, 150, 44));
+    BindClick(Button7, [this] { Button7Click(); });
+    BindClick(Button8, [this] { hide(); });
+    connect(ErrorGrid, &QTableWidget::cellDoubleClicked, this, [this] { Button7Click(); });
+    hide();
+}
+
+void TErrorPanel::ApplyLanguageTexts()
+{
+    auto t = [](const char* s, const char* k) { return OrderQ(LangText(s, k)); };
+    Label5->setText(t("Auftr", "Fehlerliste"));
+    ErrorGrid->setHorizontalHeaderLabels({t("Auftr", "IndexNr"), t("Konfig", "STKL2"), t("Konfig", "F2"),
+                                          t("ERROR", "Meldung")});
+    SetOrderButtonCaption(Button7, LangText("Auftr", "zeigeElement"));
+    SetOrderButtonCaption(Button8, LangText("FormMain", "cancel"));
+    Button8->move(width() - 10 - Button8->width(), Button8->y());
+}
+
+void TErrorPanel::FillErrorGrid()
+{
+    const auto& list = run_.ErrorList;
+    ErrorGrid->clearContents();
+    // One row per fault and an empty row after them.
+    ErrorGrid->setRowCount(static_cast<int>(list.size()) + 1);
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const TError& e = list[static_cast<std::size_t>(i)];
+        const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
+        for (int c = 0; c < 4; ++c)
+            ErrorGrid->setItem(i, c, new QTableWidgetItem(OrderQ(cells[c])));
+    }
+}
+
+void TErrorPanel::ShowErrors()
+{
+    FillErrorGrid();
+    FitOrderButtonCaptions(this);
+    ShowCentred(this);
+    ErrorGrid->setFocus();
+}
+
+void TErrorPanel::Button7Click()
+{
+    const int r = ErrorGrid->currentRow();
+    if (r < 0)
+        return;
+    ChosenErrorBlock = -1;
+    const auto& list = run_.ErrorList;
+    if (r >= static_cast<int>(list.size())) {
+        emit emptyRowChosen();
+        return;
+    }
+    const TError& e = list[static_cast<std::size_t>(r)];
+    if (e.Code < FirstBlockFault) {
+        hide();
+        emit elementChosen(e.Id);
+        return;
+    }
+    const QTableWidgetItem* idCell = ErrorGrid->item(r, 0);
+    const int number = StrToIntStrict(idCell ? OrderS(idCell->text()) : std::string());
+    const auto& blocks = run_.Doc.Ord.Blocke;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i]->Nr == number) {
+            ChosenErrorBlock = static_cast<int>(i) + 1;
+            break;
+        }
+    hide();
+    emit blockChosen(ChosenErrorBlock);
+}
+
+bool TErrorPanel::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == ErrorGrid && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Escape) {
+            hide();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button7Click();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(Watched, Event);
+}
+
+} // namespace velto

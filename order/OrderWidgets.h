@@ -1,0 +1,58 @@
+// Small pieces the order window and its pages and panels share: the touch
+// buttons they are built from, the window colour and the string conversions
+// between the order's std::string texts and Qt.
+#pragma once
+
+#include "common/Language.h"
+#include "controls/TouchStyle.h"
+#include "controls/ZEQPages.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace velto {
+
+// The background of the order window and its pages.
+constexpr TColor OrderFormColor = 14139050;
+// The face of the touch buttons on the window.
+constexpr TColor OrderButtonColor = 11764830;
+
+inline QString OrderQ(const std::string& s) { return QString::fromStdString(s); }
+inline std::string OrderS(const QString& s) { return s.toStdString(); }
+
+// A touch button of the order window: white bold caption on the button
+// colour, taking the focus when pressed.
+inline TZEQRPanelClickBm* MakeOrderButton(QWidget* Parent, const char* Name, QRect Geo, bool Shown = true)
+{
+    auto* b = new TZEQRPanelClickBm(Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setGeometry(Geo);
+    b->SetColor(OrderButtonColor);
+    b->FontColor = clWhite;
+    QFont f(OrderQ(StdFont));
+    f.setBold(true);
+    b->setFont(f);
+    ApplyTouchButtonConvention(b, true);
+    b->setVisible(Shown);
+    return b;
+}
+
+inline void BindClick(TZEQRPanelClickBm* b, std::function<void()> f)
+{
+    b->OnClick = [f = std::move(f)](QObject*) { f(); };
+}
+
+// Shows a panel in the middle of its parent, above the pages.
+inline void ShowCentred(QWidget* Panel)
+{
+    if (QWidget* p = Panel->parentWidget())
+        Panel->move((p->width() - Panel->width()) / 2, (p->height() - Panel->height()) / 2);
+    Panel->show();
+    Panel->raise();
+}
+
+} // namespace velto

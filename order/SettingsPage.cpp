@@ -1,0 +1,85 @@
+#include "order/SettingsPage.h"
+
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "controls/MmInch.h"
+#include "order/StklEditor.h"
+
+#include <QLabel>
+
+namespace velto {
+
+TSettingsPage::TSettingsPage(TZEQSeiteControl* Pages) : TZEQSeite(Pages)
+{
+    setObjectName(QStringLiteral("AuftrEinst2"));
+    int y = 20;
+    auto edit = [&](TMmInch*& e, const char* name, double min, double max, int dezMM, bool shown) {
+        e = new TMmInch(this);
+        e->setObjectName(QLatin1String(name));
+        e->SetMinValue(min);
+        e->SetMaxValue(max);
+        e->SetValDezMM(dezMM);
+        e->SetValDezINCH(dezMM == 0 ? 0 : 3);
+        e->setGeometry(260, y, 120, 28);
+        e->setVisible(shown);
+        e->OnExit = [this](QObject*) { emit settingsEdited(); };
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
+        l->setGeometry(20, y, 230, 28);
+        l->setVisible(shown);
+        if (shown)
+            y += 36;
+    };
+    edit(maxSchnittlange, "maxSchnittlange", 1000, 9999.9, 1, true);
+    edit(maxSchnittbreite, "maxSchnittbreite", 1000, 9999.9, 1, true);
+    edit(aussenlange, "aussenlange", 1000, 9999.9, 1, true);
+    edit(Sageblattstarke, "Sageblattstarke", 0, 99.9, 2, true);
+    edit(STDSlinks, "STDSlinks", 0, 999.9, 1, true);
+    edit(Serienfaktor, "Serienfaktor", 1, 99, 0, false);
+    // The edits of the lengths the machine measures show the configured
+    // number of decimals.
+    for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, STDSlinks}) {
+        e->Tag = 1;
+        e->SetValDezMM(MassDezimal);
+    }
+    aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
+    STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
+}
+
+void TSettingsPage::ShowOrderSettings(const TOrdParam& P)
+{
+    Serienfaktor->SetValue(P.Serienfaktor);
+    Sageblattstarke->SetValue(MMToDisplay(P.Sageblattstarke).toDouble());
+    maxSchnittlange->SetValue(MMToDisplay(P.maxSchnittlange).toDouble());
+    maxSchnittbreite->SetValue(MMToDisplay(P.maxSchnittbreite).toDouble());
+    aussenlange->SetValue(MMToDisplay(P.aussenlange).toDouble());
+}
+
+void TSettingsPage::StoreOrderSettings(TOrdParam& P) const
+{
+    P.Serienfaktor = static_cast<int32_t>(Serienfaktor->Value());
+    P.Sageblattstarke = DisplayToMM(Currency::fromDouble(Sageblattstarke->Value()));
+    P.maxSchnittlange = DisplayToMM(Currency::fromDouble(maxSchnittlange->Value()));
+    P.maxSchnittbreite = DisplayToMM(Currency::fromDouble(maxSchnittbreite->Value()));
+    P.aussenlange = DisplayToMM(Currency::fromDouble(aussenlange->Value()));
+    StoreFixedOrderSettings(P);
+}
+
+void TSettingsPage::ApplyLanguageTexts()
+{
+    SetCaption(LangText("Auftr", "Einstellungen") + " + " + LangText("Auftr", "Buchungen"));
+    auto label = [this](TMmInch* e, const char* Section, const char* Key) {
+        if (auto* l = findChild<QLabel*>(e->objectName() + QStringLiteral("Label")))
+            l->setText(QString::fromStdString(LangText(Section, Key) + " (" + MassText + ")"));
+    };
+    label(aussenlange, "Konfig", "Tischaussenlange");
+    label(STDSlinks, "Konfig", "Besaumung");
+    label(Sageblattstarke, "Auftr", "Sageblattstarke");
+    label(Serienfaktor, "Auftr", "Serienfaktor");
+    label(maxSchnittlange, "Konfig", "Schnittlange");
+    label(maxSchnittbreite, "Konfig", "Schnittbreite");
+}
+
+} // namespace velto

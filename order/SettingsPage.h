@@ -1,0 +1,34 @@
+// The settings page of the order window (its second page): the order's cut
+// lengths, table length, blade thickness and trim in millimetre/inch edits,
+// and the booking group beside them. Leaving an edit stores the page into
+// the order (settingsEdited); the window decides when that is allowed.
+#pragma once
+
+#include "common/Records.h"
+#include "controls/ZEQSeiten.h"
+
+namespace velto {
+
+class TMmInch;
+
+class TSettingsPage : public TZEQSeite {
+    Q_OBJECT
+public:
+    explicit TSettingsPage(TZEQSeiteControl* Pages);
+
+    // Shows the order's settings in the edits (lengths in display units).
+    void ShowOrderSettings(const TOrdParam& P);
+    // Takes the edits back into P (lengths to millimetres) with the fixed
+    // values every order gets.
+    void StoreOrderSettings(TOrdParam& P) const;
+    void ApplyLanguageTexts();
+
+    TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
+            *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
+
+signals:
+    // An edit lost the focus.
+    void settingsEdited();
+};
+
+} // namespace velto

@@ -1,0 +1,414 @@
+// The results side of the order window after a real run of the fixture
+// order Run1: the plan drawing's texts and hints, choosing plans and
+// materials, clearing at a run's start, the run panel's time and material,
+// reading the results back when an order is reopened, a drawing that
+// outlives the plans it was given, the consumption grid, the booking list,
+// the error panel's keys and block faults, and the margin and gap control.
+#include "tests/orderwin/OrderWinFixture.h"
+
+#include "common/Units.h"
+#include "controls/MmInch.h"
+#include "controls/ZEQCheckbox.h"
+#include "controls/ZEQSeiten.h"
+#include "order/ErrorPanel.h"
+#include "order/PlanDrawing.h"
+#include "order/ResultsPage.h"
+#include "order/RunController.h"
+#include "order/RunPanel.h"
+#include "platform/PathUtil.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <set>
+
+using namespace velto;
+using namespace velto::orderwin;
+
+namespace {
+
+class ResultsWindowTest : public OrderWinTest {
+protected:
+    // Optimises every material of the order through the run panel.
+    void RunAll(TFormAuftr* w)
+    {
+        w->resize(1024, 740);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->AMOptiOptiClick();
+        ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
+        QSignalSpy done(w->Run(), &TRunController::runFinished);
+        w->Button3Click();
+        if (done.isEmpty()) {
+            ASSERT_TRUE(done.wait(180000));
+        }
+        ASSERT_TRUE(done.at(0).at(0).toBool()) << w->OptiMeldung->text().toStdString();
+    }
+
+    // Opens Run1 from whichever of its files are there now, as the main
+    // window's open command does.
+    TFormAuftr* Reopen()
+    {
+        TFormAuftr* w = NewWindow();
+        w->SetOrderFileName(Stucklistenpfad + "Run1.S01");
+        w->LoadOrderSettings();
+        for (const std::string& f : listFilesNoCase(Stucklistenpfad, "Run1.S*")) {
+            std::string file = Stucklistenpfad + f;
+            EXPECT_TRUE(w->LoadOrderFile(file, false)) << f << " " << (messages_.empty() ? "" : messages_.back());
+        }
+        w->CreateMissingMaterialFiles();
+        w->OrderLoaded();
+        return w;
+    }
+
+    static const TMOrd* Record(TFormAuftr* w, const std::string& name)
+    {
+        for (const auto& m : w->Doc().Ord.Materialien)
+            if (m->Material.str() == name)
+                return m.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheChoices)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    TResultsPage* r = w->Results;
+    ASSERT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
+    ASSERT_TRUE(r->PlanViewOpened());
+    ASSERT_TRUE(r->Platte->HasPlan());
+
+    const std::string material = r->Materialien->currentText().toStdString();
+    const TMOrd* m = Record(w, material);
+    ASSERT_NE(m, nullptr);
+    ASSERT_FALSE(m->Schnittplane.empty());
+    // Every element on the plan is a row of the material, drawn as "E" and
+    // its id with the row's cut size.
+    std::set<int> ids;
+    std::set<std::string> sizes;
+    for (const auto& row : w->Doc().Ord.Elemente)
+        if (row->Plakb.str() == material) {
+            ids.insert(row->ElNr);
+            ids.insert(row->Nr);
+            for (auto [a, b] : {std::pair{row->Zuslange, row->Zusbreite}, std::pair{row->Zusbreite, row->Zuslange}})
+                sizes.insert(FormatLength(MMToDisplay(a)) + "x" + FormatLength(MMToDisplay(b)));
+        }
+    const TSchnittplan& plan = *r->Platte->Plan();
+    std::vector<std::string> drawn;
+    for (const TPlanText& t : r->Platte->Texts())
+        drawn.push_back(t.Text);
+    int elements = 0;
+    for (const TVTeil& t : plan.Teile) {
+        if (t.Typ != 1)
+            continue;
+        ++elements;
+        EXPECT_TRUE(ids.count(t.Nr)) << t.Nr;
+        EXPECT_TRUE(sizes.count(PieceSizeText(t))) << PieceSizeText(t);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), "E" + std::to_string(t.Nr)), drawn.end());
+        // The hint over the piece names it and its size.
+        const QRect pr = PieceRect(t, r->Platte->Geometry(), r->Platte->height());
+        QTest::mouseMove(r->Platte, pr.center());
+        EXPECT_NE(r->Platte->Hint().find(" = " + std::to_string(t.Nr)), std::string::npos) << r->Platte->Hint();
+        EXPECT_NE(r->Platte->Hint().find(FormatLength(MMToDisplay(t.Lange)) + " X "), std::string::npos);
+    }
+    EXPECT_GT(elements, 0);
+    EXPECT_EQ(r->EditFormat->text().toStdString(), PlanFormatText(m->Schnittplane[0]));
+    EXPECT_EQ(r->Editstuck->text().toStdString(), std::to_string(m->Schnittplane[0].Anzahl));
+    EXPECT_EQ(r->SchnittplanBox->item(0)->text().toStdString(), SchnittplanText + " 1");
+
+    // The element texts can be switched off.
+    r->ShowElementText->SetChecked(false);
+    r->DrawCuttingPlan();
+    EXPECT_TRUE(r->Platte->Texts().empty());
+    r->ShowElementText->SetChecked(true);
+    r->DrawCuttingPlan();
+
+    // Another plan of the material.
+    if (m->Schnittplane.size() > 1) {
+        r->SchnittplanBox->setCurrentRow(1);
+        EXPECT_EQ(r->ShownPlan(), 1);
+        EXPECT_EQ(r->Platte->Plan()->Teile.size(), m->Schnittplane[1].Teile.size());
+        EXPECT_EQ(r->Editstuck->text().toStdString(), std::to_string(m->Schnittplane[1].Anzahl));
+    }
+    // The other material: its first plan.
+    ASSERT_EQ(r->Materialien->count(), 2);
+    const int other = 1 - r->Materialien->currentIndex();
+    r->Materialien->setCurrentIndex(other);
+    emit r->Materialien->activated(other);
+    const TMOrd* n = Record(w, r->Materialien->currentText().toStdString());
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(w->Doc().Ord.Materialien[static_cast<std::size_t>(r->ShownMaterial())].get(), n);
+    EXPECT_EQ(r->ShownPlan(), 0);
+    EXPECT_EQ(r->SchnittplanBox->count(), static_cast<int>(n->Schnittplane.size()));
+    if (!n->Schnittplane.empty()) {
+        ASSERT_TRUE(r->Platte->HasPlan());
+        EXPECT_EQ(r->Platte->Plan()->Teile.size(), n->Schnittplane[0].Teile.size());
+    }
+}
+
+TEST_F(ResultsWindowTest, RunPanelShowsTimeAndMaterialAndARunStartClearsTheResults)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    TResultsPage* r = w->Results;
+    ASSERT_TRUE(r->Platte->HasPlan());
+    ASSERT_GT(r->Materialien->count(), 0);
+
+    w->AMOptiOptiClick();
+    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden());
+    TRunPanel* p = w->RunPnl;
+    EXPECT_EQ(p->Label28->text().toStdString(), LangText("Auftr", "Materiallisten"));
+    EXPECT_EQ(p->Label29->text().toStdString(), LangText("Auftr", "Optiauswahl"));
+    // What the page showed while the second run treats its first material.
+    struct Seen {
+        int materials = -1, plans = -1;
+        bool drawing = true, planView = true;
+        std::string current, time;
+    } seen;
+    bool first = true;
+    QObject::connect(w->Run(), &TRunController::materialStarted, w, [&](const std::string&) {
+        if (!first)
+            return;
+        first = false;
+        seen = {r->Materialien->count(), r->SchnittplanBox->count(), r->Platte->HasPlan(), !r->SPlan->isHidden(),
+                p->OptiAktMat->text().toStdString(), p->Label134->text().toStdString()};
+    });
+    QSignalSpy done(w->Run(), &TRunController::runFinished);
+    w->Button3Click();
+    EXPECT_EQ(seen.materials, 0);
+    EXPECT_EQ(seen.plans, 0);
+    EXPECT_FALSE(seen.drawing);
+    EXPECT_FALSE(seen.planView);
+    EXPECT_EQ(seen.current, LangText("OPTI", "Fortschritt") + ": " + w->OMaterialien->item(0)->text().toStdString());
+    EXPECT_EQ(seen.time, "0:00:00");
+    // The run's seconds reach the time label.
+    emit w->Run()->secondsChanged(3725);
+    EXPECT_EQ(p->Label134->text(), QStringLiteral("1:02:05"));
+    if (done.isEmpty()) {
+        ASSERT_TRUE(done.wait(180000));
+    }
+    EXPECT_TRUE(done.at(0).at(0).toBool());
+    EXPECT_TRUE(r->Platte->HasPlan());
+}
+
+TEST_F(ResultsWindowTest, FailedRunShowsItsMessageInTheErrorColours)
+{
+    TFormAuftr* w = OpenRun1();
+    QFile::remove(QString::fromStdString(prog_ + "libKalvi.so"));
+    w->AMOptiOptiClick();
+    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden());
+    QSignalSpy done(w->Run(), &TRunController::runFinished);
+    w->Button3Click();
+    if (done.isEmpty()) {
+        ASSERT_TRUE(done.wait(30000));
+    }
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    EXPECT_EQ(w->OptiMeldung->text().toStdString(), LangText("ERROR", "NoKalvi"));
+    EXPECT_EQ(w->OptiMeldung->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(w->OptiMeldung->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(w->MatWahlOPtiPnl->isHidden());
+}
+
+TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> before;
+    for (const auto& m : w->Doc().Ord.Materialien) {
+        std::vector<std::size_t> pieces;
+        for (const TSchnittplan& p : m->Schnittplane)
+            pieces.push_back(p.Teile.size());
+        before.emplace_back(m->Material.str(), pieces);
+    }
+    answers_ = {IDNO};
+    EXPECT_TRUE(w->close());
+    DeleteWindow(w);
+
+    TFormAuftr* again = Reopen();
+    EXPECT_TRUE(again->ResultsShown());
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> after;
+    for (const auto& m : again->Doc().Ord.Materialien) {
+        std::vector<std::size_t> pieces;
+        for (const TSchnittplan& p : m->Schnittplane)
+            pieces.push_back(p.Teile.size());
+        after.emplace_back(m->Material.str(), pieces);
+    }
+    EXPECT_EQ(after, before);
+    // The page shows them as soon as it is opened; without results it says so.
+    again->Page->SetActivePage(again->AuftrErgebniss);
+    EXPECT_TRUE(again->Results->ZEQRPanelClickBm116->isHidden());
+    EXPECT_TRUE(again->Results->Platte->HasPlan());
+
+    answers_ = {IDNO};
+    EXPECT_TRUE(again->close());
+    DeleteWindow(again);
+    for (const std::string& n : listFilesNoCase(NCDatenPfad, "*.ncr"))
+        QFile::remove(QString::fromStdString(NCDatenPfad + n));
+    TFormAuftr* none = Reopen();
+    EXPECT_FALSE(none->ResultsShown());
+    none->Page->SetActivePage(none->AuftrErgebniss);
+    EXPECT_FALSE(none->Results->ZEQRPanelClickBm116->isHidden());
+    EXPECT_EQ(none->Results->Label139->text().toStdString(), LangText("auftr", "nichtoptimiert"));
+    EXPECT_FALSE(none->Results->isEnabled());
+}
+
+TEST_F(ResultsWindowTest, DrawingOutlivesThePlansItWasGiven)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    TResultsPage* r = w->Results;
+    ASSERT_TRUE(r->Platte->HasPlan());
+    const std::string shown = r->Materialien->currentText().toStdString();
+    const std::string other = r->Materialien->itemText(1 - r->Materialien->currentIndex()).toStdString();
+    // Every row of the shown material goes to the other one; opening the run
+    // panel then drops the shown material's record with its plans.
+    for (auto& row : w->Doc().Ord.Elemente)
+        if (row->Plakb.str() == shown)
+            row->Plakb = other;
+    w->FillStklGrid();
+    w->AMOptiOptiClick();
+    EXPECT_EQ(Record(w, shown), nullptr);
+    EXPECT_FALSE(r->Platte->grab().isNull());
+    QTest::mouseMove(r->Platte, r->Platte->rect().center());
+    // Closing the panel after a run reads the results again.
+    w->Button4Click();
+    EXPECT_FALSE(r->Platte->grab().isNull());
+    if (r->Platte->HasPlan()) {
+        const TMOrd* m = w->Doc().Ord.Materialien[static_cast<std::size_t>(r->ShownMaterial())].get();
+        EXPECT_EQ(m->Material.str(), r->Materialien->currentText().toStdString());
+    }
+}
+
+TEST_F(ResultsWindowTest, ConsumptionGridHasTotalsInTheirColourAnEmptyLastRowAndWholeTitles)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    TResultsPage* r = w->Results;
+    r->ButtonEAInfClick();
+    const TMOrd* m = Record(w, r->Materialien->currentText().toStdString());
+    ASSERT_NE(m, nullptr);
+    const int entries = static_cast<int>(m->Materialverbrauch.size());
+    ASSERT_GT(entries, 0);
+    ASSERT_EQ(r->MVLGrid->rowCount(), entries + 2);
+    QTableWidgetItem* total = nullptr;
+    for (int c = 0; c < r->MVLGrid->columnCount() && !total; ++c)
+        total = r->MVLGrid->item(entries, c);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->foreground().color(), ToQColor(11764830));
+    for (int c = 0; c < r->MVLGrid->columnCount(); ++c)
+        EXPECT_EQ(r->MVLGrid->item(entries + 1, c), nullptr) << c;
+    const QFontMetrics fm(r->MVLGrid->horizontalHeader()->font());
+    for (int c = 0; c < r->MVLGrid->columnCount(); ++c)
+        if (!r->MVLGrid->isColumnHidden(c) && r->MVLGrid->horizontalHeaderItem(c)) {
+            EXPECT_GE(r->MVLGrid->columnWidth(c), fm.horizontalAdvance(r->MVLGrid->horizontalHeaderItem(c)->text()))
+                << c;
+        }
+}
+
+TEST_F(ResultsWindowTest, BookingListStartsTickedAndBookingUnticksIt)
+{
+    TFormAuftr* w = OpenRun1();
+    RunAll(w);
+    ASSERT_EQ(w->BuchungsMaterialien->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Checked);
+    const std::string before = ReadAll(Materiallistenpfad + "Eiche 19.vmf");
+    w->BuchenButtonClick();
+    EXPECT_NE(ReadAll(Materiallistenpfad + "Eiche 19.vmf"), before);
+    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i)
+        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
+    // Booked materials are not offered again.
+    w->Booking->FillBookingList();
+    EXPECT_EQ(w->BuchungsMaterialien->count(), 0);
+}
+
+TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
+{
+    TFormAuftr* w = OpenRun1();
+    w->resize(1024, 740);
+    auto block = std::make_unique<TBlock>();
+    block->Nr = 7;
+    w->Doc().Ord.Blocke.push_back(std::make_unique<TBlock>());
+    w->Doc().Ord.Blocke.push_back(std::move(block));
+    const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
+    w->Run()->ErrorList = {{rowNr, "P", "E", "row fault", 3}, {7, "", "", "block fault", 23}};
+    TErrorPanel* e = w->Errors;
+
+    w->AMOptiFehlerlistClick();
+    ASSERT_FALSE(e->isHidden());
+    ASSERT_EQ(e->ErrorGrid->rowCount(), 3) << "two faults and an empty row";
+    EXPECT_EQ(e->ErrorGrid->item(2, 0), nullptr);
+    QTest::keyClick(e->ErrorGrid, Qt::Key_Escape);
+    EXPECT_TRUE(e->isHidden());
+
+    // Enter on a row fault leads to its row.
+    w->AMOptiFehlerlistClick();
+    e->ErrorGrid->setCurrentCell(0, 0);
+    QTest::keyClick(e->ErrorGrid, Qt::Key_Return);
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(w->ChosenErrorRow, 2);
+    EXPECT_EQ(w->Page->ActivePage(), w->AuftrStucklist);
+
+    // A block fault marks its block by position.
+    w->AMOptiFehlerlistClick();
+    e->ErrorGrid->setCurrentCell(1, 0);
+    QTest::keyClick(e->ErrorGrid, Qt::Key_Enter);
+    EXPECT_TRUE(e->isHidden());
+    EXPECT_EQ(e->ChosenErrorBlock, 2);
+    EXPECT_EQ(w->ChosenErrorRow, -1);
+
+    // The empty last row chooses nothing and keeps the panel.
+    w->AMOptiFehlerlistClick();
+    e->ErrorGrid->setCurrentCell(2, 0);
+    e->Button7Click();
+    EXPECT_FALSE(e->isHidden());
+    EXPECT_EQ(e->ChosenErrorBlock, -1);
+}
+
+TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFile)
+{
+    const std::string file = Materiallistenpfad + "Eiche 19.vmf";
+    std::string bytes = ReadAll(file);
+    bytes = "O1000 5 -3 1250 10 10" + bytes.substr(bytes.find("\r\n"));
+    WriteAll(file, bytes);
+    TFormAuftr* w = OpenRun1();
+    w->resize(1024, 740);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->AMOptiOptiClick();
+    TRunPanel* p = w->RunPnl;
+    ASSERT_FALSE(p->isHidden());
+    const double margin = w->STDSlinks->Value();
+    const double kerf = w->Doc().Ord.Param.Sageblattstarke.toDouble();
+
+    // Nothing highlighted: nothing opens.
+    p->OMaterialien->clearSelection();
+    p->ZEQRPanelClickBm3Click();
+    EXPECT_TRUE(p->ContrPnl->isHidden());
+
+    const auto found = p->OMaterialien->findItems(QStringLiteral("Eiche 19"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    p->OMaterialien->setCurrentItem(found.front());
+    QTest::mouseClick(p->ZEQRPanelClickBm3, Qt::LeftButton);
+    ASSERT_FALSE(p->ContrPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(p->Label27->text(), QStringLiteral("Eiche 19"));
+    EXPECT_NEAR(p->MmInch1->Value(), margin + 0.5, 1e-9);
+    EXPECT_NEAR(p->MmInch5->Value(), kerf - 0.3, 1e-9);
+
+    p->MmInch1->SetValue(margin + 1.2);
+    p->MmInch5->SetValue(kerf + 0.4);
+    p->ZEQRPanelClickBm4Click();
+    EXPECT_TRUE(p->ContrPnl->isHidden());
+    const std::string now = ReadAll(file);
+    EXPECT_EQ(now.substr(0, now.find("\r\n")), "O1000 12 4 1250 10 10");
+    EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
+}

@@ -1,0 +1,119 @@
+// Typing a parts list into the grid by keys alone, as an operator does:
+// the drop-down cells of material and designation take every key, Enter and
+// Tab move on, and typing into a filled cell replaces its text.
+#include "OrderWinFixture.h"
+
+#include "order/StklEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace velto;
+using namespace velto::orderwin;
+
+namespace {
+
+class GridTypingTest : public OrderWinTest {
+protected:
+    // Keys go to whatever has the focus, as they would from a keyboard.
+    static void Keys(const char* text)
+    {
+        for (const QChar c : QString::fromUtf8(text))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void Press(int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); }
+};
+
+} // namespace
+
+TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
+{
+    TFormAuftr* w = NewOrder();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->STKLGrid->setFocus();
+    Go(w, 0, StklElnr);
+    Keys("7");
+    Press(Qt::Key_Tab);
+    Keys("P1");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklPlakb));
+    Keys("Kiefer 22");
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(w->Material->isHidden());
+    ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
+    Keys("Seite");
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(w->Bezeichnung->isHidden());
+    Keys("2");
+    Press(Qt::Key_Return);
+    Keys("500");
+    Press(Qt::Key_Tab);
+    Keys("300,5");
+    Press(Qt::Key_Return);
+
+    ASSERT_EQ(w->RowCount(), 1);
+    const TSTKL& r = *w->Doc().Ord.Elemente[0];
+    EXPECT_EQ(r.ElNr, 7);
+    EXPECT_EQ(r.AufPos.str(), "P1");
+    EXPECT_EQ(r.Plakb.str(), "Kiefer 22");
+    EXPECT_EQ(r.Teilbez.str(), "Seite");
+    EXPECT_EQ(r.stuck, 2);
+    EXPECT_EQ(r.Zuslange, Currency::fromInt(500));
+    EXPECT_EQ(r.Zusbreite, Currency::fromRaw(3005000));
+    EXPECT_EQ(CellAt(w, 0, StklPlakb), "Kiefer 22");
+    EXPECT_EQ(CellAt(w, 0, StklTeilbez), "Seite");
+    ASSERT_EQ(w->Doc().Ord.Materialien.size(), 1u);
+    EXPECT_EQ(w->Doc().Ord.Materialien[0]->Material.str(), "Kiefer 22");
+}
+
+TEST_F(GridTypingTest, TypingIntoAFilledDropDownCellReplacesItsText)
+{
+    TFormAuftr* w = OpenRun1();
+    w->show();
+    QApplication::setActiveWindow(w);
+    for (const int n : {StklTeilbez, StklPlakb}) {
+        QComboBox* box = n == StklPlakb ? w->Material : w->Bezeichnung;
+        for (const char* text : {"Rueckwand", "Boden"}) {
+            w->STKLGrid->setFocus();
+            Go(w, 2, n);
+            // The keys are sent to the grid: the open list takes them.
+            QTest::keyClicks(w->STKLGrid, QString::fromLatin1(text));
+            ASSERT_FALSE(box->isHidden()) << n;
+            EXPECT_EQ(box->currentText().toStdString(), text) << n;
+            QTest::keyClick(w->STKLGrid, Qt::Key_Return);
+            EXPECT_TRUE(box->isHidden()) << n;
+            EXPECT_EQ(CellAt(w, 2, n), text) << n;
+        }
+    }
+    EXPECT_EQ(w->Doc().Ord.Elemente[2]->Teilbez.str(), "Boden");
+    EXPECT_EQ(w->Doc().Ord.Elemente[2]->Plakb.str(), "Boden");
+    // The designation list holds what was entered, no fragments of it.
+    answers_ = {IDNO};
+    w->close();
+    const std::string list = ReadAll(BezeichnungDatei);
+    EXPECT_EQ(list, "Boden\r\nRueckwand\r\n");
+}
+
+TEST_F(GridTypingTest, LeavingADropDownCellHidesItsList)
+{
+    TFormAuftr* w = OpenRun1();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->STKLGrid->setFocus();
+    Go(w, 0, StklPlakb);
+    Keys("B");
+    ASSERT_FALSE(w->Material->isHidden());
+    // Escape leaves the cell as it was.
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(w->Material->isHidden());
+    EXPECT_EQ(w->Doc().Ord.Elemente[0]->Plakb.str(), "Eiche 19");
+    // The list is at least as wide as its longest entry.
+    Go(w, 0, StklPlakb);
+    Keys("B");
+    EXPECT_GE(w->Material->width(), w->Material->sizeHint().width());
+    // Tab takes the text and moves on like Enter.
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(w->Material->isHidden());
+    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
+}
