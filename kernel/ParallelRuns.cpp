@@ -183,6 +183,16 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
         G.Cv.wait(lk);
     }
     lk.unlock();
+    // Runs that finish faster than their plans are reported would leave the
+    // window without any progress: the last step is always sent.
+    if (!fehler && !stopp && gesendet < 100) {
+        std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
+        if (!abbruch.load(std::memory_order_acquire)) {
+            std::atomic_ref<int32_t>(Control->Prozent).store(100, std::memory_order_release);
+            if (Proc)
+                Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);
+        }
+    }
     G.LowerLimit(stopp ? 0 : next - 1);
     for (std::thread& t : pool)
         t.join();
