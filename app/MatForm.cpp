@@ -838,6 +838,7 @@ void TFormMat::ReadMaterialFile(int Handle, bool ReadOnly)
     ShowValue(MmInch2, MMToDisplay(mat_.Param.ToleranzLangs));
     ShowValue(MmInch3, MMToDisplay(mat_.Param.ToleranzQuer));
     loaded_ = true;
+    RememberSaved();
 }
 
 bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
@@ -889,7 +890,25 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     Handle = handle_;
     tolMM_[0] = mat_.Param.ToleranzLangs;
     tolMM_[1] = mat_.Param.ToleranzQuer;
+    RememberSaved();
     return true;
+}
+
+void TFormMat::RememberSaved()
+{
+    savedText_ = FormatMaterialFile(mat_);
+}
+
+bool TFormMat::ChangedSinceSaved()
+{
+    // The controls' values as a save would take them.
+    ReadBackSettings();
+    TMatDat now = mat_;
+    if (ValueChanged(MmInch2))
+        now.Param.ToleranzLangs = DisplayToMM(Currency::fromDouble(MmInch2->Value()));
+    if (ValueChanged(MmInch3))
+        now.Param.ToleranzQuer = DisplayToMM(Currency::fromDouble(MmInch3->Value()));
+    return FormatMaterialFile(now) != savedText_;
 }
 
 void TFormMat::NewMaterial()
@@ -900,6 +919,7 @@ void TFormMat::NewMaterial()
     loaded_ = true;
     // A new material takes every setting from the controls as they stand.
     ReadBackSettings(true);
+    RememberSaved();
 }
 
 // ------------------------------------------------------------ show and take back
@@ -1595,7 +1615,7 @@ bool TFormMat::AskSave()
 
 void TFormMat::closeEvent(QCloseEvent* e)
 {
-    if (!closing_ && MatFormCount > 0) {
+    if (!closing_ && MatFormCount > 0 && ChangedSinceSaved()) {
         const int answer = ZEQBox1->MessageBox(LangText("Mat", "SpeichernAsk"), LangText("Mat", "Speichern"),
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL || answer == 0) {

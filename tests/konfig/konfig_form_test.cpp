@@ -108,6 +108,13 @@ TEST_F(KonfigFormTest, OpensWithTheStoredValuesOnTheSystemPage)
     EXPECT_EQ(f->windowTitle().toStdString(), LangText("FORMMAIN", "MMKonfigKonfig"));
     EXPECT_EQ(f->PageControl1->ActivePage(), f->KSSyst);
     EXPECT_EQ(f->PageControl2->ActivePage(), f->TabSheet14);
+    // The order page's inner pages fill it, though it was laid out hidden.
+    f->PageControl1->SetActivePage(f->KSAuftr);
+    QApplication::processEvents();
+    EXPECT_EQ(f->PageControl2->geometry(), f->KSAuftr->contentsRect());
+    EXPECT_GT(f->PageControl2->height(), f->height() / 2);
+    EXPECT_TRUE(f->ElemNr->isVisible());
+    f->PageControl1->SetActivePage(f->KSSyst);
     EXPECT_FALSE(f->pnlseltree->isVisible());
     EXPECT_FALSE(f->Masssystem->isVisibleTo(f));
     EXPECT_FALSE(f->Touchtast->isVisibleTo(f)); // office mode
@@ -194,6 +201,16 @@ TEST_F(KonfigFormTest, OkWritesTheChangesKeepsEveryOtherLineAndRequestsARestart)
     EXPECT_EQ(RestartTicks, 0);
     EXPECT_FALSE(KonfigOpen);
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(KonfigFormTest, ConfirmingTheShippedSettingsUnchangedRewritesNothing)
+{
+    // Every shipped value lies within its field's range and is written back
+    // in the form it is stored in, so Konfig.txt stays byte for byte what
+    // was shipped.
+    const std::string konfig = ReadAll(Konfig());
+    Open()->Okbutton->Click();
+    EXPECT_EQ(ReadAll(Konfig()), konfig);
 }
 
 TEST_F(KonfigFormTest, InchModeKeepsEveryStoredLengthWhenConfirmedUnchanged)
