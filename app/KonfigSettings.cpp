@@ -138,7 +138,7 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     flag("Auftrag", "ErsterStreifenzuerst", S.ErsterStreifenzuerst);
 
     num("STDElement", "ElemNr", Truncated(S.ElemNr));
-    if (S.PosNrEmpty)
+    if (S.PosNrEmpty && S.PosNr == 0)
         str("STDElement", "PosNr", "");
     else
         num("STDElement", "PosNr", S.PosNr);

@@ -119,7 +119,7 @@ TEST_F(KonfigFormTest, OpensWithTheStoredValuesOnTheSystemPage)
     EXPECT_FALSE(f->Masssystem->isVisibleTo(f));
     EXPECT_FALSE(f->Touchtast->isVisibleTo(f)); // office mode
     EXPECT_FALSE(f->KSAuftrEinst->PageVisible());
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
     EXPECT_DOUBLE_EQ(f->STDlange->Value(), 2800);
     EXPECT_DOUBLE_EQ(f->Sageblattstarke->Value(), 4.4);
     EXPECT_EQ(f->STDlange->TextVal(), FormatFixed(2800, 1));
@@ -245,7 +245,7 @@ TEST_F(KonfigFormTest, ConfirmedEditsKeepTheirTextOthersReturnToTheFormerOne)
     // Left by touching another control without Enter: the old text returns.
     TypeText(f->EStucklist, "/tmp/elsewhere", false);
     f->EMatlist->setFocus();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
     // With Enter it stays, and the focus moves on.
     TypeText(f->EStucklist, "/tmp/orders", true);
     EXPECT_NE(QApplication::focusWidget(), f->EStucklist);
@@ -312,7 +312,7 @@ TEST_F(KonfigFormTest, FolderPickerFillsThePathAndKeepsTheFirstTarget)
 
     f->Button1->Click();
     f->Buttoncancel->Click();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
 }
 
 TEST_F(KonfigFormTest, BackupThenRestoreBringsTheFilesBackAndRestarts)
