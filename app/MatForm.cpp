@@ -683,8 +683,11 @@ void TFormMat::SetupGridColumns(TMatGrid* Grid)
         const std::string title = key > 0 ? LangText("Konfig", prefix + std::to_string(key)) : std::string();
         Grid->setHorizontalHeaderItem(c, new QTableWidgetItem(Q(title)));
         Grid->setColumnHidden(c, key > 0 && width < 0);
+        // A column the layout file gives no width is made wide enough for
+        // its title; a stored width is kept as the user left it.
+        const bool stored = key > 0 && !ReadIniStr("Material", prefix + std::to_string(key), "", DesktopPfad).empty();
         if (width >= 0)
-            Grid->setColumnWidth(c, width);
+            Grid->setColumnWidth(c, stored ? width : std::max(width, header->fontMetrics().horizontalAdvance(Q(title)) + 16));
     }
     updating_ = false;
     BuildColumnMenu(Grid);

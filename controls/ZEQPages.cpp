@@ -310,20 +310,22 @@ TZEQRPanelBm::CaptionLayout TZEQRPanelBm::LayOutCaption(const QFont& Font, const
     if (width <= 0 || height <= 0)
         return l;
     QFontMetrics fm(Font);
+    // A caption without a place (0, 0) is centred in the button.
+    const bool unplaced = Left == 0 && Top == 0;
     // One line that fits at its place: drawn there.
-    if (fm.horizontalAdvance(Text) <= width && Top + fm.height() <= height)
+    if (!unplaced && fm.horizontalAdvance(Text) <= width && Top + fm.height() <= height)
         return l;
-    // Otherwise the caption is centred in the room left of it, wrapped at
-    // blanks, and set smaller until it fits.
-    const QRect room(Border + Left, Border, width, height);
+    // Otherwise the caption is centred in the room right of its place,
+    // wrapped at blanks, and set smaller until it fits.
+    const QRect room = unplaced ? QRect(Border + 3, Border, width - 3, height) : QRect(Border + Left, Border, width, height);
     l.Rect = room;
-    l.Flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    l.Flags = (unplaced ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap;
     for (;;) {
         QFontMetrics m(l.Font);
         const QRect need = m.boundingRect(room, l.Flags, Text);
         const bool wordsFit = [&] {
             for (const QString& word : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                if (m.horizontalAdvance(word) > width)
+                if (m.horizontalAdvance(word) > room.width())
                     return false;
             return true;
         }();

@@ -121,7 +121,8 @@ public:
 
     // Where and how the caption is drawn: at CaptionLeft/CaptionTop when it
     // fits there on one line; otherwise wrapped and centred vertically in
-    // the room right of CaptionLeft, in a smaller font when it must be.
+    // the room right of CaptionLeft, in a smaller font when it must be. A
+    // caption whose place is 0, 0 is centred in the button.
     struct CaptionLayout {
         QFont Font;
         QRect Rect;

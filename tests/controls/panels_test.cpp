@@ -311,4 +311,10 @@ TEST(TouchButton, CaptionStaysAtItsPlaceWhenItFitsAndIsWrappedAndCentredWhenNot)
         EXPECT_GE(need.left(), c.left) << c.text;
         EXPECT_TRUE(l.Flags & Qt::AlignVCenter) << c.text;
     }
+
+    // Without a place: centred both ways.
+    l = TZEQRPanelBm::LayOutCaption(font, QStringLiteral("X"), QSize(52, 44), 0, 0, 0);
+    const QRect x = QFontMetrics(l.Font).boundingRect(l.Rect, l.Flags, QStringLiteral("X"));
+    EXPECT_NEAR(x.center().x(), 26, 3);
+    EXPECT_NEAR(x.center().y(), 22, 3);
 }
