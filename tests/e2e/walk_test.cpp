@@ -4,6 +4,7 @@
 // and opened again, the plans printed to a PDF file, the booking, two child
 // windows under one menu bar, and the shipped sample order.
 #include "Walk.h"
+#include "tests/support/PdfPages.h"
 
 #include "common/Defaults.h"
 #include "print/PrintSelection.h"
@@ -19,15 +20,6 @@ using namespace velto;
 using namespace velto::testing;
 
 namespace {
-
-int PdfPageCount(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(f.readAll());
-    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
 
 // The print dialog answered OK for all pages.
 class PrintAll : public TPrintUi {
@@ -162,7 +154,7 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->PrintPreview->TotalPages(), 0);
     Click(preview->ZEQRPanelBm1);
-    EXPECT_GT(PdfPageCount(pdf), 0);
+    EXPECT_GT(test::PdfPageCount(QString::fromStdString(pdf)), 0);
 
     // Booking: the boards used are taken off the length of each material's
     // first board (boards of the table's length each).
