@@ -1547,13 +1547,16 @@ bool TFormMain::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (o == Label3 || o == InfLbl) {
-        auto* m = static_cast<QMouseEvent*>(e);
+        // Only mouse events are taken as such.
+        auto mouse = [e] { return static_cast<QMouseEvent*>(e); };
         switch (e->type()) {
         case QEvent::MouseButtonPress:
-            if (m->button() == Qt::LeftButton)
-                TitleMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+            if (mouse()->button() == Qt::LeftButton)
+                TitleMouseDown(mouse()->position().toPoint().x(), mouse()->position().toPoint().y());
             return false;
-        case QEvent::MouseMove: TitleMouseMove(m->position().toPoint().x(), m->position().toPoint().y()); return false;
+        case QEvent::MouseMove:
+            TitleMouseMove(mouse()->position().toPoint().x(), mouse()->position().toPoint().y());
+            return false;
         case QEvent::MouseButtonRelease:
         case QEvent::Leave: Dragging = false; return false;
         case QEvent::MouseButtonDblClick: TitleDblClick(); return false;

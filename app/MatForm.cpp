@@ -214,6 +214,8 @@ void TMatGrid::mouseReleaseEvent(QMouseEvent* e)
 void TMatGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableWidget::focusOutEvent(e);
+    if (!form_)
+        return;
     // Leaving the grid (not into its own editor or the designation box)
     // forgets the edit cell.
     QWidget* to = QApplication::focusWidget();
@@ -252,6 +254,11 @@ TFormMat::TFormMat(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 
 TFormMat::~TFormMat()
 {
+    // The grids outlive this part of the window; focus events during their
+    // destruction no longer reach it.
+    for (TMatGrid* g : {STDGrid, FGrid})
+        if (g)
+            g->form_ = nullptr;
     if (!closing_) {
         // Destroyed without being closed (its owner went first).
         ReleaseFile();
