@@ -25,7 +25,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextBrowser>
 #include <QTextLayout>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
@@ -323,6 +326,40 @@ void TFormHilfe::closeEvent(QCloseEvent* e)
 {
     InfoOpen = false;
     QWidget::closeEvent(e);
+}
+
+bool ShowManual(QWidget* Owner, const std::string& Path)
+{
+    QFile file(QString::fromStdString(Path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    // One manual window: a second call brings the open one forward.
+    auto* window = Owner ? Owner->findChild<QWidget*>(QStringLiteral("ManualWindow"), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    QTextBrowser* browser = nullptr;
+    if (window) {
+        browser = window->findChild<QTextBrowser*>();
+    } else {
+        window = new QWidget(Owner, Qt::Window);
+        window->setObjectName(QStringLiteral("ManualWindow"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        browser = new QTextBrowser(window);
+        browser->setOpenExternalLinks(false);
+        layout->addWidget(browser);
+        window->resize(760, 600);
+    }
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(Path)));
+    if (browser->document()->isEmpty()) {
+        window->close();
+        return false;
+    }
+    window->setWindowTitle(browser->documentTitle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 } // namespace velto

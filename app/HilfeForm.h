@@ -34,6 +34,12 @@ int RenderRichText(TPrintPreview& Preview, const QTextDocument& Text, const QRec
 // Kernel (none for an empty block).
 std::vector<std::string> InfoMemoLines(const VersionBlock& Kernel);
 
+// Shows the manual (an HTML file) in a window of its own, owned by Owner,
+// with its links followed inside it; no other program is needed. False
+// when the file cannot be read or holds no text, so that the caller can
+// tell the user.
+bool ShowManual(QWidget* Owner, const std::string& Path);
+
 class TFormHilfe : public QWidget {
     Q_OBJECT
 public:

@@ -420,12 +420,15 @@ void TFormKonfig::BuildControls()
     PageControl2 = new TZEQSeiteControl(KSAuftr);
     name(PageControl2, "PageControl2");
     PageControl2->SetColor(14139050);
+    // The inner page control fills the order page whenever that page is
+    // laid out, also while it is hidden behind another page.
+    KSAuftr->OnResize = [this](QObject*) { PageControl2->setGeometry(KSAuftr->contentsRect()); };
     TabSheet14 = page(PageControl2, "TabSheet14");
     KSAuftrEingabe = page(PageControl2, "KSAuftrEingabe");
     KSAuftrEinst = page(PageControl2, "KSAuftrEinst");
     KSAuftrEinst->SetPageVisible(false);
     Label84 = label(TabSheet14, "Label84", 8, 12, 160);
-    ElemNr = number(TabSheet14, "ElemNr", 170, 10, 1, 10000, 0);
+    ElemNr = number(TabSheet14, "ElemNr", 170, 10, 0, 10000, 0);
     Label85 = label(TabSheet14, "Label85", 8, 46, 160);
     PosNr = edit(TabSheet14, "PosNr", 170, 44, 240, 35);
     Label86 = label(TabSheet14, "Label86", 8, 80, 160);
@@ -547,8 +550,6 @@ void TFormKonfig::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     const int W = width(), H = height();
     PageControl1->setGeometry(0, 0, W, std::max(100, H - 56));
-    PageControl2->setGeometry(0, 0, KSAuftr->width() > 0 ? KSAuftr->width() : W - 10,
-                              KSAuftr->height() > 0 ? KSAuftr->height() : H - 90);
     Okbutton->move(W - 8 - 100 - 108, H - 50);
     CancelButton->move(W - 8 - 100, H - 50);
 }
@@ -681,7 +682,7 @@ void TFormKonfig::LoadSettings()
     Serienfaktor->SetValue(s.Serienfaktor);
     ErsterStreifenzuerst->SetChecked(s.ErsterStreifenzuerst);
     ElemNr->SetValue(s.ElemNr);
-    PosNr->setText(QString::number(s.PosNr));
+    PosNr->setText(s.PosNrEmpty ? QString() : QString::number(s.PosNr));
     Material->setText(Q(s.Material));
     Bezeichnung->setText(Q(s.Bezeichnung));
     Stk->SetValue(s.Stk);
@@ -730,6 +731,7 @@ void TFormKonfig::SaveSettings()
     s.ErsterStreifenzuerst = ErsterStreifenzuerst->Checked();
     s.ElemNr = ElemNr->Value();
     s.PosNr = StrToIntStrict(S(PosNr->text()));
+    s.PosNrEmpty = PosNr->text().trimmed().isEmpty();
     s.Material = S(Material->text());
     s.Bezeichnung = S(Bezeichnung->text());
     s.Stk = Stk->Value();

@@ -80,6 +80,7 @@ TKonfigSettings ReadKonfigSettings(const std::string& F)
 
     S.ElemNr = ReadIniFloat("STDElement", "ElemNr", F, 0);
     S.PosNr = ReadIniInt("STDElement", "PosNr", 0, F);
+    S.PosNrEmpty = TrimText(ReadStr("STDElement", "PosNr", F)).empty();
     S.Material = ReadStr("STDElement", "Material", F);
     S.Bezeichnung = ReadStr("STDElement", "Bezeichnung", F);
     S.Stk = ReadIniFloat("STDElement", "Stk", F, 0);
@@ -137,7 +138,10 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     flag("Auftrag", "ErsterStreifenzuerst", S.ErsterStreifenzuerst);
 
     num("STDElement", "ElemNr", Truncated(S.ElemNr));
-    num("STDElement", "PosNr", S.PosNr);
+    if (S.PosNrEmpty && S.PosNr == 0)
+        str("STDElement", "PosNr", "");
+    else
+        num("STDElement", "PosNr", S.PosNr);
     str("STDElement", "Material", S.Material);
     str("STDElement", "Bezeichnung", S.Bezeichnung);
     num("STDElement", "Stk", Truncated(S.Stk));

@@ -45,6 +45,7 @@ struct TKonfigSettings {
     // [STDElement]
     double ElemNr = 0, Stk = 0, Lange = 0, Breite = 0;
     int PosNr = 0;
+    bool PosNrEmpty = false; // with PosNr 0: no default position, stays empty
     std::string Material, Bezeichnung;
     bool Drehbar = true;
 };

@@ -153,6 +153,9 @@ TFormMain::TFormMain(const std::string& ProgramFolder, QWidget* parent) : TVNFor
     BuildControls();
     FormCreate(ProgramFolder);
     MaximizeActiveChildHook = [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); };
+    // The manual is shown by the program itself, so that it opens on a
+    // machine without a desktop's document viewer.
+    OpenDocument = [this](const std::string& Path) { return ShowManual(this, Path); };
     RowClipboardHook = &RowClipboard;
     // The order window's material command opens its material here.
     OpenMaterialWindowHook = [this](const std::string& FileName, int Handle, bool ReadOnly) {
@@ -351,6 +354,10 @@ void TFormMain::BuildControls()
     MDIClient->setBackground(ToQColor(MainColor));
     MDIClient->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(MDIClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
+        if (sw)
+            lastActive_ = sw;
+    });
 
     // Drop-down panels.
     AuftrMenu = MakePanel("AuftrMenu", 249);
@@ -905,11 +912,11 @@ std::vector<QWidget*> TFormMain::ChildWindows() const
 {
     std::vector<QWidget*> list;
     const QList<QMdiSubWindow*> stack = MDIClient->subWindowList(QMdiArea::StackingOrder);
-    QMdiSubWindow* current = MDIClient->currentSubWindow();
-    if (current && current->widget())
-        list.push_back(current->widget());
+    QWidget* current = ActiveChild();
+    if (current)
+        list.push_back(current);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (*it != current && (*it)->widget())
+        if ((*it)->widget() != current && (*it)->widget())
             list.push_back((*it)->widget());
     return list;
 }
@@ -919,11 +926,11 @@ QWidget* TFormMain::ActiveChild() const
     // The current sub-window stays current while a message box or dialog
     // is active, which the commands and the timer need.
     QMdiSubWindow* sw = MDIClient->currentSubWindow();
-    if (!sw) {
-        const auto list = MDIClient->subWindowList(QMdiArea::StackingOrder);
-        if (!list.isEmpty())
-            sw = list.last();
-    }
+    const auto list = MDIClient->subWindowList(QMdiArea::StackingOrder);
+    if (!sw && lastActive_ && list.contains(lastActive_.data()))
+        sw = lastActive_.data();
+    if (!sw && !list.isEmpty())
+        sw = list.last();
     return sw ? sw->widget() : nullptr;
 }
 
@@ -970,7 +977,8 @@ void TFormMain::MaximizeActiveChild()
 {
     if (MDIClient->subWindowList().isEmpty())
         return;
-    if (QMdiSubWindow* sw = MDIClient->currentSubWindow(); sw && !sw->isMaximized())
+    QWidget* active = ActiveChild();
+    if (auto* sw = active ? qobject_cast<QMdiSubWindow*>(active->parentWidget()) : nullptr; sw && !sw->isMaximized())
         sw->showMaximized();
 }
 
@@ -1448,6 +1456,17 @@ bool TFormMain::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
+    if (e->type() == QEvent::Hide && o->isWidgetType() && IsMenuPanel(static_cast<QWidget*>(o))) {
+        // A panel that hides with the focus would hand it to the next widget
+        // in the chain, which may lie in another child window and make that
+        // one active: the focus goes back to the child the user worked in.
+        auto* panel = static_cast<QWidget*>(o);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == panel || panel->isAncestorOf(focus)))
+            if (QWidget* active = ActiveChild())
+                (active->focusWidget() ? active->focusWidget() : active)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (auto* radio = qobject_cast<QRadioButton*>(o)) {
         if (e->type() == QEvent::FocusIn)
             SetBackground(radio, RadioFocusColor);
@@ -1500,13 +1519,16 @@ bool TFormMain::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     if (o == Label3 || o == InfLbl) {
-        auto* m = static_cast<QMouseEvent*>(e);
+        // Only mouse events are taken as such.
+        auto mouse = [e] { return static_cast<QMouseEvent*>(e); };
         switch (e->type()) {
         case QEvent::MouseButtonPress:
-            if (m->button() == Qt::LeftButton)
-                TitleMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+            if (mouse()->button() == Qt::LeftButton)
+                TitleMouseDown(mouse()->position().toPoint().x(), mouse()->position().toPoint().y());
             return false;
-        case QEvent::MouseMove: TitleMouseMove(m->position().toPoint().x(), m->position().toPoint().y()); return false;
+        case QEvent::MouseMove:
+            TitleMouseMove(mouse()->position().toPoint().x(), mouse()->position().toPoint().y());
+            return false;
         case QEvent::MouseButtonRelease:
         case QEvent::Leave: Dragging = false; return false;
         case QEvent::MouseButtonDblClick: TitleDblClick(); return false;

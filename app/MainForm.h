@@ -7,6 +7,8 @@
 #include "common/Records.h"
 #include "controls/VarnokForm.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -284,6 +286,10 @@ private:
     bool restartPending_ = false;
     bool closing_ = false;
     class TFormStart* splash_ = nullptr;
+    // The child last activated: the MDI area forgets its active child when
+    // the focus goes to the menu bar or a menu item, and the commands must
+    // still act on the window the user worked in.
+    QPointer<QMdiSubWindow> lastActive_;
 };
 
 // The main window of the program (the one created at start).

@@ -214,6 +214,8 @@ void TMatGrid::mouseReleaseEvent(QMouseEvent* e)
 void TMatGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableWidget::focusOutEvent(e);
+    if (!form_)
+        return;
     // Leaving the grid (not into its own editor or the designation box)
     // forgets the edit cell.
     QWidget* to = QApplication::focusWidget();
@@ -252,6 +254,11 @@ TFormMat::TFormMat(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 
 TFormMat::~TFormMat()
 {
+    // The grids outlive this part of the window; focus events during their
+    // destruction no longer reach it.
+    for (TMatGrid* g : {STDGrid, FGrid})
+        if (g)
+            g->form_ = nullptr;
     if (!closing_) {
         // Destroyed without being closed (its owner went first).
         ReleaseFile();
@@ -683,8 +690,11 @@ void TFormMat::SetupGridColumns(TMatGrid* Grid)
         const std::string title = key > 0 ? LangText("Konfig", prefix + std::to_string(key)) : std::string();
         Grid->setHorizontalHeaderItem(c, new QTableWidgetItem(Q(title)));
         Grid->setColumnHidden(c, key > 0 && width < 0);
+        // A column the layout file gives no width is made wide enough for
+        // its title; a stored width is kept as the user left it.
+        const bool stored = key > 0 && !ReadIniStr("Material", prefix + std::to_string(key), "", DesktopPfad).empty();
         if (width >= 0)
-            Grid->setColumnWidth(c, width);
+            Grid->setColumnWidth(c, stored ? width : std::max(width, header->fontMetrics().horizontalAdvance(Q(title)) + 16));
     }
     updating_ = false;
     BuildColumnMenu(Grid);
@@ -838,6 +848,7 @@ void TFormMat::ReadMaterialFile(int Handle, bool ReadOnly)
     ShowValue(MmInch2, MMToDisplay(mat_.Param.ToleranzLangs));
     ShowValue(MmInch3, MMToDisplay(mat_.Param.ToleranzQuer));
     loaded_ = true;
+    RememberSaved();
 }
 
 bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
@@ -889,7 +900,25 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     Handle = handle_;
     tolMM_[0] = mat_.Param.ToleranzLangs;
     tolMM_[1] = mat_.Param.ToleranzQuer;
+    RememberSaved();
     return true;
+}
+
+void TFormMat::RememberSaved()
+{
+    savedText_ = FormatMaterialFile(mat_);
+}
+
+bool TFormMat::ChangedSinceSaved()
+{
+    // The controls' values as a save would take them.
+    ReadBackSettings();
+    TMatDat now = mat_;
+    if (ValueChanged(MmInch2))
+        now.Param.ToleranzLangs = DisplayToMM(Currency::fromDouble(MmInch2->Value()));
+    if (ValueChanged(MmInch3))
+        now.Param.ToleranzQuer = DisplayToMM(Currency::fromDouble(MmInch3->Value()));
+    return FormatMaterialFile(now) != savedText_;
 }
 
 void TFormMat::NewMaterial()
@@ -900,6 +929,7 @@ void TFormMat::NewMaterial()
     loaded_ = true;
     // A new material takes every setting from the controls as they stand.
     ReadBackSettings(true);
+    RememberSaved();
 }
 
 // ------------------------------------------------------------ show and take back
@@ -1595,7 +1625,7 @@ bool TFormMat::AskSave()
 
 void TFormMat::closeEvent(QCloseEvent* e)
 {
-    if (!closing_ && MatFormCount > 0) {
+    if (!closing_ && MatFormCount > 0 && ChangedSinceSaved()) {
         const int answer = ZEQBox1->MessageBox(LangText("Mat", "SpeichernAsk"), LangText("Mat", "Speichern"),
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL || answer == 0) {

@@ -228,6 +228,11 @@ private:
     bool gaugeDrag_ = false;
     bool updating_ = false;
     bool closing_ = false;
+    // The material as last read, created or saved (in its file form), so
+    // that closing asks only when something changed since.
+    std::string savedText_;
+    void RememberSaved();
+    bool ChangedSinceSaved();
     bool counted_ = false;
     // The tolerance values as last shown, so that an edit left unchanged
     // keeps the stored millimetres.

@@ -40,8 +40,10 @@ public:
     explicit TZEQBox(QObject* owner = nullptr);
     ~TZEQBox() override;
 
-    TColor Color1 = 0;
-    TColor Color2 = 0;
+    // The touch style's colours unless a window sets its own, so that a box
+    // whose owner sets none is still readable.
+    TColor Color1 = 14139050;
+    TColor Color2 = 11764830;
     std::string foname;
     int acharset = 1;
 

@@ -93,8 +93,10 @@ public:
     void SetMaxvalue(int v);
     int Progress() const { return progress_; }
     void SetProgress(int v);
-    TColor ProgressColor = clBlack;
-    TColor BackColor = clBlack;
+    // The touch style's colours unless the window sets its own, so that a
+    // gauge nobody colours is not a black strip.
+    TColor ProgressColor = 11764830;
+    TColor BackColor = 14139050;
     TAusrichtung Ausrichtung = orHorizontal;
     bool Dragging() const { return dragging_; }
 

@@ -1,5 +1,6 @@
 #include "controls/ZEQPages.h"
 
+#include <QFontMetrics>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -290,11 +291,53 @@ void TZEQRPanelBm::PaintPanel(QPainter& p)
         }
     }
     if (!caption_.empty()) {
-        p.setFont(font());
         p.setPen(ToQColor(FontColor));
-        p.drawText(QRect(B + capLeft_, B + capTop_, 10000, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   QString::fromStdString(caption_));
+        const QString text = QString::fromStdString(caption_);
+        const CaptionLayout l = LayOutCaption(font(), text, size(), B, capLeft_, capTop_);
+        p.setFont(l.Font);
+        p.drawText(l.Rect, l.Flags, text);
     }
+}
+
+TZEQRPanelBm::CaptionLayout TZEQRPanelBm::LayOutCaption(const QFont& Font, const QString& Text, QSize Size, int Border,
+                                                        int Left, int Top)
+{
+    CaptionLayout l{Font, QRect(Border + Left, Border + Top, 10000, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine};
+    // Room right of the caption's start, a small margin kept on the right
+    // and at the bottom.
+    const int width = Size.width() - 2 * Border - Left - 3;
+    const int height = Size.height() - 2 * Border;
+    if (width <= 0 || height <= 0)
+        return l;
+    QFontMetrics fm(Font);
+    // A caption without a place (0, 0) is centred in the button.
+    const bool unplaced = Left == 0 && Top == 0;
+    // One line that fits at its place: drawn there.
+    if (!unplaced && fm.horizontalAdvance(Text) <= width && Top + fm.height() <= height)
+        return l;
+    // Otherwise the caption is centred in the room right of its place,
+    // wrapped at blanks, and set smaller until it fits.
+    const QRect room = unplaced ? QRect(Border + 3, Border, width - 3, height) : QRect(Border + Left, Border, width, height);
+    l.Rect = room;
+    l.Flags = (unplaced ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap;
+    for (;;) {
+        QFontMetrics m(l.Font);
+        const QRect need = m.boundingRect(room, l.Flags, Text);
+        const bool wordsFit = [&] {
+            for (const QString& word : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (m.horizontalAdvance(word) > room.width())
+                    return false;
+            return true;
+        }();
+        const qreal pt = l.Font.pointSizeF() > 0 ? l.Font.pointSizeF() : l.Font.pixelSize() * 0.75;
+        if ((need.height() <= height && wordsFit) || pt <= 6)
+            break;
+        if (l.Font.pointSizeF() > 0)
+            l.Font.setPointSizeF(pt - 0.5);
+        else
+            l.Font.setPixelSize(std::max(1, l.Font.pixelSize() - 1));
+    }
+    return l;
 }
 
 bool TZEQRPanelBm::event(QEvent* e)

@@ -6,6 +6,8 @@
 #include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
 
+#include <QFont>
+#include <QRect>
 #include <QWidget>
 
 #include <string>
@@ -116,6 +118,18 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& v);
     TRNeedKeys NeedKeys = nkNone;
+
+    // Where and how the caption is drawn: at CaptionLeft/CaptionTop when it
+    // fits there on one line; otherwise wrapped and centred vertically in
+    // the room right of CaptionLeft, in a smaller font when it must be. A
+    // caption whose place is 0, 0 is centred in the button.
+    struct CaptionLayout {
+        QFont Font;
+        QRect Rect;
+        int Flags;
+    };
+    static CaptionLayout LayOutCaption(const QFont& Font, const QString& Text, QSize Size, int Border, int Left,
+                                       int Top);
 
 protected:
     void PaintPanel(QPainter& p) override;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 using namespace velto;
@@ -120,4 +121,29 @@ TEST(LanguageFont, ExactClassesOnly)
     EXPECT_EQ(edit->font().family(), QStringLiteral("arial"));
     EXPECT_EQ(button->font().family(), QStringLiteral("arial"));
     EXPECT_EQ(own->font().family(), QStringLiteral("Courier"));
+}
+
+TEST_F(AppTest, TheManualOpensInAWindowOfTheProgramOrSaysWhyNot)
+{
+    TFormMain* w = Start();
+    ShowActive();
+    // The shipped manual, in the language's folder, shown by the program.
+    w->MMHILFEHandbuchClick();
+    EXPECT_EQ(answers_, 0) << lastMessage_;
+    auto* manual = w->findChild<QWidget*>(QStringLiteral("ManualWindow"));
+    ASSERT_NE(manual, nullptr);
+    EXPECT_TRUE(manual->isVisible());
+    auto* browser = manual->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Material")));
+    // Asked again: the same window.
+    w->MMHILFEHandbuchClick();
+    EXPECT_EQ(w->findChildren<QWidget*>(QStringLiteral("ManualWindow")).size(), 1);
+    manual->close();
+
+    // A manual that cannot be read is told as such.
+    WriteAll(folder_ + "Help/Deutsch/Handbuch.html", "");
+    w->MMHILFEHandbuchClick();
+    EXPECT_EQ(answers_, 1);
+    EXPECT_EQ(lastMessage_, LangText("Error", "NoHelpExe"));
 }

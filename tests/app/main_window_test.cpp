@@ -431,3 +431,48 @@ TEST_F(AppTest, KeyboardButtonTogglesBetween800x600AndTheWorkArea)
     w->l1Click();
     EXPECT_EQ(w->Client->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
 }
+
+TEST_F(AppTest, MenuCommandsActOnTheActiveChildOfTwo)
+{
+    TFormMain* w = Start();
+    ShowActive();
+    w->MMMatNeuClick();
+    w->MMAuftrNeuClick();
+    auto* order = qobject_cast<TFormAuftr*>(w->ActiveChild());
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(MatFormCount, 1);
+    order->setFocus();
+
+    // The menu bar and its items take the focus; the order stays the
+    // window the commands act on, and nothing else comes forward.
+    std::vector<QWidget*> asked; // the active child when a file name is asked for
+    w->ChooseFiles = [&](const std::string&, const std::string&, const std::string&, bool,
+                         std::vector<std::string>&) {
+        asked.push_back(w->ActiveChild());
+        return false;
+    };
+    QTest::mouseClick(w->MMAuftr, Qt::LeftButton);
+    ASSERT_TRUE(w->AuftrMenu->isVisible());
+    EXPECT_EQ(w->ActiveChild(), order);
+    ASSERT_TRUE(w->MMAuftrSave->isEnabled());
+    QTest::mouseClick(w->MMAuftrSave, Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<QWidget*>{order}); // an unsaved order goes to Save as
+    EXPECT_EQ(w->ActiveChild(), order);
+    EXPECT_EQ(w->MDIClient->subWindowList(QMdiArea::StackingOrder).last()->widget(), order);
+
+    // The other way round: the material window active, the material menu's
+    // Save as asks for a material name, the order menu's Save does nothing.
+    QWidget* mat = w->ChildWindows()[1];
+    w->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
+    ASSERT_EQ(w->ActiveChild(), mat);
+    QTest::mouseClick(w->MMMat, Qt::LeftButton);
+    ASSERT_TRUE(w->MatMenu->isVisible());
+    QTest::mouseClick(w->MMMatSaveAs, Qt::LeftButton);
+    EXPECT_EQ(asked, (std::vector<QWidget*>{order, mat}));
+    EXPECT_EQ(w->ActiveChild(), mat);
+    QTest::mouseClick(w->MMAuftr, Qt::LeftButton);
+    QTest::mouseClick(w->MMAuftrSave, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 2u);
+    w->Timer1Timer();
+    EXPECT_EQ(w->ActiveChild(), mat);
+}

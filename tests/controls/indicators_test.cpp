@@ -130,6 +130,17 @@ TEST(RadioButton, DrawsTheDotWhenChecked)
     EXPECT_EQ(Px(img, 19, 8 + 1), 0x0000); // black inner arc at the top
 }
 
+TEST(ProgressBar, AnUncolouredBarIsInTheTouchColours)
+{
+    TZEQProgressBar bar;
+    bar.resize(200, 20);
+    bar.SetMaxvalue(50);
+    bar.SetProgress(25);
+    const QImage img = Render(bar);
+    EXPECT_EQ(Px(img, 50, 10), ColorToRgb565(ButtonColor));
+    EXPECT_EQ(Px(img, 150, 10), ColorToRgb565(ButtonFocusColor));
+}
+
 TEST(ProgressBar, PaintingAndDragging)
 {
     TZEQProgressBar bar;

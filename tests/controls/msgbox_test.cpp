@@ -57,6 +57,19 @@ TEST(MessageBox, IconsAndButtonPlacesByFlags)
     }
 }
 
+TEST(MessageBox, ABoxWhoseOwnerSetsNoColoursIsInTheTouchColours)
+{
+    TZEQBox box;
+    ResponderScope r([](TZEQMBox& b) {
+        EXPECT_EQ(b.Ground->Color(), 14139050);
+        EXPECT_EQ(b.ZEQRPanel1->Color(), 11764830);
+        EXPECT_EQ(b.Ja->Color(), 11764830); // focused
+        EXPECT_EQ(b.Nein->Color(), 14139050);
+        return b.Result();
+    });
+    box.MessageBox("Text", "Caption", 36);
+}
+
 TEST(MessageBox, ButtonsAnswerAndEnterClicks)
 {
     TZEQBox box;

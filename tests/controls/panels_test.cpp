@@ -281,3 +281,40 @@ TEST(TouchButton, NeedKeysHandsTabToTheKeyEvents)
     EXPECT_EQ(tabs, 1);
     EXPECT_TRUE(a->hasFocus());
 }
+
+TEST(TouchButton, CaptionStaysAtItsPlaceWhenItFitsAndIsWrappedAndCentredWhenNot)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(12);
+    // Fits: drawn at CaptionLeft/CaptionTop on one line.
+    auto l = TZEQRPanelBm::LayOutCaption(font, QStringLiteral("OK"), QSize(100, 41), 0, 8, 11);
+    EXPECT_EQ(l.Rect.topLeft(), QPoint(8, 11));
+    EXPECT_TRUE(l.Flags & Qt::TextSingleLine);
+    EXPECT_EQ(l.Font, font);
+
+    // Too long for one line: every word inside the button, all lines within
+    // its height, centred vertically.
+    struct Case { const char* text; QSize size; int left, top; };
+    const Case cases[] = {
+        {"Alle abwählen", QSize(90, 41), 8, 11},
+        {"Materialverbrauchsliste", QSize(120, 41), 8, 11},
+        {"Schnittpläne drucken und anzeigen", QSize(110, 45), 40, 14},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        l = TZEQRPanelBm::LayOutCaption(font, text, c.size, 0, c.left, c.top);
+        const QFontMetrics m(l.Font);
+        const QRect need = m.boundingRect(l.Rect, l.Flags, text);
+        EXPECT_GE(need.top(), 0) << c.text;
+        EXPECT_LE(need.bottom(), c.size.height()) << c.text;
+        EXPECT_LE(need.right(), c.size.width()) << c.text;
+        EXPECT_GE(need.left(), c.left) << c.text;
+        EXPECT_TRUE(l.Flags & Qt::AlignVCenter) << c.text;
+    }
+
+    // Without a place: centred both ways.
+    l = TZEQRPanelBm::LayOutCaption(font, QStringLiteral("X"), QSize(52, 44), 0, 0, 0);
+    const QRect x = QFontMetrics(l.Font).boundingRect(l.Rect, l.Flags, QStringLiteral("X"));
+    EXPECT_NEAR(x.center().x(), 26, 3);
+    EXPECT_NEAR(x.center().y(), 22, 3);
+}

@@ -108,11 +108,18 @@ TEST_F(KonfigFormTest, OpensWithTheStoredValuesOnTheSystemPage)
     EXPECT_EQ(f->windowTitle().toStdString(), LangText("FORMMAIN", "MMKonfigKonfig"));
     EXPECT_EQ(f->PageControl1->ActivePage(), f->KSSyst);
     EXPECT_EQ(f->PageControl2->ActivePage(), f->TabSheet14);
+    // The order page's inner pages fill it, though it was laid out hidden.
+    f->PageControl1->SetActivePage(f->KSAuftr);
+    QApplication::processEvents();
+    EXPECT_EQ(f->PageControl2->geometry(), f->KSAuftr->contentsRect());
+    EXPECT_GT(f->PageControl2->height(), f->height() / 2);
+    EXPECT_TRUE(f->ElemNr->isVisible());
+    f->PageControl1->SetActivePage(f->KSSyst);
     EXPECT_FALSE(f->pnlseltree->isVisible());
     EXPECT_FALSE(f->Masssystem->isVisibleTo(f));
     EXPECT_FALSE(f->Touchtast->isVisibleTo(f)); // office mode
     EXPECT_FALSE(f->KSAuftrEinst->PageVisible());
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
     EXPECT_DOUBLE_EQ(f->STDlange->Value(), 2800);
     EXPECT_DOUBLE_EQ(f->Sageblattstarke->Value(), 4.4);
     EXPECT_EQ(f->STDlange->TextVal(), FormatFixed(2800, 1));
@@ -196,6 +203,16 @@ TEST_F(KonfigFormTest, OkWritesTheChangesKeepsEveryOtherLineAndRequestsARestart)
     EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(KonfigFormTest, ConfirmingTheShippedSettingsUnchangedRewritesNothing)
+{
+    // Every shipped value lies within its field's range and is written back
+    // in the form it is stored in, so Konfig.txt stays byte for byte what
+    // was shipped.
+    const std::string konfig = ReadAll(Konfig());
+    Open()->Okbutton->Click();
+    EXPECT_EQ(ReadAll(Konfig()), konfig);
+}
+
 TEST_F(KonfigFormTest, InchModeKeepsEveryStoredLengthWhenConfirmedUnchanged)
 {
     struct Key { const char* section; const char* key; const char* value; };
@@ -228,7 +245,7 @@ TEST_F(KonfigFormTest, ConfirmedEditsKeepTheirTextOthersReturnToTheFormerOne)
     // Left by touching another control without Enter: the old text returns.
     TypeText(f->EStucklist, "/tmp/elsewhere", false);
     f->EMatlist->setFocus();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
     // With Enter it stays, and the focus moves on.
     TypeText(f->EStucklist, "/tmp/orders", true);
     EXPECT_NE(QApplication::focusWidget(), f->EStucklist);
@@ -295,7 +312,7 @@ TEST_F(KonfigFormTest, FolderPickerFillsThePathAndKeepsTheFirstTarget)
 
     f->Button1->Click();
     f->Buttoncancel->Click();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege");
+    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
 }
 
 TEST_F(KonfigFormTest, BackupThenRestoreBringsTheFilesBackAndRestarts)

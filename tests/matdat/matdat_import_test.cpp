@@ -1,5 +1,6 @@
 // The material master import on a program folder of its own: the files it
 // writes, the sections it takes, and the masters it refuses.
+#include "tests/support/ShippedData.h"
 #include "app/MatDatImport.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -77,8 +78,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString() + "/";
-        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", folder_,
-                              std::filesystem::copy_options::recursive);
+        test::copyShippedDataWithoutSample(folder_);
         std::filesystem::create_directories(folder_ + "Material");
         InitPaths(folder_);
         SetDecimalSeparator(",");

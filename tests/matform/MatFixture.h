@@ -4,6 +4,7 @@
 // answered by the test.
 #pragma once
 
+#include "tests/support/ShippedData.h"
 #include "tests/support/FileBytes.h"
 
 #include "common/AppState.h"
@@ -70,8 +71,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString() + "/";
-        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", folder_,
-                              std::filesystem::copy_options::recursive);
+        test::copyShippedDataWithoutSample(folder_);
         // Column kinds: 1 integer, 2 length, 3 text, 4 check column.
         WriteAll(folder_ + "Daten/Status.txt",
                  "[Material]\r\nSTD1=1\r\nSTD2=2\r\nSTD3=2\r\nSTD4=2\r\nSTD5=1\r\nSTD6=1\r\nSTD7=2\r\nSTD8=2\r\n"

@@ -351,6 +351,13 @@ TEST_F(MatTest, ClosingAsksToSave)
     const std::string path = MatFile("A.vmf");
     const std::string original = Lines(FixtureLines());
     WriteAll(path, original);
+    // Nothing changed: closed without a question.
+    TFormMat* u = Open(path);
+    EXPECT_TRUE(u->close());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(MatFormCount, 0);
+    delete u;
+
     TFormMat* w = Open(path);
     ASSERT_EQ(MatFormCount, 1);
     Select(w->STDGrid, 0, Col(w, w->STDGrid, 6));
@@ -371,10 +378,17 @@ TEST_F(MatTest, ClosingAsksToSave)
     delete w;
     EXPECT_EQ(MatFormCount, 0);
 
-    // A new material has no file to save to: Yes keeps it open.
+    // A changed new material has no file to save to: Yes keeps it open.
     auto* n = new TFormMat(nullptr);
     n->setAttribute(Qt::WA_DeleteOnClose, false);
     n->NewMaterial();
+    n->resize(1200, 800);
+    n->show();
+    n->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(n));
+    Select(n->STDGrid, 0, Col(n, n->STDGrid, 6));
+    Type(n->STDGrid, "4");
+    Key(n->STDGrid, Qt::Key_Return);
     answer_ = IDYES;
     EXPECT_FALSE(n->close());
     answer_ = IDNO;

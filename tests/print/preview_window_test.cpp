@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "tests/support/PdfPages.h"
 
 #include "common/Ini.h"
 #include "controls/ZEQBox.h"
@@ -38,14 +39,7 @@ void DrawPages(TPrintPreview& p, int pages)
     p.EndDoc();
 }
 
-int PdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(f.readAll());
-    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
+using test::PdfPageCount;
 
 class TScriptedUi : public TPrintUi {
 public:

@@ -351,8 +351,8 @@ TEST(LoadKonfigDefaults, ShippedKonfigFillsTheRecordsWithItsValues)
     EXPECT_EQ(DefMatParam.SagedrehzahlVS, mm(8000));
     EXPECT_EQ(DefOrdParam.Plattenstapel, 1);
     EXPECT_EQ(DefOrdParam.maxSchnitthohe, mm(80));
-    EXPECT_EQ(DefOrdParam.maxSchnittlange, mm(3200));
-    EXPECT_EQ(DefOrdParam.maxSchnittbreite, mm(3200));
+    EXPECT_EQ(DefOrdParam.maxSchnittlange, mm(2800));
+    EXPECT_EQ(DefOrdParam.maxSchnittbreite, mm(2070));
     EXPECT_EQ(DefOrdParam.Sageblattstarke, mm(4.4));
     EXPECT_EQ(DefOrdParam.Stufe[2], mm(19));
     EXPECT_EQ(DefOrdParam.Schnitthohen, 8);

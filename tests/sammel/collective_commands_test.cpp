@@ -2,6 +2,7 @@
 // collective order from two orders on the panel, save it, open it from the
 // panel and again through the menu command. File choices are answered
 // through ChooseFiles, message boxes through the box's responder.
+#include "tests/support/ShippedData.h"
 #include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Language.h"
@@ -53,8 +54,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         prog_ = dir_.path().toStdString() + "/";
-        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", prog_,
-                              std::filesystem::copy_options::recursive);
+        test::copyShippedDataWithoutSample(prog_);
         for (const char* sub : {"Auftraege", "Material", "NCDaten"})
             QDir().mkpath(QString::fromStdString(prog_ + sub));
         // Two orders made of the two material files of the shipped run

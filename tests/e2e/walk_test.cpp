@@ -1,0 +1,272 @@
+// The main road as a user walks it: a material made in the material window,
+// an order typed into the grid and saved through the touch file dialog, the
+// run with the real kernel, the plans on the results page, the order closed
+// and opened again, the plans printed to a PDF file, the booking, two child
+// windows under one menu bar, and the shipped sample order.
+#include "Walk.h"
+#include "tests/support/PdfPages.h"
+
+#include "common/Defaults.h"
+#include "print/PrintSelection.h"
+#include "print/PrintPreview.h"
+#include "order/OrderFiles.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sstream>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+// The print dialog answered OK for all pages.
+class PrintAll : public TPrintUi {
+public:
+    bool RunPrintDialog(QWidget*, QPrinter&, bool, int&, int&, bool& all) override
+    {
+        all = true;
+        return true;
+    }
+    std::string ChoosePreviewFile(QWidget*) override { return {}; }
+};
+
+// Value i of the first standard board of a material file: 0 its length,
+// 2 its count (tenths of a board).
+long BoardValue(const std::string& vmf, int i)
+{
+    std::istringstream in(vmf);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == 'M') {
+            std::istringstream values(line.substr(1));
+            long v = -1;
+            for (int k = 0; k <= i; ++k)
+                values >> v;
+            return v;
+        }
+    return -1;
+}
+
+struct Row {
+    const char* material;
+    const char* count;
+    const char* length;
+    const char* width;
+};
+
+} // namespace
+
+class WalkTest : public Walk {
+protected:
+    // A material as the user makes one: Material, New material; the
+    // standard board's count typed into the grid; Save as through the
+    // touch file dialog.
+    void MakeMaterial(const std::string& name, const char* boards)
+    {
+        Menu(main_->MMMat, main_->MMMatNeu);
+        auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
+        ASSERT_NE(m, nullptr);
+        TMatGrid* g = m->STDGrid;
+        g->setFocus();
+        g->setCurrentCell(0, m->ColumnOfKey(g, 4)); // the count
+        for (const char* c = boards; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed_ = name;
+        Menu(main_->MMMat, main_->MMMatSaveAs);
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Material/" + name + ".vmf")));
+        Menu(main_->MMMat, main_->MMMatExit);
+    }
+
+    // Rows typed into the grid of a new order, cell by cell, with keys.
+    void TypeRows(TFormAuftr* w, const std::vector<Row>& rows)
+    {
+        TStklGrid* g = w->STKLGrid;
+        g->setFocus();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const int row = static_cast<int>(r);
+            g->setCurrentCell(row, w->GridColumn(StklStuck));
+            QTest::keyClicks(g, QString::fromLatin1(rows[r].count));
+            QTest::keyClick(g, Qt::Key_Return);
+            QTest::keyClicks(g, QString::fromLatin1(rows[r].length));
+            QTest::keyClick(g, Qt::Key_Return);
+            QTest::keyClicks(g, QString::fromLatin1(rows[r].width));
+            QTest::keyClick(g, Qt::Key_Return);
+            // The material column opens its box on a key; the name is typed
+            // into it and confirmed.
+            g->setCurrentCell(row, w->GridColumn(StklPlakb));
+            QTest::keyClick(g, Qt::Key_A);
+            ASSERT_FALSE(w->Material->isHidden());
+            QLineEdit* e = w->Material->lineEdit();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(rows[r].material));
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+    }
+
+    const std::vector<Row> rows_{
+        {"Eiche 19", "2", "720", "560"}, {"Eiche 19", "1", "564", "560"}, {"Eiche 19", "4", "564", "100"},
+        {"Eiche 19", "1", "716", "596"}, {"Buche 16", "3", "500", "400"},
+    };
+};
+
+TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
+{
+    Open();
+    MakeMaterial("Eiche 19", "20");
+    MakeMaterial("Buche 16", "10");
+    EXPECT_EQ(BoardValue(Material("Eiche 19"), 2), 200);
+    EXPECT_EQ(MatFormCount, 0);
+
+    // The order: new, its rows typed, saved through the touch file dialog.
+    Menu(main_->MMAuftr, main_->MMAuftrNeu);
+    auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    TypeRows(w, rows_);
+    ASSERT_EQ(w->RowCount(), static_cast<int>(rows_.size()));
+    SaveOrderAs("Kommode");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Kommode.S01")));
+    EXPECT_EQ(w->OrderName(), "Kommode");
+
+    // The run on the shipped settings: plans for both materials.
+    ASSERT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_TRUE(w->ResultsShown());
+    EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
+    const std::vector<int> plans = PlansShown(w);
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_GT(plans[0], 0);
+    EXPECT_GT(plans[1], 0);
+
+    // The cutting plans printed: Print, Cutting plans, the selection's
+    // print button, the preview's print button, to a PDF file.
+    const std::string pdf = folder_ + "plans.pdf";
+    SetPrintUi(std::make_unique<PrintAll>());
+    CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+    CurrentPrinter().setOutputFileName(QString::fromStdString(pdf));
+    Menu(main_->MMFenst, main_->AMSchnitt);
+    auto* selection = w->findChild<TPrintSelection*>();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(selection->isVisible());
+    Click(selection->Button1);
+    TPPForm* preview = w->findChild<TPPForm*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GT(preview->PrintPreview->TotalPages(), 0);
+    Click(preview->ZEQRPanelBm1);
+    EXPECT_GT(test::PdfPageCount(QString::fromStdString(pdf)), 0);
+
+    // Booking: the boards used are taken off the length of each material's
+    // first board (boards of the table's length each).
+    const std::string before = Material("Eiche 19");
+    w->Page->SetActivePage(w->AuftrEinst2);
+    ASSERT_FALSE(w->GroupBox1->isHidden());
+    ASSERT_EQ(w->BuchungsMaterialien->count(), 2);
+    // Both materials ticked (touched in the list and Space), then Book.
+    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i) {
+        w->BuchungsMaterialien->setCurrentRow(i);
+        if (w->BuchungsMaterialien->item(i)->checkState() != Qt::Checked)
+            QTest::keyClick(w->BuchungsMaterialien, Qt::Key_Space);
+    }
+    Click(w->BuchenButton);
+    EXPECT_EQ(BoardValue(before, 0), 28000);
+    EXPECT_LT(BoardValue(Material("Eiche 19"), 0), 28000);
+    EXPECT_LT(BoardValue(Material("Buche 16"), 0), 28000);
+    // Booked materials stay listed, ticked and no longer to be chosen.
+    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i)
+        EXPECT_FALSE(w->BuchungsMaterialien->item(i)->flags() & Qt::ItemIsEnabled);
+
+    // Closed: the order file holds every typed value.
+    Menu(main_->MMAuftr, main_->MMAuftrExit);
+    ASSERT_EQ(AuftrFormCount, 0);
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, folder_ + "Auftraege/Kommode.S01", nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const TSTKL& e = *doc.Ord.Elemente[r];
+        EXPECT_EQ(e.Plakb.str(), rows_[r].material) << r;
+        EXPECT_EQ(e.stuck, std::stoi(rows_[r].count)) << r;
+        EXPECT_EQ(e.Zuslange, Currency::fromInt(std::stoi(rows_[r].length))) << r;
+        EXPECT_EQ(e.Zusbreite, Currency::fromInt(std::stoi(rows_[r].width))) << r;
+    }
+}
+
+// The reopened order shows no plans until the order window reads its
+// results back: enable once it does.
+TEST_F(WalkTest, DISABLED_AReopenedOrderShowsTheSamePlans)
+{
+    Open();
+    TFormAuftr* w = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(RunOrder(w));
+    const std::vector<int> plans = PlansShown(w);
+    Menu(main_->MMAuftr, main_->MMAuftrSave);
+    Menu(main_->MMAuftr, main_->MMAuftrExit);
+    EXPECT_EQ(AuftrFormCount, 0);
+
+    w = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->ResultsShown());
+    EXPECT_EQ(PlansShown(w), plans);
+}
+
+TEST_F(WalkTest, TheSampleOrderRunsOnTheShippedSettings)
+{
+    Open();
+    TFormAuftr* w = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(w, nullptr) << dialogs_ << " " << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(w->OrderName(), "Unterschrank");
+    EXPECT_GE(w->RowCount(), 10);
+    EXPECT_LE(w->RowCount(), 20);
+    ASSERT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_TRUE(w->ResultsShown());
+    for (int n : PlansShown(w))
+        EXPECT_GT(n, 0);
+    EXPECT_EQ(PlansShown(w).size(), 2u);
+}
+
+TEST_F(WalkTest, EachMenuCommandActsOnTheActiveOfTwoWindows)
+{
+    Open();
+    // A material window and the sample order, the order active.
+    typed_ = "Spanplatte 19.vmf";
+    Menu(main_->MMMat, main_->MMMatOffnen);
+    auto* mat = qobject_cast<TFormMat*>(main_->ActiveChild());
+    ASSERT_NE(mat, nullptr);
+    TFormAuftr* order = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(order, nullptr);
+
+    // Order, Save: the order is written, the material stays behind.
+    const std::string s01 = folder_ + "Auftraege/Unterschrank.S01";
+    std::filesystem::remove(s01);
+    Menu(main_->MMAuftr, main_->MMAuftrSave);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(s01)));
+    EXPECT_EQ(main_->ActiveChild(), order);
+
+    // Print: the order's reports are offered, the material's list is not.
+    QTest::mouseClick(main_->MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(main_->AMStuckl->isVisible());
+    EXPECT_FALSE(main_->MatMPPrint->isVisible());
+    QTest::mouseClick(main_->MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
+
+    // The material active: Material, Save writes the material file; Order,
+    // Save writes nothing.
+    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
+    const std::string vmf = folder_ + "Material/Spanplatte 19.vmf";
+    const std::string bytes = ReadAll(vmf);
+    std::filesystem::remove(vmf);
+    Menu(main_->MMMat, main_->MMMatSave);
+    EXPECT_EQ(ReadAll(vmf), bytes);
+    EXPECT_EQ(main_->ActiveChild(), mat);
+    std::filesystem::remove(s01);
+    Menu(main_->MMAuftr, main_->MMAuftrSave);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(s01)));
+    EXPECT_EQ(main_->ActiveChild(), mat);
+
+    // Close acts on the active window only.
+    Menu(main_->MMMat, main_->MMMatExit);
+    EXPECT_EQ(MatFormCount, 0);
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_EQ(main_->ActiveChild(), order);
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
