@@ -172,9 +172,10 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     EXPECT_EQ(BoardValue(before, 0), 28000);
     EXPECT_LT(BoardValue(Material("Eiche 19"), 0), 28000);
     EXPECT_LT(BoardValue(Material("Buche 16"), 0), 28000);
-    // Booked materials stay listed, ticked and no longer to be chosen.
+    // After booking nothing is ticked any more; a second booking of the same
+    // material is refused by the booking itself.
     for (int i = 0; i < w->BuchungsMaterialien->count(); ++i)
-        EXPECT_FALSE(w->BuchungsMaterialien->item(i)->flags() & Qt::ItemIsEnabled);
+        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
 
     // Closed: the order file holds every typed value.
     Menu(main_->MMAuftr, main_->MMAuftrExit);
@@ -191,9 +192,8 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     }
 }
 
-// The reopened order shows no plans until the order window reads its
-// results back: enable once it does.
-TEST_F(WalkTest, DISABLED_AReopenedOrderShowsTheSamePlans)
+// Closed and opened again, the order shows the plans of its last run.
+TEST_F(WalkTest, AReopenedOrderShowsTheSamePlans)
 {
     Open();
     TFormAuftr* w = OpenOrder("Unterschrank.S01");
@@ -207,6 +207,8 @@ TEST_F(WalkTest, DISABLED_AReopenedOrderShowsTheSamePlans)
     w = OpenOrder("Unterschrank.S01");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->ResultsShown());
+    // The operator turns to the results page.
+    w->Page->SetActivePage(w->AuftrErgebniss);
     EXPECT_EQ(PlansShown(w), plans);
 }
 

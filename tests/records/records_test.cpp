@@ -607,7 +607,14 @@ TEST(LoadKonfigDefaults, EveryDefaultFieldTakesItsKey)
     }
 
     // Every key the shipped file gives in these sections configures a field,
-    // except FSohneVorritzer, which each order reads for itself.
+    // except FSohneVorritzer, which each order reads for itself, and the
+    // window settings (piece colours, booking) kept in the order section.
+    const auto readElsewhere = [](const std::string& key) {
+        for (const char* k : {"FSohneVorritzer", "elementfarbe", "Fullteilfarbe", "Restfarbe", "Reservieren"})
+            if (QString::fromStdString(key).compare(QString::fromUtf8(k), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     const IniStore ini = IniStore::load(shippedKonfig(), 1252);
     for (const char* section : {"STDMaterial", "Reste", "Fullteile", "MaterialOpti1", "MaterialOpti2", "Maschine",
                                 "Auftrag", "STDElement"})
@@ -616,7 +623,7 @@ TEST(LoadKonfigDefaults, EveryDefaultFieldTakesItsKey)
                 return QString::fromUtf8(f.Section).compare(QString::fromUtf8(section), Qt::CaseInsensitive) == 0
                        && QString::fromStdString(key).compare(QString::fromUtf8(f.Key), Qt::CaseInsensitive) == 0;
             });
-            EXPECT_TRUE(covered || key == "FSohneVorritzer") << "[" << section << "] " << key << " fills no field";
+            EXPECT_TRUE(covered || readElsewhere(key)) << "[" << section << "] " << key << " fills no field";
         }
     EXPECT_FALSE(DefOrdParam.FSohneVorritzer);
 }
