@@ -132,7 +132,7 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     // Take the finished runs in run order; send progress as plans come in.
     int32_t next = 1;
     int32_t gesendet = -1;
-    bool fehler = false, stopp = false;
+    bool fehler = false, stopp = false, geplant = false;
     std::unique_lock<std::mutex> lk(G.M);
     while (next <= runs) {
         if (G.Ergebnisse[next - 1].Fertig) {
@@ -149,6 +149,7 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
             Strategie = res.Strategie;
             LetzterZustand = res.Zustand;
             PlanAnzahl = res.PlanAnzahl;
+            geplant = geplant || res.PlanAnzahl > 0;
             A = res.A;
             B = res.B;
             Kandidat = std::move(res.Kandidat);
@@ -184,8 +185,8 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     }
     lk.unlock();
     // Runs that finish faster than their plans are reported would leave the
-    // window without any progress: the last step is always sent.
-    if (!fehler && !stopp && gesendet < 100) {
+    // window without any progress: once plans were made, the last step is sent.
+    if (geplant && !fehler && !stopp && gesendet < 100) {
         std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
         if (!abbruch.load(std::memory_order_acquire)) {
             std::atomic_ref<int32_t>(Control->Prozent).store(100, std::memory_order_release);
