@@ -235,6 +235,8 @@ TEST(PageControl, NestedControlGivesItsRegionToAFullSizePage)
 
 TEST(PageControl, FocusEventsOfControlAndActivePage)
 {
+    // The log outlives the window: closing it still reports focus changes.
+    std::vector<std::string> log;
     QWidget w;
     w.resize(300, 200);
     auto* other = new QWidget(&w);
@@ -246,7 +248,6 @@ TEST(PageControl, FocusEventsOfControlAndActivePage)
     auto* b = new TZEQSeite(ctl);
     a->SetCaption("A");
     b->SetCaption("B");
-    std::vector<std::string> log;
     ctl->OnFocusSet = [&](QObject*) { log.push_back("ctl.set"); };
     ctl->OnFocusLost = [&](QObject*) { log.push_back("ctl.lost"); };
     a->OnFocusSet = [&](QObject*) { log.push_back("a.set"); };
