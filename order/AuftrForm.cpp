@@ -172,20 +172,23 @@ void TStklGrid::keyPressEvent(QKeyEvent* e)
 
 void TStklGrid::keyReleaseEvent(QKeyEvent* e)
 {
-    form_->STKLGridKeyUp();
+    if (form_)
+        form_->STKLGridKeyUp();
     QTableWidget::keyReleaseEvent(e);
 }
 
 void TStklGrid::focusInEvent(QFocusEvent* e)
 {
     QTableWidget::focusInEvent(e);
-    form_->STKLGridEnter();
+    if (form_)
+        form_->STKLGridEnter();
 }
 
 void TStklGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableWidget::focusOutEvent(e);
-    form_->STKLGridExit();
+    if (form_)
+        form_->STKLGridExit();
 }
 
 void TStklGrid::mouseDoubleClickEvent(QMouseEvent* e)
@@ -484,6 +487,10 @@ void TFormAuftr::BuildSettingsPage()
 
 TFormAuftr::~TFormAuftr()
 {
+    // The grid outlives this part of the window; focus changes while the
+    // widgets are taken down no longer reach it.
+    if (STKLGrid)
+        STKLGrid->Detach();
     // A run still going on is stopped before the order it works on goes.
     run_.reset();
     if (!closing_ && AuftrFormCount > 0)

@@ -73,6 +73,8 @@ class TStklGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit TStklGrid(TFormAuftr* Form, QWidget* Parent);
+    // The window is going: events from now on stay with the grid.
+    void Detach() { form_ = nullptr; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
