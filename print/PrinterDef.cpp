@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -78,8 +79,10 @@ void SetPdfOutput(QPrinter& p)
 {
     p.setOutputFormat(QPrinter::PdfFormat);
     if (p.outputFileName().isEmpty()) {
+        // The documents folder is named even where it was never made; a
+        // print into it would fail, so the home folder takes its place.
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty())
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
         p.setOutputFileName(QDir(folder).filePath(QStringLiteral("velto_plan.pdf")));
     }

@@ -4,7 +4,9 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 using namespace velto;
 using namespace velto::testing;
@@ -177,4 +179,24 @@ TEST(PrinterSettings, QtPrinterSettingsBothWays)
     SetDevModeValue(s, 8, 65532);
     EXPECT_EQ(s.dmPrintQuality, -4);
     EXPECT_EQ(DevModeValue(s, 8), -4);
+}
+
+// The PDF printer's default file lies in a folder that exists: a home
+// without a documents folder gets the file in the home folder itself.
+TEST(PrinterSettings, PdfDefaultFileIsInAnExistingFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldDocs = qgetenv("XDG_DOCUMENTS_DIR");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    CurrentPrinter().setOutputFileName(QString());
+    ASSERT_TRUE(PrinterSystem().SelectPrinter(PdfPrinterName));
+    const QString file = CurrentPrinter().outputFileName();
+    qputenv("HOME", oldHome);
+    if (!oldDocs.isEmpty())
+        qputenv("XDG_DOCUMENTS_DIR", oldDocs);
+    CurrentPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(QFileInfo(QFileInfo(file).path()).isDir()) << file.toStdString();
 }
