@@ -10,7 +10,6 @@
 #include "common/Paths.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
-#include "order/AuftrForm.h"
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterDef.h"
@@ -192,8 +191,6 @@ TFormHilfe::TFormHilfe(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 TFormHilfe::~TFormHilfe()
 {
     InfoOpen = false;
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 void TFormHilfe::FormCreate(const VersionBlock& Kernel)

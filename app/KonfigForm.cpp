@@ -15,7 +15,6 @@
 #include "controls/ZEQPages.h"
 #include "controls/ZEQRadioButton.h"
 #include "controls/ZEQSeiten.h"
-#include "order/AuftrForm.h"
 #include "platform/PathUtil.h"
 
 #include <QApplication>
@@ -125,8 +124,6 @@ TFormKonfig::~TFormKonfig()
         LoadMasseinheit();
     }
     FolderPickerOpen = false;
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 // ------------------------------------------------------------ creation

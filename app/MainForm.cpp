@@ -152,17 +152,9 @@ TFormMain::TFormMain(const std::string& ProgramFolder, QWidget* parent) : TVNFor
     Arguments = QCoreApplication::arguments();
     BuildControls();
     FormCreate(ProgramFolder);
-    MaximizeActiveChildHook = [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); };
     // The manual is shown by the program itself, so that it opens on a
     // machine without a desktop's document viewer.
     OpenDocument = [this](const std::string& Path) { return ShowManual(this, Path); };
-    RowClipboardHook = &RowClipboard;
-    // The order window's material command opens its material here.
-    OpenMaterialWindowHook = [this](const std::string& FileName, int Handle, bool ReadOnly) {
-        TFormMat* w = CreateMaterialWindow();
-        w->SetMaterialFileName(FileName);
-        w->ReadMaterialFile(Handle, ReadOnly);
-    };
     RestartHook = [this] {
         RestartAfterExit = true;
         close();
@@ -181,10 +173,6 @@ TFormMain::~TFormMain()
     LanguageButtons.clear();
     if (FormMain == this)
         FormMain = nullptr;
-    MaximizeActiveChildHook = nullptr;
-    if (RowClipboardHook == &RowClipboard)
-        RowClipboardHook = nullptr;
-    OpenMaterialWindowHook = nullptr;
 }
 
 TZEQRPanelClickBm* TFormMain::MakeButton(QWidget* parent, const char* name)
@@ -440,7 +428,6 @@ void TFormMain::BuildControls()
         b->setProperty("HelpKeyword", Q(PrintItemKeyword(S(b->objectName()))));
     MatMPPrint->OnClick = [this](QObject*) { MatMPPrintClick(); };
     // The order reports run on the active order window's print selection.
-    AttachPrintSelectionHook = [](TFormAuftr* Form) { PrintSelectionOf(Form); };
     const auto orderPrint = [this](void (TPrintSelection::*Command)()) {
         MenuExit();
         if (auto* order = qobject_cast<TFormAuftr*>(ActiveChild()))
@@ -905,6 +892,9 @@ QMdiSubWindow* TFormMain::AddChild(QWidget* Child)
         sw->showMaximized();
     }
     MDIClient->setActiveSubWindow(sw);
+    // When a child goes, the one that becomes active is shown maximised.
+    connect(Child, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); });
     return sw;
 }
 
@@ -969,6 +959,15 @@ TFormAuftr* TFormMain::CreateOrderWindow()
 {
     auto* w = new TFormAuftr(this);
     w->SaveOrdDialog = [this](std::string& FileName) { return ChooseOrderSaveName(FileName); };
+    w->SharedRowClipboard = &RowClipboard;
+    // The material command opens the row's material in a material window.
+    w->OpenMaterialWindow = [this](const std::string& FileName, int Handle, bool ReadOnly) {
+        TFormMat* m = CreateMaterialWindow();
+        m->SetMaterialFileName(FileName);
+        m->ReadMaterialFile(Handle, ReadOnly);
+    };
+    // The order reports and the window's print button.
+    PrintSelectionOf(w);
     AddChild(w);
     return w;
 }

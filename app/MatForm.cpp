@@ -16,7 +16,6 @@
 #include "controls/ZEQPages.h"
 #include "controls/ZEQRadioButton.h"
 #include "controls/ZEQSeiten.h"
-#include "order/AuftrForm.h"
 #include "platform/CodePage.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
@@ -268,8 +267,6 @@ TFormMat::~TFormMat()
         }
     }
     FreeMatLists(mat_);
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 void TFormMat::FormCreate()

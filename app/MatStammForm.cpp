@@ -13,7 +13,6 @@
 #include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
-#include "order/AuftrForm.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "print/PPreview.h"
@@ -165,8 +164,6 @@ TFormMatStamm::~TFormMatStamm()
         counted_ = true;
         --MatStammCount;
     }
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 void TFormMatStamm::ApplyLanguageTexts()

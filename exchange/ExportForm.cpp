@@ -12,7 +12,6 @@
 #include "controls/ZEQSeiten.h"
 #include "controls/ZEQTouchDlg.h"
 #include "controls/ZeqGrundEl.h"
-#include "order/AuftrForm.h"
 #include "platform/PathUtil.h"
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"
@@ -116,12 +115,6 @@ TFormExport::TFormExport(QWidget* Owner) : QWidget(Owner, Qt::Widget)
     Panel4->move(width() - Panel4->width() - 5, Panel4->y());
     ZEQTouchDlg1->LargeFont = false;
     ZEQTouchDlg2->LargeFont = false;
-}
-
-TFormExport::~TFormExport()
-{
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 void TFormExport::BuildControls()

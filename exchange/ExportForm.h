@@ -43,7 +43,7 @@ class TFormExport : public QWidget {
 public:
     // Owner: the main window.
     explicit TFormExport(QWidget* Owner = nullptr);
-    ~TFormExport() override;
+    ~TFormExport() override = default;
 
     // ---- Controls ----
     TZEQRPanel* ZEQRPanelClickBm1 = nullptr; // top bar

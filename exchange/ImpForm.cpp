@@ -7,7 +7,6 @@
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQTouchDlg.h"
-#include "order/AuftrForm.h"
 #include "platform/PathUtil.h"
 
 #include <QLabel>
@@ -20,12 +19,6 @@ TFormImp::TFormImp(QWidget* Owner) : QWidget(Owner, Qt::Widget)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FormImp"));
     FormCreate();
-}
-
-TFormImp::~TFormImp()
-{
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 void TFormImp::FormCreate()

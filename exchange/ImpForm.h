@@ -27,7 +27,7 @@ class TFormImp : public QWidget, public TImportUi {
 public:
     // Owner: the main window.
     explicit TFormImp(QWidget* Owner = nullptr);
-    ~TFormImp() override;
+    ~TFormImp() override = default;
 
     // Runs the driver DriverFile (a file name in TreiberPfad) over Files
     // (full paths). Files is replaced by the files actually read when the

@@ -65,12 +65,6 @@ constexpr TColor FormColor = OrderFormColor;
 QString Q(const std::string& s) { return OrderQ(s); }
 std::string S(const QString& s) { return OrderS(s); }
 
-std::vector<std::unique_ptr<TSTKL>>& RowClipboard()
-{
-    static std::vector<std::unique_ptr<TSTKL>> own;
-    return RowClipboardHook ? *RowClipboardHook : own;
-}
-
 TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo, bool shown = true)
 {
     return MakeOrderButton(parent, name, geo, shown);
@@ -324,8 +318,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     UpdateScrollGauges(STKLGrid);
     UpdateScrollGauges(MVLGrid);
     UpdateScrollGauges(ErrorGrid);
-    if (AttachPrintSelectionHook)
-        AttachPrintSelectionHook(this);
 }
 
 void TFormAuftr::BuildPanels()
@@ -379,7 +371,8 @@ void TFormAuftr::BuildStucklistPage()
     Listdef->setEnabled(true);
     add(Sortauf, "Sortauf", true);
     add(Sortab, "Sortab", true);
-    // The print selection enables and binds it (AttachPrintSelectionHook).
+    // The print selection, which the main window gives every order window,
+    // enables and binds it.
     printbutton->setEnabled(false);
     Bind(optibutton, [this] { AMOptiOptiClick(); });
     Bind(zusdatbutton, [this] { PumZuInfClick(); });
@@ -496,8 +489,6 @@ TFormAuftr::~TFormAuftr()
     if (!closing_ && AuftrFormCount > 0)
         --AuftrFormCount;
     delete layouts_;
-    if (MaximizeActiveChildHook)
-        MaximizeActiveChildHook();
 }
 
 // ---------------------------------------------------------------- order
@@ -1621,8 +1612,8 @@ void TFormAuftr::Material1Click()
         }
         readOnly = true;
     }
-    if (OpenMaterialWindowHook)
-        OpenMaterialWindowHook(file, fd, readOnly);
+    if (OpenMaterialWindow)
+        OpenMaterialWindow(file, fd, readOnly);
     else
         ::close(fd);
 }
@@ -1705,6 +1696,12 @@ void TFormAuftr::UpdateScrollGauges(QTableWidget* G)
 // ---------------------------------------------------------------- run
 
 bool TFormAuftr::ResultsShown() const { return run_ && run_->ResultsShown; }
+
+std::vector<std::unique_ptr<TSTKL>>& TFormAuftr::RowClipboard()
+{
+    static std::vector<std::unique_ptr<TSTKL>> own;
+    return SharedRowClipboard ? *SharedRowClipboard : own;
+}
 
 bool TFormAuftr::SaveBeforeRun()
 {

@@ -51,22 +51,6 @@ inline int AuftrFormCount = 0;
 // was Enter.
 inline bool EnterPressed = false;
 
-// The main window's MaximizeActiveChild, which every child window calls
-// when it is destroyed; set by the main window.
-inline std::function<void()> MaximizeActiveChildHook;
-// The rows copied in one order window and pasted in any other; the main
-// window points it at its RowClipboard. Without it the window uses a list
-// of its own module.
-inline std::vector<std::unique_ptr<TSTKL>>* RowClipboardHook = nullptr;
-// Opens a material file in a material window (Handle: an open descriptor
-// the window takes over; ReadOnly when it could only be opened for
-// reading). Set by the main window once the material window exists;
-// without it the command opens nothing.
-inline std::function<void(const std::string& FileName, int Handle, bool ReadOnly)> OpenMaterialWindowHook;
-// Builds the print selection of a new order window (its panel and print
-// buttons); set by the main window, which links the printing subsystem.
-inline std::function<void(TFormAuftr*)> AttachPrintSelectionHook;
-
 // The parts-list grid: every key goes to the window's handlers; the cells
 // are edited in place by them, not by an item editor.
 class TStklGrid : public QTableWidget {
@@ -122,6 +106,13 @@ public:
     // The save dialog of an untitled order (SaveOrd): the chosen path, False
     // when cancelled. Without it an untitled order cannot be saved.
     std::function<bool(std::string& FileName)> SaveOrdDialog;
+    // Opens a material file in a material window (Handle: an open descriptor
+    // the window takes over; ReadOnly when it could only be opened for
+    // reading). Unset, the material command closes the file again.
+    std::function<void(const std::string& FileName, int Handle, bool ReadOnly)> OpenMaterialWindow;
+    // The rows copied in one order window and pasted in any other: the main
+    // window's list. Unset, the window keeps a list of this module.
+    std::vector<std::unique_ptr<TSTKL>>* SharedRowClipboard = nullptr;
 
     // ---- Settings ----
     void ShowOrderSettings();
@@ -299,6 +290,7 @@ private:
     // Shows the parts-list row with id Id (a fault chosen in the error panel).
     void ShowErrorRow(int Id);
     bool SaveBeforeRun();
+    std::vector<std::unique_ptr<TSTKL>>& RowClipboard();
     bool eventFilter(QObject* o, QEvent* e) override;
 
     TOrderDoc doc_;

@@ -252,6 +252,17 @@ TEST_F(AppTest, WindowListShowsEightChildrenActiveFirstAndTellsEqualCaptionsApar
     orders[3]->parentWidget()->close();
     QApplication::processEvents();
     EXPECT_EQ(AuftrFormCount, 8);
+
+    // When a child goes, the one that becomes active is shown maximised
+    // (the timer, which would do it too, is stopped).
+    w->Timer1->stop();
+    for (QMdiSubWindow* sw : w->MDIClient->subWindowList())
+        sw->showNormal();
+    w->ActiveChild()->parentWidget()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(w->ActiveChild(), nullptr);
+    EXPECT_TRUE(w->ActiveChild()->parentWidget()->isMaximized());
 }
 
 TEST_F(AppTest, LanguageSwitchRetranslatesAtOnce)

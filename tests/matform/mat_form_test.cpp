@@ -456,12 +456,7 @@ TEST_F(MatTest, ScrollButtonsMoveTheCurrentCellWithinTheGrid)
     // The vertical gauge counts from the bottom.
     EXPECT_EQ(w->Gauge5->Maxvalue(), f->rowCount());
     EXPECT_EQ(w->Gauge5->Progress(), f->rowCount() - 1);
-
-    int maximised = 0;
-    MaximizeActiveChildHook = [&] { ++maximised; };
     delete w;
-    MaximizeActiveChildHook = nullptr;
-    EXPECT_EQ(maximised, 1);
 }
 
 TEST_F(MatTest, APriceAboveThePriceEditsMaximumIsKeptWhenNotEdited)

@@ -73,7 +73,6 @@ protected:
         LoadSharedMessageTexts();
         LoadKonfigDefaults(KonfigDatei);
         AuftrFormCount = 0;
-        RowClipboardHook = nullptr;
         TZEQBox::SetResponder([this](TZEQMBox& box) {
             messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
             if (answers_.empty())

@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         Print2Fixture::SetUp();
-        AttachPrintSelectionHook = [](TFormAuftr* f) { PrintSelectionOf(f); };
         form_ = new TFormAuftr(nullptr);
         form_->setAttribute(Qt::WA_DeleteOnClose, false);
         TOrdDat& o = form_->Doc().Ord;
@@ -43,7 +42,6 @@ protected:
     void TearDown() override
     {
         delete form_;
-        AttachPrintSelectionHook = nullptr;
         Print2Fixture::TearDown();
     }
     std::vector<std::string> Listed() const
