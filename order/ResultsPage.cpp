@@ -78,12 +78,14 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
 {
     setObjectName(QStringLiteral("AuftrErgebniss"));
     auto* v = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
+    head_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    auto* head = headChoice_ = new QHBoxLayout;
     Label6 = MakeLabel(this, "Label6", true);
     head->addWidget(Label6);
     Materialien = new QComboBox(this);
     Materialien->setObjectName(QStringLiteral("Materialien"));
     Materialien->setMinimumHeight(36);
+    Materialien->setMinimumContentsLength(14);
     head->addWidget(Materialien, 1);
     ButtonSPlan = MakeOrderButton(this, "ButtonSPlan", QRect(0, 0, 140, 36));
     ButtonSPlan->setMinimumHeight(36);
@@ -91,7 +93,11 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     ButtonEAInf->setMinimumHeight(36);
     head->addWidget(ButtonSPlan);
     head->addWidget(ButtonEAInf);
-    v->addLayout(head);
+    headButtons_ = new QHBoxLayout;
+    headButtons_->addStretch(1);
+    head_->addLayout(head, 1);
+    head_->addLayout(headButtons_);
+    v->addLayout(head_);
     BindClick(ButtonSPlan, [this] { ButtonSPlanClick(); });
     BindClick(ButtonEAInf, [this] { ButtonEAInfClick(); });
     // Only the operator's choice counts: a refill of the list is not one.
@@ -187,9 +193,20 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
 
 bool TResultsPage::ResultsShown() const { return run_.ResultsShown; }
 
+void TResultsPage::FitHead()
+{
+    const QMargins m = layout()->contentsMargins();
+    const int needed = headChoice_->sizeHint().width() + head_->spacing() + headButtons_->sizeHint().width()
+                       + m.left() + m.right();
+    const auto direction = needed <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (head_->direction() != direction)
+        head_->setDirection(direction);
+}
+
 void TResultsPage::resizeEvent(QResizeEvent* e)
 {
     TZEQSeite::resizeEvent(e);
+    FitHead();
     ZEQRPanelClickBm116->move((width() - ZEQRPanelClickBm116->width()) / 2,
                               (height() - ZEQRPanelClickBm116->height()) / 2);
 }
@@ -221,6 +238,7 @@ void TResultsPage::ApplyLanguageTexts()
     Label133->setText(OrderQ(LangText("Mat", "Oberflache")));
     ShowSchnittlinien->SetCaption(LangText("Auftr", "SHowschnittplanlinien"));
     ShowElementText->SetCaption(LangText("Auftr", "ShowElementinfo"));
+    FitHead();
     MVLSpaltenea->setTitle(OrderQ(LangText("Konfig", "Spalte")));
     Label139->setText(OrderQ(LangText("auftr", "nichtoptimiert")));
 }

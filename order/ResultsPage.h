@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,9 @@ public:
     void SaveColumnLayout(const std::string& DeskFile);
     void BuildColumnMenu();
     void SetColours(const TBoardColours& Colours);
+    // The row of the head where other units add their buttons (the print
+    // buttons). On a narrow page it goes below the material choice.
+    QBoxLayout* HeadButtonRow() const { return headButtons_; }
 
     // The material and plan shown (indices into the order's materials and
     // that material's plans).
@@ -102,12 +106,18 @@ protected:
 private:
     bool ResultsShown() const;
     void UpdateOverlay();
+    // Puts the head's button row beside the material choice when both fit
+    // the page's width, else below it.
+    void FitHead();
     void FillConsumptionGrid(const std::string& Material);
     void WidenColumnsToTitles();
     const TMOrd* Shown() const;
 
     TOrderDoc& doc_;
     TRunController& run_;
+    QBoxLayout* head_ = nullptr;        // the material choice and the button row
+    QBoxLayout* headChoice_ = nullptr;  // Label6, Materialien and the two view buttons
+    QBoxLayout* headButtons_ = nullptr; // buttons other units add
     TGridLayout mvl_{"Auftrag", "MVL", 12, {}, {}};
     // Columns shown wider than the layout gives, to fit their titles.
     struct TWidened {

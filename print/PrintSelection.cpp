@@ -8,6 +8,7 @@
 #include "controls/TouchStyle.h"
 #include "order/AuftrForm.h"
 #include "order/Consumption.h"
+#include "order/ResultsPage.h"
 #include "order/RunController.h"
 #include "print/PPreview.h"
 #include "print/PlanReports.h"
@@ -155,10 +156,8 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
         Bind(Button9, [this] { AMfehlerlistClick(); });
     }
     // The results page's print buttons sit in its head row.
-    if (Form->ButtonSPlan && Form->ButtonSPlan->parentWidget() && Form->ButtonSPlan->parentWidget()->layout()) {
-        QLayout* page = Form->ButtonSPlan->parentWidget()->layout();
-        auto* head = page->count() > 0 ? qobject_cast<QBoxLayout*>(page->itemAt(0)->layout()) : nullptr;
-        QWidget* parent = Form->ButtonSPlan->parentWidget();
+    if (Form->Results) {
+        QWidget* parent = Form->Results;
         ZEQRPanelClickBm2 = MakeButton(parent, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
         ZEQRPanelClickBm5 = MakeButton(parent, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
         ZEQRPanelClickBm110 = MakeButton(parent, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
@@ -167,8 +166,7 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
         ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "Materialverbrauchl"));
         for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
             b->setMinimumSize(140, 36);
-            if (head)
-                head->addWidget(b);
+            Form->Results->HeadButtonRow()->addWidget(b);
         }
         Bind(ZEQRPanelClickBm2, [this] { AMschnittClick(); });
         Bind(ZEQRPanelClickBm5, [this] { ZEQRPanelClickBm5Click(); });
@@ -185,6 +183,7 @@ void TPrintSelection::OpenPanel(int Type, bool AllRecords)
     raise();
     Label22->setText(Q(LangText("Auftr", "Mat")));
     Button5->SetCaption(LangText("Auftr", "allewahlen"));
+    abwahlb->SetCaption(LangText("Auftr", "alleabwahlen"));
     Button6->SetCaption(LangText("FormMain", "cancel"));
     Button1->show();
     Button1->SetCaption(LangText("Auftr", "Drucken"));
@@ -214,7 +213,6 @@ void TPrintSelection::OpenPanel(int Type, bool AllRecords)
 void TPrintSelection::AMStucklClick()
 {
     OpenPanel(4, true);
-    abwahlb->SetCaption(LangText("Auftr", "alleabwahlen"));
 }
 
 void TPrintSelection::AMschnittClick()
@@ -251,7 +249,6 @@ void TPrintSelection::AMkantlistClick()
         EdgeConsumption(order, n);
     }
     OpenPanel(0, false);
-    abwahlb->SetCaption(LangText("Auftr", "alleabwahlen"));
 }
 
 TPrintChoices TPrintSelection::Choices() const

@@ -3,9 +3,12 @@
 #include "common/Ini.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
+#include "controls/ZEQSeiten.h"
 #include "order/AuftrForm.h"
+#include "order/ResultsPage.h"
 #include "print/PrintSelection.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
@@ -79,6 +82,8 @@ TEST_F(PrintSelection, ListsMaterialsByCommand)
         c.cmd();
         EXPECT_EQ(sel_->PrintType, c.type);
         EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche"})) << c.type;
+        // Every panel's untick button has its caption.
+        EXPECT_EQ(sel_->abwahlb->Caption(), LangText("Auftr", "alleabwahlen")) << c.type;
     }
     sel_->Button6Click();
     EXPECT_TRUE(sel_->isHidden());
@@ -165,4 +170,30 @@ TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
     EXPECT_EQ(shown[0]->Image.size(), sel_->Oberflachenarr->BitMaps.Holder(1)->BitMap().size());
     WriteIniBool("SPLAN", "Background", false, KonfigDatei);
     EXPECT_TRUE(images().empty());
+}
+
+TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIsNarrow)
+{
+    TResultsPage* page = form_->Results;
+    ASSERT_TRUE(page);
+    form_->show();
+    form_->Page->SetActivePage(form_->AuftrErgebniss);
+    const struct {
+        int width;
+        bool oneRow;
+    } cases[] = {{800, false}, {1280, true}};
+    for (const auto& c : cases) {
+        form_->resize(c.width, 600);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (TZEQRPanelClickBm* b : {sel_->ZEQRPanelClickBm2, sel_->ZEQRPanelClickBm5, sel_->ZEQRPanelClickBm110}) {
+            const QRect r = b->geometry();
+            EXPECT_GE(r.left(), 0) << c.width;
+            EXPECT_LE(r.right(), page->width()) << c.width << " " << b->objectName().toStdString();
+            EXPECT_EQ(r.top() == form_->ButtonSPlan->geometry().top(), c.oneRow) << c.width;
+        }
+        const QRect choice = form_->Materialien->geometry();
+        EXPECT_LE(form_->ButtonEAInf->geometry().right(), page->width()) << c.width;
+        EXPECT_GE(choice.width(), form_->Materialien->minimumSizeHint().width()) << c.width;
+    }
 }
