@@ -10,14 +10,25 @@
 // Attach puts a frame with a grid layout where the grid was (in its
 // parent's layout, or at its geometry when the parent has none) and places
 // the grid, the vertical strip on its right and the horizontal strip below
-// it in the frame. A caller that lays out the strips itself constructs
+// it in the frame. From then on the grid is placed, moved and shown through
+// Frame(). A caller that lays out the strips itself constructs
 // TTouchScrollStrips directly and places VerticalStrip() and
-// HorizontalStrip().
+// HorizontalStrip() (for instance into panels of its own); their object
+// names may be changed freely, the gauges keep the names given.
+//
+// The buttons (object names PageUp, RowUp, RowDown, PageDown on the
+// vertical strip with the property Tag 1; FirstColumn, ColumnLeft,
+// ColumnRight, LastColumn on the horizontal one with Tag 2) move the
+// cursor with setCurrentIndex and bring its cell into view. Columns count
+// in the order they are shown; hidden columns are stepped over. The gauges
+// show the cursor's row and column (the first as 0); dragging a gauge
+// moves the cursor to the row or column under the finger.
 //
 // The strips follow the grid by themselves: resizes, model changes, cursor
-// moves, mouse up in the grid and header changes all run Update(). Only
-// the model being replaced by setModel is not seen until the next of those
-// events; call Update() after it.
+// moves, mouse up in the grid and header changes all bring them up to date
+// (once the event that caused them is over). Only the model being replaced
+// by setModel is not seen until the next of those events; call Update()
+// after it.
 //
 // The strips use only the QTableView API, so any model works.
 #pragma once
