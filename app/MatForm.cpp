@@ -11,6 +11,7 @@
 #include "common/Version.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
+#include "controls/TouchScrollStrip.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -256,8 +257,12 @@ TFormMat::~TFormMat()
     // The grids outlive this part of the window; focus events during their
     // destruction no longer reach it.
     for (TMatGrid* g : {STDGrid, FGrid})
-        if (g)
+        if (g) {
             g->form_ = nullptr;
+            g->disconnect(this);
+            g->verticalScrollBar()->disconnect(this);
+            g->horizontalScrollBar()->disconnect(this);
+        }
     if (!closing_) {
         // Destroyed without being closed (its owner went first).
         ReleaseFile();
@@ -307,6 +312,17 @@ void TFormMat::BuildScroller(TMatGrid* Grid, QWidget* Parent, TZEQRPanel*& V, TZ
     // B: row up, row down, 7 rows up, 7 rows down, column left, column
     // right, 7 columns left, 7 columns right.
     static const int steps[8] = {-1, 1, -7, 7, -1, 1, -7, 7};
+    static const TScrollArrow arrows[8] = {TScrollArrow::Up,     TScrollArrow::Down,     TScrollArrow::PageUp,
+                                           TScrollArrow::PageDown, TScrollArrow::Left,   TScrollArrow::Right,
+                                           TScrollArrow::PageLeft, TScrollArrow::PageRight};
+    // The strips stand in for the grid's scroll bars. The bars, though
+    // hidden, still know whether the grid fits: the strips follow their
+    // range, and the gauges follow the cursor, however it was moved.
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(Grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, Grid] { UpdateScrollers(Grid); });
+    connect(Grid->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this, Grid] { UpdateScrollers(Grid); });
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this, Grid] { UpdateScrollers(Grid); });
     V = new TZEQRPanel(Parent);
     H = new TZEQRPanel(Parent);
     V->setFixedWidth(48);
@@ -326,6 +342,7 @@ void TFormMat::BuildScroller(TMatGrid* Grid, QWidget* Parent, TZEQRPanel*& V, TZ
         b->SetColor(ButtonColor);
         b->setProperty("Tag", i < 4 ? 1 : 2);
         ApplyTouchButtonConvention(b, true);
+        SetScrollArrowPicture(b, arrows[i]);
         const bool vertical = i < 4;
         const int step = steps[i];
         b->OnClick = [this, Grid, vertical, step](QObject*) { Scroll(Grid, vertical, step); };
@@ -415,7 +432,7 @@ void TFormMat::BuildControls()
     BuildScroller(STDGrid, GroupBox1, STDVScroll, STDHScroll, Gauge1, Gauge2, sb);
     named(Gauge1, "Gauge1");
     named(Gauge2, "Gauge2");
-    g1->addWidget(STDVScroll, 0, 1);
+    g1->addWidget(STDVScroll, 0, 1, 2, 1);
     g1->addWidget(STDHScroll, 1, 0);
 
     auto* settings = new QHBoxLayout();
@@ -520,7 +537,7 @@ void TFormMat::BuildControls()
     BuildScroller(FGrid, GroupBox8, FVScroll, FHScroll, Gauge5, Gauge6, fb);
     named(Gauge5, "Gauge5");
     named(Gauge6, "Gauge6");
-    g8->addWidget(FVScroll, 0, 1);
+    g8->addWidget(FVScroll, 0, 1, 2, 1);
     g8->addWidget(FHScroll, 1, 0);
     Fverwenden = new TZEQCheckbox(TabSheet3);
     named(Fverwenden, "Fverwenden");

@@ -13,6 +13,7 @@
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQBox.h"
+#include "controls/TouchScrollStrip.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQSeiten.h"
@@ -1685,10 +1686,15 @@ void TFormAuftr::StoreRowInfo()
 
 void TFormAuftr::UpdateScrollGauges(QTableWidget* G)
 {
-    // The touch strips stand in for scroll bars; Qt's own bars are shown
-    // when the grid does not fit.
+    // A grid with touch strips has its scroll bars switched off and the
+    // strips follow it by themselves; this brings them up to date at once.
+    // Without strips, Qt's own bars are shown when the grid does not fit.
     if (!G)
         return;
+    if (auto* strips = G->findChild<TTouchScrollStrips*>(QString(), Qt::FindDirectChildrenOnly)) {
+        strips->Update();
+        return;
+    }
     G->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     G->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

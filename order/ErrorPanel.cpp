@@ -2,6 +2,7 @@
 
 #include "common/Language.h"
 #include "common/LineReader.h"
+#include "controls/TouchScrollStrip.h"
 #include "order/OrderButtonPictures.h"
 #include "order/OrderWidgets.h"
 #include "order/RunController.h"
@@ -51,6 +52,7 @@ TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Wi
     pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
     ErrorGrid->setPalette(pal);
     ErrorGrid->installEventFilter(this);
+    TTouchScrollStrips::Attach(ErrorGrid, QStringLiteral("Gauge23"), QStringLiteral("Gauge24"));
     Button7 = MakeOrderButton(this, "Button7", QRect(10, 372, 170, 44));
     Button8 = MakeOrderButton(this, "Button8", QRect(380, 372, 150, 44));
     BindClick(Button7, [this] { Button7Click(); });

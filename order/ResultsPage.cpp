@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Units.h"
+#include "controls/TouchScrollStrip.h"
 #include "controls/ZEQCheckbox.h"
 #include "order/Consumption.h"
 #include "order/OrderButtonPictures.h"
@@ -161,6 +162,7 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     MVLGrid->setRowCount(1);
     SelectionColours(MVLGrid);
     mh->addWidget(MVLGrid);
+    TTouchScrollStrips::Attach(MVLGrid, QStringLiteral("Gauge13"), QStringLiteral("Gauge14"));
     v->addWidget(Matverbrauchsinfo, 1);
     // With both views hidden the head row keeps its height at the top.
     v->addStretch(0);

@@ -456,6 +456,16 @@ TEST_F(MatTest, ScrollButtonsMoveTheCurrentCellWithinTheGrid)
     // The vertical gauge counts from the bottom.
     EXPECT_EQ(w->Gauge5->Maxvalue(), f->rowCount());
     EXPECT_EQ(w->Gauge5->Progress(), f->rowCount() - 1);
+    // The strips stand in for Qt's bars, their buttons show arrows, and the
+    // gauges follow the cursor however it moves.
+    EXPECT_EQ(f->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(f->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (TZEQRPanelClickBm* b : {w->ZEQRPanelClickBm10, w->ZEQRPanelClickBm21, w->ZEQRPanelClickBm24,
+                                 w->ZEQRPanelClickBm12, w->ZEQRPanelClickBm19})
+        EXPECT_EQ(b->BmpIndex(), 0) << b->objectName().toStdString();
+    f->setCurrentCell(5, 2);
+    EXPECT_EQ(w->Gauge5->Progress(), f->rowCount() - 6);
+    EXPECT_EQ(w->Gauge6->Progress(), 2);
     delete w;
 }
 

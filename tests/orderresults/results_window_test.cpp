@@ -412,3 +412,37 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     EXPECT_EQ(now.substr(0, now.find("\r\n")), "O1000 12 4 1250 10 10");
     EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
 }
+
+TEST_F(ResultsWindowTest, ConsumptionAndErrorGridsScrollByTouchStrips)
+{
+    TFormAuftr* w = OpenRun1();
+    w->resize(1024, 740);
+    TErrorArray faults;
+    for (int i = 0; i < 40; ++i)
+        faults.push_back({i + 1, "P", "E", "fault " + std::to_string(i), 3});
+    w->Run()->ErrorList = faults;
+    TErrorPanel* e = w->Errors;
+    w->show();
+    w->AMOptiFehlerlistClick();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    // Qt's bars are gone; the error grid's strip stands in, and its buttons
+    // move the cursor through the faults.
+    EXPECT_EQ(e->ErrorGrid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto* gauge = e->findChild<TZEQProgressBar*>("Gauge23");
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(gauge->isVisible());
+    EXPECT_EQ(gauge->Maxvalue(), 40);
+    e->ErrorGrid->setCurrentCell(0, 0);
+    auto* pageDown = gauge->parentWidget()->findChild<TZEQRPanelClickBm*>("PageDown");
+    ASSERT_NE(pageDown, nullptr);
+    QTest::mouseClick(pageDown, Qt::LeftButton, Qt::NoModifier, pageDown->rect().center());
+    EXPECT_GT(e->ErrorGrid->currentRow(), 3);
+    EXPECT_EQ(gauge->Progress(), e->ErrorGrid->currentRow());
+    EXPECT_NE(e->findChild<TZEQProgressBar*>("Gauge24"), nullptr);
+
+    // The consumption grid has its pair of gauges.
+    EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge13"), nullptr);
+    EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge14"), nullptr);
+    EXPECT_EQ(w->Results->MVLGrid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
