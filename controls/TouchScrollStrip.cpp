@@ -1,5 +1,6 @@
 #include "controls/TouchScrollStrip.h"
 
+#include "controls/LinePicture.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 
@@ -23,11 +24,6 @@ namespace velto {
 // ------------------------------------------------------------ pictures
 
 namespace {
-
-// Every arrow is drawn on a 24 x 24 grid and scaled to its size, without
-// smoothing: a blended edge would mix with the key colour and show a
-// coloured fringe on the button.
-constexpr int Grid = 24;
 
 // A filled triangle pointing up whose tip lies at (x, tip), 14 wide, 7 high.
 void TriangleUp(QPainter& p, int x, int tip)
@@ -104,33 +100,17 @@ void Draw(QPainter& p, TScrollArrow which)
 
 QImage ScrollArrowPicture(TScrollArrow Which, int Size)
 {
-    QImage img(std::max(Size, 8), std::max(Size, 8), QImage::Format_RGB32);
-    img.fill(ScrollArrowKeyColour);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const qreal s = static_cast<qreal>(img.width()) / Grid;
-    p.scale(s, s);
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(Qt::white);
-    Draw(p, Which);
-    p.end();
-    // The bottom left pixel carries the key, whatever the picture.
-    img.setPixel(0, img.height() - 1, ScrollArrowKeyColour);
-    return img;
+    return DrawLinePicture(Size, [Which](QPainter& p) {
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::white);
+        Draw(p, Which);
+    });
 }
 
 void SetScrollArrowPicture(TZEQRPanelBm* Button, TScrollArrow Which)
 {
-    const int inner = std::min(Button->width(), Button->height()) - 2 * Button->ClientBorder();
-    const int size = std::max(8, inner - 10);
-    Button->Bmp16Arr.SetCount(0);
-    Button->Bmp16Arr.BitMapAdd(ScrollArrowPicture(Which, size));
-    Button->SetBmpIndex(0);
-    Button->SetBmpTransparent(true);
-    Button->SetBmpOffX((Button->width() - 2 * Button->ClientBorder() - size) / 2);
-    Button->SetBmpOffY((Button->height() - 2 * Button->ClientBorder() - size) / 2);
     Button->SetCaption(std::string());
-    Button->update();
+    PlaceButtonPicture(Button, 10, [Which](int Size) { return ScrollArrowPicture(Which, Size); });
 }
 
 // ------------------------------------------------------------ strips

@@ -33,6 +33,7 @@
 // The strips use only the QTableView API, so any model works.
 #pragma once
 
+#include "controls/LinePicture.h"
 #include "controls/TouchStyle.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -67,7 +68,7 @@ enum class TScrollArrow {
 };
 
 // The colour that stands for "no picture here" in the arrow pictures.
-inline constexpr QRgb ScrollArrowKeyColour = qRgb(255, 0, 255);
+inline constexpr QRgb ScrollArrowKeyColour = PictureKeyColour;
 
 // The picture of a scroll button, Size x Size pixels: a white filled arrow
 // on the key colour, which the touch button leaves out when it draws the

@@ -1,5 +1,6 @@
 #include "order/OrderButtonPictures.h"
 
+#include "controls/LinePicture.h"
 #include "controls/ZEQPages.h"
 
 #include <QFontMetrics>
@@ -12,10 +13,7 @@ namespace velto {
 
 namespace {
 
-// Every picture is drawn on a 24 x 24 grid and scaled to its size. Lines
-// are drawn without smoothing: a blended edge would mix with the key colour
-// and show a coloured fringe on the button.
-constexpr int Grid = 24;
+constexpr int Grid = PictureGrid;
 
 void Sheet(QPainter& p, int x, int y, int w, int h)
 {
@@ -132,35 +130,18 @@ void Draw(QPainter& p, TOrderButton which)
 
 QImage OrderButtonPicture(TOrderButton Which, int Size)
 {
-    QImage img(std::max(Size, 8), std::max(Size, 8), QImage::Format_RGB32);
-    img.fill(OrderButtonKeyColour);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const qreal s = static_cast<qreal>(img.width()) / Grid;
-    p.scale(s, s);
-    QPen pen(Qt::white, 2);
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    Draw(p, Which);
-    p.end();
-    // The bottom left pixel carries the key, whatever the picture.
-    img.setPixel(0, img.height() - 1, OrderButtonKeyColour);
-    return img;
+    return DrawLinePicture(Size, [Which](QPainter& p) {
+        QPen pen(Qt::white, 2);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        Draw(p, Which);
+    });
 }
 
 void SetOrderButtonPicture(TZEQRPanelBm* Button, TOrderButton Which)
 {
-    const int inner = std::min(Button->width(), Button->height()) - 2 * Button->ClientBorder();
-    const int size = std::max(8, inner - 6);
-    Button->Bmp16Arr.SetCount(0);
-    const QImage picture = OrderButtonPicture(Which, size);
-    Button->Bmp16Arr.BitMapAdd(picture);
-    Button->SetBmpIndex(0);
-    Button->SetBmpTransparent(true);
-    Button->SetBmpOffX((Button->width() - 2 * Button->ClientBorder() - size) / 2);
-    Button->SetBmpOffY((Button->height() - 2 * Button->ClientBorder() - size) / 2);
-    Button->update();
+    PlaceButtonPicture(Button, 6, [Which](int Size) { return OrderButtonPicture(Which, Size); });
 }
 
 void SetOrderStripPictures(QWidget* Window)

@@ -4,6 +4,8 @@
 // touch button leaves out when it draws the picture transparently.
 #pragma once
 
+#include "controls/LinePicture.h"
+
 #include <QImage>
 
 class QWidget;
@@ -31,7 +33,7 @@ enum class TOrderButton {
 };
 
 // The colour that stands for "no picture here".
-inline constexpr QRgb OrderButtonKeyColour = qRgb(255, 0, 255);
+inline constexpr QRgb OrderButtonKeyColour = PictureKeyColour;
 
 // The picture of a button, Size x Size pixels, on the key colour.
 QImage OrderButtonPicture(TOrderButton Which, int Size);
