@@ -61,14 +61,15 @@ TEST_F(WindowTest, LayoutFileDecidesColumnsAndRowsFollow)
     // Columns 3 and 4 swapped, and a position 9 that nobody else claims.
     WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL3=4 80\r\nSTKL4=3 90\r\nSTKL8=9 40\r\n");
     TFormAuftr* w = OpenRun1();
-    EXPECT_EQ(w->STKLGrid->columnCount(), 9);
-    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(7)->text(), QString());
+    const QAbstractItemModel* m = w->STKLGrid->model();
+    EXPECT_EQ(m->columnCount(), 9);
+    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString());
     EXPECT_EQ(w->GridColumn(StklPlakb), 3);
-    EXPECT_EQ(w->STKLGrid->item(0, 3)->text(), QStringLiteral("Eiche 19"));
-    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(3)->text().toStdString(), LangText("Konfig", "STKL3"));
-    // A commit after the reload stores every value unchanged.
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("Eiche 19"));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString().toStdString(), LangText("Konfig", "STKL3"));
+    // Showing the rows anew after the reload changes no value.
     const std::string before = FormatOrderFile(w->Doc().Ord, 0);
-    w->CommitStklGrid();
+    w->FillStklGrid();
     EXPECT_EQ(FormatOrderFile(w->Doc().Ord, 0), before);
 
     // Saving the layout writes positions and widths.
@@ -174,7 +175,7 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     w->ErrorGrid->setCurrentCell(0, 0);
     w->Button7Click();
     EXPECT_TRUE(w->Errorpnl->isHidden());
-    EXPECT_EQ(w->ChosenErrorRow, 1);
+    EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);
     EXPECT_EQ(w->STKLGrid->currentRow(), 0);
 }
 
