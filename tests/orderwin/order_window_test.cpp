@@ -5,12 +5,14 @@
 #include "controls/ZEQSeiten.h"
 #include "platform/PathUtil.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
 #include "order/StklEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalSpy>
 
 using namespace velto;
 using namespace velto::orderwin;
@@ -140,9 +142,12 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     // Closing is refused while the panel is open.
     EXPECT_FALSE(w->close());
 
+    QSignalSpy ended(w->Run(), &TRunController::runFinished);
+    QSignalSpy closed(w->RunPnl, &TRunPanel::finished);
     w->Button3Click();
-    ASSERT_TRUE(SpinUntil([&] { return !w->Run()->Running(); }));
-    ASSERT_TRUE(SpinUntil([&] { return w->MatWahlOPtiPnl->isHidden(); }, 5000)) << w->OptiMeldung->text().toStdString();
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << w->OptiMeldung->text().toStdString();
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
     EXPECT_TRUE(w->ResultsShown());
     EXPECT_TRUE(w->Page->isEnabled());
     EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
@@ -244,6 +249,9 @@ TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
     ASSERT_TRUE(popup && sub);
     EXPECT_TRUE(popup->isChecked());
     popup->trigger();
+    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    // Showing the rows anew keeps the column hidden.
+    w->FillStklGrid();
     EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
     EXPECT_FALSE(sub->isChecked());
     EXPECT_FALSE(popup->isChecked());

@@ -350,4 +350,15 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
     Go(w, 2, StklStuck);
     EXPECT_EQ(CellAt(w, 0, StklStuck), "8");
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->stuck, 8);
+    // A length being typed shows as typed while the row (and the model)
+    // hold its value; leaving the cell brings the remembered text back.
+    Go(w, 0, StklZuslange);
+    Type(w, "12,");
+    EXPECT_EQ(CellAt(w, 0, StklZuslange), "12,");
+    EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(12));
+    const QModelIndex length = w->STKLGrid->model()->index(0, w->GridColumn(StklZuslange));
+    EXPECT_EQ(length.data().toString(), QStringLiteral("12.0"));
+    Go(w, 1, StklZuslange);
+    EXPECT_EQ(CellAt(w, 0, StklZuslange), "800.0");
+    EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(800));
 }
