@@ -34,21 +34,13 @@
 #include "platform/SafeFile.h"
 #include "platform/CodePage.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScopedValueRollback>
-#include <QSplitter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <fcntl.h>

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -413,10 +412,13 @@ void TStklPage::ReloadLayout()
 void TStklPage::LoadColumnLayout()
 {
     {
-        // The columns change under the cursor; the cell is set again below.
+        // The columns change under the cursor, which keeps its cell.
         const QScopedValueRollback filling(filling_, true);
+        const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
         ClearPending();
         LoadViewLayout(*STKLGrid, layout_, DesktopPfad, [this](const std::vector<int>& Keys) { model_->SetColumns(Keys); });
+        if (row >= 0 && col >= 0)
+            STKLGrid->setCurrentCell(std::min(row, model_->rowCount() - 1), std::min(col, model_->columnCount() - 1));
     }
     FitDefaultColumnsToTitles();
     BuildColumnMenus();
@@ -884,6 +886,7 @@ void TStklPage::GridSelectCell(int Row, int Col, int PrevRow, int PrevCol)
             StoreRowInfo();
             ExtraDataRow = Row + 1;
             ShowRowInfo();
+            model_->SetMarkedRows(ChosenErrorRow, ExtraDataRow);
         }
     }
 }
@@ -1338,6 +1341,7 @@ void TStklPage::ShowExtraDataPanel(bool Shown)
 {
     Zusatzdaten->setVisible(Shown);
     Splitter5->handle(1)->setVisible(Shown);
+    model_->SetMarkedRows(ChosenErrorRow, Shown ? ExtraDataRow : -1);
 }
 
 void TStklPage::ShowRowInfo()
