@@ -101,7 +101,6 @@ private:
 
 // ---------------------------------------------------------------- creation
 
-
 TFormAuftr::TFormAuftr(QWidget* Owner)
     : QWidget(Owner, Qt::Widget), ui_(std::make_unique<WindowUi>(this))
 {

@@ -111,8 +111,6 @@ public:
     // ---- Parts-list editor (the page's; these forward to it) ----
     // Shows the rows anew (after a load, a run, a reread).
     void FillStklGrid();
-    // The rows are the grid's only copy: nothing is left to take back.
-    void CommitStklGrid() {}
     void AdvanceStklCell();
     void ShowRowInfo();
     void StoreRowInfo();
