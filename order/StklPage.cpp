@@ -221,6 +221,8 @@ void TStklPage::Detach()
         if (STKLGrid->selectionModel())
             STKLGrid->selectionModel()->disconnect(this);
         STKLGrid->horizontalHeader()->disconnect(this);
+        // The rows go with the window: the grid no longer reads them.
+        STKLGrid->setModel(nullptr);
     }
     for (QObject* o : findChildren<QObject*>())
         o->removeEventFilter(this);
