@@ -198,6 +198,9 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
     };
     ASSERT_TRUE(w->SaveOrder());
     EXPECT_EQ(w->OrderName(), "Neu");
+    // The new name's layout is read again; the cursor keeps its cell.
+    EXPECT_EQ(w->STKLGrid->currentRow(), 0);
+    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklStuck));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Stucklistenpfad + "Neu.S01")));
     // A name that would leave the order folder is refused.
     TFormAuftr* v = NewWindow();
