@@ -171,7 +171,6 @@ signals:
     void scrollGaugesStale();
 
 private:
-    friend class TStklGrid;
 
     void BuildPage();
     void BuildColumnMenus();

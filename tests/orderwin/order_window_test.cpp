@@ -184,6 +184,19 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     EXPECT_EQ(w->STKLGrid->currentRow(), 0);
 }
 
+TEST_F(WindowTest, CtrlOInTheGridStartsTheWindowsRunCommand)
+{
+    TFormAuftr* w = OpenRun1();
+    // A part longer than the machine can cut: the command shows the error
+    // list instead of the run panel.
+    w->Doc().Ord.Elemente[1]->Zuslange = Currency::fromInt(99000);
+    w->Doc().Ord.Elemente[1]->Optlange = Currency::fromInt(99000);
+    Go(w, 0, StklStuck);
+    Key(w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
+    EXPECT_FALSE(w->Errorpnl->isHidden());
+}
+
 TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
 {
     TFormAuftr* w = NewWindow();
