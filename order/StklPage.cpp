@@ -265,7 +265,8 @@ void TStklPage::BuildPage()
     BindClick(delbutton, [this] { DelZeileClick(); });
     BindClick(Sortauf, [this] { Sortieren1Click(); });
     BindClick(Sortab, [this] { Sortierenabsteigend1Click(); });
-    BindClick(Listdef, [this] { SPaltenPOPUP->popup(window()->mapToGlobal(QPoint(33, 0))); });
+    // The column popup opens beside the strip, at the top of the page.
+    BindClick(Listdef, [this] { SPaltenPOPUP->popup(mapToGlobal(QPoint(33, 0))); });
 
     STKLGrid = new TStklGrid(this, this);
     STKLGrid->setObjectName(QStringLiteral("STKLGrid"));
