@@ -3,13 +3,15 @@
 // settings and booking on the second and the results on the third. The
 // window is a thin layer: files, the run, the results and the booking are
 // the order units' work (OrderFiles, CollectiveOrder, OrderMaterials,
-// RunController, ResultReader, Consumption), the editor's rules are in
+// RunController, ResultReader, Consumption), the parts-list page is
+// TStklPage over the rows' model TStklModel, the editor's rules are in
 // StklEditor.
 #pragma once
 
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 #include "order/StklEditor.h"
+#include "order/StklPage.h"
 
 #include <QTableWidget>
 #include <QWidget>
@@ -47,31 +49,7 @@ class TSettingsPage;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
-// True when the last key the parts-list grid of any order window handled
-// was Enter.
-inline bool EnterPressed = false;
 
-// The parts-list grid: every key goes to the window's handlers; the cells
-// are edited in place by them, not by an item editor.
-class TStklGrid : public QTableWidget {
-    Q_OBJECT
-public:
-    explicit TStklGrid(TFormAuftr* Form, QWidget* Parent);
-    // The window is going: events from now on stay with the grid.
-    void Detach() { form_ = nullptr; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    TFormAuftr* form_;
-};
 
 class TFormAuftr : public QWidget {
     Q_OBJECT
@@ -122,13 +100,15 @@ public:
     void LoadCoatingList();
     void FillMaterialCombo();
 
-    // ---- Parts-list editor ----
+    // ---- Parts-list editor (the page's; these forward to it) ----
+    // Shows the rows anew (after a load, a run, a reread).
     void FillStklGrid();
-    void CommitStklGrid();
     void AdvanceStklCell();
     void ShowRowInfo();
     void StoreRowInfo();
-    void UpdateScrollGauges(QTableWidget* G);
+    // The touch strips stand in for scroll bars; the window calls it with
+    // any of its grids.
+    void UpdateScrollGauges(QTableView* G);
     void KopieZeileClick();
     void PasteZeileClick();
     void DelZeileClick();
@@ -138,15 +118,6 @@ public:
     void PumZuInfClick();
     void ZusatzdatenButton1Click();
     void ApplyMaterialRotation(const std::string& Material);
-    // Grid events (the grid calls them).
-    void GridSTKLKeyDown(QKeyEvent* e, bool& Consumed);
-    void STKLGridKeyPress(char32_t Key);
-    void STKLGridSetEditText(int Col, int Row, const std::string& Text);
-    void STKLGridDblClick();
-    void STKLGridEnter();
-    void STKLGridExit();
-    void STKLGridKeyUp();
-    void GridSelectCell(int Row, int Col, int PrevRow, int PrevCol);
 
     // The logical column (1..8) shown in grid column Col, 0 when none.
     int LogicalColumn(int Col) const;
@@ -158,7 +129,7 @@ public:
     // the empty row follows).
     int RowCount() const { return static_cast<int>(doc_.Ord.Elemente.size()); }
     std::string CellText(int Row, int n) const;
-    const TStklColumnMap& StklColumnMap() const { return stklMap_; }
+    const TStklColumnMap& StklColumnMap() const;
 
     // ---- Run and results ----
     void AMOptiOptiClick();
@@ -188,9 +159,11 @@ public:
     // The save dialog offered for a material whose file is missing.
     TZEQTouchDlg* SaveMatDialog = nullptr;
     TZEQSeiteControl* Page = nullptr;
+    // The parts-list page; AuftrStucklist is the same page.
+    TStklPage* Stkl = nullptr;
     TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
     TStklGrid* STKLGrid = nullptr;
-    QTableWidget* Grid = nullptr; // the same grid, as the main window knows it
+    QTableView* Grid = nullptr; // the same grid, as the main window knows it
     QTableWidget* MVLGrid = nullptr;
     QTableWidget* ErrorGrid = nullptr;
     QLabel* Label151 = nullptr;
@@ -232,12 +205,10 @@ public:
     // ---- State ----
     bool BookingEnabled = false;
     bool SettingsEditsActive = false;
-    int ExtraDataRow = -1;    // 1-based row, -1 none
-    int ChosenErrorRow = -1;  // 1-based row, -1 none
     int Blockfarbe = 12639424, Fullteilfarbe = 12632256, Elementfarbe = 15780518, Restfarbe = 8421376;
     int Tag = 0;
-    bool Editing() const { return editing_; }
-    bool EditorOpen() const { return editorOpen_; }
+    bool Editing() const { return Stkl->Editing(); }
+    bool EditorOpen() const { return Stkl->EditorOpen(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -245,43 +216,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    friend class TStklGrid;
     class WindowUi;
 
     void BuildStucklistPage();
     void BuildSettingsPage();
     void BuildPanels();
     void LoadColumnLayout();
-    void BuildColumnMenus();
-    void FitDefaultColumnsToTitles();
-    // Shows or hides the extra-data panel with the splitter above it.
-    void ShowExtraDataPanel(bool Shown);
-    void ToggleColumn(int n);
     bool FormCloseQuery();
     void FormClose();
-    void SetCell(int Row, int Col, const std::string& Text);
-    std::string Cell(int Row, int Col) const;
-    void SetCursor(int Row, int Col);
-    void CloseEditor();
-    void NewRowFromKey();
-    void PrefillNewRow(int Row);
-    bool RowInBlock(int Row) const;
-    void BlockMessage();
-    std::vector<int> SelectedRows() const;
-    void DeleteRows(bool AskFirst);
-    void SortCurrentColumn(bool Descending);
-    // Lays Box over the current cell and focuses it; Typed (a typed key)
-    // replaces the cell's text, otherwise the cell's text is shown selected.
-    void PlaceComboOverCell(QComboBox* Box, const QString* Typed = nullptr);
-    // The combo of logical column n (designations only with the list on).
-    QComboBox* ComboOfColumn(int n) const;
-    // Hides a combo, the grid keeping the focus it had.
-    void HideCombo(QComboBox* Box);
-    void DesignationEnter();
-    void MaterialEnter();
-    void TListExit();
-    bool AddDesignation(const std::string& Text);
-    void RememberCell();
     // The run hand-off: the run panel asks to start, and the window
     // re-enables its pages and refreshes the results when it closes.
     void StartRun(const std::vector<std::string>& Ticked);
@@ -290,30 +232,17 @@ private:
     // Shows the parts-list row with id Id (a fault chosen in the error panel).
     void ShowErrorRow(int Id);
     bool SaveBeforeRun();
+    // The rows copied in this or another order window.
     std::vector<std::unique_ptr<TSTKL>>& RowClipboard();
-    bool eventFilter(QObject* o, QEvent* e) override;
 
     TOrderDoc doc_;
     std::string fileName_;
     std::string orderName_;
-    struct Layouts;
-    Layouts* layouts_ = nullptr;
-    TStklColumnMap stklMap_{};
     TMvlColumnMap mvlMap_{};
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<TRunController> run_;
-    bool editing_ = false;
-    bool editorOpen_ = false;
-    bool newRowFlag_ = true;
-    bool commitFlag_ = true;
-    bool materialFlag_ = false;
-    bool filling_ = false;
     bool closing_ = false;
-    int zusatzHeight_ = 381; // the extra-data panel's height, kept while it is hidden
-    bool comboClosing_ = false; // a combo is being hidden by the program
     bool infoPanelWasVisible_ = false;
-    int rememberedCol_ = -1, rememberedRow_ = -1;
-    std::string rememberedText_;
 };
 
 } // namespace velto

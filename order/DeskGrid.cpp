@@ -65,11 +65,31 @@ void LoadGridLayout(QTableWidget& Grid, TGridLayout& Layout, const std::string& 
     }
 }
 
-bool SaveGridLayout(const QTableWidget& Grid, const TGridLayout& Layout, const std::string& DeskFile)
+void LoadViewLayout(QTableView& View, TGridLayout& Layout, const std::string& DeskFile,
+                    const std::function<void(const std::vector<int>& Keys)>& SetColumns)
+{
+    Layout.Entries = ReadLayoutEntries(DeskFile, Layout.Section, Layout.Prefix, Layout.N);
+    Layout.Columns = LayoutColumns(Layout.Entries);
+    QHeaderView* header = View.horizontalHeader();
+    // Start from the logical order; a drag moved sections away from it.
+    for (int c = 0; c < header->count(); ++c)
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
+    SetColumns(Layout.Columns.Key);
+    const int count = static_cast<int>(Layout.Columns.Key.size());
+    for (int c = 0; c < count; ++c) {
+        const int width = Layout.Columns.Width[static_cast<std::size_t>(c)];
+        View.setColumnHidden(c, width < 0);
+        if (width >= 0)
+            View.setColumnWidth(c, width);
+    }
+}
+
+bool SaveGridLayout(const QTableView& Grid, const TGridLayout& Layout, const std::string& DeskFile)
 {
     const QHeaderView* header = Grid.horizontalHeader();
     auto widthAt = [&](int col) {
-        if (col < 0 || col >= Grid.columnCount())
+        if (col < 0 || col >= header->count())
             return 60;
         return Grid.isColumnHidden(col) ? -1 : Grid.columnWidth(col);
     };
@@ -87,7 +107,7 @@ bool SaveGridLayout(const QTableWidget& Grid, const TGridLayout& Layout, const s
             // Not shown: keep its position; the width is that of the column
             // now at that position.
             width = widthAt(header->logicalIndex(pos - 1));
-            if (pos < 1 || pos > Grid.columnCount())
+            if (pos < 1 || pos > header->count())
                 width = n <= static_cast<int>(Layout.Entries.size()) ? Layout.Entries[static_cast<std::size_t>(n - 1)].Width : 60;
         }
         ok = WriteIniStr(Layout.Section, Layout.Prefix + std::to_string(n),

@@ -3,9 +3,11 @@
 // order window and the material window both lay out their grids this way.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class QTableView;
 class QTableWidget;
 
 namespace velto {
@@ -48,10 +50,15 @@ struct TGridLayout {
 // titles (language text [Konfig] prefix + n; empty for unclaimed columns),
 // widths and hidden columns. Moved header sections are put back in order.
 void LoadGridLayout(QTableWidget& Grid, TGridLayout& Layout, const std::string& DeskFile);
+// The same for a view whose model takes its columns from the layout:
+// SetColumns gives the model the key of each grid column (its titles are
+// the model's), then the widths and hidden columns are applied.
+void LoadViewLayout(QTableView& View, TGridLayout& Layout, const std::string& DeskFile,
+                    const std::function<void(const std::vector<int>& Keys)>& SetColumns);
 
 // Writes every key prefix + n of the layout into DeskFile: the column's
 // current position, a blank and the current width of the grid column at
 // that position (-1 for a hidden one).
-bool SaveGridLayout(const QTableWidget& Grid, const TGridLayout& Layout, const std::string& DeskFile);
+bool SaveGridLayout(const QTableView& Grid, const TGridLayout& Layout, const std::string& DeskFile);
 
 } // namespace velto

@@ -355,7 +355,7 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     e->ErrorGrid->setCurrentCell(0, 0);
     QTest::keyClick(e->ErrorGrid, Qt::Key_Return);
     EXPECT_TRUE(e->isHidden());
-    EXPECT_EQ(w->ChosenErrorRow, 2);
+    EXPECT_EQ(w->Stkl->ChosenErrorRow, 2);
     EXPECT_EQ(w->Page->ActivePage(), w->AuftrStucklist);
 
     // A block fault marks its block by position.
@@ -364,7 +364,7 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     QTest::keyClick(e->ErrorGrid, Qt::Key_Enter);
     EXPECT_TRUE(e->isHidden());
     EXPECT_EQ(e->ChosenErrorBlock, 2);
-    EXPECT_EQ(w->ChosenErrorRow, -1);
+    EXPECT_EQ(w->Stkl->ChosenErrorRow, -1);
 
     // The empty last row chooses nothing and keeps the panel.
     w->AMOptiFehlerlistClick();

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -34,19 +33,6 @@ namespace velto::orderwin {
 inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
 inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
-
-template <typename F>
-bool SpinUntil(F Done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class OrderWinTest : public ::testing::Test {
 protected:

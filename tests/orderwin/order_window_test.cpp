@@ -5,12 +5,14 @@
 #include "controls/ZEQSeiten.h"
 #include "platform/PathUtil.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
 #include "order/StklEditor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalSpy>
 
 using namespace velto;
 using namespace velto::orderwin;
@@ -61,14 +63,15 @@ TEST_F(WindowTest, LayoutFileDecidesColumnsAndRowsFollow)
     // Columns 3 and 4 swapped, and a position 9 that nobody else claims.
     WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL3=4 80\r\nSTKL4=3 90\r\nSTKL8=9 40\r\n");
     TFormAuftr* w = OpenRun1();
-    EXPECT_EQ(w->STKLGrid->columnCount(), 9);
-    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(7)->text(), QString());
+    const QAbstractItemModel* m = w->STKLGrid->model();
+    EXPECT_EQ(m->columnCount(), 9);
+    EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString());
     EXPECT_EQ(w->GridColumn(StklPlakb), 3);
-    EXPECT_EQ(w->STKLGrid->item(0, 3)->text(), QStringLiteral("Eiche 19"));
-    EXPECT_EQ(w->STKLGrid->horizontalHeaderItem(3)->text().toStdString(), LangText("Konfig", "STKL3"));
-    // A commit after the reload stores every value unchanged.
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("Eiche 19"));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString().toStdString(), LangText("Konfig", "STKL3"));
+    // Showing the rows anew after the reload changes no value.
     const std::string before = FormatOrderFile(w->Doc().Ord, 0);
-    w->CommitStklGrid();
+    w->FillStklGrid();
     EXPECT_EQ(FormatOrderFile(w->Doc().Ord, 0), before);
 
     // Saving the layout writes positions and widths.
@@ -139,9 +142,12 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     // Closing is refused while the panel is open.
     EXPECT_FALSE(w->close());
 
+    QSignalSpy ended(w->Run(), &TRunController::runFinished);
+    QSignalSpy closed(w->RunPnl, &TRunPanel::finished);
     w->Button3Click();
-    ASSERT_TRUE(SpinUntil([&] { return !w->Run()->Running(); }));
-    ASSERT_TRUE(SpinUntil([&] { return w->MatWahlOPtiPnl->isHidden(); }, 5000)) << w->OptiMeldung->text().toStdString();
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << w->OptiMeldung->text().toStdString();
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
     EXPECT_TRUE(w->ResultsShown());
     EXPECT_TRUE(w->Page->isEnabled());
     EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
@@ -174,8 +180,21 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     w->ErrorGrid->setCurrentCell(0, 0);
     w->Button7Click();
     EXPECT_TRUE(w->Errorpnl->isHidden());
-    EXPECT_EQ(w->ChosenErrorRow, 1);
+    EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);
     EXPECT_EQ(w->STKLGrid->currentRow(), 0);
+}
+
+TEST_F(WindowTest, CtrlOInTheGridStartsTheWindowsRunCommand)
+{
+    TFormAuftr* w = OpenRun1();
+    // A part longer than the machine can cut: the command shows the error
+    // list instead of the run panel.
+    w->Doc().Ord.Elemente[1]->Zuslange = Currency::fromInt(99000);
+    w->Doc().Ord.Elemente[1]->Optlange = Currency::fromInt(99000);
+    Go(w, 0, StklStuck);
+    Key(w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
+    EXPECT_FALSE(w->Errorpnl->isHidden());
 }
 
 TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
@@ -192,6 +211,9 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
     };
     ASSERT_TRUE(w->SaveOrder());
     EXPECT_EQ(w->OrderName(), "Neu");
+    // The new name's layout is read again; the cursor keeps its cell.
+    EXPECT_EQ(w->STKLGrid->currentRow(), 0);
+    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklStuck));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Stucklistenpfad + "Neu.S01")));
     // A name that would leave the order folder is refused.
     TFormAuftr* v = NewWindow();
@@ -243,6 +265,9 @@ TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
     ASSERT_TRUE(popup && sub);
     EXPECT_TRUE(popup->isChecked());
     popup->trigger();
+    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    // Showing the rows anew keeps the column hidden.
+    w->FillStklGrid();
     EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
     EXPECT_FALSE(sub->isChecked());
     EXPECT_FALSE(popup->isChecked());

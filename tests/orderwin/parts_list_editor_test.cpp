@@ -23,7 +23,7 @@ TEST_F(EditorTest, OpenShowsRowsEditWithKeysSaveWritesFiles)
 {
     TFormAuftr* w = OpenRun1();
     ASSERT_EQ(w->RowCount(), 3);
-    EXPECT_EQ(w->STKLGrid->rowCount(), 4); // the rows and one empty row
+    EXPECT_EQ(w->STKLGrid->model()->rowCount(), 4); // the rows and one empty row
     EXPECT_EQ(CellAt(w, 0, StklElnr), "100");
     EXPECT_EQ(CellAt(w, 0, StklPlakb), "Eiche 19");
     EXPECT_EQ(CellAt(w, 0, StklStuck), "4");
@@ -199,7 +199,8 @@ TEST_F(EditorTest, DeleteKeepsBlockRowsWithAMessageEach)
     TFormAuftr* w = OpenRun1();
     w->Doc().Ord.Elemente[1]->Blockteil = true;
     w->STKLGrid->setCurrentCell(0, 0);
-    w->STKLGrid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 7), true);
+    const QAbstractItemModel* m = w->STKLGrid->model();
+    w->STKLGrid->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(2, 7)), QItemSelectionModel::Select);
     answers_ = {IDYES};
     Key(w, Qt::Key_Delete);
     ASSERT_EQ(w->RowCount(), 1);
@@ -305,7 +306,7 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
     Go(w, 1, StklElnr);
     w->PumZuInfClick();
     ASSERT_FALSE(w->Zusatzdaten->isHidden());
-    EXPECT_EQ(w->ExtraDataRow, 2);
+    EXPECT_EQ(w->Stkl->ExtraDataRow, 2);
     // The splitter above the panel comes with it.
     EXPECT_FALSE(w->Splitter5->handle(1)->isHidden());
     w->Info1->setText(QStringLiteral("Kante vorne"));
@@ -349,4 +350,15 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
     Go(w, 2, StklStuck);
     EXPECT_EQ(CellAt(w, 0, StklStuck), "8");
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->stuck, 8);
+    // A length being typed shows as typed while the row (and the model)
+    // hold its value; leaving the cell brings the remembered text back.
+    Go(w, 0, StklZuslange);
+    Type(w, "12,");
+    EXPECT_EQ(CellAt(w, 0, StklZuslange), "12,");
+    EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(12));
+    const QModelIndex length = w->STKLGrid->model()->index(0, w->GridColumn(StklZuslange));
+    EXPECT_EQ(length.data().toString(), QStringLiteral("12.0"));
+    Go(w, 1, StklZuslange);
+    EXPECT_EQ(CellAt(w, 0, StklZuslange), "800.0");
+    EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(800));
 }

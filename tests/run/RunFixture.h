@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -35,20 +34,6 @@ inline void copyFolder(const std::string& from, const std::string& to)
     QDir src(QString::fromStdString(from));
     for (const QString& f : src.entryList(QDir::Files))
         writeBytes(to + f.toStdString(), readBytes(src.filePath(f).toStdString()));
-}
-
-// Runs the event loop until Done() or the time limit.
-template <typename F>
-bool spinUntil(F Done, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 struct ProgramFolder {

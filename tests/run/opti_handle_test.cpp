@@ -4,8 +4,8 @@
 #include "order/OptiHandle.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,20 +18,6 @@ using namespace velto;
 namespace {
 
 std::string fakeDir(const char* flavour) { return std::string(FAKE_KALVI_DIR) + "/" + flavour; }
-
-// Runs the event loop until Done() or the time limit.
-template <typename F>
-bool spinUntil(F Done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct Recorder {
     std::vector<int> percents;
@@ -89,7 +75,7 @@ TEST(OptiHandle, ProgressIsHandledBeforeTheWorkerGoesOnAndResultComesOnce)
     Recorder r;
     r.attach(h, c);
     ASSERT_TRUE(h.Start(&c, &j));
-    ASSERT_TRUE(spinUntil([&] { return r.results == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.results == 1; }, 60000));
     // Each progress was handled while the worker waited, so each handler saw
     // its own percentage; WParam 2 was ignored, 0x10001 counted as progress.
     EXPECT_EQ(r.percents, (std::vector<int>{33, 66, 100, 100}));
@@ -133,7 +119,7 @@ TEST(OptiHandle, StartThatFindsAnIdleKernelRecreatesItOnce)
     Recorder r;
     r.attach(h, c);
     ASSERT_TRUE(h.Start(&c, &j));
-    ASSERT_TRUE(spinUntil([&] { return r.results == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.results == 1; }, 60000));
     EXPECT_EQ(r.result->Dauer, 2); // a second kernel object ran the job
 }
 
@@ -169,7 +155,7 @@ TEST(OptiHandle, RealKernelLibraryBindsAndAnswersAJob)
     Recorder r;
     r.attach(h, c);
     ASSERT_TRUE(h.Start(&c, &j)); // an empty job: the kernel answers at once
-    ASSERT_TRUE(spinUntil([&] { return r.results == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.results == 1; }, 60000));
     ASSERT_NE(r.result, nullptr);
     EXPECT_LE(r.result->Status, 1);
 }

@@ -10,6 +10,8 @@
 #include "order/ResultReader.h"
 #include "tests/kernel/support/PlanCheck.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,8 +43,9 @@ std::vector<std::string> ncSet(const std::string& material, std::initializer_lis
 // Runs the panel's road: test, then a run over Ticked; waits for its end.
 void runToEnd(TRunController& run, const std::vector<std::string>& Ticked)
 {
+    QSignalSpy ended(&run, &TRunController::runFinished);
     run.Start(Ticked);
-    ASSERT_TRUE(spinUntil([&] { return !run.Running(); }));
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
     // Let the deferred release of the binding happen.
     QCoreApplication::processEvents();
 }
