@@ -413,7 +413,7 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
 }
 
-TEST_F(ResultsWindowTest, ConsumptionAndErrorGridsScrollByTouchStrips)
+TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)
 {
     TFormAuftr* w = OpenRun1();
     w->resize(1024, 740);
@@ -445,4 +445,24 @@ TEST_F(ResultsWindowTest, ConsumptionAndErrorGridsScrollByTouchStrips)
     EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge13"), nullptr);
     EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge14"), nullptr);
     EXPECT_EQ(w->Results->MVLGrid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // The parts list: its vertical strip appears once the rows outgrow the
+    // grid, and row down moves the cursor with its gauge.
+    w->Page->SetActivePage(w->AuftrStucklist);
+    for (int i = 0; i < 40; ++i)
+        w->Doc().Ord.Elemente.push_back(std::make_unique<TSTKL>(*w->Doc().Ord.Elemente.front()));
+    w->FillStklGrid();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(w->STKLGrid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto* rows = w->findChild<TZEQProgressBar*>("Gauge1");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(rows->isVisible());
+    EXPECT_NE(w->findChild<TZEQProgressBar*>("Gauge2"), nullptr);
+    w->STKLGrid->setCurrentCell(4, 0);
+    auto* rowDown = rows->parentWidget()->findChild<TZEQRPanelClickBm*>("RowDown");
+    ASSERT_NE(rowDown, nullptr);
+    QTest::mouseClick(rowDown, Qt::LeftButton, Qt::NoModifier, rowDown->rect().center());
+    EXPECT_EQ(w->STKLGrid->currentRow(), 5);
+    EXPECT_EQ(rows->Progress(), 5);
 }
