@@ -334,6 +334,7 @@ void TFormAuftr::OrderLoaded()
     for (const auto& r : doc_.Ord.Elemente)
         AddMaterialRecordIfMissing(doc_.Ord, r->Plakb.str());
     FillStklGrid();
+    Stkl->FitDefaultColumnsToRows();
     ShowOrderSettings();
     SettingsEditsActive = true;
     Booking->FillBookingList();

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -439,24 +440,39 @@ void TStklPage::SaveColumnLayout(const std::string& DeskFile)
     WriteIniInt("Auftrag", "SplitterZusDatGrosse", zusatzHeight_, DesktopPfad);
 }
 
-void TStklPage::FitDefaultColumnsToTitles()
+void TStklPage::FitDefaultColumnsToTitles() { FitDefaultColumns(false); }
+
+void TStklPage::FitDefaultColumnsToRows() { FitDefaultColumns(true); }
+
+void TStklPage::FitDefaultColumns(bool Rows)
 {
     // A column the layout file says nothing about gets the default width,
-    // which would cut most titles: it is widened to show its title. Widths
-    // the layout file gives are kept as they are.
+    // which would cut most titles and material names: it is widened to
+    // show its title and, for a loaded order, its texts (up to a limit, so
+    // that one long name does not push the other columns off the page).
+    // Widths the layout file gives are kept as they are.
+    constexpr int MaxFittedWidth = 260;
+    constexpr std::size_t MaxMeasuredRows = 500;
     auto& cols = layout_.Columns;
     QHeaderView* h = STKLGrid->horizontalHeader();
+    const QFontMetrics cells(STKLGrid->font());
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
     for (std::size_t c = 0; c < cols.Key.size() && c < cols.Width.size(); ++c) {
         const int n = cols.Key[c];
         if (n < 1 || cols.Width[c] < 0
             || !ReadIniStr("Auftrag", "STKL" + std::to_string(n), "", DesktopPfad).empty())
             continue;
         const QString text = model_->headerData(static_cast<int>(c), Qt::Horizontal).toString();
-        const int title = h->fontMetrics().horizontalAdvance(text)
-                          + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
-        if (title > cols.Width[c]) {
-            cols.Width[c] = title;
-            STKLGrid->setColumnWidth(static_cast<int>(c), title);
+        int wanted = h->fontMetrics().horizontalAdvance(text) + margin;
+        if (Rows) {
+            const auto& rows = doc_.Ord.Elemente;
+            for (std::size_t r = 0; r < rows.size() && r < MaxMeasuredRows; ++r)
+                wanted = std::max(wanted, std::min(MaxFittedWidth, cells.horizontalAdvance(
+                                                                       Q(StklCellText(*rows[r], n))) + margin));
+        }
+        if (wanted > cols.Width[c]) {
+            cols.Width[c] = wanted;
+            STKLGrid->setColumnWidth(static_cast<int>(c), wanted);
         }
     }
 }

@@ -89,6 +89,9 @@ public:
     // The rows were replaced or changed as a whole: the grid shows them
     // anew with the cursor kept, and the editor closes.
     void FillStklGrid();
+    // An order was read: columns without a stored width are widened to
+    // show its texts.
+    void FitDefaultColumnsToRows();
     void AdvanceStklCell();
     void ShowRowInfo();
     void StoreRowInfo();
@@ -175,6 +178,7 @@ private:
     void BuildPage();
     void BuildColumnMenus();
     void FitDefaultColumnsToTitles();
+    void FitDefaultColumns(bool Rows);
     void ShowExtraDataPanel(bool Shown);
     void ToggleColumn(int n);
     std::string Cell(int Row, int Col) const;

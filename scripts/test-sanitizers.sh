@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FOLDERS=(app controls e2e export filedlg import infoprint konfig materials matdat matform
-         ordercmd orderfiles orderwin platform print print2 sammel)
+         ordercmd orderfiles orderresults orderwin platform print print2 sammel)
 if [ $# -gt 0 ]; then
   FOLDERS=("$@")
 fi

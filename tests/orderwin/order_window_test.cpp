@@ -225,10 +225,10 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
     EXPECT_FALSE(v->SaveOrder());
 }
 
-TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitles)
+TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitlesAndTexts)
 {
     // Column 2 comes from the layout file and keeps its width; the others
-    // have the default width, widened to their titles.
+    // have the default width, widened to their titles and the order's texts.
     WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL2=2 30\r\n");
     TFormAuftr* w = OpenRun1();
     QHeaderView* h = w->STKLGrid->horizontalHeader();
@@ -241,6 +241,12 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitles)
                       h->fontMetrics().horizontalAdvance(h->model()->headerData(c, Qt::Horizontal).toString()))
                 << n;
     }
+    // A long material name read with an order shows whole.
+    w->Doc().Ord.Elemente.front()->Plakb = "Spanplatte 19 Eiche hell";
+    w->OrderLoaded();
+    const QFontMetrics cells(w->STKLGrid->font());
+    for (const auto& r : w->Doc().Ord.Elemente)
+        EXPECT_GT(w->STKLGrid->columnWidth(w->GridColumn(StklPlakb)), cells.horizontalAdvance(QString::fromStdString(r->Plakb.str())));
     // The shipped titles name the quantity and the rotatable columns.
     EXPECT_EQ(h->model()->headerData(w->GridColumn(StklStuck), Qt::Horizontal).toString().toStdString(),
               LangText("Konfig", "STKL5"));
