@@ -219,30 +219,6 @@ void TFormAuftr::BuildStucklistPage()
     AuftrStucklist = Stkl;
     STKLGrid = Stkl->STKLGrid;
     Grid = STKLGrid;
-    optibutton = Stkl->optibutton;
-    zusdatbutton = Stkl->zusdatbutton;
-    matbutton = Stkl->matbutton;
-    testbutton = Stkl->testbutton;
-    errorlistbutton = Stkl->errorlistbutton;
-    copybutton = Stkl->copybutton;
-    pastebutton = Stkl->pastebutton;
-    delbutton = Stkl->delbutton;
-    printbutton = Stkl->printbutton;
-    Listdef = Stkl->Listdef;
-    Sortauf = Stkl->Sortauf;
-    Sortab = Stkl->Sortab;
-    ZEQRPanelClickBm52 = Stkl->ZEQRPanelClickBm52;
-    Bezeichnung = Stkl->Bezeichnung;
-    Material = Stkl->Material;
-    Zusatzdaten = Stkl->Zusatzdaten;
-    Splitter5 = Stkl->Splitter5;
-    AuftrInfo = Stkl->AuftrInfo;
-    Zusatzinfo = Stkl->Zusatzinfo;
-    Info1 = Stkl->Info1;
-    Info2 = Stkl->Info2;
-    Einzelauftragsnummer = Stkl->Einzelauftragsnummer;
-    PumZusatdat = Stkl->PumZusatdat;
-    SPaltenPOPUP = Stkl->SPaltenPOPUP;
     connect(Stkl, &TStklPage::rowCountChanged, this, [this](int count) {
         Label151->setText(Q(std::to_string(count) + " " + LangText("Auftr", "Elemente")));
         Label151->adjustSize();
@@ -418,7 +394,6 @@ void TFormAuftr::StoreOrderSettings()
 void TFormAuftr::ApplyLanguageTexts()
 {
     Stkl->ApplyLanguageTexts();
-    Spaltenea = Stkl->Spaltenea; // the popup's column submenu is made anew
     Settings->ApplyLanguageTexts();
     Results->ApplyLanguageTexts();
     Errors->ApplyLanguageTexts();
@@ -544,7 +519,7 @@ void TFormAuftr::AMOptiOptiClick()
     }
     if (!SaveBeforeRun())
         return;
-    infoPanelWasVisible_ = !Zusatzdaten->isHidden();
+    infoPanelWasVisible_ = !Stkl->Zusatzdaten->isHidden();
     Page->setEnabled(false);
     RunPnl->Open(materials);
 }
@@ -653,8 +628,8 @@ void TFormAuftr::FormClose()
     // a failed write keeps the previous list.
     const int cp = systemCodePage();
     std::string bytes;
-    for (int i = 0; i < Bezeichnung->count(); ++i)
-        bytes += encodeCodePage(S(Bezeichnung->itemText(i)), cp) + "\r\n";
+    for (int i = 0; i < Stkl->Bezeichnung->count(); ++i)
+        bytes += encodeCodePage(S(Stkl->Bezeichnung->itemText(i)), cp) + "\r\n";
     if (!BezeichnungDatei.empty())
         writeFileAtomic(BezeichnungDatei, bytes);
     if (!BelagDatei.empty() && fileExists(BelagDatei)) {

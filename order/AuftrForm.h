@@ -167,16 +167,8 @@ public:
     QTableWidget* MVLGrid = nullptr;
     QTableWidget* ErrorGrid = nullptr;
     QLabel* Label151 = nullptr;
-    TZEQRPanelClickBm *optibutton = nullptr, *zusdatbutton = nullptr, *matbutton = nullptr, *testbutton = nullptr,
-                      *errorlistbutton = nullptr, *copybutton = nullptr, *pastebutton = nullptr, *delbutton = nullptr,
-                      *printbutton = nullptr, *Listdef = nullptr, *Sortauf = nullptr, *Sortab = nullptr,
-                      *ZEQRPanelClickBm8 = nullptr, *ZEQRPanelClickBm52 = nullptr;
-    QComboBox* Bezeichnung = nullptr;
-    QComboBox* Material = nullptr;
-    QWidget* Zusatzdaten = nullptr;
-    QSplitter* Splitter5 = nullptr;
-    QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
-              *Einzelauftragsnummer = nullptr;
+    // The window's close button (the parts-list page's controls are Stkl's).
+    TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr;
     TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
             *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
     QWidget* GroupBox1 = nullptr;
@@ -196,10 +188,6 @@ public:
     QListWidget* SchnittplanBox = nullptr;
     QWidget* Platte = nullptr;
     QWidget* Matverbrauchsinfo = nullptr;
-    QMenu* PumZusatdat = nullptr;
-    QMenu* Spaltenea = nullptr;
-    // The column popup that Listdef opens (never by itself).
-    QMenu* SPaltenPOPUP = nullptr;
     QMenu* MVLSpaltenea = nullptr;
 
     // ---- State ----

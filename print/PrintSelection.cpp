@@ -146,9 +146,9 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
 
     if (Form->OMaterialien)
         Form->OMaterialien->installEventFilter(this);
-    if (Form->printbutton) {
-        Form->printbutton->setEnabled(true);
-        Bind(Form->printbutton, [this] { AMStucklClick(); });
+    if (Form->Stkl && Form->Stkl->printbutton) {
+        Form->Stkl->printbutton->setEnabled(true);
+        Bind(Form->Stkl->printbutton, [this] { AMStucklClick(); });
     }
     if (Form->Errorpnl) {
         Button9 = MakeButton(Form->Errorpnl, "Button9", QRect(195, 370, 150, 40));

@@ -122,7 +122,7 @@ protected:
     // for the run's end. True when it succeeded.
     bool RunOrder(TFormAuftr* w)
     {
-        Click(w->optibutton);
+        Click(w->Stkl->optibutton);
         if (w->MatWahlOPtiPnl->isHidden())
             return false;
         Click(w->Button3);

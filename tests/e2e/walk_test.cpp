@@ -98,8 +98,8 @@ protected:
             // into it and confirmed.
             g->setCurrentCell(row, w->GridColumn(StklPlakb));
             QTest::keyClick(g, Qt::Key_A);
-            ASSERT_FALSE(w->Material->isHidden());
-            QLineEdit* e = w->Material->lineEdit();
+            ASSERT_FALSE(w->Stkl->Material->isHidden());
+            QLineEdit* e = w->Stkl->Material->lineEdit();
             e->selectAll();
             QTest::keyClicks(e, QString::fromLatin1(rows[r].material));
             QTest::keyClick(e, Qt::Key_Return);

@@ -40,11 +40,11 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklPlakb));
     Keys("Kiefer 22");
     Press(Qt::Key_Return);
-    EXPECT_TRUE(w->Material->isHidden());
+    EXPECT_TRUE(w->Stkl->Material->isHidden());
     ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
     Keys("Seite");
     Press(Qt::Key_Return);
-    EXPECT_TRUE(w->Bezeichnung->isHidden());
+    EXPECT_TRUE(w->Stkl->Bezeichnung->isHidden());
     Keys("2");
     Press(Qt::Key_Return);
     Keys("500");
@@ -73,7 +73,7 @@ TEST_F(GridTypingTest, TypingIntoAFilledDropDownCellReplacesItsText)
     w->show();
     QApplication::setActiveWindow(w);
     for (const int n : {StklTeilbez, StklPlakb}) {
-        QComboBox* box = n == StklPlakb ? w->Material : w->Bezeichnung;
+        QComboBox* box = n == StklPlakb ? w->Stkl->Material : w->Stkl->Bezeichnung;
         for (const char* text : {"Rueckwand", "Boden"}) {
             w->STKLGrid->setFocus();
             Go(w, 2, n);
@@ -103,17 +103,17 @@ TEST_F(GridTypingTest, LeavingADropDownCellHidesItsList)
     w->STKLGrid->setFocus();
     Go(w, 0, StklPlakb);
     Keys("B");
-    ASSERT_FALSE(w->Material->isHidden());
+    ASSERT_FALSE(w->Stkl->Material->isHidden());
     // Escape leaves the cell as it was.
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(w->Material->isHidden());
+    EXPECT_TRUE(w->Stkl->Material->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Plakb.str(), "Eiche 19");
     // The list is at least as wide as its longest entry.
     Go(w, 0, StklPlakb);
     Keys("B");
-    EXPECT_GE(w->Material->width(), w->Material->sizeHint().width());
+    EXPECT_GE(w->Stkl->Material->width(), w->Stkl->Material->sizeHint().width());
     // Tab takes the text and moves on like Enter.
     Press(Qt::Key_Tab);
-    EXPECT_TRUE(w->Material->isHidden());
+    EXPECT_TRUE(w->Stkl->Material->isHidden());
     EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
 }

@@ -266,8 +266,8 @@ TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
 {
     TFormAuftr* w = OpenRun1();
     const int c = w->GridColumn(StklAufpos);
-    auto* popup = w->SPaltenPOPUP->findChild<QAction*>(QStringLiteral("STKLpx2"));
-    auto* sub = w->Spaltenea->findChild<QAction*>(QStringLiteral("STKLp2"));
+    auto* popup = w->Stkl->SPaltenPOPUP->findChild<QAction*>(QStringLiteral("STKLpx2"));
+    auto* sub = w->Stkl->Spaltenea->findChild<QAction*>(QStringLiteral("STKLp2"));
     ASSERT_TRUE(popup && sub);
     EXPECT_TRUE(popup->isChecked());
     popup->trigger();

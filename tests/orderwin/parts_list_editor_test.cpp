@@ -253,14 +253,14 @@ TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
     Go(w, 1, StklPlakb); // the only "Buche 16" row
     w->Doc().Ord.Elemente[1]->drehbar = false;
     Key(w, Qt::Key_A);
-    ASSERT_TRUE(w->Material->isVisible() || !w->Material->isHidden());
+    ASSERT_TRUE(w->Stkl->Material->isVisible() || !w->Stkl->Material->isHidden());
     // A file with P2 makes the row rotatable.
     std::string vmf = ReadAll(Materiallistenpfad + "Eiche 19.vmf");
     vmf.replace(vmf.find("P1"), 2, "P2");
     WriteAll(Materiallistenpfad + "Kiefer 22.vmf", vmf);
-    w->Material->setEditText(QStringLiteral("Kiefer 22"));
-    QTest::keyClick(w->Material->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(w->Material->isHidden());
+    w->Stkl->Material->setEditText(QStringLiteral("Kiefer 22"));
+    QTest::keyClick(w->Stkl->Material->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(w->Stkl->Material->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->Plakb.str(), "Kiefer 22");
     EXPECT_TRUE(w->Doc().Ord.Elemente[1]->drehbar);
     EXPECT_EQ(CellAt(w, 1, StklDrehbar), "X");
@@ -290,11 +290,11 @@ TEST_F(EditorTest, TickKeysAndDesignationCombo)
     // adds it to the list, which the window writes back when it closes.
     Go(w, 0, StklTeilbez);
     Key(w, Qt::Key_S);
-    ASSERT_FALSE(w->Bezeichnung->isHidden());
-    w->Bezeichnung->setEditText(QStringLiteral("Schublade"));
-    QTest::keyClick(w->Bezeichnung->lineEdit(), Qt::Key_Return);
+    ASSERT_FALSE(w->Stkl->Bezeichnung->isHidden());
+    w->Stkl->Bezeichnung->setEditText(QStringLiteral("Schublade"));
+    QTest::keyClick(w->Stkl->Bezeichnung->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Teilbez.str(), "Schublade");
-    EXPECT_EQ(w->Bezeichnung->findText(QStringLiteral("Schublade")), 0);
+    EXPECT_EQ(w->Stkl->Bezeichnung->findText(QStringLiteral("Schublade")), 0);
     answers_ = {IDNO};
     w->close();
     EXPECT_EQ(ReadAll(BezeichnungDatei), "Schublade\r\n");
@@ -305,17 +305,17 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
     TFormAuftr* w = OpenRun1();
     Go(w, 1, StklElnr);
     w->PumZuInfClick();
-    ASSERT_FALSE(w->Zusatzdaten->isHidden());
+    ASSERT_FALSE(w->Stkl->Zusatzdaten->isHidden());
     EXPECT_EQ(w->Stkl->ExtraDataRow, 2);
     // The splitter above the panel comes with it.
-    EXPECT_FALSE(w->Splitter5->handle(1)->isHidden());
-    w->Info1->setText(QStringLiteral("Kante vorne"));
+    EXPECT_FALSE(w->Stkl->Splitter5->handle(1)->isHidden());
+    w->Stkl->Info1->setText(QStringLiteral("Kante vorne"));
     // Keys on the grid are locked while the panel is open.
     Type(w, "9");
     EXPECT_EQ(CellAt(w, 1, StklElnr), "100");
     w->ZusatzdatenButton1Click();
-    EXPECT_TRUE(w->Zusatzdaten->isHidden());
-    EXPECT_TRUE(w->Splitter5->handle(1)->isHidden());
+    EXPECT_TRUE(w->Stkl->Zusatzdaten->isHidden());
+    EXPECT_TRUE(w->Stkl->Splitter5->handle(1)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->TInfo1.str(), "Kante vorne");
 }
 

@@ -131,8 +131,8 @@ TEST_F(PrintSelection, PrintOpensPreviewWithTickedMaterialsOnly)
 
 TEST_F(PrintSelection, WindowButtonsAreBound)
 {
-    ASSERT_TRUE(form_->printbutton->isEnabled());
-    form_->printbutton->OnClick(form_->printbutton);
+    ASSERT_TRUE(form_->Stkl->printbutton->isEnabled());
+    form_->Stkl->printbutton->OnClick(form_->Stkl->printbutton);
     EXPECT_EQ(sel_->PrintType, 4);
     ASSERT_TRUE(sel_->Button9);
     EXPECT_EQ(sel_->Button9->parent(), form_->Errorpnl);
