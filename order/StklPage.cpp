@@ -109,9 +109,17 @@ void TStklGrid::keyPressEvent(QKeyEvent* e)
     }
     // While a combo lies over the cell, the keys are its keys, also when
     // they reach the grid (a key sent to the grid, or the grid refocused).
+    // A key the combo ignores (a lone Shift, say) climbs back up to the
+    // grid, the combo's ancestor; it ends here instead of going round again.
+    if (forwarding_) {
+        e->ignore();
+        return;
+    }
     for (QComboBox* box : {page_->Material, page_->Bezeichnung})
         if (!box->isHidden()) {
+            const QScopedValueRollback handing(forwarding_, true);
             QApplication::sendEvent(box->lineEdit(), e);
+            e->accept();
             return;
         }
     bool consumed = false;

@@ -61,6 +61,9 @@ protected:
 
 private:
     TStklPage* page_;
+    // A key is being handed to a combo: if the combo does not take it, it
+    // comes back to the grid as the combo's ancestor and stays here.
+    bool forwarding_ = false;
 };
 
 class TStklPage : public TZEQSeite {

@@ -117,3 +117,20 @@ TEST_F(GridTypingTest, LeavingADropDownCellHidesItsList)
     EXPECT_TRUE(w->Stkl->Material->isHidden());
     EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
 }
+
+TEST_F(GridTypingTest, AKeyTheOpenListIgnoresEndsAtTheGrid)
+{
+    // Without a window manager the grid can keep the focus while the list
+    // is open, so every key, a lone Shift included, reaches the grid first.
+    TFormAuftr* w = NewOrder();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->STKLGrid->setFocus();
+    Go(w, 0, StklPlakb);
+    QTest::keyClick(w->STKLGrid, 'K');
+    ASSERT_FALSE(w->Stkl->Material->isHidden());
+    QTest::keyPress(w->STKLGrid, Qt::Key_Shift);
+    QTest::keyRelease(w->STKLGrid, Qt::Key_Shift);
+    QTest::keyClicks(w->STKLGrid, QStringLiteral("iefer"));
+    EXPECT_EQ(w->Stkl->Material->lineEdit()->text(), QStringLiteral("Kiefer"));
+}
