@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velto {
 
@@ -116,7 +117,7 @@ void SetScrollArrowPicture(TZEQRPanelBm* Button, TScrollArrow Which)
 // ------------------------------------------------------------ strips
 
 TTouchScrollStrips::TTouchScrollStrips(QTableView* Grid, const QString& VGaugeName, const QString& HGaugeName)
-    : QObject(Grid), grid_(Grid)
+    : QObject(Grid), grid_(Grid), gridObject_(Grid)
 {
     vStrip_ = BuildStrip(true, VGaugeName, vGauge_);
     hStrip_ = BuildStrip(false, HGaugeName, hGauge_);
@@ -149,8 +150,11 @@ TTouchScrollStrips* TTouchScrollStrips::Attach(QTableView* Grid, const QString& 
     auto* frame = new QWidget(parent);
     frame->setObjectName(Grid->objectName() + QStringLiteral("Frame"));
     bool placed = false;
-    if (parent && parent->layout())
-        placed = parent->layout()->replaceWidget(Grid, frame, Qt::FindChildrenRecursively) != nullptr;
+    if (parent && parent->layout()) {
+        // The layout hands back the grid's old item, which is ours to delete.
+        std::unique_ptr<QLayoutItem> old(parent->layout()->replaceWidget(Grid, frame, Qt::FindChildrenRecursively));
+        placed = old != nullptr;
+    }
     if (!placed)
         frame->setGeometry(Grid->geometry());
     frame->setVisible(!Grid->isHidden());
@@ -281,11 +285,11 @@ void TTouchScrollStrips::PostUpdate()
 
 bool TTouchScrollStrips::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // Only the grid's pointer is compared here: a grid being destroyed
+    // Only the grid's address is compared here: a grid being destroyed
     // still sends events, and is no longer asked anything until the posted
     // update, which goes with this object.
     const QEvent::Type type = Event->type();
-    if (Watched == grid_.data()) {
+    if (Watched == gridObject_) {
         if (type == QEvent::Show || type == QEvent::Hide)
             PostUpdate();
         else if (type == QEvent::Resize)

@@ -148,6 +148,9 @@ private:
     void GaugeDrag(TZEQProgressBar* Gauge, bool Vertical, int X, int Y);
 
     QPointer<QTableView> grid_;
+    // The grid as the event filter compares it: a grid being destroyed is
+    // no longer a QTableView, and QPointer would cast it to one.
+    const QObject* gridObject_ = nullptr;
     QWidget* frame_ = nullptr;
     QPointer<QWidget> viewport_;
     QPointer<TZEQRPanel> vStrip_;
