@@ -141,15 +141,6 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     run_->Ui = ui_.get();
     Results = new TResultsPage(doc_, *run_, Page);
     AuftrErgebniss = Results;
-    Materialien = Results->Materialien;
-    ButtonSPlan = Results->ButtonSPlan;
-    ButtonEAInf = Results->ButtonEAInf;
-    SPlan = Results->SPlan;
-    SchnittplanBox = Results->SchnittplanBox;
-    Platte = Results->Platte;
-    Matverbrauchsinfo = Results->Matverbrauchsinfo;
-    MVLGrid = Results->MVLGrid;
-    MVLSpaltenea = Results->MVLSpaltenea;
     BuildPanels();
 
     ZEQRPanelClickBm8 = MakeButton(this, "ZEQRPanelClickBm8", QRect(width() - 5 - 30, 2, 30, 30));
@@ -182,30 +173,20 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     ReloadLayout();
     SetOrderStripPictures(this);
     UpdateScrollGauges(STKLGrid);
-    UpdateScrollGauges(MVLGrid);
-    UpdateScrollGauges(ErrorGrid);
+    UpdateScrollGauges(Results->MVLGrid);
+    UpdateScrollGauges(Errors->ErrorGrid);
 }
 
 void TFormAuftr::BuildPanels()
 {
     RunPnl = new TRunPanel(*run_, this);
     MatWahlOPtiPnl = RunPnl;
-    OMaterialien = RunPnl->OMaterialien;
-    OptiBar = RunPnl->OptiBar;
-    OptiMeldung = RunPnl->OptiMeldung;
-    Button2 = RunPnl->Button2;
-    Button3 = RunPnl->Button3;
-    Button4 = RunPnl->Button4;
-    abwahl1 = RunPnl->abwahl1;
     connect(RunPnl, &TRunPanel::startRequested, this, [this](const std::vector<std::string>& t) { StartRun(t); });
     connect(RunPnl, &TRunPanel::closed, this, [this] { RunPanelClosed(); });
     connect(RunPnl, &TRunPanel::finished, this, [this] { RunSucceeded(); });
 
     Errors = new TErrorPanel(*run_, this);
     Errorpnl = Errors;
-    ErrorGrid = Errors->ErrorGrid;
-    Button7 = Errors->Button7;
-    Button8 = Errors->Button8;
     connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::FillErrorGrid);
     connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
     connect(Errors, &TErrorPanel::blockChosen, Stkl, &TStklPage::ClearErrorRow);
@@ -240,21 +221,11 @@ void TFormAuftr::BuildStucklistPage()
 void TFormAuftr::BuildSettingsPage()
 {
     TSettingsPage* p = Settings;
-    maxSchnittlange = p->maxSchnittlange;
-    maxSchnittbreite = p->maxSchnittbreite;
-    aussenlange = p->aussenlange;
-    Sageblattstarke = p->Sageblattstarke;
-    STDSlinks = p->STDSlinks;
-    Serienfaktor = p->Serienfaktor;
     connect(p, &TSettingsPage::settingsEdited, this, [this] { StoreOrderSettings(); });
 
     Booking = new TBookingGroup(doc_, ui_.get(), p);
     Booking->setGeometry(450, 20, 400, 400);
     GroupBox1 = Booking;
-    BuchenButton = Booking->BuchenButton;
-    Materialbuchen = Booking->Materialbuchen;
-    Fullteilebuchen = Booking->Fullteilebuchen;
-    BuchungsMaterialien = Booking->BuchungsMaterialien;
 }
 
 TFormAuftr::~TFormAuftr()
@@ -430,8 +401,8 @@ void TFormAuftr::ReloadLayout()
     Stkl->ReloadLayout();
     Results->LoadColumnLayout(DesktopPfad);
     UpdateScrollGauges(STKLGrid);
-    UpdateScrollGauges(MVLGrid);
-    UpdateScrollGauges(ErrorGrid);
+    UpdateScrollGauges(Results->MVLGrid);
+    UpdateScrollGauges(Errors->ErrorGrid);
 }
 
 void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
@@ -512,7 +483,7 @@ void TFormAuftr::AMOptiOptiClick()
     TOrdParam& P = doc_.Ord.Param;
     TestLange = P.maxSchnittlange - Currency::fromInt(1);
     TestBreite = P.maxSchnittbreite - Currency::fromInt(1);
-    run_->Rand = Currency::fromDouble(STDSlinks->Value());
+    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
     if (!run_->OpenPanel(materials)) {
         AMOptiFehlerlistClick();
         return;
@@ -529,7 +500,7 @@ void TFormAuftr::AMOptiTestenClick()
     TOrdParam& P = doc_.Ord.Param;
     TestLange = P.maxSchnittlange - Currency::fromInt(1);
     TestBreite = P.maxSchnittbreite - Currency::fromInt(1);
-    run_->Rand = Currency::fromDouble(STDSlinks->Value());
+    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
     if (run_->TestMaterials())
         AMOptiFehlerlistClick();
 }
@@ -555,8 +526,8 @@ void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
     Results->ClearForRun();
     FillStklGrid();
-    run_->Rand = Currency::fromDouble(STDSlinks->Value());
-    run_->Aussenlange = Currency::fromDouble(aussenlange->Value());
+    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
+    run_->Aussenlange = Currency::fromDouble(Settings->aussenlange->Value());
     run_->Start(Ticked);
 }
 

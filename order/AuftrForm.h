@@ -154,7 +154,7 @@ public:
     TBookingGroup* Booking = nullptr;
     TSettingsPage* Settings = nullptr;
 
-    // ---- Controls (those of the pages and panels point into them) ----
+    // ---- Controls (those of the pages and panels are reached through them) ----
     TZEQBox* ZEQBox1 = nullptr;
     // The save dialog offered for a material whose file is missing.
     TZEQTouchDlg* SaveMatDialog = nullptr;
@@ -164,31 +164,15 @@ public:
     TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
     TStklGrid* STKLGrid = nullptr;
     QTableView* Grid = nullptr; // the same grid, as the main window knows it
-    QTableWidget* MVLGrid = nullptr;
-    QTableWidget* ErrorGrid = nullptr;
     QLabel* Label151 = nullptr;
-    // The window's close button (the parts-list page's controls are Stkl's).
+    // The window's close button.
     TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr;
-    TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
-            *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
+    // The booking group, the run panel and the error panel by their own
+    // names (the same objects as Booking, RunPnl and Errors); their
+    // controls are reached through them.
     QWidget* GroupBox1 = nullptr;
-    TZEQRPanelClickBm* BuchenButton = nullptr;
-    TZEQCheckbox *Materialbuchen = nullptr, *Fullteilebuchen = nullptr;
-    QListWidget* BuchungsMaterialien = nullptr;
     QFrame* MatWahlOPtiPnl = nullptr;
-    QListWidget* OMaterialien = nullptr;
-    TZEQRPanelClickBm *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *abwahl1 = nullptr;
-    QProgressBar* OptiBar = nullptr;
-    QLabel* OptiMeldung = nullptr;
     QFrame* Errorpnl = nullptr;
-    TZEQRPanelClickBm *Button7 = nullptr, *Button8 = nullptr;
-    QComboBox* Materialien = nullptr;
-    TZEQRPanelClickBm *ButtonSPlan = nullptr, *ButtonEAInf = nullptr;
-    QWidget* SPlan = nullptr;
-    QListWidget* SchnittplanBox = nullptr;
-    QWidget* Platte = nullptr;
-    QWidget* Matverbrauchsinfo = nullptr;
-    QMenu* MVLSpaltenea = nullptr;
 
     // ---- State ----
     bool BookingEnabled = false;

@@ -10,6 +10,7 @@
 #include "order/Consumption.h"
 #include "order/ResultsPage.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
 #include "print/PPreview.h"
 #include "print/PlanReports.h"
 #include "print/TimeReport.h"
@@ -144,8 +145,8 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     for (int kind = 0; kind < 3; ++kind)
         Oberflachenarr->BitMaps.BitMapAdd(SurfacePicture(kind));
 
-    if (Form->OMaterialien)
-        Form->OMaterialien->installEventFilter(this);
+    if (Form->RunPnl->OMaterialien)
+        Form->RunPnl->OMaterialien->installEventFilter(this);
     if (Form->Stkl && Form->Stkl->printbutton) {
         Form->Stkl->printbutton->setEnabled(true);
         Bind(Form->Stkl->printbutton, [this] { AMStucklClick(); });
@@ -323,7 +324,7 @@ bool TPrintSelection::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* list = qobject_cast<QListWidget*>(o);
-        if (list && (list == Pmaterialien || list == form_->OMaterialien) && TickKey(list, static_cast<QKeyEvent*>(e)))
+        if (list && (list == Pmaterialien || list == form_->RunPnl->OMaterialien) && TickKey(list, static_cast<QKeyEvent*>(e)))
             return true;
     }
     return QFrame::eventFilter(o, e);

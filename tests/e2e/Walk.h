@@ -8,7 +8,9 @@
 #include "app/MatForm.h"
 #include "controls/ZEQSeiten.h"
 #include "controls/ZEQTouchDlg.h"
+#include "order/ResultsPage.h"
 #include "order/RunController.h"
+#include "order/RunPanel.h"
 #include "order/StklEditor.h"
 #include "print/PPreview.h"
 #include "print/PrinterDef.h"
@@ -125,7 +127,7 @@ protected:
         Click(w->Stkl->optibutton);
         if (w->MatWahlOPtiPnl->isHidden())
             return false;
-        Click(w->Button3);
+        Click(w->RunPnl->Button3);
         if (!w->Run())
             return false;
         QSignalSpy finished(w->Run(), &TRunController::runFinished);
@@ -142,9 +144,9 @@ protected:
     static std::vector<int> PlansShown(TFormAuftr* w)
     {
         std::vector<int> counts;
-        for (int i = 0; i < w->Materialien->count(); ++i) {
-            w->Materialien->setCurrentIndex(i);
-            counts.push_back(w->SchnittplanBox->count());
+        for (int i = 0; i < w->Results->Materialien->count(); ++i) {
+            w->Results->Materialien->setCurrentIndex(i);
+            counts.push_back(w->Results->SchnittplanBox->count());
         }
         return counts;
     }

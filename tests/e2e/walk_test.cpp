@@ -161,21 +161,21 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     const std::string before = Material("Eiche 19");
     w->Page->SetActivePage(w->AuftrEinst2);
     ASSERT_FALSE(w->GroupBox1->isHidden());
-    ASSERT_EQ(w->BuchungsMaterialien->count(), 2);
+    ASSERT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
     // Both materials ticked (touched in the list and Space), then Book.
-    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i) {
-        w->BuchungsMaterialien->setCurrentRow(i);
-        if (w->BuchungsMaterialien->item(i)->checkState() != Qt::Checked)
-            QTest::keyClick(w->BuchungsMaterialien, Qt::Key_Space);
+    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i) {
+        w->Booking->BuchungsMaterialien->setCurrentRow(i);
+        if (w->Booking->BuchungsMaterialien->item(i)->checkState() != Qt::Checked)
+            QTest::keyClick(w->Booking->BuchungsMaterialien, Qt::Key_Space);
     }
-    Click(w->BuchenButton);
+    Click(w->Booking->BuchenButton);
     EXPECT_EQ(BoardValue(before, 0), 28000);
     EXPECT_LT(BoardValue(Material("Eiche 19"), 0), 28000);
     EXPECT_LT(BoardValue(Material("Buche 16"), 0), 28000);
     // After booking nothing is ticked any more; a second booking of the same
     // material is refused by the booking itself.
-    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i)
-        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i)
+        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
 
     // Closed: the order file holds every typed value.
     Menu(main_->MMAuftr, main_->MMAuftrExit);

@@ -15,6 +15,7 @@
 #include "order/ResultsPage.h"
 #include "order/RunController.h"
 #include "order/RunPanel.h"
+#include "order/SettingsPage.h"
 #include "platform/PathUtil.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ protected:
         if (done.isEmpty()) {
             ASSERT_TRUE(done.wait(180000));
         }
-        ASSERT_TRUE(done.at(0).at(0).toBool()) << w->OptiMeldung->text().toStdString();
+        ASSERT_TRUE(done.at(0).at(0).toBool()) << w->RunPnl->OptiMeldung->text().toStdString();
     }
 
     // Opens Run1 from whichever of its files are there now, as the main
@@ -188,7 +189,7 @@ TEST_F(ResultsWindowTest, RunPanelShowsTimeAndMaterialAndARunStartClearsTheResul
     EXPECT_EQ(seen.plans, 0);
     EXPECT_FALSE(seen.drawing);
     EXPECT_FALSE(seen.planView);
-    EXPECT_EQ(seen.current, LangText("OPTI", "Fortschritt") + ": " + w->OMaterialien->item(0)->text().toStdString());
+    EXPECT_EQ(seen.current, LangText("OPTI", "Fortschritt") + ": " + w->RunPnl->OMaterialien->item(0)->text().toStdString());
     EXPECT_EQ(seen.time, "0:00:00");
     // The run's seconds reach the time label.
     emit w->Run()->secondsChanged(3725);
@@ -212,9 +213,9 @@ TEST_F(ResultsWindowTest, FailedRunShowsItsMessageInTheErrorColours)
         ASSERT_TRUE(done.wait(30000));
     }
     EXPECT_FALSE(done.at(0).at(0).toBool());
-    EXPECT_EQ(w->OptiMeldung->text().toStdString(), LangText("ERROR", "NoKalvi"));
-    EXPECT_EQ(w->OptiMeldung->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_EQ(w->OptiMeldung->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(w->RunPnl->OptiMeldung->text().toStdString(), LangText("ERROR", "NoKalvi"));
+    EXPECT_EQ(w->RunPnl->OptiMeldung->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(w->RunPnl->OptiMeldung->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_FALSE(w->MatWahlOPtiPnl->isHidden());
 }
 
@@ -318,17 +319,17 @@ TEST_F(ResultsWindowTest, BookingListStartsTickedAndBookingUnticksIt)
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    ASSERT_EQ(w->BuchungsMaterialien->count(), 2);
+    ASSERT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Checked);
+        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Checked);
     const std::string before = ReadAll(Materiallistenpfad + "Eiche 19.vmf");
     w->BuchenButtonClick();
     EXPECT_NE(ReadAll(Materiallistenpfad + "Eiche 19.vmf"), before);
-    for (int i = 0; i < w->BuchungsMaterialien->count(); ++i)
-        EXPECT_EQ(w->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i)
+        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
     // Booked materials are not offered again.
     w->Booking->FillBookingList();
-    EXPECT_EQ(w->BuchungsMaterialien->count(), 0);
+    EXPECT_EQ(w->Booking->BuchungsMaterialien->count(), 0);
 }
 
 TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
@@ -387,7 +388,7 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     w->AMOptiOptiClick();
     TRunPanel* p = w->RunPnl;
     ASSERT_FALSE(p->isHidden());
-    const double margin = w->STDSlinks->Value();
+    const double margin = w->Settings->STDSlinks->Value();
     const double kerf = w->Doc().Ord.Param.Sageblattstarke.toDouble();
 
     // Nothing highlighted: nothing opens.

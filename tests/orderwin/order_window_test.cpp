@@ -3,10 +3,13 @@
 #include "common/LineReader.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQSeiten.h"
-#include "platform/PathUtil.h"
+#include "order/ErrorPanel.h"
+#include "order/ResultsPage.h"
 #include "order/RunController.h"
 #include "order/RunPanel.h"
+#include "order/SettingsPage.h"
 #include "order/StklEditor.h"
+#include "platform/PathUtil.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,9 +48,9 @@ TEST_F(WindowTest, OrderSettingsFromTheConfiguration)
     // fixed values.
     TFormAuftr* w = NewWindow();
     w->NewOrder(UnbekanntName);
-    EXPECT_DOUBLE_EQ(w->maxSchnittlange->Value(), 4200.0);
-    EXPECT_DOUBLE_EQ(w->Sageblattstarke->Value(), 4.4);
-    w->maxSchnittbreite->SetValue(2100.0);
+    EXPECT_DOUBLE_EQ(w->Settings->maxSchnittlange->Value(), 4200.0);
+    EXPECT_DOUBLE_EQ(w->Settings->Sageblattstarke->Value(), 4.4);
+    w->Settings->maxSchnittbreite->SetValue(2100.0);
     w->StoreOrderSettings();
     const TOrdParam& Q = w->Doc().Ord.Param;
     EXPECT_EQ(Q.maxSchnittbreite, Currency::fromInt(2100));
@@ -136,8 +139,8 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     w->resize(919, 683);
     w->AMOptiOptiClick();
     ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
-    ASSERT_EQ(w->OMaterialien->count(), 2);
-    EXPECT_EQ(w->OMaterialien->item(0)->checkState(), Qt::Checked);
+    ASSERT_EQ(w->RunPnl->OMaterialien->count(), 2);
+    EXPECT_EQ(w->RunPnl->OMaterialien->item(0)->checkState(), Qt::Checked);
     EXPECT_FALSE(w->Page->isEnabled());
     // Closing is refused while the panel is open.
     EXPECT_FALSE(w->close());
@@ -146,24 +149,24 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     QSignalSpy closed(w->RunPnl, &TRunPanel::finished);
     w->Button3Click();
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
-    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << w->OptiMeldung->text().toStdString();
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << w->RunPnl->OptiMeldung->text().toStdString();
     EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
     EXPECT_TRUE(w->ResultsShown());
     EXPECT_TRUE(w->Page->isEnabled());
     EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
-    EXPECT_FALSE(w->SPlan->isHidden());
-    EXPECT_EQ(w->Materialien->count(), 2);
-    EXPECT_GT(w->SchnittplanBox->count(), 0);
+    EXPECT_FALSE(w->Results->SPlan->isHidden());
+    EXPECT_EQ(w->Results->Materialien->count(), 2);
+    EXPECT_GT(w->Results->SchnittplanBox->count(), 0);
     const TMOrd& m = *w->Doc().Ord.Materialien[0];
-    EXPECT_EQ(w->SchnittplanBox->count(), static_cast<int>(m.Schnittplane.size()));
+    EXPECT_EQ(w->Results->SchnittplanBox->count(), static_cast<int>(m.Schnittplane.size()));
     // The main NC files exist, and the order was saved before the run.
     const std::vector<std::string> nc = listFilesNoCase(NCDatenPfad, "*.ncr");
     EXPECT_EQ(nc.size(), 2u);
     // The consumption view of the first material.
     w->ButtonEAInfClick();
-    EXPECT_GT(w->MVLGrid->rowCount(), 0);
+    EXPECT_GT(w->Results->MVLGrid->rowCount(), 0);
     // Both materials wait for booking.
-    EXPECT_EQ(w->BuchungsMaterialien->count(), 2);
+    EXPECT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
 }
 
 TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
@@ -176,8 +179,8 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     w->AMOptiOptiClick();
     EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
     EXPECT_FALSE(w->Errorpnl->isHidden());
-    ASSERT_GT(w->ErrorGrid->rowCount(), 0);
-    w->ErrorGrid->setCurrentCell(0, 0);
+    ASSERT_GT(w->Errors->ErrorGrid->rowCount(), 0);
+    w->Errors->ErrorGrid->setCurrentCell(0, 0);
     w->Button7Click();
     EXPECT_TRUE(w->Errorpnl->isHidden());
     EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);

@@ -190,10 +190,10 @@ TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIs
             const QRect r = b->geometry();
             EXPECT_GE(r.left(), 0) << c.width;
             EXPECT_LE(r.right(), page->width()) << c.width << " " << b->objectName().toStdString();
-            EXPECT_EQ(r.top() == form_->ButtonSPlan->geometry().top(), c.oneRow) << c.width;
+            EXPECT_EQ(r.top() == form_->Results->ButtonSPlan->geometry().top(), c.oneRow) << c.width;
         }
-        const QRect choice = form_->Materialien->geometry();
-        EXPECT_LE(form_->ButtonEAInf->geometry().right(), page->width()) << c.width;
-        EXPECT_GE(choice.width(), form_->Materialien->minimumSizeHint().width()) << c.width;
+        const QRect choice = form_->Results->Materialien->geometry();
+        EXPECT_LE(form_->Results->ButtonEAInf->geometry().right(), page->width()) << c.width;
+        EXPECT_GE(choice.width(), form_->Results->Materialien->minimumSizeHint().width()) << c.width;
     }
 }
