@@ -14,12 +14,12 @@
 #include "controls/ZEQTouchDlg.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velto {
@@ -37,12 +37,6 @@ std::string MaterialChoice(const std::string& Chosen)
     const std::string name = changeFileExt(toSlashes(Chosen), ".vmf");
     const std::string found = resolveNoCase(name);
     return found.empty() ? name : found;
-}
-
-bool WriteProtected(const std::string& Path)
-{
-    struct stat st {};
-    return ::stat(Path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 
@@ -110,7 +104,7 @@ void TFormMain::MMMatoffnenClick()
             continue;
         int fd = -1;
         bool readOnly = false;
-        if (WriteProtected(name)) {
+        if (isWriteProtected(name)) {
             if (ZEQBox1->MessageBox(name + " " + Writeprotect3 + "\n" + writeprotect2, MsgBoxCaption,
                                     MB_YESNO | MB_ICONWARNING) != IDYES)
                 continue;

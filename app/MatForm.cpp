@@ -897,7 +897,7 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     struct stat st {};
     const bool exists = ::stat(path_.c_str(), &st) == 0;
     // A write-protected file, or one that another window holds, stays as it is.
-    if (path_.empty() || (exists && (st.st_mode & 0222) == 0) || !FileRegistry::instance().mayWrite(path_, this))
+    if (path_.empty() || isWriteProtected(path_) || !FileRegistry::instance().mayWrite(path_, this))
         return giveUp(path_ + " " + Writeprotect1);
     int err = 0;
     const bool written = exists ? velto::WriteMaterialFile(path_, mat_, &err) : CreateMaterialFile(path_, mat_, &err);

@@ -15,6 +15,7 @@
 #include "controls/ZEQPages.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 #include "print/PPreview.h"
 
 #include <QCloseEvent>
@@ -28,7 +29,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velto {
@@ -249,8 +249,7 @@ void TFormMatStamm::OffnenClick()
     const std::string path = SelectedPath();
     if (path.empty() || !fileExists(path))
         return;
-    struct stat st {};
-    const bool writable = ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) != 0;
+    const bool writable = !isWriteProtected(path);
     bool readOnly = false;
     int fd = -1;
     if (writable && FileRegistry::instance().mayWrite(path))

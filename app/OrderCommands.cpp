@@ -29,7 +29,6 @@
 #include <iterator>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velto {
@@ -75,13 +74,6 @@ bool IsCollectiveFile(const std::string& Path)
     const std::string name = fileNamePart(Path);
     const auto dot = name.rfind('.');
     return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
-}
-
-// The file's write permission is off (what the read-only attribute was).
-bool WriteProtected(const std::string& Path)
-{
-    struct stat st {};
-    return ::stat(Path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 // A file of an order's family: <Base>.S, .N, .F or .Z followed by digits,
@@ -178,7 +170,7 @@ bool OpenExistingOrder(TFormMain& Main, const std::string& Name)
 {
     const std::string base = BaseOf(Name);
     const std::string folder = folderPart(Name);
-    if (WriteProtected(Name)) {
+    if (isWriteProtected(Name)) {
         if (Main.ZEQBox1->MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption,
                                      MB_YESNO | MB_ICONWARNING)
             == IDYES) {
@@ -316,7 +308,7 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
     if (Window->Doc().HeldFile.empty() || SameTextTrim(name, UnbekanntName))
         return SaveOrderWindowAs(Window);
     // A write-protected order is not written over; it is saved elsewhere.
-    if (WriteProtected(Window->Doc().HeldFile))
+    if (isWriteProtected(Window->Doc().HeldFile))
         return SaveOrderWindowAs(Window);
     if (Window->SaveOrder())
         return true;

@@ -5,7 +5,6 @@
 
 #include <QStorageInfo>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -36,12 +35,6 @@ bool DesktopMount(const std::string& Root)
     return Root.rfind("/media/", 0) == 0 || Root.rfind("/run/media/", 0) == 0;
 }
 
-// "A:", "a:\" or "E:\Orders": a letter and a colon.
-bool DriveLetterPath(const std::string& Path)
-{
-    return Path.size() >= 2 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':';
-}
-
 } // namespace
 
 std::vector<std::string> MountedRemovableMedia()
@@ -61,7 +54,7 @@ std::vector<std::string> MountedRemovableMedia()
 std::string MediumFolder(const std::string& Configured, const std::vector<std::string>& Media)
 {
     const std::string value = toSlashes(TrimText(Configured));
-    if (!value.empty() && !DriveLetterPath(value))
+    if (!value.empty() && !isWindowsAbsolute(value))
         return withTrailingSlash(value);
     if (Media.empty())
         return std::string();
