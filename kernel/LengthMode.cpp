@@ -122,14 +122,6 @@ double FillBarSection(TOptiThread& T, int32_t lange, int32_t W, int32_t schwelle
     return v;
 }
 
-bool SomeOpen(const TCounts& c)
-{
-    for (int32_t v : c)
-        if (v > 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 double LengthStripFill(TOptiThread& T, int32_t Platte, TCounts& Offen, bool Reserve, TCounts& Platziert,

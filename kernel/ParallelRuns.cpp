@@ -129,6 +129,18 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     for (int32_t i = 0; i < Workers; ++i)
         pool.emplace_back(Work, std::ref(*kontexte[i]), std::ref(G), runs, richtung);
 
+    // Progress goes to the window unless the run is being stopped; true
+    // when it was sent.
+    auto sendProgress = [this](int32_t prozent) {
+        std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
+        if (abbruch.load(std::memory_order_acquire))
+            return false;
+        std::atomic_ref<int32_t>(Control->Prozent).store(prozent, std::memory_order_release);
+        if (Proc)
+            Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);
+        return true;
+    };
+
     // Take the finished runs in run order; send progress as plans come in.
     int32_t next = 1;
     int32_t gesendet = -1;
@@ -171,13 +183,8 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
             lk.unlock();
             const Ext p = static_cast<Ext>(summe) / runs * 100.0L;
             const int32_t prozent = std::max(gesendet, (p >= 100.0L) ? 100 : static_cast<int32_t>(p));
-            std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
-            if (!abbruch.load(std::memory_order_acquire)) {
+            if (sendProgress(prozent))
                 gesendet = prozent;
-                std::atomic_ref<int32_t>(Control->Prozent).store(prozent, std::memory_order_release);
-                if (Proc)
-                    Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);
-            }
             lk.lock();
             continue;
         }
@@ -186,14 +193,8 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     lk.unlock();
     // Runs that finish faster than their plans are reported would leave the
     // window without any progress: once plans were made, the last step is sent.
-    if (geplant && !fehler && !stopp && gesendet < 100) {
-        std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
-        if (!abbruch.load(std::memory_order_acquire)) {
-            std::atomic_ref<int32_t>(Control->Prozent).store(100, std::memory_order_release);
-            if (Proc)
-                Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);
-        }
-    }
+    if (geplant && !fehler && !stopp && gesendet < 100)
+        sendProgress(100);
     G.LowerLimit(stopp ? 0 : next - 1);
     for (std::thread& t : pool)
         t.join();

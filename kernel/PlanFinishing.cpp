@@ -562,7 +562,7 @@ double RefillLeftovers(TOptiThread& T, TGrafikListe& Plan, TCounts& Offen, TCoun
         return 0.0;
     // A pool with no open count fills nothing: every generator call would
     // search empty lists and return 0. Only the clean-up of the plan stays.
-    if (std::none_of(Offen.begin(), Offen.end(), [](int32_t c) { return c >= 1; })) {
+    if (!SomeOpen(Offen)) {
         DropEmptyAreas(Plan);
         return 0.0;
     }

@@ -34,6 +34,15 @@ inline TGrafikListe FreshPlan(int32_t Lange, int32_t Breite)
     return TGrafikListe{e};
 }
 
+// Whether some part still has an open count.
+inline bool SomeOpen(const TCounts& c)
+{
+    for (int32_t v : c)
+        if (v > 0)
+            return true;
+    return false;
+}
+
 // Drops areas and leftovers (3, 4, 9, 10) whose Lange or Breite is below 1
 // and removed entries (-1); keeps the order.
 inline void DropEmptyAreas(TGrafikListe& Plan)
