@@ -449,10 +449,7 @@ void TOptiThread::FinishPartLists(Poll poll)
 
 void TOptiThread::PreparePartListStore()
 {
-    auto copy = [](const auto& arr, auto& into) {
-        into.assign(arr.Data, arr.Data + ((arr.Data && arr.Count > 0) ? arr.Count : 0));
-    };
-    copy(Job->Teile, ArbTeile);
+    CopyJobArray(Job->Teile, ArbTeile);
     TeileVorrat.reset();
     WeighParts();
     BuildPartLists();

@@ -47,6 +47,14 @@ enum class TLauf { Weiter, Stopp };
 
 class TParallelRuns;
 
+// The job's array as the thread's own working copy (empty when the job
+// gives none).
+template <class Array, class Vector>
+void CopyJobArray(const Array& Arr, Vector& Into)
+{
+    Into.assign(Arr.Data, Arr.Data + ((Arr.Data && Arr.Count > 0) ? Arr.Count : 0));
+}
+
 // What the part-list builder works out alike in every run of a job: the
 // merge pass and the lists in order 1 and 2. Only the weights differ from
 // strategy to strategy (see TOptiThread::BuildPartLists).

@@ -119,12 +119,9 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     PlanAnzahl = 0;
     Kandidat.clear();
 
-    auto copy = [](const auto& arr, auto& into) {
-        into.assign(arr.Data, arr.Data + ((arr.Data && arr.Count > 0) ? arr.Count : 0));
-    };
-    copy(Job->Teile, ArbTeile);
-    copy(Job->Platten, ArbPlatten);
-    copy(Job->Fullteile, ArbFullteile);
+    CopyJobArray(Job->Teile, ArbTeile);
+    CopyJobArray(Job->Platten, ArbPlatten);
+    CopyJobArray(Job->Fullteile, ArbFullteile);
 
     const TStrategy st = StrategyFor(s);
     OhneSeitenGewicht = st.OhneSeitenGewicht;
@@ -196,11 +193,8 @@ TLauf TOptiThread::RunLengthMode()
     B = 0.0;
     PlanAnzahl = 0;
     Kandidat.clear();
-    auto copy = [](const auto& arr, auto& into) {
-        into.assign(arr.Data, arr.Data + ((arr.Data && arr.Count > 0) ? arr.Count : 0));
-    };
-    copy(Job->Teile, ArbTeile);
-    copy(Job->Platten, ArbPlatten);
+    CopyJobArray(Job->Teile, ArbTeile);
+    CopyJobArray(Job->Platten, ArbPlatten);
     ArbFullteile.clear();
     FullOffen.clear();
     OhneSeitenGewicht = 1;

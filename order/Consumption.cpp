@@ -188,7 +188,7 @@ std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord
         r[5] = FormatArea(parts);
         r[6] = FormatArea(rest);
         r[7] = FormatLength(e.Abfallanteil);
-        r[8] = FormatLength(e.Preis);
+        r[8] = FormatPrice(e.Preis);
         r[9] = FormatPrice(e.Preis * board);
         r[10] = FormatPrice(e.Preis * parts);
         r[11] = FormatPrice(e.Preis * rest);

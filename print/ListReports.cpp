@@ -346,9 +346,6 @@ void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const
     const int entries = static_cast<int>(Material.Materialverbrauch.size());
     if (texts.empty())
         texts.resize(static_cast<size_t>(entries) + 1);
-    // The price per square metre is a price, not a length.
-    for (int i = 0; i < entries && i < static_cast<int>(texts.size()) - 1; ++i)
-        texts[static_cast<size_t>(i)][8] = FormatPrice(Material.Materialverbrauch[static_cast<size_t>(i)].Preis);
     const int rows = std::min(RowCount, static_cast<int>(texts.size()));
     const int totals = rows - 1;
     TPageCanvas& c = ReportCanvas();

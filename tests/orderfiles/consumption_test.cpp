@@ -90,6 +90,7 @@ TEST(Consumption, MaterialFiguresOnAFixedResult)
     EXPECT_EQ(grid[0][3], "3");
     EXPECT_EQ(grid[0][4], "20,000");
     EXPECT_EQ(grid[0][7], "55,5");
+    EXPECT_EQ(grid[0][8], "12,50"); // the price per m² is a price, not a length
     EXPECT_EQ(grid[0][9], "250,00");
     EXPECT_EQ(grid[2][0], "");
     EXPECT_EQ(grid[2][10], "92,50");
