@@ -141,9 +141,8 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     Bind(Button1, [this] { Button1Click(); });
     hide();
 
+    // Its pictures are drawn when cutting plans are first printed.
     Oberflachenarr = new TZEQBmp16Array(this);
-    for (int kind = 0; kind < 3; ++kind)
-        Oberflachenarr->BitMaps.BitMapAdd(SurfacePicture(kind));
 
     if (Form->RunPnl->OMaterialien)
         Form->RunPnl->OMaterialien->installEventFilter(this);
@@ -285,6 +284,9 @@ void TPrintSelection::Button1Click()
     const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
     switch (PrintType) {
     case 1:
+        if (Oberflachenarr->BitMaps.Count() == 0)
+            for (int kind = 0; kind < 3; ++kind)
+                Oberflachenarr->BitMaps.BitMapAdd(SurfacePicture(kind));
         PrintCuttingPlans("SPLAN", order, Oberflachenarr, form_->Elementfarbe, form_->Blockfarbe, form_->Fullteilfarbe,
                           form_->Restfarbe, PerRecord(order, choices), bar);
         break;

@@ -38,7 +38,8 @@ public:
     TZEQRPanelClickBm* ZEQRPanelClickBm5 = nullptr;  // results: press plans
     TZEQRPanelClickBm* ZEQRPanelClickBm110 = nullptr; // results: consumption list
     // The board surface pictures of the printed cutting plans, one per
-    // surface kind: grain along the length, grain across, plain.
+    // surface kind: grain along the length, grain across, plain (drawn at
+    // the first print of cutting plans).
     TZEQBmp16Array* Oberflachenarr = nullptr;
 
     void AMStucklClick();
