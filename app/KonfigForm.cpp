@@ -372,8 +372,6 @@ void TFormKonfig::BuildControls()
     STDSlinks = number(KSMasch, "STDSlinks", 250, 112, 0, 999.9, 1);
     Label18 = label(KSMasch, "Label18", 8, 148, 240);
     aussenlange = number(KSMasch, "aussenlange", 250, 146, 10, 9999.9, 1);
-    auto* mmLabel = label(KSMasch, "Label19", 356, 148, 40);
-    mmLabel->setText(QStringLiteral("mm")); // the outer table length is always millimetres
 
     // Material page.
     Drehbarkeit = group(KSMat, "Drehbarkeit", 8, 8, 380, 60);
@@ -472,14 +470,15 @@ void TFormKonfig::BuildControls()
     Serienfaktor = number(KSAuftrEinst, "Serienfaktor", 170, 10, 0, 99, 0);
     ErsterStreifenzuerst = check(KSAuftrEinst, "ErsterStreifenzuerst", 8, 46, 400);
 
-    // Unit labels beside the ten converted length controls.
-    TMmInch* converted[10] = {Lange, Breite, STDlange, STDBreite, STDSlinks, Flange, Fbreite, maxSchnittlange,
-                              maxSchnittbreite, Sageblattstarke};
-    for (int i = 0; i < 10; ++i) {
-        lengths_[i] = converted[i];
-        auto* l = new QLabel(converted[i]->parentWidget());
-        l->setObjectName(QStringLiteral("Unit") + converted[i]->objectName());
-        l->setGeometry(converted[i]->x() + converted[i]->width() + 6, converted[i]->y() + 2, 40, 22);
+    // Unit labels beside the length controls. Each holds millimetres and
+    // shows the configured unit (the unit step applies it).
+    TMmInch* lengths[LengthFields] = {Lange,     Breite,          STDlange,         STDBreite,       STDSlinks,  Flange,
+                                      Fbreite,   maxSchnittlange, maxSchnittbreite, Sageblattstarke, aussenlange};
+    for (int i = 0; i < LengthFields; ++i) {
+        lengths_[i] = lengths[i];
+        auto* l = new QLabel(lengths[i]->parentWidget());
+        l->setObjectName(QStringLiteral("Unit") + lengths[i]->objectName());
+        l->setGeometry(lengths[i]->x() + lengths[i]->width() + 6, lengths[i]->y() + 2, 40, 22);
         UnitLabels[i] = l;
     }
 
@@ -703,23 +702,23 @@ void TFormKonfig::SaveSettings()
     s.Elementfarbe = elementColor_;
     s.Fullteilfarbe = fillerColor_;
     s.PrintBackground = PrintMasserung->Checked();
-    s.maxSchnittlange = LengthToMM(maxSchnittlange->Value());
-    s.maxSchnittbreite = LengthToMM(maxSchnittbreite->Value());
-    s.Sageblattstarke = LengthToMM(Sageblattstarke->Value());
-    s.STDSlinks = LengthToMM(STDSlinks->Value());
+    s.maxSchnittlange = maxSchnittlange->Value();
+    s.maxSchnittbreite = maxSchnittbreite->Value();
+    s.Sageblattstarke = Sageblattstarke->Value();
+    s.STDSlinks = STDSlinks->Value();
     s.aussenlange = aussenlange->Value();
     s.Drehbarkeit = std::max(0, GetRadioIndex({Drehbarkeitnein, Drehbarkeitja, Drehbarkeitwahlfrei}));
     for (int i = 0; i < 10; ++i)
         s.Info[static_cast<std::size_t>(i)] = S(INfo[i]->text());
     s.Reservieren = Reservieren->Checked();
-    s.STDlange = LengthToMM(STDlange->Value());
-    s.STDBreite = LengthToMM(STDBreite->Value());
+    s.STDlange = STDlange->Value();
+    s.STDBreite = STDBreite->Value();
     s.STDStk = static_cast<int>(std::trunc(STDStk->Value()));
     s.STDminSTk = static_cast<int>(std::trunc(STDminSTk->Value()));
     s.STDPrioritat = static_cast<int>(std::trunc(STDPrioritat->Value()));
     s.STDVerwenden = STDVerwenden->Checked();
-    s.Flange = LengthToMM(Flange->Value());
-    s.Fbreite = LengthToMM(Fbreite->Value());
+    s.Flange = Flange->Value();
+    s.Fbreite = Fbreite->Value();
     s.FmaxZahl = static_cast<int>(std::trunc(FmaxZahl->Value()));
     s.FBezeichnung = S(FBezeichnung->text());
     s.Fdrehbar = Fdrehbar->Checked();
@@ -732,8 +731,8 @@ void TFormKonfig::SaveSettings()
     s.Material = S(Material->text());
     s.Bezeichnung = S(Bezeichnung->text());
     s.Stk = Stk->Value();
-    s.Lange = LengthToMM(Lange->Value());
-    s.Breite = LengthToMM(Breite->Value());
+    s.Lange = Lange->Value();
+    s.Breite = Breite->Value();
     s.Drehbar = Drehbar->Checked();
     WriteKonfigSettings(s, KonfigDatei);
     // The folders take effect at once.
@@ -755,30 +754,19 @@ void TFormKonfig::MasssystemClick(bool Forced)
 {
     if (!KonfigReady)
         return;
-    const bool inch = Masssysteminch->Checked();
-    bool convert = false;
-    if (inch) {
-        if (Forced || ReadIniInt("System", "Masseinheit", 1, KonfigDatei) != 1) {
-            WriteIniInt("System", "Masseinheit", 1, KonfigDatei);
-            LoadMasseinheit();
-            for (TMmInch* m : lengths_)
-                m->SetValue(LengthToDisplay(m->Value()));
-            convert = true;
-        }
-    } else if (ReadIniInt("System", "Masseinheit", 0, KonfigDatei) != 0) {
-        WriteIniInt("System", "Masseinheit", 0, KonfigDatei);
+    const int unit = Masssysteminch->Checked() ? 1 : 0;
+    // The unit is written as soon as it is chosen, and inches once more when
+    // the dialog opens.
+    const bool write = unit == 1 ? Forced || ReadIniInt("System", "Masseinheit", 1, KonfigDatei) != 1
+                                 : ReadIniInt("System", "Masseinheit", 0, KonfigDatei) != 0;
+    if (write) {
+        WriteIniInt("System", "Masseinheit", unit, KonfigDatei);
         LoadMasseinheit();
-        MassDezimal = 3; // the values are still inches
-        for (TMmInch* m : lengths_)
-            m->SetValue(LengthToMM(m->Value()));
-        MassDezimal = 1;
-        convert = true;
     }
-    if (convert) {
-        for (TMmInch* m : lengths_) {
-            m->SetValDezMM(MassDezimal);
-            m->RefreshText();
-        }
+    if (write || Forced) {
+        // The length fields hold millimetres: only what they show changes.
+        for (TMmInch* m : lengths_)
+            ShowInDisplayUnit(*m);
         ApplyLanguageTexts();
     }
 }

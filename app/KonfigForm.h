@@ -126,8 +126,10 @@ public:
     TMmInch* Serienfaktor = nullptr;
     TZEQCheckbox* ErsterStreifenzuerst = nullptr;
 
-    // The unit labels beside the ten converted length controls.
-    QLabel* UnitLabels[10] = {};
+    // The length controls (millimetres inside, the configured unit shown)
+    // and the unit labels beside them.
+    static constexpr int LengthFields = 11;
+    QLabel* UnitLabels[LengthFields] = {};
 
     // ---- Buttons ----
     TZEQRPanelClickBm *Okbutton = nullptr, *CancelButton = nullptr;
@@ -191,7 +193,7 @@ private:
     TKonfigSettings settings_;
     int elementColor_ = 15780518;
     int fillerColor_ = 12632256;
-    TMmInch* lengths_[10] = {};
+    TMmInch* lengths_[LengthFields] = {};
     bool closed_ = false;
 };
 

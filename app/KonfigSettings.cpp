@@ -1,10 +1,8 @@
 #include "app/KonfigSettings.h"
 
-#include "common/Currency.h"
 #include "common/Ini.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
-#include "common/Units.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -160,16 +158,6 @@ std::string FolderForIni(const std::string& Text)
     if (Text.back() == '/' || Text.back() == '\\')
         return Text;
     return Text + "/";
-}
-
-double LengthToMM(double Display)
-{
-    return DisplayToMM(Currency::fromDouble(Display)).toDouble();
-}
-
-double LengthToDisplay(double MM)
-{
-    return MMToDisplay(Currency::fromDouble(MM)).toDouble();
 }
 
 std::array<TInputOption, InputOptionRows> ReadInputOptions(const std::string& LayoutFile)

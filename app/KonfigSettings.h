@@ -53,20 +53,13 @@ struct TKonfigSettings {
 // Reads every key of the dialog with its default.
 TKonfigSettings ReadKonfigSettings(const std::string& KonfigFile);
 // Writes every key of the dialog, keeping all other lines of the file.
-// Lengths go out with one decimal; the caller has already taken them back
-// from the display unit. False when a write failed.
+// Lengths (millimetres) go out with one decimal. False when a write failed.
 bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile);
 
 // A folder typed or picked in the dialog as it is stored: with a trailing
 // separator added when missing; an empty text stays empty (it means "not
 // set", the program folder).
 std::string FolderForIni(const std::string& Text);
-
-// A control value in the display unit back to millimetres: value x 10000
-// rounded, DisplayToMM, / 10000 (uses the current MassDezimal).
-double LengthToMM(double Display);
-// Millimetres to the display unit the same way with MMToDisplay.
-double LengthToDisplay(double MM);
 
 // One row of the input options: Mode 0 "Std.", 1 "Copy", 2 "Empty"; Skip.
 struct TInputOption {

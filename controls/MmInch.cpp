@@ -1,5 +1,6 @@
 #include "controls/MmInch.h"
 
+#include "common/Paths.h"
 #include "common/Units.h"
 
 #include <QFocusEvent>
@@ -495,6 +496,11 @@ void TMmInch::changeEvent(QEvent* e)
     QLineEdit::changeEvent(e);
     if (e->type() == QEvent::FontChange)
         setTextMargins(0, 0, 0, 0);
+}
+
+void ShowInDisplayUnit(TMmInch& Edit)
+{
+    Edit.SetValINCH(Masseinheit == 1);
 }
 
 } // namespace velto

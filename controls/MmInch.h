@@ -123,4 +123,9 @@ private:
     TColor color_ = clWindow;
 };
 
+// Makes Edit a length field of the configured unit: Value (and the range)
+// stays in millimetres, and the field shows inches when the unit is inches.
+// Called again after the unit changed.
+void ShowInDisplayUnit(TMmInch& Edit);
+
 } // namespace velto

@@ -1,7 +1,6 @@
 #include "order/KernelJob.h"
 
 #include "common/LineReader.h"
-#include "common/Units.h"
 #include "materials/MaterialFile.h"
 
 #include <climits>
@@ -59,13 +58,11 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
     J.Clear();
     const TOrdParam& P = Ord.Param;
     const TMatParam& M = Mat.Param;
-    const Currency aussen = DisplayToMM(Aussenlange);
-    const Currency rand = DisplayToMM(STDSlinks);
 
     TOptiDat& d = J.Job;
     d.Typ0Vorne = 0;
-    d.MaxMass1 = tenths(aussen);
-    d.MaxMass2 = tenths(aussen);
+    d.MaxMass1 = tenths(Aussenlange);
+    d.MaxMass2 = tenths(Aussenlange);
     d.Schnittbreite = tenths(P.Sageblattstarke + M.Nachschnittmass);
     d.Typ0Erzwingen = 0;
     d.NachfullOption = 1;
@@ -116,7 +113,7 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
                 break;
             }
 
-    const Currency margin = rand + M.Materialstarke;
+    const Currency margin = STDSlinks + M.Materialstarke;
     for (std::size_t i = 0; i < Mat.Platten.size(); ++i) {
         const TSTD& b = Mat.Platten[i];
         if (!b.STDverwenden || (b.Stuck - Currency::fromInt(b.Resstuck)).raw <= 0 || b.Lange.raw <= 0 || b.Breite.raw <= 0)

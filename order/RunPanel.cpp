@@ -38,10 +38,12 @@ TMmInch* MakeEdit(QWidget* Parent, const char* Name, QRect Geo)
     e->setGeometry(Geo);
     e->SetValDezMM(2);
     e->SetMaxValue(999);
+    ShowInDisplayUnit(*e);
     return e;
 }
 
-Currency Shown(const TMmInch* e) { return Currency::fromDouble(e->Value()); }
+// The millimetres an edit holds, whatever unit it shows.
+Currency Millimetres(const TMmInch* e) { return Currency::fromDouble(e->Value()); }
 
 } // namespace
 
@@ -242,8 +244,8 @@ void TRunPanel::ZEQRPanelClickBm3Click()
     if (!OpenMarginGap(OrderS(item->text()), kerf, run_.Rand, *margin_, run_.Ui))
         return;
     Label27->setText(OrderQ(margin_->Material));
-    deltarand->setText(OrderQ(FormatLength(margin_->Rand)));
-    deltazwischenraum->setText(OrderQ(FormatLength(margin_->Zwischenraum)));
+    deltarand->setText(OrderQ(FormatLength(MMToDisplay(margin_->Rand))));
+    deltazwischenraum->setText(OrderQ(FormatLength(MMToDisplay(margin_->Zwischenraum))));
     MmInch1->SetValue(margin_->MmInch1.toDouble());
     MmInch5->SetValue(margin_->MmInch5.toDouble());
     ContrPnl->show();
@@ -255,7 +257,7 @@ void TRunPanel::ZEQRPanelClickBm4Click()
 {
     const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
     // A file that could not be written keeps the control open.
-    if (!StoreMarginGap(*margin_, Shown(MmInch1), Shown(MmInch5), kerf, run_.Rand, run_.Ui))
+    if (!StoreMarginGap(*margin_, Millimetres(MmInch1), Millimetres(MmInch5), kerf, run_.Rand, run_.Ui))
         return;
     ContrPnl->hide();
 }

@@ -3,7 +3,6 @@
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "common/Units.h"
 #include "controls/MmInch.h"
 #include "order/StklEditor.h"
 
@@ -44,6 +43,10 @@ TSettingsPage::TSettingsPage(TZEQSeiteControl* Pages) : TZEQSeite(Pages)
         e->Tag = 1;
         e->SetValDezMM(MassDezimal);
     }
+    // Every length edit holds millimetres, so that its range and the run
+    // see the same value in either unit; only the field shows inches.
+    for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, Sageblattstarke, STDSlinks})
+        ShowInDisplayUnit(*e);
     aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
     STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
 }
@@ -51,19 +54,19 @@ TSettingsPage::TSettingsPage(TZEQSeiteControl* Pages) : TZEQSeite(Pages)
 void TSettingsPage::ShowOrderSettings(const TOrdParam& P)
 {
     Serienfaktor->SetValue(P.Serienfaktor);
-    Sageblattstarke->SetValue(MMToDisplay(P.Sageblattstarke).toDouble());
-    maxSchnittlange->SetValue(MMToDisplay(P.maxSchnittlange).toDouble());
-    maxSchnittbreite->SetValue(MMToDisplay(P.maxSchnittbreite).toDouble());
-    aussenlange->SetValue(MMToDisplay(P.aussenlange).toDouble());
+    Sageblattstarke->SetValue(P.Sageblattstarke.toDouble());
+    maxSchnittlange->SetValue(P.maxSchnittlange.toDouble());
+    maxSchnittbreite->SetValue(P.maxSchnittbreite.toDouble());
+    aussenlange->SetValue(P.aussenlange.toDouble());
 }
 
 void TSettingsPage::StoreOrderSettings(TOrdParam& P) const
 {
     P.Serienfaktor = static_cast<int32_t>(Serienfaktor->Value());
-    P.Sageblattstarke = DisplayToMM(Currency::fromDouble(Sageblattstarke->Value()));
-    P.maxSchnittlange = DisplayToMM(Currency::fromDouble(maxSchnittlange->Value()));
-    P.maxSchnittbreite = DisplayToMM(Currency::fromDouble(maxSchnittbreite->Value()));
-    P.aussenlange = DisplayToMM(Currency::fromDouble(aussenlange->Value()));
+    P.Sageblattstarke = Currency::fromDouble(Sageblattstarke->Value());
+    P.maxSchnittlange = Currency::fromDouble(maxSchnittlange->Value());
+    P.maxSchnittbreite = Currency::fromDouble(maxSchnittbreite->Value());
+    P.aussenlange = Currency::fromDouble(aussenlange->Value());
     StoreFixedOrderSettings(P);
 }
 

@@ -16,10 +16,10 @@ class TSettingsPage : public TZEQSeite {
 public:
     explicit TSettingsPage(TZEQSeiteControl* Pages);
 
-    // Shows the order's settings in the edits (lengths in display units).
+    // Shows the order's settings in the edits. The edits hold millimetres
+    // and show them in the configured unit.
     void ShowOrderSettings(const TOrdParam& P);
-    // Takes the edits back into P (lengths to millimetres) with the fixed
-    // values every order gets.
+    // Takes the edits back into P with the fixed values every order gets.
     void StoreOrderSettings(TOrdParam& P) const;
     void ApplyLanguageTexts();
 

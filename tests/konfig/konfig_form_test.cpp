@@ -231,12 +231,35 @@ TEST_F(KonfigFormTest, InchModeKeepsEveryStoredLengthWhenConfirmedUnchanged)
     EXPECT_TRUE(f->Masssysteminch->Checked());
     EXPECT_EQ(MassDezimal, 3);
     EXPECT_EQ(f->UnitLabels[2]->text().toStdString(), "inch");
+    // Every length field holds millimetres and shows inches, the outer
+    // table length too.
     EXPECT_EQ(f->STDlange->TextVal(), FormatFixed(110.2362, 3));
-    EXPECT_DOUBLE_EQ(f->aussenlange->Value(), 2800); // always millimetres
+    EXPECT_DOUBLE_EQ(f->STDlange->Value(), 2800);
+    EXPECT_EQ(f->aussenlange->TextVal(), FormatFixed(110.2362, 3));
+    EXPECT_EQ(f->UnitLabels[TFormKonfig::LengthFields - 1]->text().toStdString(), "inch");
+    EXPECT_EQ(f->Sageblattstarke->TextVal(), FormatFixed(0.173, 3));
     f->Okbutton->Click();
     for (const Key& k : keys)
         EXPECT_EQ(Ini(k.section, k.key), k.value) << k.section << " " << k.key;
     EXPECT_EQ(Ini("System", "Masseinheit"), "1");
+}
+
+TEST_F(KonfigFormTest, InchModeTakesTypedInchesAsMillimetres)
+{
+    WriteIniInt("System", "Masseinheit", 1, Konfig());
+    LoadMasseinheit();
+    TFormKonfig* f = Open();
+    // The ranges are millimetres: 50 inches of cut length is no clamp to
+    // the 9999.9 of the field, and half an inch of margin is 12.7 mm.
+    TypeNumber(f->maxSchnittlange, "50");
+    TypeNumber(f->STDSlinks, "0.5");
+    TypeNumber(f->aussenlange, "100");
+    EXPECT_DOUBLE_EQ(f->maxSchnittlange->Value(), 1270);
+    EXPECT_FALSE(f->maxSchnittlange->OutOfRange());
+    f->Okbutton->Click();
+    EXPECT_EQ(Ini("Maschine", "maxSchnittlange"), "1270.0");
+    EXPECT_EQ(Ini("STDMaterial", "Blinks"), "12.7");
+    EXPECT_EQ(Ini("Maschine", "aussenlange"), "2540.0");
 }
 
 TEST_F(KonfigFormTest, ConfirmedEditsKeepTheirTextOthersReturnToTheFormerOne)

@@ -61,25 +61,6 @@ TEST_F(KonfigTest, WriteKeepsOtherLinesAndFormatsValues)
     EXPECT_EQ(back.PosNr, 17);
 }
 
-TEST_F(KonfigTest, LengthsRoundTripThroughInches)
-{
-    // Awkward values survive mm -> inch display -> mm within the one
-    // decimal that is written.
-    MassDezimal = 3;
-    for (double mm : {2800.0, 12.7, 0.1, 4.4, 9999.9, 2070.0, 3.3}) {
-        const double back = LengthToMM(LengthToDisplay(mm));
-        EXPECT_NEAR(back, mm, 0.05) << mm;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", back);
-        char want[32];
-        std::snprintf(want, sizeof want, "%.1f", mm);
-        EXPECT_STREQ(buf, want) << mm;
-    }
-    MassDezimal = 1;
-    EXPECT_EQ(LengthToMM(2800.0), 2800.0);
-    EXPECT_EQ(LengthToDisplay(2800.0), 2800.0);
-}
-
 TEST_F(KonfigTest, InputOptionsReadAndWrite)
 {
     const std::string desk = folder_ + "Daten/Test.desk";

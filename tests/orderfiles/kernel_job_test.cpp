@@ -178,18 +178,20 @@ TEST(KernelJob, DuplicateElementNumbersFillerSwitchAndEmptyArrays)
     EXPECT_EQ(none.Job.Teile.Data, nullptr);
 }
 
-TEST(KernelJob, InchModeTakesTheEditsToMillimetres)
+TEST(KernelJob, BothUnitsGiveTheJobTheSameMillimetres)
 {
+    // The settings page's edits hold millimetres whatever they show: the
+    // configured unit does not reach the job.
     Fixture fx;
     const int oldUnit = Masseinheit;
     const int oldDec = MassDezimal;
     Masseinheit = 1;
     MassDezimal = 3;
     TOptiJob job;
-    BuildOptiJob(fx.ord, fx.mat, "Eiche", mm(10), mm(0.5), job); // 10 in, 0.5 in
+    BuildOptiJob(fx.ord, fx.mat, "Eiche", mm(2800), mm(10), job);
     Masseinheit = oldUnit;
     MassDezimal = oldDec;
-    EXPECT_EQ(job.Job.MaxMass1, 2540);                // 254.0 mm
-    EXPECT_EQ(job.Job.Platten.Data[0].RandB2, 132);   // 12.7 + 0.5 mm
-    EXPECT_EQ(job.Job.Teile.Data[0].Lange, 12345);    // record lengths are millimetres already
+    EXPECT_EQ(job.Job.MaxMass1, 28000);
+    EXPECT_EQ(job.Job.Platten.Data[0].RandB2, 105); // 10 + 0.5 mm
+    EXPECT_EQ(job.Job.Teile.Data[0].Lange, 12345);
 }

@@ -1,0 +1,101 @@
+// The sample order walked in millimetres and then in inches: the settings
+// page shows the unit, the operator moves through its fields with Tab, and
+// the run in inches writes the very NC files it writes in millimetres.
+#include "Walk.h"
+
+#include "common/Units.h"
+#include "controls/MmInch.h"
+#include "order/SettingsPage.h"
+
+#include <map>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+// Every file of the NC folder with its bytes.
+std::map<std::string, std::string> NcFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out[e.path().filename().string()] = ReadAll(e.path().string());
+    return out;
+}
+
+} // namespace
+
+class UnitsWalkTest : public Walk {
+protected:
+    void TearDown() override
+    {
+        Walk::TearDown();
+        LoadMasseinheit();
+    }
+
+    // The sample order opened and run in the unit Konfig.txt names; the
+    // plans per material and the NC files written.
+    std::map<std::string, std::string> RunSample(std::vector<int>& Plans, bool Inch)
+    {
+        Open();
+        TFormAuftr* w = OpenOrder("Unterschrank.S01");
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return {};
+        w->Run()->Clock = [] { return NcDateTime{14, 12, 2026, 10, 30, 0}; };
+        TabThroughTheSettings(w, Inch);
+        EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
+        Plans = PlansShown(w);
+        auto files = NcFiles(folder_ + "NCDaten");
+        delete main_;
+        main_ = nullptr;
+        return files;
+    }
+
+    // The settings page: the shipped lengths as the operator reads them,
+    // then every field entered and left with Tab (which stores the page
+    // into the order).
+    void TabThroughTheSettings(TFormAuftr* w, bool Inch)
+    {
+        w->Page->SelectPage(w->AuftrEinst2); // the tab touched
+        ASSERT_EQ(w->Page->ActivePage(), w->AuftrEinst2);
+        TSettingsPage* s = w->Settings;
+        auto shown = [Inch](double mm, int decimalsMM) {
+            return Inch ? FormatFixed(mm / 25.4, 3) : FormatFixed(mm, decimalsMM);
+        };
+        EXPECT_EQ(s->maxSchnittlange->TextVal(), shown(2800, 1));
+        EXPECT_EQ(s->maxSchnittbreite->TextVal(), shown(2070, 1));
+        EXPECT_EQ(s->aussenlange->TextVal(), shown(2800, 1));
+        EXPECT_EQ(s->Sageblattstarke->TextVal(), shown(4.4, 2));
+        EXPECT_EQ(s->STDSlinks->TextVal(), shown(10, 1));
+        QTest::mouseClick(s->maxSchnittlange, Qt::LeftButton);
+        ASSERT_TRUE(s->maxSchnittlange->hasFocus());
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(s->maxSchnittlange->Value(), 2800);
+        EXPECT_DOUBLE_EQ(s->STDSlinks->Value(), 10);
+    }
+};
+
+TEST_F(UnitsWalkTest, TheSampleOrderInBothUnitsWritesTheSameNcFiles)
+{
+    std::vector<int> mmPlans, inchPlans;
+    const auto mm = RunSample(mmPlans, false);
+    ASSERT_FALSE(mm.empty());
+
+    // The same program folder again, now in inches.
+    namespace fs = std::filesystem;
+    for (const char* sub : {"Auftraege", "NCDaten"}) {
+        fs::remove_all(folder_ + sub);
+        fs::copy(std::string(VELTO_SOURCE_DIR) + "/data/" + sub, folder_ + sub, fs::copy_options::recursive);
+    }
+    WriteIniInt("System", "Masseinheit", 1, folder_ + "Daten/Konfig.txt");
+    const auto inch = RunSample(inchPlans, true);
+
+    EXPECT_EQ(inchPlans, mmPlans);
+    ASSERT_EQ(inch.size(), mm.size());
+    for (const auto& [name, bytes] : mm) {
+        ASSERT_TRUE(inch.count(name)) << name;
+        EXPECT_TRUE(inch.at(name) == bytes) << name;
+    }
+}
