@@ -63,15 +63,15 @@ void ReadTestLine(const std::string& Line, TMatDat& Mat, Currency Rand)
         if (Mat.Platten.size() == before)
             break;
         TSTD& b = Mat.Platten.back();
-        const TMatParam& p = Mat.Param;
         b.Bezeichnung = PlainNumber(b.Breite);
         b.Lange = TestLange;
         b.Breite = TestBreite;
         b.Nr = 0;
-        b.Blinks = WholeMm(Rand + p.Materialstarke - p.ToleranzLangs);
-        b.Brechts = WholeMm(Rand + p.Materialstarke);
-        b.Bvorne = WholeMm(Rand + p.Materialstarke - p.ToleranzQuer);
-        b.Bhinten = WholeMm(Rand + p.Materialstarke);
+        const TBoardTrims t = StandardBoardTrims(Rand, Mat.Param);
+        b.Blinks = WholeMm(t.Links);
+        b.Brechts = WholeMm(t.Rechts);
+        b.Bvorne = WholeMm(t.Vorne);
+        b.Bhinten = WholeMm(t.Hinten);
         break;
     }
     default:
@@ -180,6 +180,15 @@ int32_t Tenths(Currency c)
 }
 
 } // namespace
+
+TBoardTrims StandardBoardTrims(Currency Rand, const TMatParam& Param)
+{
+    const Currency zero;
+    const Currency margin = Rand + Param.Materialstarke;
+    auto atLeastZero = [&](Currency c) { return std::max(c, zero); };
+    return {atLeastZero(margin - Param.ToleranzQuer), atLeastZero(margin), atLeastZero(margin - Param.ToleranzLangs),
+            atLeastZero(margin)};
+}
 
 TError MakeStklError(int Code, int32_t Id, int32_t InfoNumber, const std::string& Name)
 {

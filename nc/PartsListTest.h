@@ -20,6 +20,15 @@ namespace velto {
 inline Currency TestLange;
 inline Currency TestBreite;
 
+// The trims of a standard board in a test and in the kernel job: the
+// order's margin Rand plus the material's margin addition on every side,
+// less the tolerance across (front) and along (left). A trim below 0 would
+// cut beyond the board's edge: it is 0.
+struct TBoardTrims {
+    Currency Vorne, Hinten, Links, Rechts;
+};
+TBoardTrims StandardBoardTrims(Currency Rand, const TMatParam& Param);
+
 // Error codes of the test (a block's code is the element's code + 20,
 // except 9).
 enum : int {

@@ -2,6 +2,7 @@
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
+#include "nc/PartsListTest.h"
 
 #include <climits>
 #include <cstring>
@@ -113,7 +114,7 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
                 break;
             }
 
-    const Currency margin = STDSlinks + M.Materialstarke;
+    const TBoardTrims trims = StandardBoardTrims(STDSlinks, M);
     for (std::size_t i = 0; i < Mat.Platten.size(); ++i) {
         const TSTD& b = Mat.Platten[i];
         if (!b.STDverwenden || (b.Stuck - Currency::fromInt(b.Resstuck)).raw <= 0 || b.Lange.raw <= 0 || b.Breite.raw <= 0)
@@ -127,10 +128,10 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
         p.Bestand = 9999;
         p.Verbraucht = 0;
         p.Prioritat = static_cast<double>(b.Prioritat) / 100.0;
-        p.RandB1 = tenths(margin - M.ToleranzQuer); // front
-        p.RandB2 = tenths(margin);                  // back
-        p.RandL1 = tenths(margin - M.ToleranzLangs); // left
-        p.RandL2 = tenths(margin);                  // right
+        p.RandB1 = tenths(trims.Vorne);
+        p.RandB2 = tenths(trims.Hinten);
+        p.RandL1 = tenths(trims.Links);
+        p.RandL2 = tenths(trims.Rechts);
         p.PlattenNr = StrToIntStrict(b.Bezeichnung);
         J.Platten.push_back(p);
     }

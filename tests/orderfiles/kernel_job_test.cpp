@@ -195,3 +195,30 @@ TEST(KernelJob, BothUnitsGiveTheJobTheSameMillimetres)
     EXPECT_EQ(job.Job.Platten.Data[0].RandB2, 105); // 10 + 0.5 mm
     EXPECT_EQ(job.Job.Teile.Data[0].Lange, 12345);
 }
+
+TEST(KernelJob, BoardTrimsFromMarginAdditionAndToleranceNeverBelowZero)
+{
+    struct Case {
+        double rand, addition, tolLangs, tolQuer;
+        int front, back, left, right;
+    };
+    const Case cases[] = {
+        {10, 0.5, 1, 2, 85, 105, 95, 105},
+        {10, -12, 0, 0, 0, 0, 0, 0},  // a negative correction larger than the margin
+        {5, 0, 7.5, 5.05, 0, 50, 0, 50}, // tolerances beyond the margin
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.mat.Param.Materialstarke = mm(c.addition);
+        fx.mat.Param.ToleranzLangs = mm(c.tolLangs);
+        fx.mat.Param.ToleranzQuer = mm(c.tolQuer);
+        TOptiJob job;
+        BuildOptiJob(fx.ord, fx.mat, "Eiche", mm(2800), mm(c.rand), job);
+        const TOptiPlatte& p = job.Job.Platten.Data[0];
+        EXPECT_EQ(p.RandB1, c.front) << c.rand << " " << c.addition;
+        EXPECT_EQ(p.RandB2, c.back) << c.rand << " " << c.addition;
+        EXPECT_EQ(p.RandL1, c.left) << c.rand << " " << c.addition;
+        EXPECT_EQ(p.RandL2, c.right) << c.rand << " " << c.addition;
+    }
+}

@@ -393,3 +393,22 @@ TEST(RunController, RealKernelRunMatchesTheKernelsPlansAndPassesThePlanChecker)
     for (std::size_t i = 0; i < again.Ord.Materialien.size(); ++i)
         expectSamePlans(*f.doc.Ord.Materialien[i], *again.Ord.Materialien[i]);
 }
+
+TEST(RunController, TrimsBelowZeroRunOnTrimZero)
+{
+    // Tolerances of 15 mm against a margin of 10 mm (and a correction of
+    // -1 mm) would put two trims beyond the board's edge.
+    ProgramFolder f;
+    const std::string vmf = f.material("Eiche 19");
+    writeBytes(Materiallistenpfad + "Eiche 19.vmf", "O1000 -10 0 1250 150 150" + vmf.substr(vmf.find("\r\n")));
+    ASSERT_TRUE(f.open());
+    TRunController run(f.doc);
+    f.setup(run);
+    RunLog log;
+    log.attach(run);
+    ASSERT_FALSE(run.TestMaterials());
+    runToEnd(run, {"Eiche 19"});
+    EXPECT_TRUE(log.success) << log.key;
+    const std::string ncr = readBytes(f.ncPath("Run1#Eiche 19.ncr"));
+    EXPECT_NE(ncr.find(" s44 v0 h90 l0 r90 "), std::string::npos) << ncr.substr(0, 600);
+}
