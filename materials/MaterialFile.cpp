@@ -7,6 +7,7 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -77,10 +78,17 @@ void readSwitches(const std::string& Line, TMatParam& P)
     P.Fverwenden = digit() == 1;
 }
 
+// A one-digit switch: -1 is handled by the writers' substitutes, anything
+// else outside 0 ... 9 is held to one digit here as well.
+int switchDigit(int Value)
+{
+    return std::clamp(Value, 0, 9);
+}
+
 std::string switches(const TMatParam& P)
 {
     std::string s;
-    auto i = [&](int v) { s += num(v); };
+    auto i = [&](int v) { s += static_cast<char>('0' + switchDigit(v)); };
     auto b = [&](bool v) { s += v ? '1' : '0'; };
     i(P.Anschnitt);
     i(P.fachdrehen);
@@ -116,7 +124,7 @@ int infoIndex(char Letter)
 
 } // namespace
 
-void ReadMaterialLine(const std::string& Line, TMatDat& Mat)
+void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* Overflow)
 {
     if (Line.empty())
         return;
@@ -155,8 +163,11 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat)
         P.RestBhinten = fromUnits(fieldCurr(4, Line), 10);
         break;
     case 'M': {
-        if (Mat.Platten.size() >= MaxMatPlatten)
+        if (Mat.Platten.size() >= MaxMatPlatten) {
+            if (Overflow)
+                ++Overflow->Platten;
             break;
+        }
         TSTD b;
         b.Nr = static_cast<int32_t>(Mat.Platten.size()) + 1;
         b.Lange = fromUnits(fieldCurr(1, Line), 10);
@@ -179,8 +190,6 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat)
         break;
     }
     case 'R': {
-        if (Mat.Reste.size() >= MaxMatReste)
-            break;
         TRest r;
         r.Nr = fieldInt(1, Line);
         r.Lange = fromUnits(fieldCurr(2, Line), 10);
@@ -188,13 +197,24 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat)
         r.Stuck = fieldInt(4, Line);
         r.Resteverwenden = fieldInt(5, Line) != 1;
         r.ResStuck = fieldInt(6, Line);
-        if (r.Lange.raw != 0 && r.Breite.raw != 0 && r.Stuck != 0)
-            Mat.Reste.push_back(r);
+        // A remnant without size or count is dropped anyway; only a real one
+        // is lost to a full list.
+        if (r.Lange.raw == 0 || r.Breite.raw == 0 || r.Stuck == 0)
+            break;
+        if (Mat.Reste.size() >= MaxMatReste) {
+            if (Overflow)
+                ++Overflow->Reste;
+            break;
+        }
+        Mat.Reste.push_back(r);
         break;
     }
     case 'F': {
-        if (Mat.Fullteile.size() >= MaxMatFullteile)
+        if (Mat.Fullteile.size() >= MaxMatFullteile) {
+            if (Overflow)
+                ++Overflow->Fullteile;
             break;
+        }
         TFullteil f;
         f.Nr = fieldInt(1, Line);
         int field = 2;
@@ -213,15 +233,15 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat)
     }
 }
 
-void ReadMaterialFile(int Handle, TMatDat& Mat)
+void ReadMaterialFile(int Handle, TMatDat& Mat, TMaterialOverflow* Overflow)
 {
     std::string line;
     while (ReadFileLine(Handle, line) > 0)
-        ReadMaterialLine(line, Mat);
+        ReadMaterialLine(line, Mat, Overflow);
     MakeRemnantNumbersDistinct(Mat);
 }
 
-bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber)
+bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber, TMaterialOverflow* Overflow)
 {
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -229,7 +249,7 @@ bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumbe
             *errorNumber = errno;
         return false;
     }
-    ReadMaterialFile(fd, Mat);
+    ReadMaterialFile(fd, Mat, Overflow);
     ::close(fd);
     if (errorNumber)
         *errorNumber = 0;
@@ -256,7 +276,7 @@ void MakeRemnantNumbersDistinct(TMatDat& Mat)
     }
 }
 
-void SubstituteUnsetSwitches(TMatParam& Param)
+void NormalizeSwitches(TMatParam& Param)
 {
     if (Param.Anschnitt == -1)
         Param.Anschnitt = 2;
@@ -264,6 +284,8 @@ void SubstituteUnsetSwitches(TMatParam& Param)
         Param.Optimierungsstufe = 1;
     if (Param.Beschickung == -1)
         Param.Beschickung = 0;
+    for (int* v : {&Param.Anschnitt, &Param.fachdrehen, &Param.Optimierungsstufe, &Param.Beschickung})
+        *v = switchDigit(*v);
 }
 
 std::string FormatMaterialFile(const TMatDat& Mat, int Version)
@@ -311,13 +333,13 @@ std::string FormatMaterialFile(const TMatDat& Mat, int Version)
 
 bool WriteMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber)
 {
-    SubstituteUnsetSwitches(Mat.Param);
+    NormalizeSwitches(Mat.Param);
     return writeFileAtomic(FileName, FormatMaterialFile(Mat), errorNumber);
 }
 
 bool CreateMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber)
 {
-    SubstituteUnsetSwitches(Mat.Param);
+    NormalizeSwitches(Mat.Param);
     return createFileExclusive(FileName, FormatMaterialFile(Mat), errorNumber);
 }
 

@@ -31,19 +31,29 @@ inline constexpr std::size_t MaxMatFullteile = 1000;
 
 // ---- Reading ----
 
+// The board, remnant and filler lines a reader skipped because its list was
+// full. A file with any of them must not be written back from what was
+// read: the rewrite would drop them.
+struct TMaterialOverflow {
+    std::size_t Platten = 0, Reste = 0, Fullteile = 0;
+    bool Any() const { return Platten + Reste + Fullteile > 0; }
+};
+
 // Takes one line of a material file into Mat: O, P, info, Q and B lines
 // overwrite, M, R and F lines append (within the limits; a remnant only when
 // its length, width and count are all non-zero). Other lines are ignored.
-void ReadMaterialLine(const std::string& Line, TMatDat& Mat);
+// A line the full list could not take is counted in Overflow.
+void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* Overflow = nullptr);
 
 // Reads every line of an open material file (a file descriptor positioned at
 // the start) into Mat, then makes the remnant numbers distinct. Mat is not
 // cleared first: the caller hands in a fresh record.
-void ReadMaterialFile(int Handle, TMatDat& Mat);
+void ReadMaterialFile(int Handle, TMatDat& Mat, TMaterialOverflow* Overflow = nullptr);
 
 // Opens, reads and closes the file. False (errorNumber set) when it cannot be
 // opened; Mat is then untouched.
-bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
+bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr,
+                      TMaterialOverflow* Overflow = nullptr);
 
 // Remnant numbers made distinct, as the material window does after reading:
 // for each remnant i, a later remnant with the same number is raised by 1 and
@@ -52,9 +62,12 @@ void MakeRemnantNumbersDistinct(TMatDat& Mat);
 
 // ---- Writing ----
 
-// The three integer switches written as one digit have a stand-in for "not
-// configured" (-1); writers put 2, 1 and 0 in its place and keep that value.
-void SubstituteUnsetSwitches(TMatParam& Param);
+// The four integer switches are written as one digit each. Three of them
+// have a stand-in for "not configured" (-1), which becomes 2, 1 and 0; any
+// other value outside 0 ... 9 (a configured Anschnitt=12) is taken to the
+// nearest digit, because a second digit would shift every later switch of
+// the file. The record keeps the values written.
+void NormalizeSwitches(TMatParam& Param);
 
 // The whole file as bytes in the system code page with CR LF line ends.
 // Version is the O line's format number (the material master import writes
@@ -64,8 +77,8 @@ void SubstituteUnsetSwitches(TMatParam& Param);
 std::string FormatMaterialFile(const TMatDat& Mat, int Version = MatFileVersion);
 
 // Rewrites (or creates) the material file through the safe writer: the old
-// file stays as it was when anything fails. Substitutes the unset switches in
-// Mat first. errorNumber receives the operating-system error on failure.
+// file stays as it was when anything fails. Normalizes the switches in Mat
+// first. errorNumber receives the operating-system error on failure.
 bool WriteMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
 
 // Creates a new material file; fails (EEXIST) when a file of that name exists

@@ -29,24 +29,6 @@ bool readBytes(const std::string& Path, std::string& Bytes)
     return !in.bad();
 }
 
-// Lines of the file beyond the limits a rewrite keeps.
-bool exceedsLimits(const std::string& Bytes)
-{
-    std::size_t m = 0, r = 0, f = 0;
-    std::size_t start = 0;
-    while (start < Bytes.size()) {
-        const char c = Bytes[start];
-        m += c == 'M';
-        r += c == 'R';
-        f += c == 'F';
-        const std::size_t lf = Bytes.find('\n', start);
-        if (lf == std::string::npos)
-            break;
-        start = lf + 1;
-    }
-    return m > MaxMatPlatten || r > MaxMatReste || f > MaxMatFullteile;
-}
-
 void notBooked(TOrderUi* Ui, const std::string& Path)
 {
     ShowMessage(Ui, fileNamePart(Path) + "\r" + NotBooked, ProgName, MbIconInformation);
@@ -61,7 +43,7 @@ bool WriteNewMaterialFile(TOrdDat& Ord, const std::string& Material, std::size_t
         ShowMessage(Ui, NoCreat1 + " " + MaterialFileName(Material) + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
     }
-    SubstituteUnsetSwitches(DefMatParam);
+    NormalizeSwitches(DefMatParam);
     TMatDat mat;
     mat.Param = DefMatParam;
     // a new file carries no corrections and no tolerances
@@ -191,9 +173,11 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
             ShowMessage(Ui, fileNamePart(path) + " " + Writeprotect1 + "\r" + NotBooked, ProgName, MbIconInformation);
             continue;
         }
-        std::string bytes;
+        // A file with more boards, remnants or filler parts than a rewrite
+        // keeps is not booked: the rewrite would drop them.
         TMatDat mat;
-        bool ok = readBytes(path, bytes) && !exceedsLimits(bytes) && ReadMaterialFile(path, mat);
+        TMaterialOverflow overflow;
+        bool ok = ReadMaterialFile(path, mat, nullptr, &overflow) && !overflow.Any();
         if (ok) {
             if (Materialbuchen) {
                 for (TSTD& board : mat.Platten) {

@@ -198,6 +198,63 @@ TEST(MaterialFile, WriterTruncatesSubstitutesAndSanitises)
     EXPECT_EQ(back.Fullteile[0].Lange, mm(10)); // fields after the text stay in place
 }
 
+TEST(MaterialFile, EachSwitchStaysOneDigitWhenWritten)
+{
+    // Configured values beyond one digit (Anschnitt=12 in Konfig.txt or a
+    // material master import) would shift every later switch.
+    struct Case {
+        int anschnitt, fachdrehen, stufe, beschickung;
+        const char* digits;
+    } const cases[] = {
+        {12, 3, 1, 0, "93100000000000000001"},
+        {-1, 10, -1, -1, "29100000000000000001"},
+        {-7, -2, 55, 99, "00900009000000000001"},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/s.vmf";
+    for (const Case& c : cases) {
+        TMatDat m;
+        m.Param.Anschnitt = c.anschnitt;
+        m.Param.fachdrehen = c.fachdrehen;
+        m.Param.Optimierungsstufe = c.stufe;
+        m.Param.Beschickung = c.beschickung;
+        m.Param.Fverwenden = true;
+        ASSERT_TRUE(WriteMaterialFile(path, m));
+        const std::string bytes = readBytes(path);
+        EXPECT_NE(bytes.find(std::string("\"") + c.digits + "\" 0 0\r\n"), std::string::npos) << c.digits;
+        TMatDat back;
+        ASSERT_TRUE(ReadMaterialFile(path, back));
+        // The record keeps what was written, and reading gives it back.
+        EXPECT_EQ(back.Param.Anschnitt, m.Param.Anschnitt);
+        EXPECT_EQ(back.Param.fachdrehen, m.Param.fachdrehen);
+        EXPECT_EQ(back.Param.Optimierungsstufe, m.Param.Optimierungsstufe);
+        EXPECT_EQ(back.Param.Beschickung, m.Param.Beschickung);
+        EXPECT_TRUE(back.Param.Fverwenden) << c.digits;
+    }
+}
+
+TEST(MaterialFile, LinesBeyondTheListsAreCounted)
+{
+    TMatDat m;
+    TMaterialOverflow over;
+    for (std::size_t i = 0; i < MaxMatPlatten + 2; ++i)
+        ReadMaterialLine("M1000 1000 10 0 0 0 0 0 0 0", m, &over);
+    for (std::size_t i = 0; i < MaxMatReste; ++i)
+        ReadMaterialLine("R1 100 100 1 0 0", m, &over);
+    // A remnant without a size is dropped by every reader, full list or not.
+    ReadMaterialLine("R1 0 100 1 0 0", m, &over);
+    EXPECT_EQ(over.Reste, 0u);
+    ReadMaterialLine("R1 100 100 1 0 0", m, &over);
+    for (std::size_t i = 0; i < MaxMatFullteile; ++i)
+        ReadMaterialLine("F1 \"a\" 10 20 3 0 0 0", m, &over);
+    EXPECT_EQ(over.Platten, 2u);
+    EXPECT_EQ(over.Reste, 1u);
+    EXPECT_EQ(over.Fullteile, 0u);
+    EXPECT_TRUE(over.Any());
+    EXPECT_EQ(m.Platten.size(), MaxMatPlatten);
+    EXPECT_EQ(m.Fullteile.size(), MaxMatFullteile);
+}
+
 TEST(MaterialFile, NewFileIsCreatedExclusively)
 {
     QTemporaryDir dir;

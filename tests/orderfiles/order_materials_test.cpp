@@ -241,6 +241,48 @@ TEST(OrderMaterials, BookingLeavesFilesHeldElsewhereUnchanged)
     EXPECT_EQ(m.Platten[1].Lange, mm(3000)); // boards not booked this time
 }
 
+// A file with as many boards, remnants and filler parts as a rewrite keeps
+// is booked and keeps every line; one line more is refused and the file
+// stays as it was, never rewritten shorter.
+TEST(OrderMaterials, BookingRefusesAFileBeyondTheLists)
+{
+    struct Case {
+        std::size_t boards, remnants, fillers;
+        bool over;
+    } const cases[] = {
+        {MaxMatPlatten, MaxMatReste, MaxMatFullteile, false},
+        {MaxMatPlatten + 1, 0, 0, true},
+        {1, MaxMatReste + 1, 0, true},
+        {1, 0, MaxMatFullteile + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.boards) + "/" + std::to_string(c.remnants) + "/" + std::to_string(c.fillers));
+        MaterialFolder f;
+        std::string bytes = "O1000 5 -3 1250 10 10\r\n";
+        for (std::size_t i = 0; i < c.boards; ++i)
+            bytes += "M30000 20700 100 0 0 0 0 0 0 0 \"2070\"\r\n";
+        for (std::size_t i = 0; i < c.remnants; ++i)
+            bytes += "R" + std::to_string(i + 1) + " 10000 5000 2 0 0\r\n";
+        for (std::size_t i = 0; i < c.fillers; ++i)
+            bytes += "F" + std::to_string(i + 1) + " \"T\" 3000 500 5 0 0 1\r\n";
+        writeBytes(f.t.file("Eiche.vmf"), bytes);
+        TOrdDat ord;
+        ord.Param.aussenlange = mm(1000);
+        ord.Materialien.push_back(bookingRecord());
+        RecordingUi ui;
+        EXPECT_EQ(BookMaterials(ord, {"Eiche"}, true, true, &ui), c.over ? 0 : 1);
+        EXPECT_EQ(ui.texts.size(), c.over ? 1u : 0u);
+        TMatDat m;
+        TMaterialOverflow over;
+        ASSERT_TRUE(ReadMaterialFile(f.t.file("Eiche.vmf"), m, nullptr, &over));
+        EXPECT_EQ(over.Any(), c.over);
+        if (c.over)
+            EXPECT_EQ(readBytes(f.t.file("Eiche.vmf")), bytes);
+        else
+            EXPECT_EQ(m.Platten.size() + m.Reste.size() + m.Fullteile.size(), c.boards + c.remnants + c.fillers);
+    }
+}
+
 TEST(OrderMaterials, MarginAndGapControl)
 {
     MaterialFolder f;
