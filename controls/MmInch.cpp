@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <charconv>
 #include <cmath>
@@ -92,7 +93,9 @@ void TMmInch::SetValue(double x)
         value_ = x;
     else
         RangeStep(x);
-    if (!readOnly_ && hasFocus()) {
+    // An entered field shows its text, also while another window has the
+    // focus for a moment.
+    if (!readOnly_ && (hasFocus() || entered_)) {
         RefreshText();
     } else if (PaintPromt) {
         repaint();
@@ -190,6 +193,11 @@ void TMmInch::SetEnabled(bool v)
 
 bool TMmInch::TakeOver()
 {
+    // An OnOutOfRange handler that opens a message takes the focus away,
+    // which would take the same text over again.
+    if (takingOver_)
+        return false;
+    const QScopedValueRollback busy(takingOver_, true);
     const QString t = text();
     double x;
     if (t.toStdString() == DisplayText()) {
@@ -425,19 +433,31 @@ void TMmInch::mousePressEvent(QMouseEvent* e)
     }
 }
 
+bool TMmInch::CommitTyped()
+{
+    // Only an entered field holds typing. A text that is Value's own is
+    // nothing typed: Value stays exactly as it is (and a stored value
+    // beyond the limits is not clamped).
+    if (readOnly_ || !entered_ || text().toStdString() == DisplayText())
+        return false;
+    const bool changed = TakeOver();
+    if (changed && OnNewValue)
+        OnNewValue(this);
+    return changed;
+}
+
 void TMmInch::focusOutEvent(QFocusEvent* e)
 {
+    // What was typed is kept however the field loses the focus: by Tab, by
+    // a click on another control or a button, to a menu or another window.
     // Losing the focus to another window or a pop-up is no exit from the
-    // field: the focus comes back to it.
+    // field (the focus comes back to it), so OnExit does not fire then.
+    CommitTyped();
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
         QLineEdit::focusOutEvent(e);
         return;
     }
     entered_ = false;
-    if (!ValEnterOnly) {
-        if (TakeOver() && OnNewValue)
-            OnNewValue(this);
-    }
     RefreshText();
     QLineEdit::focusOutEvent(e);
     if (OnExit)

@@ -35,7 +35,6 @@ public:
     void SetValDezINCH(int v);
     bool ValINCH() const { return inch_; }
     void SetValINCH(bool v);
-    bool ValEnterOnly = true;
     double ValKorrMM = 1.0;
     double ValKorrInch = 25.4;
     bool PaintPromt = false;
@@ -76,6 +75,11 @@ public:
 
     // The edit text refreshed from Value.
     void RefreshText();
+    // Takes over the text being typed, as Enter and leaving the field do;
+    // OnNewValue fires when that changed Value. For commands that read
+    // Value while the field still has the focus (a shortcut, a button that
+    // takes no focus). True when Value changed.
+    bool CommitTyped();
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
@@ -118,6 +122,7 @@ private:
     bool entered_ = false;
     bool firstPress_ = false;
     bool creating_ = false;
+    bool takingOver_ = false;
     TAlignment alignment_ = taRightJustify;
     TBorderStyle border_ = bsSingle;
     TColor color_ = clWindow;

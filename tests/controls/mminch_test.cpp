@@ -4,6 +4,8 @@
 #include "TestUtil.h"
 
 #include <QTest>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -222,20 +224,49 @@ TEST_F(MmInchTest, InchValuesSurviveBeingTakenBackWithoutDrift)
     EXPECT_EQ(edit->Value(), 2800);
 }
 
-TEST_F(MmInchTest, LeavingTakesOverOnlyWithoutEnterOnly)
+TEST_F(MmInchTest, TypingIsKeptHoweverTheFieldIsLeft)
 {
-    Limits(1000, 0, 0);
+    Limits(1000, 0, 1);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    } const cases[] = {
+        {"Tab", [&] { Key(Qt::Key_Tab); }},
+        {"a click on another field", [&] { QTest::mouseClick(next, Qt::LeftButton); }},
+        {"focus given away", [&] { next->setFocus(Qt::OtherFocusReason); }},
+        {"another window", [&] {
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             QTRY_VERIFY(!window.isActiveWindow());
+             window.activateWindow();
+             QTRY_VERIFY(window.isActiveWindow());
+         }},
+    };
+    double expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Enter();
+        expected += 1.5;
+        Type(QByteArray::number(expected, 'f', 1).constData());
+        const int before = newValues;
+        c.leave();
+        EXPECT_EQ(edit->Value(), expected);
+        EXPECT_EQ(newValues, before + 1);
+    }
+    // A command that reads the field while it keeps the focus takes the
+    // typing over first; a value shown but not typed stays exact, even
+    // beyond the limits.
     Enter();
     Type("7");
-    next->setFocus();
-    EXPECT_EQ(edit->Value(), 0);
-    EXPECT_EQ(Text(), "0");
-    edit->ValEnterOnly = false;
-    Enter();
-    Type("7");
-    next->setFocus();
+    EXPECT_TRUE(edit->CommitTyped());
     EXPECT_EQ(edit->Value(), 7);
-    EXPECT_EQ(newValues, 1);
+    edit->BeepOnlyEnter = true;
+    edit->SetValue(2500.04);
+    EXPECT_FALSE(edit->CommitTyped());
+    next->setFocus();
+    EXPECT_EQ(edit->Value(), 2500.04);
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(MmInchTest, HandDrawnNumberAndEnabledStates)

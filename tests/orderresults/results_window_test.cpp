@@ -412,6 +412,17 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     const std::string now = ReadAll(file);
     EXPECT_EQ(now.substr(0, now.find("\r\n")), "O1000 12 4 1250 10 10");
     EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
+
+    // Typed into the field and confirmed by a tap on OK, without Enter: the
+    // typed value is what the file gets.
+    QTest::mouseClick(p->ZEQRPanelClickBm3, Qt::LeftButton);
+    ASSERT_FALSE(p->ContrPnl->isHidden());
+    QTest::mouseClick(p->MmInch1, Qt::LeftButton);
+    QTest::keyClicks(p->MmInch1, QString::number(margin + 12.5, 'f', 1));
+    QTest::mouseClick(p->ZEQRPanelClickBm4, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(p->ContrPnl->isHidden());
+    const std::string typed = ReadAll(file);
+    EXPECT_EQ(typed.substr(0, typed.find("\r\n")), "O1000 125 4 1250 10 10");
 }
 
 TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)
