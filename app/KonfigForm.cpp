@@ -67,26 +67,6 @@ TFormKonfig::TColorChooser& ColorChooser()
     return chooser;
 }
 
-// The radio buttons of a group in creation order: the checked one's index,
-// -1 when none is checked.
-int GetRadioIndex(std::initializer_list<TZEQRadioButton*> group)
-{
-    int i = 0;
-    for (TZEQRadioButton* b : group) {
-        if (b->Checked())
-            return i;
-        ++i;
-    }
-    return -1;
-}
-
-void SetRadioIndex(std::initializer_list<TZEQRadioButton*> group, int index)
-{
-    int i = 0;
-    for (TZEQRadioButton* b : group)
-        b->SetChecked(i++ == index);
-}
-
 const char* const X = "    X";
 
 // A touch button that shows a picture instead of a caption.
@@ -648,7 +628,7 @@ void TFormKonfig::LoadSettings()
     EDatImp->setText(Q(s.Importpfad));
     EDatDisk->setText(Q(s.Diskdrive));
     // Any unit other than 0 is inches, as everywhere else in the program.
-    SetRadioIndex({Masssystemmm, Masssysteminch}, s.Masseinheit != 0 ? 1 : 0);
+    SetRadioIndex(Masssystem, s.Masseinheit != 0 ? 1 : 0);
     Touchtast->SetChecked(s.Touchkeyboard);
     elementColor_ = s.Elementfarbe;
     fillerColor_ = s.Fullteilfarbe;
@@ -659,7 +639,7 @@ void TFormKonfig::LoadSettings()
     Sageblattstarke->SetValue(s.Sageblattstarke);
     STDSlinks->SetValue(s.STDSlinks);
     aussenlange->SetValue(s.aussenlange);
-    SetRadioIndex({Drehbarkeitnein, Drehbarkeitja, Drehbarkeitwahlfrei}, s.Drehbarkeit);
+    SetRadioIndex(Drehbarkeit, s.Drehbarkeit);
     for (int i = 0; i < 10; ++i)
         INfo[i]->setText(Q(s.Info[static_cast<std::size_t>(i)]));
     Reservieren->SetChecked(s.Reservieren);
@@ -696,8 +676,7 @@ void TFormKonfig::SaveSettings()
     s.Datenexportpfad = S(EDatExp->text());
     s.Importpfad = S(EDatImp->text());
     s.Diskdrive = S(EDatDisk->text());
-    const int unit = GetRadioIndex({Masssystemmm, Masssysteminch});
-    s.Masseinheit = unit < 0 ? 0 : unit;
+    s.Masseinheit = GetRadioIndex(Masssystem);
     s.Touchkeyboard = Touchtast->Checked();
     s.Elementfarbe = elementColor_;
     s.Fullteilfarbe = fillerColor_;
@@ -707,7 +686,7 @@ void TFormKonfig::SaveSettings()
     s.Sageblattstarke = Sageblattstarke->Value();
     s.STDSlinks = STDSlinks->Value();
     s.aussenlange = aussenlange->Value();
-    s.Drehbarkeit = std::max(0, GetRadioIndex({Drehbarkeitnein, Drehbarkeitja, Drehbarkeitwahlfrei}));
+    s.Drehbarkeit = GetRadioIndex(Drehbarkeit);
     for (int i = 0; i < 10; ++i)
         s.Info[static_cast<std::size_t>(i)] = S(INfo[i]->text());
     s.Reservieren = Reservieren->Checked();
@@ -1118,8 +1097,7 @@ void TFormKonfig::LoadPrintHeader()
     Uberschrift->setFont(HeaderFont(title, Uberschrift->font()));
     const int pos = GetLabelInt(6, 0, title);
     const int index = pos == 0 ? 1 : pos == 1 ? 0 : 2;
-    for (int i = 0; i < 3; ++i)
-        POSButtons[i]->SetChecked(i == index);
+    SetRadioIndex(POS, index);
     ZEQRadioButton3Click(index);
 }
 
@@ -1157,10 +1135,7 @@ void TFormKonfig::SaveHeaderBlock(const std::string& Section)
     const std::string old7 = ReadIniStr(Section, "7", "", F);
     const std::string keep4 = GetLabelValue(4, old7);
     const std::string keep5 = GetLabelValue(5, old7);
-    int index = 1;
-    for (int i = 0; i < 3; ++i)
-        if (POSButtons[i]->Checked())
-            index = i;
+    const int index = GetRadioIndex(POS);
     const std::string align = index == 0 ? "1" : index == 1 ? "0" : "2";
     WriteIniStr(Section, "6", "POSY:37; XSTART:6; XEND:-1; WIDTH:10", F);
     WriteIniStr(Section, "7",

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <vector>
+
 namespace velto {
 
 TZEQRadioButton::TZEQRadioButton(QWidget* parent) : TZEQRPB(parent)
@@ -35,20 +37,53 @@ void TZEQRadioButton::PaintIndicator(QPainter& p, int y0)
     }
 }
 
+namespace {
+
+std::vector<TZEQRadioButton*> RadioGroup(const QWidget* Box)
+{
+    std::vector<TZEQRadioButton*> group;
+    if (!Box)
+        return group;
+    for (QObject* o : Box->children())
+        if (auto* r = qobject_cast<TZEQRadioButton*>(o))
+            group.push_back(r);
+    return group;
+}
+
+} // namespace
+
+void CheckRadioButton(TZEQRadioButton* Button)
+{
+    if (!Button)
+        return;
+    // Buttons are told apart by identity, so unnamed ones clear too.
+    for (TZEQRadioButton* other : RadioGroup(Button->parentWidget()))
+        if (other != Button && other->Checked())
+            other->SetChecked(false);
+    if (!Button->Checked())
+        Button->SetChecked(true);
+}
+
+void SetRadioIndex(QWidget* Box, int Index)
+{
+    const std::vector<TZEQRadioButton*> group = RadioGroup(Box);
+    if (Index >= 0 && Index < static_cast<int>(group.size()))
+        CheckRadioButton(group[static_cast<std::size_t>(Index)]);
+}
+
+int GetRadioIndex(const QWidget* Box)
+{
+    const std::vector<TZEQRadioButton*> group = RadioGroup(Box);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (group[i]->Checked())
+            return static_cast<int>(i);
+    return 0;
+}
+
 void TZEQRadioButton::Select(bool MayCheck)
 {
-    if (!checked_ && MayCheck)
-        checked_ = true;
-    if (checked_) {
-        // The group: radio buttons of the same parent in the same window.
-        // Buttons are told apart by identity, so unnamed ones clear too.
-        for (TZEQRadioButton* other : window()->findChildren<TZEQRadioButton*>()) {
-            if (other == this || other->parentWidget() != parentWidget() || other->window() != window())
-                continue;
-            other->checked_ = false;
-            other->repaint();
-        }
-    }
+    if (MayCheck || checked_)
+        CheckRadioButton(this);
     setFocus(Qt::OtherFocusReason);
     repaint();
 }

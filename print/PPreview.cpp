@@ -245,20 +245,16 @@ TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
         static_cast<TZEQRadioButton*>(l.Radio)->OnClick = [this, handler](QObject*) { (this->*handler)(); };
     }
     // The picture button checks its radio button as a press on it would.
-    const auto checkOnly = [this](TZEQRadioButton* r) {
-        for (TZEQRadioButton* o : {pro25, pro50, pro100, pro150, pro200, prowidth, proheigth, prowholepage})
-            o->SetChecked(o == r);
-    };
-    ZEQRPanelBm3->OnClick = [this, checkOnly](QObject*) {
-        checkOnly(prowidth);
+    ZEQRPanelBm3->OnClick = [this](QObject*) {
+        CheckRadioButton(prowidth);
         ZoomPageWidthClick();
     };
-    ZEQRPanelBm4->OnClick = [this, checkOnly](QObject*) {
-        checkOnly(proheigth);
+    ZEQRPanelBm4->OnClick = [this](QObject*) {
+        CheckRadioButton(proheigth);
         ZoomPageHeightClick();
     };
-    ZEQRPanelBm5->OnClick = [this, checkOnly](QObject*) {
-        checkOnly(prowholepage);
+    ZEQRPanelBm5->OnClick = [this](QObject*) {
+        CheckRadioButton(prowholepage);
         ZoomWholePageClick();
     };
     ZEQRPanelBm1->OnClick = [this](QObject*) { FilePrintClick(); };
@@ -373,8 +369,7 @@ void TPPForm::ZoomPopupClick()
     case TPrintPreview::zsZoomToHeight: r = proheigth; break;
     case TPrintPreview::zsZoomToFit: r = prowholepage; break;
     }
-    if (r)
-        r->SetChecked(true);
+    CheckRadioButton(r);
 }
 
 void TPPForm::FilePrintClick()

@@ -117,6 +117,29 @@ TEST(RadioButton, GroupsAreSiblingsOfOneWindow)
     EXPECT_FALSE(b->Checked());
 }
 
+TEST(RadioButton, IndexOfAGroupAndAnUnknownIndexKeepsTheChoice)
+{
+    QWidget box, other;
+    TZEQRadioButton* group[3];
+    for (auto*& r : group)
+        r = new TZEQRadioButton(&box);
+    auto* stranger = new TZEQRadioButton(&other);
+    stranger->SetChecked(true);
+    EXPECT_EQ(GetRadioIndex(&box), 0); // none checked
+    SetRadioIndex(&box, 2);
+    EXPECT_TRUE(group[2]->Checked());
+    EXPECT_EQ(GetRadioIndex(&box), 2);
+    for (int unknown : {3, -1, 7}) {
+        SetRadioIndex(&box, unknown);
+        EXPECT_EQ(GetRadioIndex(&box), 2) << unknown;
+        EXPECT_FALSE(group[0]->Checked() || group[1]->Checked());
+    }
+    SetRadioIndex(&box, 1);
+    EXPECT_FALSE(group[2]->Checked());
+    EXPECT_EQ(GetRadioIndex(&box), 1);
+    EXPECT_TRUE(stranger->Checked()); // another group
+}
+
 TEST(RadioButton, DrawsTheDotWhenChecked)
 {
     TZEQRadioButton r;
