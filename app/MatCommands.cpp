@@ -7,6 +7,7 @@
 #include "app/MatForm.h"
 #include "app/MatStammForm.h"
 #include "materials/MaterialFile.h"
+#include "materials/MaterialOpen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
@@ -18,9 +19,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace velto {
 
@@ -39,17 +37,6 @@ std::string MaterialChoice(const std::string& Chosen)
     return found.empty() ? name : found;
 }
 
-
-// A window that holds its file shared with nobody (after saving it) keeps
-// even readers out.
-bool MayOpenForReading(const std::string& Path)
-{
-    static const int probe = 0;
-    if (!FileRegistry::instance().acquire(Path, &probe, FileShare::ReadOnly))
-        return false;
-    FileRegistry::instance().release(Path, &probe);
-    return true;
-}
 
 } // namespace
 
@@ -104,28 +91,14 @@ void TFormMain::MMMatoffnenClick()
             continue;
         int fd = -1;
         bool readOnly = false;
-        if (isWriteProtected(name)) {
-            if (ZEQBox1->MessageBox(name + " " + Writeprotect3 + "\n" + writeprotect2, MsgBoxCaption,
-                                    MB_YESNO | MB_ICONWARNING) != IDYES)
-                continue;
-            fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || !MayOpenForReading(name)) {
-                if (fd >= 0)
-                    ::close(fd);
-                ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
-                return;
-            }
-            readOnly = true;
-        } else {
-            // Held for writing by nobody else: not by another window, not
-            // by another instance.
-            if (FileRegistry::instance().mayWrite(name))
-                fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0) {
-                ZEQBox1->MessageBox(name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
-                return;
-            }
-        }
+        const auto opened = OpenMaterialForWindow(
+            name, TMaterialOpenRule::AskWhenWriteProtected,
+            [this](const std::string& Text, int Flags) { return ZEQBox1->MessageBox(Text, MsgBoxCaption, Flags); }, fd,
+            readOnly);
+        if (opened == TMaterialOpenResult::Declined)
+            continue;
+        if (opened == TMaterialOpenResult::Failed)
+            return;
         TFormMat* w = CreateMaterialWindow();
         w->SetMaterialFileName(name);
         w->ReadMaterialFile(fd, readOnly);

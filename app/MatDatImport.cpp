@@ -218,20 +218,7 @@ bool IsMatDatFileName(const std::string& FileName)
 
 std::string MatDatOLine(Currency Materialstarke)
 {
-    // The shortest form of the value: no trailing zeros, no separator for a
-    // whole number.
-    std::string v = Currency::mulInt(Materialstarke, 10).format(4, ".");
-    const std::size_t dot = v.find('.');
-    if (dot != std::string::npos) {
-        while (!v.empty() && v.back() == '0')
-            v.pop_back();
-        if (v.back() == '.')
-            v.pop_back();
-        else
-            v.replace(dot, 1, DecimalSeparator());
-    }
-    if (v == "-0")
-        v = "0";
+    const std::string v = CurrToStr(Currency::mulInt(Materialstarke, 10));
     return "O9999 " + v;
 }
 

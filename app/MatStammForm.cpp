@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "app/MatForm.h"
 #include "materials/MaterialFile.h"
+#include "materials/MaterialOpen.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -37,21 +38,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The shortest decimal form of a value with the system's decimal separator.
-std::string CurrText(Currency c)
-{
-    const std::string& sep = DecimalSeparator();
-    std::string s = c.format(4, sep);
-    const auto p = s.find(sep);
-    if (p != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (s.size() == p + sep.size())
-            s.erase(p);
-    }
-    return s;
-}
-
 constexpr int PathRole = Qt::UserRole + 1;
 
 Currency Field(int N, const std::string& Line)
@@ -59,17 +45,6 @@ Currency Field(int N, const std::string& Line)
     return GetFieldCurr(N, Line);
 }
 
-
-// A window that holds its file shared with nobody (after saving it) keeps
-// even readers out.
-bool MayOpenForReading(const std::string& Path)
-{
-    static const int probe = 0;
-    if (!FileRegistry::instance().acquire(Path, &probe, FileShare::ReadOnly))
-        return false;
-    FileRegistry::instance().release(Path, &probe);
-    return true;
-}
 
 } // namespace
 
@@ -222,13 +197,13 @@ void TFormMatStamm::BuildTree()
     for (std::size_t i = 0; i < Mats.size(); ++i) {
         const TMats& m = Mats[i];
         auto* root = new QTreeWidgetItem(TreeView1);
-        root->setText(0, Q(m.Name + " (" + CurrText(MMToDisplay(m.Materialstarke)) + " " + MassText + ")"));
+        root->setText(0, Q(m.Name + " (" + CurrToStr(MMToDisplay(m.Materialstarke)) + " " + MassText + ")"));
         // The node keeps its file, so that a name with "(" still names it.
         root->setData(0, PathRole, Q(i < paths_.size() ? paths_[i] : std::string()));
         for (const TFormats& f : m.Formate) {
             auto* child = new QTreeWidgetItem(root);
-            child->setText(0, Q(format + ": " + CurrText(f.Stuck) + "   " + CurrText(LengthMToDisplay(f.Lange / 1000)) +
-                                MeterText + "   " + CurrText(LengthMToDisplay(f.Breite / 1000)) + MeterText));
+            child->setText(0, Q(format + ": " + CurrToStr(f.Stuck) + "   " + CurrToStr(LengthMToDisplay(f.Lange / 1000)) +
+                                MeterText + "   " + CurrToStr(LengthMToDisplay(f.Breite / 1000)) + MeterText));
         }
     }
 }
@@ -249,24 +224,14 @@ void TFormMatStamm::OffnenClick()
     const std::string path = SelectedPath();
     if (path.empty() || !fileExists(path))
         return;
-    const bool writable = !isWriteProtected(path);
-    bool readOnly = false;
     int fd = -1;
-    if (writable && FileRegistry::instance().mayWrite(path))
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        if (ZEQBox1->MessageBox(path + " " + Writeprotect1 + "\n" + writeprotect2, MsgBoxCaption,
-                                MB_YESNO | MB_ICONWARNING) != IDYES)
-            return;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || !MayOpenForReading(path)) {
-            if (fd >= 0)
-                ::close(fd);
-            ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
-            return;
-        }
-        readOnly = true;
-    }
+    bool readOnly = false;
+    if (OpenMaterialForWindow(
+            path, TMaterialOpenRule::AskWhenNotWritable,
+            [this](const std::string& Text, int Flags) { return ZEQBox1->MessageBox(Text, MsgBoxCaption, Flags); }, fd,
+            readOnly)
+        != TMaterialOpenResult::Opened)
+        return;
     TFormMat* w = CreateMaterialWindow ? CreateMaterialWindow() : nullptr;
     if (!w) {
         w = new TFormMat(nullptr);

@@ -130,6 +130,22 @@ std::string FormatPrice(Currency Value) { return formatted(Value, 2); }
 
 std::string FormatDecimal1(Currency Value) { return formatted(Value, 1); }
 
+std::string CurrToStr(Currency Value) { return CurrToStr(Value, DecimalSeparator()); }
+
+std::string CurrToStr(Currency Value, const std::string& Separator)
+{
+    std::string s = Value.format(4, ".");
+    if (const std::size_t dot = s.find('.'); dot != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+        else
+            s.replace(dot, 1, Separator);
+    }
+    return s == "-0" ? "0" : s;
+}
+
 std::string SafeFileName(const std::string& Text) { return replaced(Text, "\"<>?\\|*./:"); }
 
 void SafeFileName(const std::string& Text, std::string& Result) { Result = SafeFileName(Text); }

@@ -36,6 +36,11 @@ std::string FormatLength(Currency Value);
 std::string FormatArea(Currency Value);
 std::string FormatPrice(Currency Value);
 std::string FormatDecimal1(Currency Value);
+// The shortest decimal form of a value: no trailing zeros, no separator for
+// a whole number, no "-0"; with Separator, the system's by default ("18",
+// "2,8", "2,07").
+std::string CurrToStr(Currency Value);
+std::string CurrToStr(Currency Value, const std::string& Separator);
 // The system's decimal separator (the system locale's, read once at the
 // first use); tests and the start-up may set it.
 const std::string& DecimalSeparator();

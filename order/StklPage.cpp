@@ -11,6 +11,7 @@
 #include "controls/TouchScrollStrip.h"
 #include "controls/ZEQBox.h"
 #include "materials/MaterialFile.h"
+#include "materials/MaterialOpen.h"
 #include "order/OrderWidgets.h"
 #include "order/StklModel.h"
 #include "platform/FileRegistry.h"
@@ -1314,24 +1315,14 @@ void TStklPage::Material1Click()
     if (!MaterialFileExists(material))
         return;
     const std::string file = MaterialFilePath(material);
-    bool readOnly = false;
     int fd = -1;
-    // Read/write with writers denied: not when another window or program
-    // holds the file.
-    if (FileRegistry::instance().mayWrite(file))
-        fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        if (box_->MessageBox(file + " " + Writeprotect1 + "\r" + writeprotect2, MsgBoxCaption,
-                             MB_YESNO | MB_ICONWARNING)
-            != IDYES)
-            return;
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            box_->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
-            return;
-        }
-        readOnly = true;
-    }
+    bool readOnly = false;
+    if (OpenMaterialForWindow(
+            file, TMaterialOpenRule::AskWhenNotWritable,
+            [this](const std::string& Text, int Flags) { return box_->MessageBox(Text, MsgBoxCaption, Flags); }, fd,
+            readOnly)
+        != TMaterialOpenResult::Opened)
+        return;
     emit materialWindowRequested(file, fd, readOnly);
 }
 

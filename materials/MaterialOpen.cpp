@@ -1,0 +1,79 @@
+#include "materials/MaterialOpen.h"
+
+#include "common/Language.h"
+#include "platform/FileRegistry.h"
+#include "platform/SafeFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velto {
+
+namespace {
+
+// The message box flags and answers used here.
+constexpr int PlainMessage = 0;
+constexpr int ErrorMessage = 16;
+constexpr int YesNoWarning = 52;
+constexpr int AnswerYes = 6;
+
+// A window that holds its file shared with nobody (after saving it) keeps
+// even readers out.
+bool MayOpenForReading(const std::string& Path)
+{
+    static const int probe = 0;
+    if (!FileRegistry::instance().acquire(Path, &probe, FileShare::ReadOnly))
+        return false;
+    FileRegistry::instance().release(Path, &probe);
+    return true;
+}
+
+// Opened for writing only when nobody else holds it for writing: not
+// another window, not another instance of the program.
+int OpenForWriting(const std::string& Path)
+{
+    if (isWriteProtected(Path) || !FileRegistry::instance().mayWrite(Path))
+        return -1;
+    return ::open(Path.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+} // namespace
+
+TMaterialOpenResult OpenMaterialForWindow(const std::string& Path, TMaterialOpenRule Rule,
+                                          const TMaterialMessage& Message, int& Handle, bool& ReadOnly)
+{
+    Handle = -1;
+    ReadOnly = false;
+    std::string question;
+    if (Rule == TMaterialOpenRule::AskWhenWriteProtected) {
+        if (isWriteProtected(Path)) {
+            question = Path + " " + Writeprotect3 + "\n" + writeprotect2;
+        } else {
+            Handle = OpenForWriting(Path);
+            if (Handle < 0) {
+                Message(Path + " " + Writeprotect1, PlainMessage);
+                return TMaterialOpenResult::Failed;
+            }
+            return TMaterialOpenResult::Opened;
+        }
+    } else {
+        Handle = OpenForWriting(Path);
+        if (Handle >= 0)
+            return TMaterialOpenResult::Opened;
+        question = Path + " " + Writeprotect1 + "\n" + writeprotect2;
+    }
+    if (Message(question, YesNoWarning) != AnswerYes)
+        return TMaterialOpenResult::Declined;
+    Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0 || !MayOpenForReading(Path)) {
+        if (Handle >= 0)
+            ::close(Handle);
+        Handle = -1;
+        Message(NoZugriff, ErrorMessage);
+        return TMaterialOpenResult::Failed;
+    }
+    ReadOnly = true;
+    return TMaterialOpenResult::Opened;
+}
+
+} // namespace velto
