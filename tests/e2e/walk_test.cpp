@@ -68,9 +68,9 @@ protected:
         Menu(main_->MMMat, main_->MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(m, nullptr);
-        TMatGrid* g = m->STDGrid;
+        TMatGrid* g = m->TabSheet1->STDGrid;
         g->setFocus();
-        g->setCurrentCell(0, m->ColumnOfKey(g, 4)); // the count
+        g->setCurrentCell(0, g->Model()->ColumnOf(BoardStuck));
         for (const char* c = boards; *c; ++c)
             QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

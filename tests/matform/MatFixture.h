@@ -9,6 +9,7 @@
 
 #include "common/AppState.h"
 #include "app/MatForm.h"
+#include "app/MatGrid.h"
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -130,27 +131,42 @@ protected:
         return f ? f : fallback;
     }
 
-    // Keys typed where the focus is, as the operator types them.
+    // Keys typed where the focus is, as the operator types them (the text
+    // in UTF-8; each character goes to whichever widget has the focus then).
     static void Type(QWidget* grid, const std::string& text)
     {
-        for (char c : text)
-            QTest::keyClick(Target(grid), c);
+        for (QChar c : QString::fromStdString(text)) {
+            if (c.unicode() < 128)
+                QTest::keyClicks(Target(grid), QString(c));
+            else // a Latin-1 letter: its key code is its upper-case code point
+                QTest::sendKeyEvent(QTest::Click, Target(grid), Qt::Key(c.toUpper().unicode()), QString(c), {});
+        }
     }
     static void Key(QWidget* grid, Qt::Key key) { QTest::keyClick(Target(grid), key); }
 
-    static std::string Cell(QTableWidget* g, int row, int col)
-    {
-        QTableWidgetItem* it = g->item(row, col);
-        return it ? it->text().toStdString() : std::string();
-    }
+    static std::string Cell(TMatGrid* g, int row, int col) { return g->Cell(row, col); }
 
     // The grid column of a key (1-based) with the default layout.
-    static int Col(TFormMat* w, TMatGrid* g, int key) { return w->ColumnOfKey(g, key); }
+    static int Col(TMatGrid* g, int key) { return g->Model()->ColumnOf(key); }
 
     static void Select(TMatGrid* g, int row, int col)
     {
         g->setFocus(Qt::OtherFocusReason);
         g->setCurrentCell(row, col);
+    }
+
+    // A click on a cell, as the operator ends an edit by choosing another.
+    static void ClickCell(TMatGrid* g, int row, int col)
+    {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+    }
+
+    // Inch mode as Daten/Konfig.txt sets it with Masseinheit=1.
+    static void InchMode()
+    {
+        Masseinheit = 1;
+        MassDezimal = 3;
+        MassText = "inch";
     }
 
     QTemporaryDir dir_;

@@ -1,16 +1,18 @@
 // The material window: reading a file into the grids and controls, editing
-// boards and filler parts by keys, the cell rules, the column layout, saving
-// and closing.
+// boards, filler parts and settings by keys however an edit ends, the cell
+// rules, the column layout, saving, reopening and closing.
 #include "MatFixture.h"
 
-#include "materials/MaterialFile.h"
 #include "common/Ini.h"
+#include "common/LineReader.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
-#include "order/AuftrForm.h"
 #include "controls/ZEQRadioButton.h"
 #include "controls/ZEQSeiten.h"
+#include "materials/MaterialFile.h"
+#include "platform/CodePage.h"
+#include "platform/PathUtil.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,73 +20,234 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <cmath>
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace velto;
 using namespace velto::testing;
 
-TEST_F(MatTest, ReadShowsTheFileAndAnEditEndedWithEnterIsSavedByteExactly)
+namespace {
+
+// Every row a grid shows equals the record the file holds in that place.
+void ExpectGridsShowTheFile(TFormMat* w, const std::string& path)
+{
+    TMatDat file;
+    ASSERT_TRUE(ReadMaterialFile(path, file));
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    ASSERT_EQ(g->rowCount(), static_cast<int>(file.Platten.size()) + 1);
+    for (std::size_t i = 0; i < file.Platten.size(); ++i)
+        for (int key = 1; key <= BoardKeys; ++key)
+            EXPECT_EQ(g->Cell(static_cast<int>(i), g->Model()->ColumnOf(key)), BoardCellText(file.Platten[i], key))
+                << "board " << i << " key " << key;
+    TMatGrid* f = w->TabSheet3->FGrid;
+    ASSERT_EQ(f->rowCount(), static_cast<int>(file.Fullteile.size()) + 1);
+    for (std::size_t i = 0; i < file.Fullteile.size(); ++i)
+        for (int key = 1; key <= FillerKeys; ++key)
+            EXPECT_EQ(f->Cell(static_cast<int>(i), f->Model()->ColumnOf(key)), FillerCellText(file.Fullteile[i], key))
+                << "filler part " << i << " key " << key;
+}
+
+std::string Tenths(double typed, bool inch) { return std::to_string(std::llround(typed * (inch ? 254.0 : 10.0))); }
+
+} // namespace
+
+TEST_F(MatTest, ReadShowsTheFileAndHoldsIt)
 {
     const std::string path = MatFile("Spanplatte.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
+    TMatBoardPage* p = w->TabSheet1;
+    TMatGrid* g = p->STDGrid;
 
     EXPECT_EQ(w->windowTitle().toStdString(), w->MatCaption + " Spanplatte");
     EXPECT_EQ(w->Mat().Name.str(), "Spanplatte");
     ASSERT_EQ(g->rowCount(), 3); // two boards and the empty row
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 1)), "1");
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 2)), "2800.0");
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 4)), "5");
-    EXPECT_EQ(Cell(g, 1, Col(w, g, 4)), "5.5");
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 11)), "X");
-    EXPECT_EQ(Cell(g, 1, Col(w, g, 11)), "");
-    EXPECT_EQ(Cell(g, 1, Col(w, g, 12)), "Rest");
-    EXPECT_EQ(w->FGrid->rowCount(), 3);
-    EXPECT_EQ(Cell(w->FGrid, 1, Col(w, w->FGrid, 2)), "Streifen");
-    EXPECT_EQ(w->Matstarke->Value(), 1.5);
-    EXPECT_EQ(w->MmInch1->Value(), -2.0);
-    EXPECT_EQ(w->MmInch2->Value(), 2.0);
-    EXPECT_EQ(w->Plattenpreism->Value(), 12.5);
-    EXPECT_TRUE(w->Drehbarkeitja->Checked());
-    EXPECT_EQ(w->INfo[10]->text().toStdString(), "Lager 3");
-    EXPECT_TRUE(w->Fverwenden->Checked());
+    EXPECT_EQ(Cell(g, 0, Col(g, 1)), "1");
+    EXPECT_EQ(Cell(g, 0, Col(g, 2)), "2800.0");
+    EXPECT_EQ(Cell(g, 0, Col(g, 4)), "5");
+    EXPECT_EQ(Cell(g, 1, Col(g, 4)), "5.5");
+    EXPECT_EQ(Cell(g, 0, Col(g, 11)), "X");
+    EXPECT_EQ(Cell(g, 1, Col(g, 11)), "");
+    EXPECT_EQ(Cell(g, 1, Col(g, 12)), "Rest");
+    EXPECT_EQ(Cell(g, 2, Col(g, 2)), "");
+    EXPECT_EQ(Cell(w->TabSheet3->FGrid, 1, Col(w->TabSheet3->FGrid, 2)), "Streifen");
+    EXPECT_EQ(p->Matstarke->Value(), 1.5);
+    EXPECT_EQ(p->MmInch1->Value(), -2.0);
+    EXPECT_EQ(p->MmInch2->Value(), 2.0);
+    EXPECT_EQ(p->Plattenpreism->Value(), 12.5);
+    EXPECT_TRUE(p->Drehbarkeitja->Checked());
+    EXPECT_EQ(p->INfo[10]->text().toStdString(), "Lager 3");
+    EXPECT_TRUE(w->TabSheet3->Fverwenden->Checked());
     EXPECT_TRUE(FileRegistry::instance().isOpen(path));
     EXPECT_FALSE(FileRegistry::instance().mayWrite(path)); // held deny-write
-
-    // The length of board 1: typed, ended with Enter.
-    Select(g, 0, Col(w, g, 2));
-    Type(g, "2500");
-    Key(g, Qt::Key_Return);
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 2)), "2500.0");
-    EXPECT_EQ(w->Mat().Platten[0].Lange, Currency::fromInt(2500));
-    EXPECT_EQ(g->currentColumn(), Col(w, g, 2) + 1); // moved on
-
-    int h = w->GetFileHandle();
-    ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
-    std::vector<std::string> expected = FixtureLines();
-    expected[14] = "M25000 20700 50 0 100 100 150 150 0 0 \"Platte\"";
-    EXPECT_EQ(ReadAll(path), Lines(expected));
-    EXPECT_GE(h, 0);
-    EXPECT_EQ(h, w->GetFileHandle());
-    EXPECT_TRUE(FileRegistry::instance().isOpen(path));
+    EXPECT_TRUE(messages_.empty());
     delete w;
     EXPECT_FALSE(FileRegistry::instance().isOpen(path));
     EXPECT_EQ(MatFormCount, 0);
 }
 
-TEST_F(MatTest, AnEditLeftWithoutEnterIsUndoneWhenAnotherCellIsChosen)
+// Boards, filler parts and settings typed by keys, each edit ended another
+// way (Enter, Tab, a click elsewhere), saved, and read back into a new
+// window: the file holds exactly what was typed, in millimetres, and every
+// row shown is the row the file holds.
+TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
+{
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        if (inch)
+            InchMode();
+        const std::string path = MatFile(inch ? "Inch.vmf" : "Mm.vmf");
+        WriteAll(path, Lines(FixtureLines()));
+        TFormMat* w = Open(path);
+        TMatBoardPage* p = w->TabSheet1;
+        TMatGrid* g = p->STDGrid;
+
+        // Board 1: length with Enter, width with Tab, count by a click on
+        // another cell, the left trim by moving the focus to another
+        // control, the designation with Tab.
+        Select(g, 0, Col(g, 2));
+        Type(g, "100");
+        Key(g, Qt::Key_Return);
+        EXPECT_EQ(g->currentColumn(), Col(g, 3)); // moved on
+        Type(g, "50");
+        Key(g, Qt::Key_Tab);
+        EXPECT_EQ(g->currentColumn(), Col(g, 4));
+        Type(g, "7");
+        ClickCell(g, 1, Col(g, 6));
+        Select(g, 0, Col(g, 7));
+        Type(g, "0.5");
+        QTest::mouseClick(p->INfo[3], Qt::LeftButton);
+        Select(g, 0, Col(g, 12));
+        Type(g, "Lager");
+        Key(g, Qt::Key_Tab);
+        EXPECT_EQ(Cell(g, 0, Col(g, 2)), inch ? "100.000" : "100.0");
+        EXPECT_EQ(Cell(g, 0, Col(g, 4)), "7");
+
+        // Settings: each number edit left another way.
+        QTest::mouseClick(p->Matstarke, Qt::LeftButton);
+        Type(p->Matstarke, "2");
+        Key(p->Matstarke, Qt::Key_Tab);
+        QTest::mouseClick(p->MmInch1, Qt::LeftButton);
+        Type(p->MmInch1, "-1");
+        QTest::mouseClick(p->Plattenpreism, Qt::LeftButton); // a click on the next field
+        Type(p->Plattenpreism, "15.75");
+        Key(p->Plattenpreism, Qt::Key_Tab);
+        QTest::mouseClick(p->MmInch2, Qt::LeftButton);
+        Type(p->MmInch2, "1.5");
+        Key(p->MmInch2, Qt::Key_Return);
+        QTest::mouseClick(p->INfo[2], Qt::LeftButton);
+        Type(p->INfo[2], "zweite");
+        Key(p->INfo[2], Qt::Key_Tab);
+        QTest::mouseClick(p->Drehbarkeitwahlfrei, Qt::LeftButton);
+
+        // Filler parts: the designation typed into its box, the sizes with
+        // Tab and a click, a new part typed into the empty row.
+        w->PageControl1->SetActivePage(w->TabSheet3);
+        TMatGrid* f = w->TabSheet3->FGrid;
+        Select(f, 0, Col(f, 2));
+        Type(f, "Sockel");
+        ASSERT_TRUE(w->TabSheet3->Bezeichnung->isVisible());
+        Key(f, Qt::Key_Tab);
+        EXPECT_FALSE(w->TabSheet3->Bezeichnung->isVisible());
+        EXPECT_EQ(f->currentColumn(), Col(f, 3));
+        Type(f, "40");
+        Key(f, Qt::Key_Tab);
+        Type(f, "8");
+        ClickCell(f, 0, Col(f, 5));
+        Type(f, "12");
+        Key(f, Qt::Key_Return);
+        Select(f, 2, Col(f, 3));
+        Type(f, "20");
+        Key(f, Qt::Key_Tab);
+        QTest::mouseClick(w->TabSheet3->Fverwenden, Qt::LeftButton);
+        QApplication::processEvents();
+
+        int h = w->GetFileHandle();
+        ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+        std::vector<std::string> expected = FixtureLines();
+        expected[0] = "O1000 " + Tenths(2, inch) + " " + Tenths(-1, inch) + " 1575 " + Tenths(1.5, inch) + " 10";
+        expected[1] = "P2";
+        expected[3] = "2 \"zweite\"";
+        expected[12] = "Q5000 250 100 " + Tenths(-1, inch) + " 50 20 \"21100000000000000000\" 100 10";
+        expected[14] = "M" + Tenths(100, inch) + " " + Tenths(50, inch) + " 70 0 " + Tenths(0.5, inch)
+                       + " 100 150 150 0 0 \"Lager\"";
+        expected[17] = "F3 \"Sockel\" " + Tenths(40, inch) + " " + Tenths(8, inch) + " 12 0 1 0";
+        const TFullteil& d = DefFullteil;
+        expected.push_back("F8 \"" + d.Bezeichnung.str() + "\" " + Tenths(20, inch) + " "
+                           + std::to_string(d.Breite.toTenths()) + " " + std::to_string(d.MaxStuckzahl) + " "
+                           + std::to_string(d.IstStuckzahl) + " " + (d.Drehbar ? "1" : "0") + " "
+                           + (d.Fverwenden ? "0" : "1"));
+        EXPECT_EQ(ReadAll(path), encodeCodePage(Lines(expected), systemCodePage()));
+        delete w;
+
+        TFormMat* again = Open(path);
+        ExpectGridsShowTheFile(again, path);
+        EXPECT_EQ(again->TabSheet1->Plattenpreism->Value(), 15.75);
+        EXPECT_TRUE(again->TabSheet1->Drehbarkeitwahlfrei->Checked());
+        delete again;
+    }
+}
+
+TEST_F(MatTest, BothUnitsUntouchedValuesStayExact)
+{
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        if (inch)
+            InchMode();
+        const std::string path = MatFile("A.vmf");
+        WriteAll(path, Lines(FixtureLines()));
+        TFormMat* w = Open(path);
+        TMatBoardPage* p = w->TabSheet1;
+        TMatGrid* g = p->STDGrid;
+        EXPECT_EQ(Cell(g, 0, Col(g, 2)), inch ? "110.236" : "2800.0");
+        EXPECT_EQ(p->MmInch3->TextVal(), inch ? "0.039" : "1.0");
+        // Cells and edits entered and left without a change, an unrelated
+        // edit, then a save: 2800 mm and the 2 mm tolerance stay.
+        Select(g, 0, Col(g, 2));
+        Key(g, Qt::Key_Backspace);
+        Type(g, inch ? "110.236" : "2800.0");
+        Key(g, Qt::Key_Tab);
+        QTest::mouseClick(p->MmInch2, Qt::LeftButton);
+        Key(p->MmInch2, Qt::Key_Tab);
+        Select(g, 0, Col(g, 6));
+        Type(g, "3");
+        Key(g, Qt::Key_Return);
+        int h = w->GetFileHandle();
+        ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+        std::vector<std::string> expected = FixtureLines();
+        expected[14] = "M28000 20700 50 3 100 100 150 150 0 0 \"Platte\"";
+        EXPECT_EQ(ReadAll(path), Lines(expected));
+        // The edits' limits are millimetres: 999 mm whatever the unit.
+        QTest::mouseClick(p->Matstarke, Qt::LeftButton);
+        Type(p->Matstarke, inch ? "39.5" : "999.9");
+        Key(p->Matstarke, Qt::Key_Tab);
+        EXPECT_EQ(p->Matstarke->Value(), 999);
+        delete w;
+    }
+}
+
+TEST_F(MatTest, EscapeDropsAnEditAndAKeyAColumnDoesNotTakeEndsIt)
 {
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
-    Select(g, 0, Col(w, g, 3));
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    Select(g, 0, Col(g, 3));
     Type(g, "99");
-    // A click elsewhere ends the edit without Enter.
-    g->setCurrentCell(1, Col(w, g, 5));
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 3)), "2070.0");
+    Key(g, Qt::Key_Escape);
+    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "2070.0");
     EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(2070));
+    // A letter in a length column ends the edit; the digits stay.
+    Type(g, "12x");
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(12));
+    // Without an open edit the letter is simply lost.
+    Type(g, "y");
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "12.0");
     delete w;
 }
 
@@ -93,48 +256,42 @@ TEST_F(MatTest, EnterAndCellLimits)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
+    TMatGrid* g = w->TabSheet1->STDGrid;
     struct Case {
         int key;
-        const char* text;
+        const char* typed;
         const char* cell;
     };
-    // Text put into the cell as the editor would, then Enter.
     const Case cases[] = {
-        {5, "12a", "0"},           // integer column: not all digits
-        {2, "2070,55", "2070.6"},  // length column, decimal comma
-        {6, "1500", "100"},        // priority limit
-        {7, "1500", "999.0"},      // trim limit, then formatted
-        {2, "150000", "99999.0"},  // length limit, then formatted
-        {1, "5000", "1000"},
+        {5, "12", "12"},            // integer column
+        {2, "2070,55", "2070.6"},   // length column, decimal comma
+        {6, "1500", "100"},         // priority limit while typing
+        {7, "1500", "999.0"},       // trim limit, then formatted
+        {2, "150000", "99999.0"},   // length limit
+        {4, "150000", "99999"},     // a count is limited as a count
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const int col = Col(w, g, c.key);
+        SCOPED_TRACE(c.typed);
+        const int col = Col(g, c.key);
         Select(g, 0, col);
-        g->item(0, col)->setText(QString::fromLatin1(c.text));
+        Type(g, c.typed);
         Key(g, Qt::Key_Return);
         EXPECT_EQ(Cell(g, 0, col), c.cell);
     }
-    EXPECT_EQ(w->Mat().Platten[0].Resstuck, 0);
+    EXPECT_EQ(w->Mat().Platten[0].Resstuck, 12);
     EXPECT_EQ(w->Mat().Platten[0].Prioritat, 100);
     EXPECT_EQ(w->Mat().Platten[0].Blinks, Currency::fromInt(999));
     EXPECT_EQ(w->Mat().Platten[0].Lange, Currency::fromInt(99999));
-    EXPECT_EQ(w->Mat().Platten[0].Nr, 1000);
+    EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(99999));
 
     // A designation longer than 20 characters is refused with a beep.
-    const int bez = Col(w, g, 12);
+    const int bez = Col(g, 12);
     Select(g, 1, bez);
-    g->item(1, bez)->setText(QStringLiteral("123456789012345678901"));
+    Type(g, "123456789012345678901");
     EXPECT_EQ(Beeps, 1);
+    EXPECT_FALSE(g->Editing());
     EXPECT_EQ(Cell(g, 1, bez), "Rest");
     EXPECT_EQ(w->Mat().Platten[1].Bezeichnung, "Rest");
-
-    // A key an integer column does not take is lost.
-    Select(g, 0, Col(w, g, 6));
-    Type(g, "x");
-    EXPECT_FALSE(g->Editing());
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 6)), "100");
     delete w;
 }
 
@@ -143,8 +300,8 @@ TEST_F(MatTest, CheckColumnsToggleBySpaceDigitsAndDoubleClick)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
-    const int use = Col(w, g, 11);
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    const int use = Col(g, 11);
     Select(g, 0, use);
     Key(g, Qt::Key_Space);
     EXPECT_FALSE(w->Mat().Platten[0].STDverwenden);
@@ -157,15 +314,15 @@ TEST_F(MatTest, CheckColumnsToggleBySpaceDigitsAndDoubleClick)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     EXPECT_TRUE(w->Mat().Platten[1].STDverwenden);
 
-    TMatGrid* f = w->FGrid;
+    TMatGrid* f = w->TabSheet3->FGrid;
     w->PageControl1->SetActivePage(w->TabSheet3);
-    const QRect fr = f->visualRect(f->model()->index(0, Col(w, f, 7)));
+    const QRect fr = f->visualRect(f->model()->index(0, Col(f, 7)));
     QTest::mouseDClick(f->viewport(), Qt::LeftButton, Qt::NoModifier, fr.center());
     EXPECT_FALSE(w->Mat().Fullteile[0].Drehbar);
     delete w;
 }
 
-TEST_F(MatTest, NewMaterialAddsOneBoardFromTheDefaultsAndFillerPartsAfterTheHighestNumber)
+TEST_F(MatTest, NewMaterialTakesOneBoardAndRefusesASecondVisibly)
 {
     auto* w = new TFormMat(nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -174,46 +331,68 @@ TEST_F(MatTest, NewMaterialAddsOneBoardFromTheDefaultsAndFillerPartsAfterTheHigh
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->NewMaterial();
-    TMatGrid* g = w->STDGrid;
+    TMatGrid* g = w->TabSheet1->STDGrid;
     EXPECT_EQ(w->windowTitle().toStdString(), w->MatCaption + " " + UnbekanntName);
     EXPECT_EQ(w->GetFileHandle(), -1);
     EXPECT_EQ(g->rowCount(), 1);
-    Select(g, 0, Col(w, g, 6));
+    Select(g, 0, Col(g, 6));
     Type(g, "5");
     ASSERT_EQ(w->Mat().Platten.size(), 1u);
     EXPECT_EQ(w->Mat().Platten[0].Nr, 1);
     EXPECT_EQ(w->Mat().Platten[0].Lange, DefSTD.Lange);
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 2)), "2800.0");
+    EXPECT_EQ(Cell(g, 0, Col(g, 2)), "2800.0");
     Key(g, Qt::Key_Return);
     EXPECT_EQ(w->Mat().Platten[0].Prioritat, 5);
-    // The next empty row takes no second board.
-    Select(g, 1, Col(w, g, 6));
-    Type(g, "7");
-    EXPECT_EQ(w->Mat().Platten.size(), 1u);
+    EXPECT_EQ(g->rowCount(), 2);
 
-    // Filler parts numbered 3 and 7: typing in the empty row makes part 8.
-    TFullteil a = DefFullteil, b = DefFullteil;
-    a.Nr = 3;
-    b.Nr = 7;
-    w->Mat().Fullteile = {a, b};
-    w->ShowMaterial();
-    TMatGrid* f = w->FGrid;
+    // The empty row takes no second board: the key is refused with a
+    // message, no row shows a board that would not be saved.
+    for (const std::function<void()>& attempt :
+         {std::function<void()>([&] { Select(g, 1, Col(g, 6)); Type(g, "7"); }),
+          std::function<void()>([&] {
+              QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 2)).center());
+          })}) {
+        messages_.clear();
+        attempt();
+        QTRY_COMPARE(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], LangText("Mat", "KeinStandardformat"));
+        EXPECT_EQ(w->Mat().Platten.size(), 1u);
+        EXPECT_EQ(g->rowCount(), 2);
+        EXPECT_FALSE(g->Editing());
+        EXPECT_EQ(Cell(g, 1, Col(g, 6)), "");
+    }
+    delete w;
+}
+
+TEST_F(MatTest, FillerPartsTakeTheNextNumberAndKeepTheirOwn)
+{
+    std::vector<std::string> lines = FixtureLines();
+    const std::string path = MatFile("A.vmf");
+    WriteAll(path, Lines(lines));
+    TFormMat* w = Open(path);
+    TMatGrid* f = w->TabSheet3->FGrid;
     w->PageControl1->SetActivePage(w->TabSheet3);
-    Select(f, 2, Col(w, f, 5));
+    // Parts numbered 3 and 7: typing in the empty row makes part 8.
+    Select(f, 2, Col(f, 5));
     Type(f, "4");
     ASSERT_EQ(w->Mat().Fullteile.size(), 3u);
     EXPECT_EQ(w->Mat().Fullteile[2].Nr, 8);
-    EXPECT_EQ(Cell(f, 2, Col(w, f, 2)), DefFullteil.Bezeichnung.str());
-    EXPECT_EQ(Cell(f, 2, Col(w, f, 3)), "600.0");
-
-    // A number that another part has is refused on Enter.
-    Key(f, Qt::Key_Escape);
-    Select(f, 2, Col(w, f, 1));
-    f->item(2, Col(w, f, 1))->setText(QStringLiteral("3"));
+    EXPECT_EQ(Cell(f, 2, Col(f, 2)), DefFullteil.Bezeichnung.str());
+    EXPECT_EQ(Cell(f, 2, Col(f, 3)), "600.0");
     Key(f, Qt::Key_Return);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], LangText("MAT", "Fnummerexist"));
-    EXPECT_EQ(w->Mat().Fullteile[2].Nr, 8);
+    EXPECT_EQ(w->Mat().Fullteile[2].MaxStuckzahl, 4);
+
+    // A number that another part has is refused, however the edit ends.
+    for (Qt::Key end : {Qt::Key_Return, Qt::Key_Tab}) {
+        messages_.clear();
+        Select(f, 2, Col(f, 1));
+        Type(f, "3");
+        Key(f, end);
+        QTRY_COMPARE(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], LangText("MAT", "Fnummerexist"));
+        EXPECT_EQ(w->Mat().Fullteile[2].Nr, 8);
+        EXPECT_EQ(Cell(f, 2, Col(f, 1)), "8");
+    }
     delete w;
 }
 
@@ -224,17 +403,21 @@ TEST_F(MatTest, DeleteRemovesOnlyRowsThatHoldRecords)
     lines.push_back("F9 \"Dritter\" 3000 500 5 0 0 1");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    TMatGrid* f = w->FGrid;
+    TMatGrid* f = w->TabSheet3->FGrid;
     w->PageControl1->SetActivePage(w->TabSheet3);
     ASSERT_EQ(f->rowCount(), 4);
-    f->setFocus();
-    f->setCurrentCell(1, 0);
-    f->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 0), true);
+    auto selectRows = [&] {
+        f->setFocus();
+        f->setCurrentCell(1, 0);
+        f->selectionModel()->select(QItemSelection(f->model()->index(1, 0), f->model()->index(3, 0)),
+                                    QItemSelectionModel::Select);
+    };
+    selectRows();
     answer_ = IDNO;
     Key(f, Qt::Key_Delete);
     EXPECT_EQ(w->Mat().Fullteile.size(), 3u);
     answer_ = IDYES;
-    f->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 0), true);
+    selectRows();
     Key(f, Qt::Key_Delete);
     ASSERT_EQ(w->Mat().Fullteile.size(), 1u);
     EXPECT_EQ(w->Mat().Fullteile[0].Nr, 3);
@@ -248,58 +431,55 @@ TEST_F(MatTest, ColumnsMoveHideAndSaveAsALayout)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
-    // Dragging the title at position 2 to position 5.
-    w->ColumnMoved(g, 1, 4);
-    QApplication::processEvents();
-    const auto& t = w->ColumnTable(g);
-    EXPECT_EQ(t[1].Pos, 5);
-    EXPECT_EQ(t[2].Pos, 2);
-    EXPECT_EQ(t[3].Pos, 3);
-    EXPECT_EQ(t[4].Pos, 4);
-    EXPECT_EQ(Cell(g, 0, 4), "2800.0"); // the length now in grid column 4
-    EXPECT_EQ(Cell(g, 0, 1), "2070.0");
-
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    QHeaderView* header = g->horizontalHeader();
+    // Dragging the title at position 2 to position 5: the keys at 3, 4 and
+    // 5 move to 2, 3 and 4.
+    header->moveSection(1, 4);
     // Hidden through its entry: width -1; shown again: 60.
-    const int widthCol = w->ColumnOfKey(g, 3);
-    g->setColumnWidth(widthCol, 90);
-    w->ColumnEntryClick(g, 3);
-    EXPECT_TRUE(g->isColumnHidden(widthCol));
+    QAction* width = w->TabSheet1->Boards->Columns->findChild<QAction*>(QStringLiteral("STDp3"));
+    ASSERT_NE(width, nullptr);
+    g->setColumnWidth(Col(g, 3), 90);
+    width->trigger();
+    EXPECT_TRUE(g->isColumnHidden(Col(g, 3)));
+    EXPECT_FALSE(width->isChecked());
     w->SaveLayout(DesktopPfad);
+    EXPECT_EQ(ReadIniStr("Material", "STD2", "", DesktopPfad).substr(0, 2), "5 ");
     EXPECT_EQ(ReadIniStr("Material", "STD3", "", DesktopPfad), "2 -1");
-    EXPECT_EQ(ReadIniStr("Material", "STD2", "", DesktopPfad), "5 60");
-    w->ColumnEntryClick(g, 3);
-    EXPECT_FALSE(g->isColumnHidden(widthCol));
-    EXPECT_EQ(g->columnWidth(widthCol), 60);
+    EXPECT_EQ(ReadIniStr("Material", "STD4", "", DesktopPfad).substr(0, 2), "3 ");
+    width->trigger();
+    EXPECT_FALSE(g->isColumnHidden(Col(g, 3)));
+    EXPECT_EQ(g->columnWidth(Col(g, 3)), 60);
 
-    // Applying the layout again keeps one entry per column.
+    // Applying the layout again keeps one entry per column, in grid order.
     w->LoadLayout();
     w->LoadLayout();
-    EXPECT_EQ(w->STDSpaltenea->actions().size(), 12);
-    EXPECT_EQ(w->FSpaltenea->actions().size(), 8);
-    EXPECT_EQ(w->ColumnTable(g)[1].Pos, 5);
+    ASSERT_EQ(w->TabSheet1->Boards->Columns->actions().size(), 12);
+    EXPECT_EQ(w->TabSheet3->Fillers->Columns->actions().size(), 8);
+    EXPECT_EQ(w->TabSheet1->Boards->Columns->actions()[1]->objectName().toStdString(), "STDp3");
+    EXPECT_EQ(Cell(g, 0, header->logicalIndex(4)), "2800.0"); // the length now shown at position 5
+    // The fixed first column only shows.
+    Select(g, 0, header->logicalIndex(0));
+    Type(g, "9");
+    EXPECT_FALSE(g->Editing());
     delete w;
 }
 
-TEST_F(MatTest, InchModeKeepsUntouchedValuesExact)
+TEST_F(MatTest, UnknownRotationShowsNoChoiceAndIsKept)
 {
-    Masseinheit = 1;
-    MassDezimal = 3;
-    MassText = "inch";
+    std::vector<std::string> lines = FixtureLines();
+    lines[1] = "P7";
     const std::string path = MatFile("A.vmf");
-    WriteAll(path, Lines(FixtureLines()));
+    WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->STDGrid;
-    EXPECT_EQ(Cell(g, 0, Col(w, g, 2)), "110.236");
-    // An unrelated edit, then a save: 2800 mm and the 2 mm tolerance stay.
-    Select(g, 0, Col(w, g, 6));
-    Type(g, "3");
-    Key(g, Qt::Key_Return);
+    TMatBoardPage* p = w->TabSheet1;
+    EXPECT_FALSE(p->Drehbarkeitnein->Checked() || p->Drehbarkeitja->Checked() || p->Drehbarkeitwahlfrei->Checked());
     int h = w->GetFileHandle();
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
-    std::vector<std::string> expected = FixtureLines();
-    expected[14] = "M28000 20700 50 3 100 100 150 150 0 0 \"Platte\"";
-    EXPECT_EQ(ReadAll(path), Lines(expected));
+    EXPECT_EQ(ReadAll(path), Lines(lines));
+    QTest::mouseClick(p->Drehbarkeitnein, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Mat().Param.Drehbarkeit, 0);
     delete w;
 }
 
@@ -308,18 +488,15 @@ TEST_F(MatTest, SettingsFollowTheirControls)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    w->Matstarke->SetValue(3.0);
-    w->Drehbarkeitwahlfrei->SetChecked(true);
-    w->Drehbarkeitja->SetChecked(false);
-    w->INfo[2]->setText(QStringLiteral("zweite \"Zeile\""));
+    TMatBoardPage* p = w->TabSheet1;
+    p->Matstarke->SetValue(3.0);
+    p->INfo[2]->setText(QStringLiteral("zweite \"Zeile\""));
     w->ReadBackSettings();
     EXPECT_EQ(w->Mat().Param.Materialstarke, Currency::fromInt(3));
-    EXPECT_EQ(w->Mat().Param.Drehbarkeit, 2);
     int h = w->GetFileHandle();
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
     const std::string bytes = ReadAll(path);
     EXPECT_EQ(bytes.substr(0, 25), "O1000 30 -20 1250 20 10\r\n");
-    EXPECT_NE(bytes.find("P2\r\n"), std::string::npos);
     // The format has no escape for a double quote.
     EXPECT_NE(bytes.find("2 \"zweite 'Zeile'\"\r\n"), std::string::npos);
     delete w;
@@ -332,9 +509,10 @@ TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)
     WriteAll(path, original);
     TFormMat* w = Open(path);
     ::chmod(path.c_str(), 0444);
-    Select(w->STDGrid, 0, Col(w, w->STDGrid, 6));
-    Type(w->STDGrid, "4");
-    Key(w->STDGrid, Qt::Key_Return);
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    Select(g, 0, Col(g, 6));
+    Type(g, "4");
+    Key(g, Qt::Key_Return);
     int h = w->GetFileHandle();
     EXPECT_FALSE(w->WriteMaterialFile(std::string(), h));
     EXPECT_EQ(h, -1);
@@ -344,6 +522,59 @@ TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)
     EXPECT_EQ(messages_[0], path + " " + Writeprotect1);
     ::chmod(path.c_str(), 0644);
     delete w;
+}
+
+// A file with as many boards, remnants and filler parts as the window takes
+// is saved whole; one line more is said on opening, and no save writes a
+// shorter file.
+TEST_F(MatTest, AFileBeyondTheListsIsNeverWrittenShorter)
+{
+    struct Case {
+        std::size_t boards, remnants, fillers;
+        bool over;
+    } const cases[] = {
+        {MaxMatPlatten, MaxMatReste, MaxMatFullteile, false},
+        {MaxMatPlatten + 1, 0, 0, true},
+        {0, MaxMatReste + 1, 0, true},
+        {0, 0, MaxMatFullteile + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.boards) + "/" + std::to_string(c.remnants) + "/" + std::to_string(c.fillers));
+        const std::vector<std::string> fixture = FixtureLines();
+        std::vector<std::string> lines(fixture.begin(), fixture.begin() + 14); // O ... B
+        for (std::size_t i = 0; i < c.boards; ++i)
+            lines.push_back("M28000 20700 50 0 100 100 150 150 0 0 \"B" + std::to_string(i) + "\"");
+        for (std::size_t i = 0; i < c.remnants; ++i)
+            lines.push_back("R" + std::to_string(i + 1) + " 10000 5000 2 0 0");
+        for (std::size_t i = 0; i < c.fillers; ++i)
+            lines.push_back("F" + std::to_string(i + 1) + " \"T\" 3000 500 5 0 0 1");
+        const std::string path = MatFile("Big.vmf");
+        const std::string original = Lines(lines);
+        WriteAll(path, original);
+        messages_.clear();
+        TFormMat* w = Open(path);
+        const std::string warning = "Big.vmf " + LangText("Mat", "ZuVieleZeilen");
+        EXPECT_EQ(w->Overflowed(), c.over);
+        EXPECT_EQ(messages_, c.over ? std::vector<std::string>{warning} : std::vector<std::string>{});
+        int h = w->GetFileHandle();
+        EXPECT_EQ(w->WriteMaterialFile(std::string(), h), !c.over);
+        EXPECT_EQ(ReadAll(path), original);
+        // Save as onto a new name is refused as well.
+        h = -1;
+        EXPECT_EQ(w->WriteMaterialFile(MatFile("Copy.vmf"), h), !c.over);
+        EXPECT_EQ(fileExists(MatFile("Copy.vmf")), !c.over);
+        ::unlink(MatFile("Copy.vmf").c_str());
+        // Closing asks only after a change; a refused save keeps the window.
+        if (c.over) {
+            EXPECT_EQ(messages_.back(), warning);
+            w->TabSheet1->INfo[1]->setText(QStringLiteral("x"));
+            answer_ = IDYES;
+            EXPECT_FALSE(w->close());
+            answer_ = IDNO;
+        }
+        delete w;
+        EXPECT_EQ(ReadAll(path), original);
+    }
 }
 
 TEST_F(MatTest, ClosingAsksToSave)
@@ -358,11 +589,13 @@ TEST_F(MatTest, ClosingAsksToSave)
     EXPECT_EQ(MatFormCount, 0);
     delete u;
 
+    // A number still being typed counts as a change and is saved.
     TFormMat* w = Open(path);
     ASSERT_EQ(MatFormCount, 1);
-    Select(w->STDGrid, 0, Col(w, w->STDGrid, 6));
-    Type(w->STDGrid, "4");
-    Key(w->STDGrid, Qt::Key_Return);
+    TMatGrid* g = w->TabSheet1->STDGrid;
+    Select(g, 0, Col(g, 6));
+    Type(g, "4");
+    ASSERT_TRUE(g->Editing());
 
     answer_ = IDCANCEL;
     EXPECT_FALSE(w->close());
@@ -373,7 +606,6 @@ TEST_F(MatTest, ClosingAsksToSave)
     EXPECT_TRUE(w->close());
     EXPECT_EQ(MatFormCount, 0);
     EXPECT_FALSE(FileRegistry::instance().isOpen(path));
-    EXPECT_NE(ReadAll(path), original);
     EXPECT_NE(ReadAll(path).find("M28000 20700 50 4 "), std::string::npos);
     delete w;
     EXPECT_EQ(MatFormCount, 0);
@@ -386,9 +618,9 @@ TEST_F(MatTest, ClosingAsksToSave)
     n->show();
     n->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(n));
-    Select(n->STDGrid, 0, Col(n, n->STDGrid, 6));
-    Type(n->STDGrid, "4");
-    Key(n->STDGrid, Qt::Key_Return);
+    Select(n->TabSheet1->STDGrid, 0, Col(n->TabSheet1->STDGrid, 6));
+    Type(n->TabSheet1->STDGrid, "4");
+    Key(n->TabSheet1->STDGrid, Qt::Key_Return);
     answer_ = IDYES;
     EXPECT_FALSE(n->close());
     answer_ = IDNO;
@@ -397,34 +629,48 @@ TEST_F(MatTest, ClosingAsksToSave)
     delete n;
 }
 
-TEST_F(MatTest, DesignationBoxNamesAFillerPartAndKeepsNewNames)
+TEST_F(MatTest, DesignationBoxTakesWhatIsTypedAndKeepsNewNames)
 {
     WriteAll(BezeichnungDatei, "Leiste\r\nSockel\r\n");
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    EXPECT_EQ(w->Bezeichnung->count(), 2);
-    TMatGrid* f = w->FGrid;
+    QComboBox* box = w->TabSheet3->Bezeichnung;
+    EXPECT_EQ(box->count(), 2);
+    TMatGrid* f = w->TabSheet3->FGrid;
     w->PageControl1->SetActivePage(w->TabSheet3);
-    Select(f, 1, Col(w, f, 2));
-    Type(f, "x"); // any key on the designation column opens the box
-    ASSERT_TRUE(w->Bezeichnung->isVisible());
-    w->Bezeichnung->hidePopup();
-    w->Bezeichnung->setEditText(QStringLiteral("Blende"));
-    QTest::keyClick(w->Bezeichnung->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(w->Bezeichnung->isVisible());
-    EXPECT_EQ(w->Mat().Fullteile[1].Bezeichnung.str(), "Blende");
-    EXPECT_EQ(Cell(f, 1, Col(w, f, 2)), "Blende");
-    // A name already in the list (trimmed, any case) is not added twice.
-    Select(f, 0, Col(w, f, 2));
+    // The first key typed is the first letter of the new text.
+    Select(f, 1, Col(f, 2));
+    Type(f, "Füllteil");
+    ASSERT_TRUE(box->isVisible());
+    Key(f, Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(w->Mat().Fullteile[1].Bezeichnung.str(), "Füllteil");
+    EXPECT_EQ(Cell(f, 1, Col(f, 2)), "Füllteil");
+    // A click on another cell takes the text into the box's own row.
+    Select(f, 0, Col(f, 2));
+    Type(f, "Blende");
+    ClickCell(f, 1, Col(f, 5));
+    QTRY_VERIFY(!box->isVisible());
+    EXPECT_EQ(w->Mat().Fullteile[0].Bezeichnung.str(), "Blende");
+    EXPECT_EQ(f->currentRow(), 1);
+    // Escape drops it; a name already in the list (trimmed, any case) is
+    // not added twice.
+    Select(f, 0, Col(f, 2));
     Type(f, "x");
-    w->Bezeichnung->hidePopup();
-    w->Bezeichnung->setEditText(QStringLiteral(" sockel "));
-    QTest::keyClick(w->Bezeichnung->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(w->Bezeichnung->count(), 3);
+    Key(f, Qt::Key_Escape);
+    EXPECT_EQ(w->Mat().Fullteile[0].Bezeichnung.str(), "Blende");
+    Select(f, 0, Col(f, 2));
+    Type(f, " sockel ");
+    Key(f, Qt::Key_Return);
+    EXPECT_EQ(box->count(), 4);
+    answer_ = IDYES;
+    int h = w->GetFileHandle();
+    ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+    EXPECT_NE(ReadAll(path).find("F7 \"F\xFCllteil\" 3000"), std::string::npos);
     answer_ = IDNO;
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(ReadAll(BezeichnungDatei), "Leiste\r\nSockel\r\nBlende\r\n");
+    EXPECT_EQ(ReadAll(BezeichnungDatei), "Leiste\r\nSockel\r\nF\xFCllteil\r\nBlende\r\n");
     delete w;
 }
 
@@ -438,34 +684,33 @@ TEST_F(MatTest, ScrollButtonsMoveTheCurrentCellWithinTheGrid)
     TFormMat* w = Open(path);
     w->PageControl1->SetActivePage(w->TabSheet3);
     QApplication::processEvents();
-    TMatGrid* f = w->FGrid;
-    w->UpdateScrollers(f);
-    EXPECT_TRUE(w->FVScroll->isVisible());
+    TMatGridPanel* s = w->TabSheet3->Fillers;
+    TMatGrid* f = s->Grid;
+    s->UpdateScrollers();
+    EXPECT_TRUE(s->VScroll->isVisible());
+    auto button = [&](const char* name) { return w->findChild<TZEQRPanelClickBm*>(QLatin1String(name)); };
     f->setCurrentCell(0, 0);
-    w->ZEQRPanelClickBm10->Click(); // one row down
+    button("ZEQRPanelClickBm10")->Click(); // one row down
     EXPECT_EQ(f->currentRow(), 1);
-    w->ZEQRPanelClickBm21->Click(); // 7 rows down
+    button("ZEQRPanelClickBm21")->Click(); // 7 rows down
     EXPECT_EQ(f->currentRow(), 8);
-    w->ZEQRPanelClickBm11->Click(); // 7 rows up
-    w->ZEQRPanelClickBm11->Click();
+    button("ZEQRPanelClickBm11")->Click(); // 7 rows up
+    button("ZEQRPanelClickBm11")->Click();
     EXPECT_EQ(f->currentRow(), 0); // not above the first row
-    w->ZEQRPanelClickBm25->Click(); // 7 columns right
+    button("ZEQRPanelClickBm25")->Click(); // 7 columns right
     EXPECT_EQ(f->currentColumn(), 7);
-    w->ZEQRPanelClickBm24->Click(); // one column left
+    button("ZEQRPanelClickBm24")->Click(); // one column left
     EXPECT_EQ(f->currentColumn(), 6);
     // The vertical gauge counts from the bottom.
-    EXPECT_EQ(w->Gauge5->Maxvalue(), f->rowCount());
-    EXPECT_EQ(w->Gauge5->Progress(), f->rowCount() - 1);
-    // The strips stand in for Qt's bars, their buttons show arrows, and the
-    // gauges follow the cursor however it moves.
+    EXPECT_EQ(s->VGauge->Maxvalue(), f->rowCount());
+    EXPECT_EQ(s->VGauge->Progress(), f->rowCount() - 1);
     EXPECT_EQ(f->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(f->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    for (TZEQRPanelClickBm* b : {w->ZEQRPanelClickBm10, w->ZEQRPanelClickBm21, w->ZEQRPanelClickBm24,
-                                 w->ZEQRPanelClickBm12, w->ZEQRPanelClickBm19})
-        EXPECT_EQ(b->BmpIndex(), 0) << b->objectName().toStdString();
+    for (const char* name : {"ZEQRPanelClickBm10", "ZEQRPanelClickBm21", "ZEQRPanelClickBm24", "ZEQRPanelClickBm12",
+                             "ZEQRPanelClickBm19"})
+        EXPECT_EQ(button(name)->BmpIndex(), 0) << name;
     f->setCurrentCell(5, 2);
-    EXPECT_EQ(w->Gauge5->Progress(), f->rowCount() - 6);
-    EXPECT_EQ(w->Gauge6->Progress(), 2);
+    EXPECT_EQ(s->VGauge->Progress(), f->rowCount() - 6);
+    EXPECT_EQ(s->HGauge->Progress(), 2);
     delete w;
 }
 
@@ -476,7 +721,8 @@ TEST_F(MatTest, APriceAboveThePriceEditsMaximumIsKeptWhenNotEdited)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    w->ReadBackSettings();
+    QTest::mouseClick(w->TabSheet1->Plattenpreism, Qt::LeftButton);
+    Key(w->TabSheet1->Plattenpreism, Qt::Key_Tab);
     int h = w->GetFileHandle();
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
     EXPECT_EQ(ReadAll(path), Lines(lines));

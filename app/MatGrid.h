@@ -1,0 +1,158 @@
+// One grid of the material window with what belongs to it: the view over
+// its model (TMatListModel), the cell editor, the touch scroll panels, the
+// pop-up menu with its column submenu, the column layout from the desk file
+// and Status.txt, and for the filler grid the designation box laid over the
+// designation column.
+//
+// Every way an edit ends keeps what was typed: Enter, Tab, a click on
+// another cell, the focus going elsewhere, a save. Only Escape drops it.
+#pragma once
+
+#include "app/MatGridModel.h"
+#include "order/DeskGrid.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTableView>
+
+#include <string>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QAction;
+
+namespace velto {
+
+class TMatGridPanel;
+class TZEQBox;
+class TZEQProgressBar;
+class TZEQRPanel;
+class TZEQRPanelClickBm;
+
+class TMatGrid : public QTableView {
+    Q_OBJECT
+public:
+    TMatGrid(TMatGridPanel* Panel, QWidget* Parent);
+    using QTableView::edit;
+    // The panel is going: events from now on stay with the grid.
+    void Detach() { panel_ = nullptr; }
+
+    TMatListModel* Model() const;
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int Row, int Col);
+    int rowCount() const { return model() ? model()->rowCount() : 0; }
+    int columnCount() const { return model() ? model()->columnCount() : 0; }
+    // The text cell (Row, Col) shows.
+    std::string Cell(int Row, int Col) const;
+
+    // The open cell editor, null when none.
+    QLineEdit* Editor() const;
+    bool Editing() const { return Editor() != nullptr; }
+    // Ends an open edit: Keep stores what was typed, otherwise it is dropped.
+    void EndEdit(bool Keep);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+
+private:
+    friend class TMatCellDelegate;
+    TMatGridPanel* panel_;
+    QPointer<QLineEdit> editor_;
+};
+
+class TMatGridPanel : public QObject {
+    Q_OBJECT
+public:
+    // The names the window gives the panel's parts: the eight scroll
+    // buttons (row up, row down, 7 rows up, 7 rows down, column left,
+    // column right, 7 columns left, 7 columns right), the gauges, the
+    // menus.
+    struct TNames {
+        const char* Grid;
+        const char* Buttons[8];
+        const char* VGauge;
+        const char* HGauge;
+        const char* Popup;
+        const char* DeleteItem;
+        const char* Columns;
+    };
+
+    // The grid and its scroll panels go into Box. Model (kept by the
+    // caller) is the grid's data; Box asks the questions. FixedColumn: the
+    // first shown column only shows (the board grid). DesignationKey: the
+    // key whose cells are edited in the designation box, 0 for none.
+    TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgBox, const TNames& Names, bool FixedColumn,
+                  int DesignationKey);
+    ~TMatGridPanel() override;
+
+    TMatListModel* Model() const { return model_; }
+
+    // ---- Controls ----
+    TMatGrid* Grid = nullptr;
+    TZEQRPanel *VScroll = nullptr, *HScroll = nullptr;
+    TZEQProgressBar *VGauge = nullptr, *HGauge = nullptr;
+    TZEQRPanelClickBm* Buttons[8] = {};
+    QMenu* Popup = nullptr;
+    QAction* DeleteItem = nullptr;
+    QMenu* Columns = nullptr;
+    // The designation box (only with a designation key).
+    QComboBox* Designations = nullptr;
+
+    // ---- Layout ----
+    // Reads the column states (Status.txt) and the layout (desk file) and
+    // lays out the grid and the column submenu.
+    void LoadLayout();
+    void SaveLayout(const std::string& DeskFile) const;
+    // The column submenu entry of key n: hides a shown column, shows a
+    // hidden one with width 60.
+    void ToggleColumn(int Key);
+    void ApplyLanguageTexts();
+
+    // ---- Editing ----
+    // Takes what is being typed (cell editor, designation box) into the record.
+    void CommitTyping();
+    // The cursor to the next cell (Step 1) or the previous one (-1): shown
+    // columns in the order shown, over the row's end to the next row, after
+    // the last row to the first; the fixed column is passed over.
+    void NextCell(int Step = 1);
+    // Whether cell (Row, Col) may be typed into.
+    bool MayEdit(int Row, int Col) const;
+    // Scroll button: Step rows (Vertical) or columns, negative up or left.
+    void Scroll(bool Vertical, int Step);
+    void UpdateScrollers();
+
+    // Grid and editor events (the grid and its delegate call them); true
+    // when the panel handled the key.
+    bool GridKeyDown(QKeyEvent* e);
+    bool EditorKey(QKeyEvent* e);
+    void EditorTextEdited(const QString& Text);
+    void GridDblClick(int Row, int Col);
+
+private:
+    bool IsFixed(int Col) const;
+    void BuildScroller(QGroupBox* Box, const TNames& Names);
+    void BuildMenus(QWidget* Owner, const TNames& Names);
+    void BuildColumnMenu();
+    void FitDefaultColumnsToTitles();
+    void AskDelete();
+    void PlaceDesignationBox(const QString* Typed);
+    void DesignationDone(bool MoveOn, int Step);
+    void HideDesignationBox();
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    TMatListModel* model_;
+    TZEQBox* box_;
+    bool fixedColumn_;
+    int designationKey_;
+    TGridLayout layout_;
+    bool gaugeDrag_ = false;
+    bool boxClosing_ = false;
+};
+
+} // namespace velto

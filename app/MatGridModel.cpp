@@ -1,0 +1,449 @@
+#include "app/MatGridModel.h"
+
+#include "common/Defaults.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/ShortString.h"
+#include "common/Units.h"
+#include "materials/MaterialFile.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+std::string LengthText(Currency mm) { return FormatLength(MMToDisplay(mm)); }
+
+std::string FlagText(bool Set) { return Set ? "X" : ""; }
+
+bool AllDigits(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+bool LongerThan(const std::string& Text, std::size_t Chars) { return cutToChars(Text, Chars) != Text; }
+
+// The largest value of a length column, 99999 mm, or of a trim, 999 mm, as
+// typed in the display unit.
+std::string LengthLimit(const std::string& Text, int LimitMM)
+{
+    const Currency limit = Currency::fromInt(LimitMM);
+    return DisplayToMM(TextToCurr(Text)) > limit ? CurrToStr(MMToDisplay(limit)) : Text;
+}
+
+std::string CountLimit(const std::string& Text, int Limit)
+{
+    return TextToCurr(Text) > Currency::fromInt(Limit) ? std::to_string(Limit) : Text;
+}
+
+// A length field takes a cell text: the value typed in the display unit,
+// unless the text is the one the field already shows.
+void StoreLength(Currency& Field, const std::string& Text)
+{
+    if (Text != LengthText(Field))
+        Field = DisplayToMM(TextToCurr(Text));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- cell rules
+
+std::string BoardCellText(const TSTD& B, int Key)
+{
+    switch (Key) {
+    case BoardNr: return std::to_string(B.Nr);
+    case BoardLange: return LengthText(B.Lange);
+    case BoardBreite: return LengthText(B.Breite);
+    case BoardStuck: return CurrToStr(B.Stuck);
+    case BoardResstuck: return std::to_string(B.Resstuck);
+    case BoardPrioritat: return std::to_string(B.Prioritat);
+    case BoardBlinks: return LengthText(B.Blinks);
+    case BoardBrechts: return LengthText(B.Brechts);
+    case BoardBvorne: return LengthText(B.Bvorne);
+    case BoardBhinten: return LengthText(B.Bhinten);
+    case BoardVerwenden: return FlagText(B.STDverwenden);
+    case BoardBezeichnung: return B.Bezeichnung;
+    default: return {};
+    }
+}
+
+std::string FillerCellText(const TFullteil& F, int Key)
+{
+    switch (Key) {
+    case FillerNr: return std::to_string(F.Nr);
+    case FillerBezeichnung: return F.Bezeichnung.str();
+    case FillerLange: return LengthText(F.Lange);
+    case FillerBreite: return LengthText(F.Breite);
+    case FillerMax: return std::to_string(F.MaxStuckzahl);
+    case FillerIst: return std::to_string(F.IstStuckzahl);
+    case FillerDrehbar: return FlagText(F.Drehbar);
+    case FillerVerwenden: return FlagText(F.Fverwenden);
+    default: return {};
+    }
+}
+
+std::string CommitCellText(int State, const std::string& Text)
+{
+    switch (State) {
+    case MatInteger: return AllDigits(Text) ? std::to_string(StrToIntStrict(Text)) : "0";
+    case MatLength: return FormatLength(TextToCurr(Text));
+    default: return Text;
+    }
+}
+
+void StoreBoardCell(TSTD& B, int Key, const std::string& Text)
+{
+    if (Text == BoardCellText(B, Key))
+        return;
+    switch (Key) {
+    case BoardNr: B.Nr = StrToIntStrict(Text); break;
+    case BoardLange: StoreLength(B.Lange, Text); break;
+    case BoardBreite: StoreLength(B.Breite, Text); break;
+    case BoardStuck: B.Stuck = TextToCurr(Text); break;
+    case BoardResstuck: B.Resstuck = StrToIntStrict(Text); break;
+    case BoardPrioritat: B.Prioritat = StrToIntStrict(Text); break;
+    case BoardBlinks: StoreLength(B.Blinks, Text); break;
+    case BoardBrechts: StoreLength(B.Brechts, Text); break;
+    case BoardBvorne: StoreLength(B.Bvorne, Text); break;
+    case BoardBhinten: StoreLength(B.Bhinten, Text); break;
+    case BoardVerwenden: B.STDverwenden = Text == "X"; break;
+    case BoardBezeichnung: B.Bezeichnung = Text; break;
+    default: break;
+    }
+}
+
+void StoreFillerCell(TFullteil& F, int Key, const std::string& Text)
+{
+    if (Text == FillerCellText(F, Key))
+        return;
+    switch (Key) {
+    case FillerNr: F.Nr = StrToIntStrict(Text); break;
+    case FillerBezeichnung: F.Bezeichnung = Text; break;
+    case FillerLange: StoreLength(F.Lange, Text); break;
+    case FillerBreite: StoreLength(F.Breite, Text); break;
+    case FillerMax: F.MaxStuckzahl = StrToIntStrict(Text); break;
+    case FillerIst: F.IstStuckzahl = StrToIntStrict(Text); break;
+    case FillerDrehbar: F.Drehbar = Text == "X"; break;
+    case FillerVerwenden: F.Fverwenden = Text == "X"; break;
+    default: break;
+    }
+}
+
+std::string LimitBoardCell(int Key, const std::string& Text, const std::string& Stored, bool& Refused)
+{
+    Refused = false;
+    switch (Key) {
+    case BoardNr: return CountLimit(Text, 1000);
+    case BoardLange:
+    case BoardBreite: return LengthLimit(Text, 99999);
+    // Counts are no lengths: their limit does not depend on the unit.
+    case BoardStuck:
+    case BoardResstuck: return CountLimit(Text, 99999);
+    case BoardPrioritat: return CountLimit(Text, 100);
+    case BoardBlinks:
+    case BoardBrechts:
+    case BoardBvorne:
+    case BoardBhinten: return LengthLimit(Text, 999);
+    case BoardBezeichnung: {
+        const std::size_t len = static_cast<std::size_t>(std::max(STDBezLen, 0));
+        if (!LongerThan(Text, len))
+            return Text;
+        Refused = true;
+        return cutToChars(STDBezNumeric ? std::to_string(StrToIntStrict(Stored)) : Stored, len);
+    }
+    default: return Text;
+    }
+}
+
+std::string LimitFillerCell(int Key, const std::string& Text, const std::string& Stored, bool& Refused)
+{
+    Refused = false;
+    switch (Key) {
+    case FillerNr: return CountLimit(Text, 1000);
+    case FillerLange:
+    case FillerBreite: return LengthLimit(Text, 99999);
+    case FillerMax:
+    case FillerIst: return CountLimit(Text, 99999);
+    case FillerBezeichnung:
+        if (!LongerThan(Text, FillerBezLen))
+            return Text;
+        Refused = true;
+        return cutToChars(Stored, FillerBezLen);
+    default: return Text;
+    }
+}
+
+// ---------------------------------------------------------------- the model
+
+TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : QAbstractTableModel(Parent), mat_(Mat) {}
+
+void TMatListModel::SetColumns(const std::vector<int>& Keys)
+{
+    beginResetModel();
+    keys_ = Keys;
+    endResetModel();
+}
+
+void TMatListModel::SetStates(const std::vector<int>& States)
+{
+    states_ = States;
+    if (columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int TMatListModel::Key(int Col) const
+{
+    if (Col < 0 || Col >= static_cast<int>(keys_.size()))
+        return -1;
+    const int k = keys_[static_cast<std::size_t>(Col)];
+    return k >= 1 && k <= Keys() ? k : -1;
+}
+
+int TMatListModel::ColumnOf(int K) const
+{
+    const auto it = std::find(keys_.begin(), keys_.end(), K);
+    return it == keys_.end() ? -1 : static_cast<int>(it - keys_.begin());
+}
+
+int TMatListModel::StateOfKey(int K) const
+{
+    if (K < 1 || K > static_cast<int>(states_.size()))
+        return MatText;
+    return states_[static_cast<std::size_t>(K - 1)];
+}
+
+int TMatListModel::State(int Col) const { return StateOfKey(Key(Col)); }
+
+std::string TMatListModel::Text(int Row, int Col) const
+{
+    const int k = Key(Col);
+    if (!IsRecordRow(Row) || k < 1)
+        return {};
+    return KeyText(Row, k);
+}
+
+int TMatListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Records() + 1; }
+
+int TMatListModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : static_cast<int>(keys_.size());
+}
+
+QVariant TMatListModel::data(const QModelIndex& Index, int Role) const
+{
+    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const bool check = State(Index.column()) == MatCheck;
+    switch (Role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return QString::fromStdString(Text(Index.row(), Index.column()));
+    case Qt::TextAlignmentRole:
+        // Check columns show their tick bold and centred.
+        return check ? QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)) : QVariant();
+    case Qt::FontRole:
+        if (check) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TMatListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    if (Orientation == Qt::Vertical)
+        return Section + 1;
+    const int k = Key(Section);
+    return k > 0 ? QString::fromStdString(LangText("Konfig", Prefix() + std::to_string(k))) : QString();
+}
+
+Qt::ItemFlags TMatListModel::flags(const QModelIndex& Index) const
+{
+    if (!Index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (IsRecordRow(Index.row()) && Key(Index.column()) > 0 && State(Index.column()) != MatCheck)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+std::string TMatListModel::Limit(int Row, int Col, const std::string& Text, bool& Refused) const
+{
+    Refused = false;
+    const int k = Key(Col);
+    if (k < 1)
+        return Text;
+    return LimitKey(k, Text, IsRecordRow(Row) ? KeyText(Row, k) : std::string(), Refused);
+}
+
+bool TMatListModel::Accepts(int, int, const std::string&) { return true; }
+
+bool TMatListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    if (Role != Qt::EditRole || !checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const int row = Index.row(), col = Index.column(), k = Key(col);
+    if (!IsRecordRow(row) || k < 1)
+        return false;
+    bool refused = false;
+    const std::string text = CommitCellText(State(col), Limit(row, col, Value.toString().toStdString(), refused));
+    if (refused)
+        emit textRefused();
+    if (refused || !Accepts(row, k, text))
+        return false;
+    StoreKey(row, k, text);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+bool TMatListModel::removeRows(int Row, int Count, const QModelIndex& Parent)
+{
+    if (Parent.isValid() || Count < 1 || Row < 0 || Row + Count > Records())
+        return false;
+    beginRemoveRows(QModelIndex(), Row, Row + Count - 1);
+    EraseRecords(Row, Count);
+    endRemoveRows();
+    return true;
+}
+
+int TMatListModel::AppendRecord()
+{
+    if (!MayAdd()) {
+        emit addRefused();
+        return -1;
+    }
+    // The record goes in before the empty row, which stays last.
+    const int row = Records();
+    beginInsertRows(QModelIndex(), row, row);
+    AddRecord();
+    endInsertRows();
+    return row;
+}
+
+bool TMatListModel::SetFlag(int Row, int Col, int Value)
+{
+    if (!IsRecordRow(Row) || State(Col) != MatCheck)
+        return false;
+    bool* flag = Flag(Row, Key(Col));
+    if (!flag)
+        return false;
+    *flag = Value < 0 ? !*flag : Value == 1;
+    const QModelIndex i = index(Row, Col);
+    emit dataChanged(i, i);
+    return true;
+}
+
+void TMatListModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- boards
+
+std::string TBoardModel::KeyText(int Row, int K) const
+{
+    return BoardCellText(mat_.Platten[static_cast<std::size_t>(Row)], K);
+}
+
+void TBoardModel::StoreKey(int Row, int K, const std::string& Text)
+{
+    StoreBoardCell(mat_.Platten[static_cast<std::size_t>(Row)], K, Text);
+}
+
+std::string TBoardModel::LimitKey(int K, const std::string& Text, const std::string& Stored, bool& Refused) const
+{
+    return LimitBoardCell(K, Text, Stored, Refused);
+}
+
+bool* TBoardModel::Flag(int Row, int K)
+{
+    // The board's only flag is its use flag, in whichever check column.
+    (void)K;
+    return &mat_.Platten[static_cast<std::size_t>(Row)].STDverwenden;
+}
+
+void TBoardModel::AddRecord()
+{
+    TSTD b;
+    InitSTDBoard(b);
+    b.Nr = 1;
+    mat_.Platten.push_back(b);
+}
+
+void TBoardModel::EraseRecords(int Row, int Count)
+{
+    mat_.Platten.erase(mat_.Platten.begin() + Row, mat_.Platten.begin() + Row + Count);
+}
+
+// ---------------------------------------------------------------- filler parts
+
+bool TFillerModel::MayAdd() const { return mat_.Fullteile.size() < MaxMatFullteile; }
+
+bool TFillerModel::NumberTaken(int Row, int Nr) const
+{
+    for (int j = 0; j < Records(); ++j)
+        if (j != Row && mat_.Fullteile[static_cast<std::size_t>(j)].Nr == Nr)
+            return true;
+    return false;
+}
+
+bool TFillerModel::Accepts(int Row, int K, const std::string& Text)
+{
+    if (K != FillerNr || Text == KeyText(Row, K) || !NumberTaken(Row, StrToIntStrict(Text)))
+        return true;
+    emit numberTaken();
+    return false;
+}
+
+std::string TFillerModel::KeyText(int Row, int K) const
+{
+    return FillerCellText(mat_.Fullteile[static_cast<std::size_t>(Row)], K);
+}
+
+void TFillerModel::StoreKey(int Row, int K, const std::string& Text)
+{
+    StoreFillerCell(mat_.Fullteile[static_cast<std::size_t>(Row)], K, Text);
+}
+
+std::string TFillerModel::LimitKey(int K, const std::string& Text, const std::string& Stored, bool& Refused) const
+{
+    return LimitFillerCell(K, Text, Stored, Refused);
+}
+
+bool* TFillerModel::Flag(int Row, int K)
+{
+    TFullteil& f = mat_.Fullteile[static_cast<std::size_t>(Row)];
+    if (K == FillerDrehbar)
+        return &f.Drehbar;
+    if (K == FillerVerwenden)
+        return &f.Fverwenden;
+    return nullptr;
+}
+
+void TFillerModel::AddRecord()
+{
+    // The next number after the highest.
+    TFullteil f = DefFullteil;
+    int highest = 0;
+    for (const TFullteil& x : mat_.Fullteile)
+        highest = std::max(highest, x.Nr);
+    f.Nr = highest + 1;
+    mat_.Fullteile.push_back(f);
+}
+
+void TFillerModel::EraseRecords(int Row, int Count)
+{
+    mat_.Fullteile.erase(mat_.Fullteile.begin() + Row, mat_.Fullteile.begin() + Row + Count);
+}
+
+} // namespace velto

@@ -1,0 +1,185 @@
+// The material window's grids as views over the material's lists: the
+// board grid over TMatDat::Platten, the filler grid over TMatDat::Fullteile.
+// The lists are the only copy of the data: a cell shows the text of its
+// record's field, and a committed cell text is stored straight into the
+// record, so what a grid shows is what a save writes. One empty row after
+// the records takes a new record.
+//
+// The cell rules (how a field is shown, what an ended edit keeps, the
+// typing limits) are free functions, usable without a grid.
+#pragma once
+
+#include "common/Records.h"
+
+#include <QAbstractTableModel>
+
+#include <string>
+#include <vector>
+
+namespace velto {
+
+// Column kinds (Status.txt): what a column takes while typing and what an
+// ended edit keeps.
+enum TMatColumnState {
+    MatInteger = 1, // digits; ends as an integer, "0" unless all digits
+    MatLength = 2,  // digits, "," and "."; ends formatted as a length
+    MatText = 3,    // anything, kept as typed
+    MatCheck = 4,   // not typed; Space, 0 and 1 set the flag
+};
+
+// Board keys STD1 ... STD12 and filler keys F1 ... F8.
+enum TBoardKey {
+    BoardNr = 1, BoardLange, BoardBreite, BoardStuck, BoardResstuck, BoardPrioritat,
+    BoardBlinks, BoardBrechts, BoardBvorne, BoardBhinten, BoardVerwenden, BoardBezeichnung,
+};
+enum TFillerKey {
+    FillerNr = 1, FillerBezeichnung, FillerLange, FillerBreite, FillerMax, FillerIst, FillerDrehbar, FillerVerwenden,
+};
+constexpr int BoardKeys = 12;
+constexpr int FillerKeys = 8;
+// A filler designation typed in the grid holds at most this many characters.
+constexpr std::size_t FillerBezLen = 35;
+
+// ---- Cell rules ----
+
+// The text a field shows: lengths in the display unit, the board count in
+// its shortest decimal form, flags as "X".
+std::string BoardCellText(const TSTD& Board, int Key);
+std::string FillerCellText(const TFullteil& Part, int Key);
+
+// The text an ended edit (Enter, Tab, a click elsewhere, the focus gone)
+// leaves in a column of State.
+std::string CommitCellText(int State, const std::string& Text);
+
+// Stores a cell text into the field of Key: integers by StrToIntStrict,
+// lengths taken from the display unit to millimetres, flags set by "X". A
+// text equal to the one the field shows keeps the stored value, so that
+// millimetres do not drift through the inch display.
+void StoreBoardCell(TSTD& Board, int Key, const std::string& Text);
+void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text);
+
+// The typing limits of a column: the text the cell may hold. A value above
+// the limit becomes the limit; a designation that is too long is refused:
+// Refused is set and the result is Stored (the record's text) cut to the
+// column's length.
+std::string LimitBoardCell(int Key, const std::string& Text, const std::string& Stored, bool& Refused);
+std::string LimitFillerCell(int Key, const std::string& Text, const std::string& Stored, bool& Refused);
+
+// ---- Models ----
+
+class TMatListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Mat must outlive the model.
+    TMatListModel(TMatDat& Mat, QObject* Parent);
+
+    // The key (1-based) each grid column shows, -1 for a column that shows
+    // none; the state of each key (index key - 1).
+    void SetColumns(const std::vector<int>& Keys);
+    void SetStates(const std::vector<int>& States);
+    int Key(int Col) const;
+    int ColumnOf(int Key) const;
+    // The state of the key a column shows (text for a column without key).
+    int State(int Col) const;
+    int StateOfKey(int Key) const;
+    // The prefix of the keys ("STD" or "F") and their count.
+    virtual std::string Prefix() const = 0;
+    virtual int Keys() const = 0;
+
+    virtual int Records() const = 0;
+    bool IsRecordRow(int Row) const { return Row >= 0 && Row < Records(); }
+    std::string Text(int Row, int Col) const;
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    // A cell text whose edit ended: the column's ending rule, its limits,
+    // then the record. False (and nothing stored) when the text is refused.
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+    // Removes records (the empty row stays).
+    bool removeRows(int Row, int Count, const QModelIndex& Parent = QModelIndex()) override;
+
+    // The typing limits of cell (Row, Col) applied to Text (see LimitBoardCell).
+    std::string Limit(int Row, int Col, const std::string& Text, bool& Refused) const;
+    // Whether a new record may be added now; when not, addRefused tells why.
+    virtual bool MayAdd() const = 0;
+    // The empty row becomes a record (when MayAdd); its index, -1 when refused.
+    int AppendRecord();
+    // The flag of a check column: Value 1 sets, 0 clears, -1 reverses.
+    // False when the cell holds no flag.
+    bool SetFlag(int Row, int Col, int Value);
+    // The lists were replaced or changed as a whole.
+    void Reset();
+
+signals:
+    // A designation longer than its column takes was refused (the window
+    // beeps).
+    void textRefused();
+    // A filler number that another filler part has was refused.
+    void numberTaken();
+    // A new record was refused: Limit is the material's full list.
+    void addRefused();
+
+protected:
+    virtual std::string KeyText(int Row, int Key) const = 0;
+    virtual void StoreKey(int Row, int Key, const std::string& Text) = 0;
+    virtual std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const = 0;
+    virtual bool* Flag(int Row, int Key) = 0;
+    virtual void AddRecord() = 0;
+    virtual void EraseRecords(int Row, int Count) = 0;
+    // False when the text may not be stored (the message is the model's).
+    virtual bool Accepts(int Row, int Key, const std::string& Text);
+
+    TMatDat& mat_;
+
+private:
+    std::vector<int> keys_;
+    std::vector<int> states_;
+};
+
+// The board grid: keys STD1 ... STD12 over the standard boards. A board is
+// added only to a material that has none.
+class TBoardModel : public TMatListModel {
+    Q_OBJECT
+public:
+    using TMatListModel::TMatListModel;
+    std::string Prefix() const override { return "STD"; }
+    int Keys() const override { return BoardKeys; }
+    int Records() const override { return static_cast<int>(mat_.Platten.size()); }
+    bool MayAdd() const override { return mat_.Platten.empty(); }
+
+protected:
+    std::string KeyText(int Row, int Key) const override;
+    void StoreKey(int Row, int Key, const std::string& Text) override;
+    std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const override;
+    bool* Flag(int Row, int Key) override;
+    void AddRecord() override;
+    void EraseRecords(int Row, int Count) override;
+};
+
+// The filler grid: keys F1 ... F8 over the filler parts, at most as many as
+// the file holds; a filler number is never given to two parts.
+class TFillerModel : public TMatListModel {
+    Q_OBJECT
+public:
+    using TMatListModel::TMatListModel;
+    std::string Prefix() const override { return "F"; }
+    int Keys() const override { return FillerKeys; }
+    int Records() const override { return static_cast<int>(mat_.Fullteile.size()); }
+    bool MayAdd() const override;
+    // Whether another filler part than Row has number Nr.
+    bool NumberTaken(int Row, int Nr) const;
+
+protected:
+    std::string KeyText(int Row, int Key) const override;
+    void StoreKey(int Row, int Key, const std::string& Text) override;
+    std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const override;
+    bool* Flag(int Row, int Key) override;
+    void AddRecord() override;
+    void EraseRecords(int Row, int Count) override;
+    bool Accepts(int Row, int Key, const std::string& Text) override;
+};
+
+} // namespace velto

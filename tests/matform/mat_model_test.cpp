@@ -1,0 +1,209 @@
+// The material window's grid models over the material's lists: the rows are
+// the records, an ended edit is stored straight into its record, and the
+// models keep the item-model contract while records come and go.
+#include "app/MatGridModel.h"
+
+#include "common/Defaults.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+Currency mm(double v) { return Currency::fromDouble(v); }
+
+struct Units {
+    explicit Units(bool Inch)
+    {
+        SetDecimalSeparator(".");
+        STDBezLen = 20;
+        Masseinheit = Inch ? 1 : 0;
+        MassDezimal = Inch ? 3 : 1;
+    }
+    ~Units()
+    {
+        Masseinheit = 0;
+        MassDezimal = 1;
+    }
+};
+
+// The default layout: key n in grid column n - 1; the states of the shipped
+// Status.txt (1 integer, 2 length, 3 text, 4 check).
+template <class M>
+void Layout(M& Model, std::vector<int> States)
+{
+    std::vector<int> keys;
+    for (int n = 1; n <= Model.Keys(); ++n)
+        keys.push_back(n);
+    Model.SetColumns(keys);
+    Model.SetStates(States);
+}
+
+const std::vector<int> BoardStates{1, 2, 2, 2, 1, 1, 2, 2, 2, 2, 4, 3};
+const std::vector<int> FillerStates{1, 3, 2, 2, 1, 1, 4, 4};
+
+TSTD Board(double Lange)
+{
+    TSTD b;
+    b.Nr = 1;
+    b.Lange = mm(Lange);
+    b.Breite = mm(2070);
+    b.Stuck = mm(5.5);
+    b.STDverwenden = true;
+    b.Bezeichnung = "Platte";
+    return b;
+}
+
+} // namespace
+
+TEST(MatGridModel, BoardsAreTheRowsAndAnEndedEditIsStoredByItsColumnsRule)
+{
+    const Units units(false);
+    TMatDat mat;
+    mat.Platten = {Board(2800)};
+    TBoardModel model(mat, nullptr);
+    QAbstractItemModelTester contract(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Layout(model, BoardStates);
+    ASSERT_EQ(model.rowCount(), 2); // the board and the empty row
+    EXPECT_EQ(model.columnCount(), 12);
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("2800.0"));
+    EXPECT_EQ(model.index(0, 3).data().toString(), QStringLiteral("5.5"));
+    EXPECT_EQ(model.index(0, 10).data().toString(), QStringLiteral("X"));
+    EXPECT_FALSE(model.flags(model.index(0, 10)) & Qt::ItemIsEditable); // a check column
+    EXPECT_FALSE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable); // the empty row
+
+    struct Case {
+        const char* why;
+        int col;
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        {"integer, not all digits", 4, "12a", "0"},
+        {"integer, a sign is no digit", 5, "-5", "0"},
+        {"length with a decimal comma", 1, "2070,55", "2070.6"},
+        {"priority limit", 5, "1500", "100"},
+        {"trim limit", 6, "1500", "999.0"},
+        {"length limit", 2, "150000", "99999.0"},
+        {"a count is no length", 3, "150000", "99999"},
+        {"designation as typed", 11, "Lager 3", "Lager 3"},
+    };
+    QSignalSpy refused(&model, &TMatListModel::textRefused);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(model.setData(model.index(0, c.col), QString::fromLatin1(c.typed))) << c.why;
+        EXPECT_EQ(model.index(0, c.col).data().toString().toStdString(), c.shown) << c.why;
+    }
+    EXPECT_EQ(mat.Platten[0].Lange, mm(2070.6));
+    EXPECT_EQ(mat.Platten[0].Breite, mm(99999));
+    EXPECT_EQ(mat.Platten[0].Prioritat, 100);
+    EXPECT_EQ(refused.count(), 0);
+
+    // An over-long designation is refused; the record keeps its own.
+    EXPECT_FALSE(model.setData(model.index(0, 11), QStringLiteral("123456789012345678901")));
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(mat.Platten[0].Bezeichnung, "Lager 3");
+    // The empty row stores nothing.
+    EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("100")));
+    EXPECT_EQ(mat.Platten.size(), 1u);
+}
+
+TEST(MatGridModel, OneBoardAtMostIsAddedAndRowsGoFromTheList)
+{
+    TMatDat mat;
+    TBoardModel model(mat, nullptr);
+    QAbstractItemModelTester contract(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Layout(model, BoardStates);
+    QSignalSpy addRefused(&model, &TMatListModel::addRefused);
+    EXPECT_EQ(model.AppendRecord(), 0);
+    ASSERT_EQ(mat.Platten.size(), 1u);
+    EXPECT_EQ(mat.Platten[0].Nr, 1);
+    EXPECT_EQ(mat.Platten[0].Lange, DefSTD.Lange);
+    EXPECT_EQ(model.AppendRecord(), -1);
+    EXPECT_EQ(addRefused.count(), 1);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.SetFlag(0, 10, -1));
+    EXPECT_EQ(mat.Platten[0].STDverwenden, !DefSTD.STDverwenden);
+    EXPECT_FALSE(model.SetFlag(0, 1, 1)); // no check column
+    EXPECT_TRUE(model.removeRows(0, 1));
+    EXPECT_TRUE(mat.Platten.empty());
+    EXPECT_FALSE(model.removeRows(0, 1)); // the empty row holds no record
+    // The layout changes which key a column shows.
+    model.SetColumns({3, -1, 2});
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.ColumnOf(2), 2);
+    EXPECT_EQ(model.Key(1), -1);
+    EXPECT_TRUE(model.headerData(1, Qt::Horizontal).toString().isEmpty());
+}
+
+TEST(MatGridModel, FillerPartsTakeTheNextNumberAndNeverShareOne)
+{
+    const Units units(false);
+    TMatDat mat;
+    TFullteil a, b;
+    a.Nr = 3;
+    b.Nr = 7;
+    mat.Fullteile = {a, b};
+    TFillerModel model(mat, nullptr);
+    QAbstractItemModelTester contract(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Layout(model, FillerStates);
+    EXPECT_EQ(model.AppendRecord(), 2);
+    EXPECT_EQ(mat.Fullteile[2].Nr, 8);
+    EXPECT_EQ(mat.Fullteile[2].Bezeichnung.str(), DefFullteil.Bezeichnung.str());
+
+    QSignalSpy taken(&model, &TFillerModel::numberTaken);
+    EXPECT_FALSE(model.setData(model.index(2, 0), QStringLiteral("3")));
+    EXPECT_EQ(taken.count(), 1);
+    EXPECT_EQ(mat.Fullteile[2].Nr, 8);
+    EXPECT_TRUE(model.setData(model.index(2, 0), QStringLiteral("8"))); // its own number
+    EXPECT_TRUE(model.setData(model.index(2, 0), QStringLiteral("5000")));
+    EXPECT_EQ(mat.Fullteile[2].Nr, 1000);
+    EXPECT_EQ(taken.count(), 1);
+    // The designation column takes 35 characters.
+    QSignalSpy refused(&model, &TMatListModel::textRefused);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QString(36, QLatin1Char('x'))));
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_TRUE(model.setData(model.index(0, 1), QString(35, QLatin1Char('x'))));
+    // Rotatable and use flags are their own columns.
+    EXPECT_TRUE(model.SetFlag(1, 6, 1));
+    EXPECT_TRUE(model.SetFlag(1, 7, 0));
+    EXPECT_TRUE(mat.Fullteile[1].Drehbar);
+    EXPECT_FALSE(mat.Fullteile[1].Fverwenden);
+
+    // The file holds 1000 filler parts: a 1001st is refused.
+    mat.Fullteile.resize(1000);
+    model.Reset();
+    QSignalSpy addRefused(&model, &TMatListModel::addRefused);
+    EXPECT_EQ(model.AppendRecord(), -1);
+    EXPECT_EQ(addRefused.count(), 1);
+    EXPECT_EQ(mat.Fullteile.size(), 1000u);
+}
+
+TEST(MatGridModel, BothUnitsLengthsAreMillimetresInsideAndDoNotDrift)
+{
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        const Units units(inch);
+        TSTD b = Board(2800);
+        b.Blinks = mm(2);
+        // Shown in the display unit ...
+        EXPECT_EQ(BoardCellText(b, BoardLange), inch ? "110.236" : "2800.0");
+        // ... and the shown text taken back leaves the millimetres exact.
+        for (int key : {BoardLange, BoardBlinks})
+            StoreBoardCell(b, key, CommitCellText(MatLength, BoardCellText(b, key)));
+        EXPECT_EQ(b.Lange, mm(2800));
+        EXPECT_EQ(b.Blinks, mm(2));
+        // A typed value is taken in the display unit.
+        StoreBoardCell(b, BoardBreite, CommitCellText(MatLength, "50"));
+        EXPECT_EQ(b.Breite.toTenths(), inch ? 12700 : 500);
+        // Limits in millimetres whatever the unit.
+        bool refused = false;
+        EXPECT_EQ(LimitBoardCell(BoardBlinks, inch ? "40" : "1000", "", refused), inch ? "39.3307" : "999");
+        EXPECT_EQ(LimitBoardCell(BoardBlinks, inch ? "39" : "998", "", refused), inch ? "39" : "998");
+        EXPECT_EQ(LimitFillerCell(FillerMax, "150000", "", refused), "99999");
+    }
+}
