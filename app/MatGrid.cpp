@@ -180,7 +180,7 @@ TMatGridPanel::TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgB
     Grid->setObjectName(QLatin1String(Names.Grid));
     Grid->setModel(Model);
     BuildScroller(Box, Names);
-    BuildMenus(Box->window(), Names);
+    BuildMenus(Box, Names);
     if (designationKey_ > 0) {
         Designations = new QComboBox(Box);
         Designations->setObjectName(QStringLiteral("Bezeichnung"));
@@ -436,6 +436,16 @@ void TMatGridPanel::NextCell(int Step)
     }
 }
 
+int TMatGridPanel::AppendRecord()
+{
+    const QModelIndex was = Grid->currentIndex();
+    const int row = model_->AppendRecord();
+    // The new record takes the empty row's place: a cursor there stays on it.
+    if (row >= 0 && was.row() == row)
+        Grid->setCurrentCell(row, was.column());
+    return row;
+}
+
 void TMatGridPanel::AskDelete()
 {
     if (box_->MessageBox(LangText("Auftr", "loschenAsk"), MsgBoxCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -488,13 +498,9 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
     }
     const char32_t ch = KeyChar(e);
     if (ch >= 32 && !ctrl) {
-        // A key in the empty row makes it a record first (or says why not);
-        // the cursor stays on it.
-        if (!model_->IsRecordRow(r)) {
-            if (model_->AppendRecord() < 0)
-                return true;
-            Grid->setCurrentCell(r, c);
-        }
+        // A key in the empty row makes it a record first (or says why not).
+        if (!model_->IsRecordRow(r) && AppendRecord() < 0)
+            return true;
         // A key the column does not take is lost.
         return !KeyFits(state, ch) || !MayEdit(r, c);
     }
@@ -538,8 +544,7 @@ void TMatGridPanel::GridDblClick(int Row, int Col)
         return;
     }
     if (!model_->IsRecordRow(Row)) {
-        if (model_->AppendRecord() >= 0)
-            Grid->setCurrentCell(Row, Col);
+        AppendRecord();
         return;
     }
     if (model_->State(Col) == MatCheck) {
@@ -595,7 +600,7 @@ void TMatGridPanel::DesignationDone(bool MoveOn, int Step)
     const int col = model_->ColumnOf(designationKey_);
     // A designation for the empty row makes it a filler part.
     if (!model_->IsRecordRow(row) && !TrimText(text).empty())
-        row = model_->AppendRecord();
+        row = AppendRecord();
     if (model_->IsRecordRow(row) && col >= 0) {
         model_->setData(model_->index(row, col), Q(text));
         bool known = TrimText(text).empty();

@@ -140,6 +140,8 @@ private:
     void BuildMenus(QWidget* Owner, const TNames& Names);
     void BuildColumnMenu();
     void FitDefaultColumnsToTitles();
+    // The empty row becomes a record (see TMatListModel::AppendRecord).
+    int AppendRecord();
     void AskDelete();
     void PlaceDesignationBox(const QString* Typed);
     void DesignationDone(bool MoveOn, int Step);

@@ -11,6 +11,8 @@
 #include "app/MatGrid.h"
 #include "controls/ZEQSeiten.h"
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;

@@ -6,7 +6,10 @@
 #include "Walk.h"
 #include "tests/support/PdfPages.h"
 
+#include "app/MatGridModel.h"
+#include "controls/MmInch.h"
 #include "common/Defaults.h"
+#include "materials/MaterialFile.h"
 #include "print/PrintSelection.h"
 #include "print/PrintPreview.h"
 #include "order/OrderFiles.h"
@@ -271,4 +274,98 @@ TEST_F(WalkTest, EachMenuCommandActsOnTheActiveOfTwoWindows)
     EXPECT_EQ(AuftrFormCount, 1);
     EXPECT_EQ(main_->ActiveChild(), order);
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// The material window walked by keys in both units: a new material's board
+// typed cell by cell with Tab, a setting typed and left by a tap on another
+// field, a filler part typed into the filler grid, saved through the touch
+// file dialog, closed, opened again through the menu: every row shown is the
+// row the file holds, in millimetres.
+TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
+{
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        WriteIniStr("System", "Masseinheit", inch ? "1" : "0", folder_ + "Daten/Konfig.txt");
+        delete main_;
+        main_ = nullptr;
+        Open();
+        auto keys = [](const char* text) {
+            for (const char* c = text; *c; ++c)
+                QTest::keyClick(QApplication::focusWidget(), *c);
+        };
+        auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+        Menu(main_->MMMat, main_->MMMatNeu);
+        auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
+        ASSERT_NE(m, nullptr);
+        TMatGrid* g = m->TabSheet1->STDGrid;
+        g->setFocus();
+        g->setCurrentCell(0, g->Model()->ColumnOf(BoardLange));
+        keys("100");
+        tab();
+        keys("50");
+        tab();
+        keys("4");
+        tab();
+        QTest::mouseClick(m->TabSheet1->Matstarke, Qt::LeftButton);
+        keys("2");
+        QTest::mouseClick(m->TabSheet1->Plattenpreism, Qt::LeftButton);
+        keys("15.75");
+        tab();
+
+        // The filler page through its tab; a part typed into the empty row.
+        QTest::mouseClick(m->PageControl1, Qt::LeftButton, {}, m->TabSheet3->TabRect().center());
+        ASSERT_EQ(m->PageControl1->ActivePage(), m->TabSheet3);
+        TMatGrid* f = m->TabSheet3->FGrid;
+        f->setFocus();
+        f->setCurrentCell(0, f->Model()->ColumnOf(FillerBezeichnung));
+        keys("Sockel");
+        tab();
+        keys("40");
+        tab();
+        keys("8");
+        tab();
+
+        const std::string name = inch ? "Walk inch" : "Walk mm";
+        typed_ = name;
+        Menu(main_->MMMat, main_->MMMatSaveAs);
+        const std::string vmf = Material(name);
+        std::istringstream lines(vmf);
+        std::string o, board, filler, line;
+        while (std::getline(lines, line)) {
+            line.erase(line.find_last_not_of('\r') + 1);
+            if (line[0] == 'O')
+                o = line;
+            else if (line[0] == 'M')
+                board = line;
+            else if (line[0] == 'F')
+                filler = line;
+        }
+        const std::string margin = inch ? "508" : "20";
+        EXPECT_EQ(o.substr(0, 6 + margin.size()), "O1000 " + margin);
+        EXPECT_NE(o.find(" 1575 "), std::string::npos) << o;
+        EXPECT_EQ(board.substr(0, board.find(" ", board.find(" ") + 1)), inch ? "M25400 12700" : "M1000 500");
+        EXPECT_EQ(BoardValue(vmf, 2), 40);
+        EXPECT_EQ(filler.substr(0, filler.find(" ", filler.find("\" ") + 2)),
+                  std::string("F1 \"Sockel\" ") + (inch ? "10160" : "400"));
+        Menu(main_->MMMat, main_->MMMatExit);
+        ASSERT_EQ(MatFormCount, 0);
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+
+        typed_ = name + ".vmf";
+        Menu(main_->MMMat, main_->MMMatOffnen);
+        auto* again = qobject_cast<TFormMat*>(main_->ActiveChild());
+        ASSERT_NE(again, nullptr);
+        TMatDat file;
+        ASSERT_TRUE(ReadMaterialFile(folder_ + "Material/" + name + ".vmf", file));
+        TMatGrid* ag = again->TabSheet1->STDGrid;
+        ASSERT_EQ(ag->rowCount(), 2);
+        for (int key = 1; key <= BoardKeys; ++key)
+            EXPECT_EQ(ag->Cell(0, ag->Model()->ColumnOf(key)), BoardCellText(file.Platten[0], key)) << key;
+        TMatGrid* af = again->TabSheet3->FGrid;
+        ASSERT_EQ(af->rowCount(), 2);
+        for (int key = 1; key <= FillerKeys; ++key)
+            EXPECT_EQ(af->Cell(0, af->Model()->ColumnOf(key)), FillerCellText(file.Fullteile[0], key)) << key;
+        EXPECT_EQ(ag->Cell(0, ag->Model()->ColumnOf(BoardLange)), inch ? "100.000" : "100.0");
+        Menu(main_->MMMat, main_->MMMatExit);
+    }
 }
