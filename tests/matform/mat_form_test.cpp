@@ -2,6 +2,7 @@
 // boards, filler parts and settings by keys however an edit ends, the cell
 // rules, the column layout, saving, reopening and closing.
 #include "MatFixture.h"
+#include "tests/support/MaterialLists.h"
 
 #include "common/Ini.h"
 #include "common/LineReader.h"
@@ -529,27 +530,12 @@ TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)
 // shorter file.
 TEST_F(MatTest, AFileBeyondTheListsIsNeverWrittenShorter)
 {
-    struct Case {
-        std::size_t boards, remnants, fillers;
-        bool over;
-    } const cases[] = {
-        {MaxMatPlatten, MaxMatReste, MaxMatFullteile, false},
-        {MaxMatPlatten + 1, 0, 0, true},
-        {0, MaxMatReste + 1, 0, true},
-        {0, 0, MaxMatFullteile + 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.boards) + "/" + std::to_string(c.remnants) + "/" + std::to_string(c.fillers));
+    for (const test::ListCounts& c : test::ListLimitCases()) {
+        SCOPED_TRACE(c.name());
         const std::vector<std::string> fixture = FixtureLines();
         std::vector<std::string> lines(fixture.begin(), fixture.begin() + 14); // O ... B
-        for (std::size_t i = 0; i < c.boards; ++i)
-            lines.push_back("M28000 20700 50 0 100 100 150 150 0 0 \"B" + std::to_string(i) + "\"");
-        for (std::size_t i = 0; i < c.remnants; ++i)
-            lines.push_back("R" + std::to_string(i + 1) + " 10000 5000 2 0 0");
-        for (std::size_t i = 0; i < c.fillers; ++i)
-            lines.push_back("F" + std::to_string(i + 1) + " \"T\" 3000 500 5 0 0 1");
         const std::string path = MatFile("Big.vmf");
-        const std::string original = Lines(lines);
+        const std::string original = Lines(lines) + test::ListLines(c);
         WriteAll(path, original);
         messages_.clear();
         TFormMat* w = Open(path);

@@ -1,6 +1,7 @@
 #include "order/OrderMaterials.h"
 
 #include "TestSupport.h"
+#include "tests/support/MaterialLists.h"
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
@@ -246,25 +247,10 @@ TEST(OrderMaterials, BookingLeavesFilesHeldElsewhereUnchanged)
 // stays as it was, never rewritten shorter.
 TEST(OrderMaterials, BookingRefusesAFileBeyondTheLists)
 {
-    struct Case {
-        std::size_t boards, remnants, fillers;
-        bool over;
-    } const cases[] = {
-        {MaxMatPlatten, MaxMatReste, MaxMatFullteile, false},
-        {MaxMatPlatten + 1, 0, 0, true},
-        {1, MaxMatReste + 1, 0, true},
-        {1, 0, MaxMatFullteile + 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.boards) + "/" + std::to_string(c.remnants) + "/" + std::to_string(c.fillers));
+    for (const ListCounts& c : ListLimitCases()) {
+        SCOPED_TRACE(c.name());
         MaterialFolder f;
-        std::string bytes = "O1000 5 -3 1250 10 10\r\n";
-        for (std::size_t i = 0; i < c.boards; ++i)
-            bytes += "M30000 20700 100 0 0 0 0 0 0 0 \"2070\"\r\n";
-        for (std::size_t i = 0; i < c.remnants; ++i)
-            bytes += "R" + std::to_string(i + 1) + " 10000 5000 2 0 0\r\n";
-        for (std::size_t i = 0; i < c.fillers; ++i)
-            bytes += "F" + std::to_string(i + 1) + " \"T\" 3000 500 5 0 0 1\r\n";
+        const std::string bytes = "O1000 5 -3 1250 10 10\r\n" + ListLines(c);
         writeBytes(f.t.file("Eiche.vmf"), bytes);
         TOrdDat ord;
         ord.Param.aussenlange = mm(1000);
