@@ -44,7 +44,8 @@ TMmInch* MakeEdit(QWidget* Parent, const char* N, bool Length, double Min, doubl
     e->Tag = 1;
     e->SetValDezMM(Length ? MassDezimal : 2);
     e->SetValDezINCH(Length ? MassDezimal : 2);
-    e->SetValINCH(Length && Masseinheit == 1);
+    if (Length)
+        ShowInDisplayUnit(*e);
     e->SetMinValue(Min);
     e->SetMaxValue(Max);
     return e;
