@@ -37,7 +37,6 @@ std::string MaterialChoice(const std::string& Chosen)
     return found.empty() ? name : found;
 }
 
-
 } // namespace
 
 bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,

@@ -45,7 +45,6 @@ Currency Field(int N, const std::string& Line)
     return GetFieldCurr(N, Line);
 }
 
-
 } // namespace
 
 TFormMatStamm::TFormMatStamm(QWidget* Owner) : QWidget(Owner, Qt::Widget)
