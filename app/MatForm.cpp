@@ -272,8 +272,10 @@ void TFormMat::ShowMaterial()
     fillers_->Reset();
     TabSheet1->ShowSettings(mat_.Param);
     TabSheet3->Fverwenden->SetChecked(mat_.Param.Fverwenden);
-    TabSheet1->Boards->UpdateScrollers();
-    TabSheet3->Fillers->UpdateScrollers();
+    for (TMatGridPanel* p : {TabSheet1->Boards, TabSheet3->Fillers}) {
+        p->FitDefaultColumns();
+        p->UpdateScrollers();
+    }
 }
 
 void TFormMat::ReadBackSettings()

@@ -332,15 +332,16 @@ void TMatGridPanel::LoadLayout()
         states[BoardBezeichnung - 1] = STDBezNumeric ? MatInteger : MatText;
     model_->SetStates(states);
     LoadViewLayout(*Grid, layout_, DesktopPfad, [this](const std::vector<int>& Keys) { model_->SetColumns(Keys); });
-    FitDefaultColumnsToTitles();
+    FitDefaultColumns();
     BuildColumnMenu();
     UpdateScrollers();
 }
 
-void TMatGridPanel::FitDefaultColumnsToTitles()
+void TMatGridPanel::FitDefaultColumns()
 {
     // A column the layout file gives no width is made wide enough for its
-    // title; a stored width is kept as the user left it.
+    // title and its texts (lengths in inches take more room); a stored
+    // width is kept as the user left it.
     const QFontMetrics fm = Grid->horizontalHeader()->fontMetrics();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int key = model_->Key(c);
@@ -348,7 +349,7 @@ void TMatGridPanel::FitDefaultColumnsToTitles()
             || !ReadIniStr("Material", layout_.Prefix + std::to_string(key), "", DesktopPfad).empty())
             continue;
         const int title = fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 16;
-        Grid->setColumnWidth(c, std::max(Grid->columnWidth(c), title));
+        Grid->setColumnWidth(c, std::max({Grid->columnWidth(c), title, static_cast<const QAbstractItemView*>(Grid)->sizeHintForColumn(c)}));
     }
 }
 

@@ -113,6 +113,8 @@ public:
     // hidden one with width 60.
     void ToggleColumn(int Key);
     void ApplyLanguageTexts();
+    // Columns without a stored width are widened to their titles and texts.
+    void FitDefaultColumns();
 
     // ---- Editing ----
     // Takes what is being typed (cell editor, designation box) into the record.
@@ -139,7 +141,6 @@ private:
     void BuildScroller(QGroupBox* Box, const TNames& Names);
     void BuildMenus(QWidget* Owner, const TNames& Names);
     void BuildColumnMenu();
-    void FitDefaultColumnsToTitles();
     // The empty row becomes a record (see TMatListModel::AppendRecord).
     int AppendRecord();
     void AskDelete();
