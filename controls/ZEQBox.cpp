@@ -243,9 +243,12 @@ void TZEQMBox::Answer(int result)
 
 void TZEQMBox::keyPressEvent(QKeyEvent* e)
 {
-    // The box closes only by its buttons (or the window manager).
+    // Escape answers Cancel where the box offers it; a box without Cancel
+    // closes only by its buttons, so Escape never answers Yes, No or OK.
     if (e->key() == Qt::Key_Escape) {
         e->accept();
+        if (!Abbrechen->isHidden())
+            Answer(IDCANCEL);
         return;
     }
     QDialog::keyPressEvent(e);

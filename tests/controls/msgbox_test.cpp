@@ -128,7 +128,7 @@ TEST(MessageBox, FontNameAndTitleDrag)
     box.MessageBox("x", "y", 0);
 }
 
-TEST(MessageBox, ModalRunIgnoresEscapeAndEndsByAButtonOrAClose)
+TEST(MessageBox, EscapeAnswersCancelOnlyWhereTheBoxOffersIt)
 {
     QWidget owner;
     owner.resize(800, 600);
@@ -145,6 +145,15 @@ TEST(MessageBox, ModalRunIgnoresEscapeAndEndsByAButtonOrAClose)
     });
     EXPECT_EQ(box.MessageBox("Delete?", "Question", 36), IDYES);
     EXPECT_TRUE(stillOpen);
+
+    // Yes/No/Cancel and OK/Cancel: Escape on the focused button is Cancel.
+    for (const int flags : {35, 67, 1}) {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* b = QApplication::activeModalWidget())
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+        });
+        EXPECT_EQ(box.MessageBox("Save?", "Question", flags), IDCANCEL) << flags;
+    }
 
     QTimer::singleShot(0, [&] {
         if (auto* b = QApplication::activeModalWidget())
