@@ -16,6 +16,9 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QShortcut>
+#include <QWindow>
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QAbstractTextDocumentLayout>
@@ -325,10 +328,62 @@ void TFormHilfe::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
+std::string ManualFileInside(const std::string& HelpFolder, const std::string& Path)
+{
+    const QString root = QFileInfo(QString::fromStdString(HelpFolder)).canonicalFilePath();
+    const QFileInfo file(QString::fromStdString(Path));
+    const QString canonical = file.canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty() || !file.isFile() || !canonical.startsWith(root + QLatin1Char('/')))
+        return std::string();
+    return canonical.toStdString();
+}
+
+namespace {
+
+// The manual's browser: pages, pictures and style sheets are read only from
+// inside the Help folder, and a link leads only to a page there.
+class TManualBrowser : public QTextBrowser {
+public:
+    TManualBrowser(std::string HelpFolder, QWidget* Parent) : QTextBrowser(Parent), help_(std::move(HelpFolder))
+    {
+        setOpenExternalLinks(false);
+        setOpenLinks(false);
+        connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& Link) {
+            const QUrl target = source().resolved(Link);
+            if (!Inside(target).isEmpty())
+                setSource(target);
+        });
+    }
+
+    QVariant loadResource(int Type, const QUrl& Name) override
+    {
+        const QUrl url = Name.isRelative() ? source().resolved(Name) : Name;
+        if (Inside(url).isEmpty())
+            return QVariant();
+        return QTextBrowser::loadResource(Type, url);
+    }
+
+private:
+    QString Inside(const QUrl& Url) const
+    {
+        if (!Url.isLocalFile())
+            return QString();
+        return QString::fromStdString(ManualFileInside(help_, Url.toLocalFile().toStdString()));
+    }
+
+    std::string help_;
+};
+
+} // namespace
+
 bool ShowManual(QWidget* Owner, const std::string& Path)
 {
-    QFile file(QString::fromStdString(Path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    const std::string help = ProgPfad + "Help";
+    const std::string file = ManualFileInside(help, Path);
+    if (file.empty())
+        return false;
+    QFile probe(QString::fromStdString(file));
+    if (!probe.open(QIODevice::ReadOnly) || probe.size() == 0)
         return false;
     // One manual window: a second call brings the open one forward.
     auto* window = Owner ? Owner->findChild<QWidget*>(QStringLiteral("ManualWindow"), Qt::FindDirectChildrenOnly)
@@ -342,12 +397,23 @@ bool ShowManual(QWidget* Owner, const std::string& Path)
         window->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        browser = new QTextBrowser(window);
-        browser->setOpenExternalLinks(false);
+        browser = new TManualBrowser(help, window);
         layout->addWidget(browser);
         window->resize(760, 600);
+        // A window of its own, closed as any other: Escape, and Alt+F4
+        // also where no window manager closes it.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)}) {
+            auto* close = new QShortcut(keys, window);
+            close->setContext(Qt::WindowShortcut);
+            QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
+        }
+        // Owned by the program (it goes with the main window) but not held
+        // above it: the operator switches between manual and program.
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(nullptr);
     }
-    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(Path)));
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
     if (browser->document()->isEmpty()) {
         window->close();
         return false;

@@ -34,9 +34,17 @@ int RenderRichText(TPrintPreview& Preview, const QTextDocument& Text, const QRec
 // Kernel (none for an empty block).
 std::vector<std::string> InfoMemoLines(const VersionBlock& Kernel);
 
-// Shows the manual (an HTML file) in a window of its own, owned by Owner,
-// with its links followed inside it; no other program is needed. False
-// when the file cannot be read or holds no text, so that the caller can
+// The file Path when it exists and lies inside the folder HelpFolder once
+// links and ".." are resolved (its canonical path); empty otherwise. The
+// manual's name comes from velto_plan.ini and its links from the manual:
+// neither reaches a file outside the program's Help folder.
+std::string ManualFileInside(const std::string& HelpFolder, const std::string& Path);
+
+// Shows the manual (an HTML file of the Help folder) in a window of its
+// own, owned by Owner but not kept above it, closed by Escape or Alt+F4,
+// with its links followed inside it as long as they stay in the Help
+// folder; no other program is needed. False when the file cannot be read,
+// lies outside the Help folder or holds no text, so that the caller can
 // tell the user.
 bool ShowManual(QWidget* Owner, const std::string& Path);
 

@@ -2,6 +2,7 @@
 // orders, the copy of orders with their NC files to a removable medium, and
 // the manual.
 #include "common/AppState.h"
+#include "app/HilfeForm.h"
 #include "app/MainForm.h"
 #include "app/RemovableMedium.h"
 #include "common/Ini.h"
@@ -467,7 +468,9 @@ void TFormMain::MMHILFEHandbuchClick()
     const std::string language = BaseOf(SprachDatei);
     const std::string manual = toSlashes(ReadIniStr("HELP", "Manual", "Velto.pdf", IniDatei));
     const std::string path = ProgPfad + "Help/" + language + "/" + manual;
-    if (manual.empty() || !fileExists(path)) {
+    // The name comes from velto_plan.ini and the language list: whatever it
+    // says, only a file of the Help folder is shown.
+    if (manual.empty() || ManualFileInside(ProgPfad + "Help", path).empty()) {
         ZEQBox1->MessageBox(LangText("Error", "NoManual"), LangText("Error", "Fehler"), MB_ICONERROR);
         return;
     }

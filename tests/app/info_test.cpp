@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QWindow>
 
 using namespace velto;
 using namespace velto::testing;
@@ -139,7 +140,34 @@ TEST_F(AppTest, TheManualOpensInAWindowOfTheProgramOrSaysWhyNot)
     // Asked again: the same window.
     w->MMHILFEHandbuchClick();
     EXPECT_EQ(w->findChildren<QWidget*>(QStringLiteral("ManualWindow")).size(), 1);
-    manual->close();
+    // A window beside the program, not held above it.
+    ASSERT_NE(manual->windowHandle(), nullptr);
+    EXPECT_EQ(manual->windowHandle()->transientParent(), nullptr);
+
+    // Links: one inside the Help folder is followed; one leading out of it
+    // (to a page or to a picture) reaches nothing.
+    WriteAll(folder_ + "Geheim.html", "<html><body>Geheimnis</body></html>");
+    WriteAll(folder_ + "Help/Deutsch/Seite2.html", "<html><body>Zweite Seite</body></html>");
+    const QUrl here = browser->source();
+    QTest::qWaitForWindowExposed(manual);
+    emit browser->anchorClicked(QUrl(QStringLiteral("../../Geheim.html")));
+    EXPECT_EQ(browser->source(), here);
+    EXPECT_FALSE(browser->toPlainText().contains(QStringLiteral("Geheimnis")));
+    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("../../Geheim.html"))).isValid());
+    emit browser->anchorClicked(QUrl(QStringLiteral("Seite2.html")));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Zweite Seite")));
+
+    // Escape closes it, as Alt+F4 does.
+    manual->activateWindow();
+    QTest::qWaitForWindowActive(manual);
+    QTest::keyClick(browser, Qt::Key_Escape);
+    QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
+    w->MMHILFEHandbuchClick();
+    manual = w->findChild<QWidget*>(QStringLiteral("ManualWindow"));
+    ASSERT_NE(manual, nullptr);
+    QTest::qWaitForWindowActive(manual);
+    QTest::keyClick(manual->findChild<QTextBrowser*>(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
 
     // A manual that cannot be read is told as such.
     WriteAll(folder_ + "Help/Deutsch/Handbuch.html", "");

@@ -486,6 +486,46 @@ TEST_F(OrderCmdTest, ManualIsLookedForInTheLanguageFolder)
     EXPECT_EQ(messages_[1].text, LangText("Error", "NoHelpExe"));
 }
 
+TEST_F(OrderCmdTest, TheManualSettingReachesNoFileOutsideTheHelpFolder)
+{
+    std::vector<std::string> opened;
+    main_->OpenDocument = [&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    QDir().mkpath(QString::fromStdString(ProgPfad + "Help/Deutsch/Bilder"));
+    WriteAll(ProgPfad + "Help/Deutsch/Bilder/Seite.html", "<p>x</p>");
+    WriteAll(ProgPfad + "Geheim.html", "<p>secret</p>");
+    std::filesystem::create_symlink(ProgPfad + "Geheim.html", ProgPfad + "Help/Deutsch/Link.html");
+    struct Case {
+        const char* why;
+        const char* manual;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the shipped manual", "Handbuch.html", true},
+        {"a page below the language folder", "Bilder/Seite.html", true},
+        {"another language's manual, still in Help", "../English/Handbuch.html", true},
+        {"up out of Help", "../../Geheim.html", false},
+        {"up out of Help into the data folder", "../../Daten/Konfig.txt", false},
+        {"an absolute path", "/etc/passwd", false},
+        {"a link leading out of Help", "Link.html", false},
+        {"a folder, not a file", "Bilder", false},
+        {"a drive path from another system", "C:\\Handbuch\\Handbuch.html", false},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        messages_.clear();
+        WriteIniStr("HELP", "Manual", c.manual, IniDatei);
+        main_->MMHILFEHandbuchClick();
+        EXPECT_EQ(opened.size(), c.shown ? 1u : 0u) << c.why;
+        if (!c.shown) {
+            ASSERT_EQ(messages_.size(), 1u) << c.why;
+            EXPECT_EQ(messages_[0].text, LangText("Error", "NoManual")) << c.why;
+        }
+    }
+}
+
 TEST_F(OrderCmdTest, OrderWindowOpensItsMaterialInAMaterialWindow)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
