@@ -46,6 +46,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -772,16 +774,17 @@ void TFormMain::Timer2Timer()
         SetSizeable(true);
         const int W = ReadIniInt("MAIN", "Width", 800, KonfigDatei);
         const int H = ReadIniInt("MAIN", "Height", 600, KonfigDatei);
+        const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);
         if (W == screenSize.width() && H == screenSize.height()) {
             showNormal();
-            resize(800, 600);
+            resize(StoredWindowSize(800, 600, available.size()));
             showMaximized();
         } else {
-            resize(W, H);
+            resize(StoredWindowSize(W, H, available.size()));
         }
         WindowSized = true;
         if (!isMaximized())
-            move(0, 0);
+            move(available.topLeft());
         PlaceTitleArea();
         OpenCommandLineOrder();
     } else {
@@ -797,6 +800,16 @@ void TFormMain::Timer2Timer()
         PlaceTitleArea();
         OpenCommandLineOrder();
     }
+}
+
+QSize StoredWindowSize(int Width, int Height, const QSize& Available)
+{
+    // A window larger than the screen cannot be seen whole and costs memory
+    // for every pixel of it (a stored 30000 x 30000 took gigabytes).
+    const QSize bound = Available.isValid() && !Available.isEmpty() ? Available : QSize(800, 600);
+    const int w = Width > 0 ? Width : 800;
+    const int h = Height > 0 ? Height : 600;
+    return QSize(std::min(w, bound.width()), std::min(h, bound.height()));
 }
 
 void TFormMain::StartKeyboard()

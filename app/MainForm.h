@@ -8,6 +8,7 @@
 #include "controls/VarnokForm.h"
 
 #include <QPointer>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,11 @@ struct TImportChoice {
 // The drivers in the order the import dialog lists them: the configured one
 // first, then the others by name.
 std::vector<TImportChoice> ImportDriverChoices();
+
+// The office-mode window size for the stored [MAIN] Width and Height: a
+// value that is not positive counts as the default (800 x 600), and no side
+// is larger than the Available screen area, whatever the file says.
+QSize StoredWindowSize(int Width, int Height, const QSize& Available);
 
 class TFormMain : public TVNForm1 {
     Q_OBJECT

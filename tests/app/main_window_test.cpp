@@ -334,6 +334,46 @@ TEST_F(AppTest, OfficeModeSizeIsStoredInKonfig)
     EXPECT_EQ(ReadIniInt("MAIN", "Height", 0, Konfig()), 530);
 }
 
+TEST_F(AppTest, StoredSizeBeyondTheScreenOrNotPositiveKeepsTheWindowOnTheScreen)
+{
+    const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_GE(avail.width(), 800);
+    ASSERT_GE(avail.height(), 600);
+    struct Case {
+        const char* why;
+        const char* width;
+        const char* height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"what a user stores", "700", "500", {700, 500}},
+        {"a huge size", "30000", "30000", avail},
+        {"the largest Integer", "2147483647", "2147483647", avail},
+        {"just beyond the Integer range (the default)", "2147483648", "2147483648", {800, 600}},
+        {"far beyond it", "99999999999999999999", "-99999999999999999999", {800, 600}},
+        {"the smallest Integer", "-2147483648", "-2147483648", {800, 600}},
+        {"negative", "-1", "-600", {800, 600}},
+        {"zero", "0", "0", {800, 600}},
+        {"letters", "breit", "hoch", {800, 600}},
+        {"one side too large", "640", "123456", {640, avail.height()}},
+    };
+    for (const Case& c : cases) {
+        WriteIniStr("MAIN", "Width", c.width, Konfig());
+        WriteIniStr("MAIN", "Height", c.height, Konfig());
+        TFormMain* w = Start();
+        w->show();
+        w->Timer2Timer();
+        w->Timer2Timer();
+        EXPECT_EQ(w->size(), c.expected) << c.why;
+        EXPECT_EQ(w->pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft()) << c.why;
+        delete main_;
+        main_ = nullptr;
+    }
+    // Without a screen area to go by, the default bounds the size.
+    EXPECT_EQ(StoredWindowSize(30000, -5, QSize()), QSize(800, 600));
+    EXPECT_EQ(StoredWindowSize(640, 480, QSize()), QSize(640, 480));
+}
+
 TEST_F(AppTest, StoredScreenSizeOpensMaximisedAndMachineModeStoresNothing)
 {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
