@@ -8,9 +8,12 @@
 #include "order/RunController.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace velto {
 
@@ -41,9 +44,13 @@ TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Wi
     ErrorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ErrorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ErrorGrid->verticalHeader()->hide();
-    const int widths[4] = {60, 80, 80, 280};
-    for (int i = 0; i < 4; ++i)
-        ErrorGrid->setColumnWidth(i, widths[i]);
+    // Messages are wrapped in their column, which takes the rest of the
+    // grid's width; each row grows to show its whole message.
+    ErrorGrid->setWordWrap(true);
+    ErrorGrid->setTextElideMode(Qt::ElideNone);
+    ErrorGrid->horizontalHeader()->setStretchLastSection(true);
+    ErrorGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    FitErrorColumns();
     // The chosen cell: the window colour while the grid has the focus, the
     // grid's own colour otherwise; the text stays readable in both.
     QPalette pal = ErrorGrid->palette();
@@ -70,6 +77,22 @@ void TErrorPanel::ApplyLanguageTexts()
     SetOrderButtonCaption(Button7, LangText("Auftr", "zeigeElement"));
     SetOrderButtonCaption(Button8, LangText("FormMain", "cancel"));
     Button8->move(width() - 10 - Button8->width(), Button8->y());
+    FitErrorColumns();
+}
+
+void TErrorPanel::FitErrorColumns()
+{
+    // The first three columns are at least as wide as the layout gives them
+    // and as their titles need; the message column gets what is left.
+    const int widths[4] = {60, 80, 80, 280};
+    const QHeaderView* h = ErrorGrid->horizontalHeader();
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+    for (int i = 0; i < 3; ++i) {
+        const QTableWidgetItem* title = ErrorGrid->horizontalHeaderItem(i);
+        const int need = title ? h->fontMetrics().horizontalAdvance(title->text()) + margin : 0;
+        ErrorGrid->setColumnWidth(i, std::max(widths[i], need));
+    }
+    ErrorGrid->setColumnWidth(3, widths[3]);
 }
 
 void TErrorPanel::FillErrorGrid()
@@ -81,8 +104,12 @@ void TErrorPanel::FillErrorGrid()
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         const TError& e = list[static_cast<std::size_t>(i)];
         const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
-        for (int c = 0; c < 4; ++c)
-            ErrorGrid->setItem(i, c, new QTableWidgetItem(OrderQ(cells[c])));
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(OrderQ(cells[c]));
+            // The whole text also as a hint, for a cell narrower than it.
+            item->setToolTip(item->text());
+            ErrorGrid->setItem(i, c, item);
+        }
     }
 }
 

@@ -31,6 +31,9 @@ public:
     // empty last row only has the parts list drawn again (emptyRowChosen).
     void Button7Click();
     void ApplyLanguageTexts();
+    // The column widths: the titles shown whole, the messages wrapped in
+    // the rest of the grid.
+    void FitErrorColumns();
 
     // The block of the last block fault chosen (1-based position in the
     // order's block list), -1 for none.

@@ -375,6 +375,34 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     EXPECT_EQ(e->ChosenErrorBlock, -1);
 }
 
+TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
+{
+    TFormAuftr* w = OpenRun1();
+    w->resize(1024, 740);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
+    w->Run()->ErrorList = {{rowNr, "Element 2", "2", LangText("Error", "Error5"), 5},
+                           {7, "Block 7", "", LangText("Error", "Error26"), 26}};
+    TErrorPanel* e = w->Errors;
+    w->AMOptiFehlerlistClick();
+    ASSERT_TRUE(e->isVisible());
+    QTableWidget* g = e->ErrorGrid;
+    const QHeaderView* h = g->horizontalHeader();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()))
+            << "title " << c;
+    // Each message fits its cell, wrapped, and the columns fit the grid.
+    EXPECT_LE(h->length(), g->viewport()->width());
+    for (int r = 0; r < 2; ++r) {
+        const QRect cell = g->visualItemRect(g->item(r, 3));
+        const QRect need = g->fontMetrics().boundingRect(cell.adjusted(3, 0, -3, 0), Qt::TextWordWrap,
+                                                         g->item(r, 3)->text());
+        EXPECT_LE(need.height(), cell.height()) << r;
+        EXPECT_EQ(g->item(r, 3)->toolTip(), g->item(r, 3)->text());
+    }
+}
+
 TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFile)
 {
     const std::string file = Materiallistenpfad + "Eiche 19.vmf";
