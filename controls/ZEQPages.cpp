@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velto {
 
@@ -291,12 +292,27 @@ void TZEQRPanelBm::PaintPanel(QPainter& p)
         }
     }
     if (!caption_.empty()) {
-        p.setPen(ToQColor(FontColor));
+        p.setPen(CaptionColour(ToQColor(FontColor), ToQColor(Color()), isEnabled()));
         const QString text = QString::fromStdString(caption_);
         const CaptionLayout l = LayOutCaption(font(), text, size(), B, capLeft_, capTop_);
         p.setFont(l.Font);
         p.drawText(l.Rect, l.Flags, text);
     }
+}
+
+QColor TZEQRPanelBm::CaptionColour(const QColor& Font, const QColor& Background, bool Enabled)
+{
+    auto luma = [](const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; };
+    // A disabled button's caption fades into its colour, so that a button
+    // that does nothing looks it.
+    if (!Enabled)
+        return QColor((Font.red() + Background.red()) / 2, (Font.green() + Background.green()) / 2,
+                      (Font.blue() + Background.blue()) / 2);
+    // A caption nearly as light (or dark) as its button (white on the pale
+    // focus colour) would look disabled: it is drawn in black or white.
+    if (std::abs(luma(Font) - luma(Background)) < 90)
+        return luma(Background) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+    return Font;
 }
 
 TZEQRPanelBm::CaptionLayout TZEQRPanelBm::LayOutCaption(const QFont& Font, const QString& Text, QSize Size, int Border,
@@ -392,10 +408,9 @@ static void Convention(TZEQRPanelBm* b, bool focusOnPress, std::function<TColor(
         if (b->isVisible())
             b->SetColor(focus());
     };
-    b->OnExit = [b, normal](QObject*) {
-        if (b->isVisible())
-            b->SetColor(normal());
-    };
+    // Leaving also while hidden: a button hidden with the focus (its panel
+    // closed) shows its normal colour when it is shown again.
+    b->OnExit = [b, normal](QObject*) { b->SetColor(normal()); };
     b->OnKeyPress = [b](QObject*, char32_t& key) {
         if (key == 13 && b->isVisible())
             b->Click();

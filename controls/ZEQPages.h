@@ -130,6 +130,10 @@ public:
     };
     static CaptionLayout LayOutCaption(const QFont& Font, const QString& Text, QSize Size, int Border, int Left,
                                        int Top);
+    // The colour the caption is drawn in: Font, faded into the Background
+    // when the button is disabled, and black or white where Font would
+    // hardly stand out from the Background.
+    static QColor CaptionColour(const QColor& Font, const QColor& Background, bool Enabled);
 
 protected:
     void PaintPanel(QPainter& p) override;

@@ -240,6 +240,31 @@ TEST(TouchButton, FocusColoursAndEnter)
     a->hide();
     QTest::keyClick(a, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
+    // A button hidden while it has the focus (which moves on) comes back in
+    // its normal colour.
+    auto* other = new TZEQRPanelClickBm(&w);
+    other->SetTabStop(true);
+    other->show();
+    b->hide();
+    ASSERT_FALSE(b->hasFocus());
+    b->show();
+    EXPECT_EQ(b->Color(), ButtonColor);
+}
+
+TEST(TouchButton, CaptionStandsOutWhenFocusedAndFadesWhenDisabled)
+{
+    const QColor white(Qt::white), normal = ToQColor(ButtonColor), focus = ToQColor(ButtonFocusColor);
+    EXPECT_EQ(TZEQRPanelBm::CaptionColour(white, normal, true), white);
+    // White on the pale focus colour would look disabled.
+    EXPECT_EQ(TZEQRPanelBm::CaptionColour(white, focus, true), QColor(Qt::black));
+    EXPECT_EQ(TZEQRPanelBm::CaptionColour(QColor(Qt::black), QColor(Qt::white), true), QColor(Qt::black));
+    // Disabled: between the caption's and the button's colour, on either.
+    for (const QColor& back : {normal, focus}) {
+        const QColor c = TZEQRPanelBm::CaptionColour(white, back, false);
+        EXPECT_NE(c, white);
+        EXPECT_GT(c.lightness(), back.lightness());
+        EXPECT_LT(c.lightness(), white.lightness());
+    }
 }
 
 TEST(TouchButton, RegionHandlerMayOwnTheRegion)
