@@ -187,7 +187,12 @@ void TFormAuftr::BuildPanels()
 
     Errors = new TErrorPanel(*run_, this);
     Errorpnl = Errors;
-    connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::FillErrorGrid);
+    // The floating panels keep the tab row in view.
+    const auto freeTop = [this] { return Page->mapTo(this, QPoint(0, 0)).y() + Page->TabHeight(); };
+    RunPnl->FreeTop = freeTop;
+    Errors->FreeTop = freeTop;
+    // A run that left faulty rows out shows them, each with its reason.
+    connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::ShowErrors);
     connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
     connect(Errors, &TErrorPanel::blockChosen, Stkl, &TStklPage::ClearErrorRow);
     connect(Errors, &TErrorPanel::emptyRowChosen, Stkl, &TStklPage::ClearErrorRow);
@@ -518,6 +523,10 @@ void TFormAuftr::BuchenButtonClick() { Booking->BuchenButtonClick(); }
 
 void TFormAuftr::ShowErrorRow(int Id)
 {
+    // Chosen after a run: the idle run panel is closed first (as its cancel
+    // button does), so that the parts list can be worked on.
+    if (!RunPnl->isHidden() && !run_->Running())
+        RunPnl->Button4Click();
     Page->SetActivePage(AuftrStucklist);
     Stkl->ShowErrorRow(Id);
 }

@@ -8,6 +8,7 @@
 #include "order/RunController.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,9 +88,13 @@ void TErrorPanel::FitErrorColumns()
     const int widths[4] = {60, 80, 80, 280};
     const QHeaderView* h = ErrorGrid->horizontalHeader();
     const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+    // The title of the chosen cell's column is drawn bold.
+    QFont bold = h->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
     for (int i = 0; i < 3; ++i) {
         const QTableWidgetItem* title = ErrorGrid->horizontalHeaderItem(i);
-        const int need = title ? h->fontMetrics().horizontalAdvance(title->text()) + margin : 0;
+        const int need = title ? titles.horizontalAdvance(title->text()) + margin : 0;
         ErrorGrid->setColumnWidth(i, std::max(widths[i], need));
     }
     ErrorGrid->setColumnWidth(3, widths[3]);
@@ -116,8 +121,10 @@ void TErrorPanel::FillErrorGrid()
 void TErrorPanel::ShowErrors()
 {
     FillErrorGrid();
+    // The fonts are final now (the language's font is set after the texts).
+    FitErrorColumns();
     FitOrderButtonCaptions(this);
-    ShowCentred(this);
+    ShowCentred(this, FreeTop ? FreeTop() : 0);
     ErrorGrid->setFocus();
 }
 

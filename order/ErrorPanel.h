@@ -9,6 +9,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class QLabel;
 class QTableWidget;
 
@@ -34,6 +36,9 @@ public:
     // The column widths: the titles shown whole, the messages wrapped in
     // the rest of the grid.
     void FitErrorColumns();
+    // The line in the window the panel keeps free above it (the bottom of
+    // the page control's tab row); none when unset.
+    std::function<int()> FreeTop;
 
     // The block of the last block fault chosen (1-based position in the
     // order's block list), -1 for none.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -46,11 +47,14 @@ inline void BindClick(TZEQRPanelClickBm* b, std::function<void()> f)
     b->OnClick = [f = std::move(f)](QObject*) { f(); };
 }
 
-// Shows a panel in the middle of its parent, above the pages.
-inline void ShowCentred(QWidget* Panel)
+// Shows a panel in the middle of its parent, above the pages. With Top the
+// panel stays below that line (the page control's tab row) when it fits.
+inline void ShowCentred(QWidget* Panel, int Top = 0)
 {
+    // A panel taller than the room keeps its top (and its title) in view.
     if (QWidget* p = Panel->parentWidget())
-        Panel->move((p->width() - Panel->width()) / 2, (p->height() - Panel->height()) / 2);
+        Panel->move((p->width() - Panel->width()) / 2,
+                    std::max(Top, Top + (p->height() - Top - Panel->height()) / 2));
     Panel->show();
     Panel->raise();
 }

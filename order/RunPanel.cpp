@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace velto {
 
 namespace {
@@ -104,6 +106,10 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
     BindClick(ZEQRPanelClickBm4, [this] { ZEQRPanelClickBm4Click(); });
     ContrPnl->hide();
     hide();
+    // What moves up when the material list is made shorter.
+    for (QWidget* w : std::initializer_list<QWidget*>{OptiAktMat, Label134, OptiBar, OptiMeldung, ZEQRPanelClickBm3,
+                                                      Button2, abwahl1, Button3, Button4})
+        belowList_.push_back({w, w->y()});
 
     connect(&run_, &TRunController::progress, this, [this](int p) { OptiBar->setValue(p); });
     connect(&run_, &TRunController::message, this, [this](const std::string& s, const std::string& k, bool err) {
@@ -167,10 +173,25 @@ void TRunPanel::Open(const std::vector<std::string>& Materials)
         it->setCheckState(Qt::Checked);
     }
     FitOrderButtonCaptions(this);
-    ShowCentred(this);
+    Place();
     Button2->setEnabled(true);
     Button3->setEnabled(true);
     Button3->setFocus();
+}
+
+void TRunPanel::Place()
+{
+    // In a low window the material list gives up height (down to a few
+    // entries), so that the panel keeps the page control's tab row free.
+    constexpr int ListTop = 54, ListHeight = 250, MinListHeight = 100, Height = 560;
+    const int top = FreeTop ? FreeTop() : 0;
+    const int room = parentWidget() ? parentWidget()->height() - top - 4 : Height;
+    const int shrink = std::clamp(Height - room, 0, ListHeight - MinListHeight);
+    OMaterialien->setGeometry(OMaterialien->x(), ListTop, OMaterialien->width(), ListHeight - shrink);
+    for (const auto& [w, y] : belowList_)
+        w->move(w->x(), y - shrink);
+    resize(width(), Height - shrink);
+    ShowCentred(this, top);
 }
 
 void TRunPanel::Button2Click()
@@ -195,7 +216,7 @@ void TRunPanel::Button3Click()
             ticked.push_back(OrderS(OMaterialien->item(i)->text()));
     ContrPnl->hide();
     ShowRunLines(true);
-    ShowCentred(this);
+    Place();
     Label134->setText(OrderQ(SecondsToHMS(0)));
     OptiAktMat->clear();
     ShowMessage({}, false);

@@ -11,8 +11,10 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -44,6 +46,9 @@ public:
     void ZEQRPanelClickBm3Click();
     void ZEQRPanelClickBm4Click();
     void ApplyLanguageTexts();
+    // The line in the window the panel keeps free above it (the bottom of
+    // the page control's tab row); none when unset.
+    std::function<int()> FreeTop;
 
     QLabel *Label28 = nullptr, *Label29 = nullptr;
     QListWidget* OMaterialien = nullptr;
@@ -74,10 +79,15 @@ private:
     void OnRunFinished(bool Success, const std::string& Key);
     void ShowMessage(const std::string& Text, bool Error);
     void ShowRunLines(bool Shown);
+    // Sizes the panel to the window and shows it centred below FreeTop.
+    void Place();
 
     TRunController& run_;
     // The material file of the open margin and gap control.
     std::unique_ptr<TMarginGap> margin_;
+    // The controls below the material list, with their places in a window
+    // tall enough for the whole list.
+    std::vector<std::pair<QWidget*, int>> belowList_;
 };
 
 } // namespace velto

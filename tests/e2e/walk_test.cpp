@@ -13,6 +13,7 @@
 #include "print/PrintSelection.h"
 #include "print/PrintPreview.h"
 #include "order/OrderFiles.h"
+#include "order/ErrorPanel.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -368,4 +369,37 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         EXPECT_EQ(ag->Cell(0, ag->Model()->ColumnOf(BoardLange)), inch ? "100.000" : "100.0");
         Menu(main_->MMMat, main_->MMMatExit);
     }
+}
+
+// A row whose width got letters (the width stays 0) is not cut: the run
+// command lists it with its reason and leads to it; once mended the order
+// runs.
+TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
+{
+    Open();
+    MakeMaterial("Eiche 19", "20");
+    Menu(main_->MMAuftr, main_->MMAuftrNeu);
+    auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    TypeRows(w, {{"Eiche 19", "2", "720", "560"}, {"Eiche 19", "1", "564", "abc"}});
+    ASSERT_EQ(w->RowCount(), 2);
+    EXPECT_EQ(w->Doc().Ord.Elemente[1]->Zusbreite, Currency());
+    SaveOrderAs("Breite");
+
+    Click(w->Stkl->optibutton);
+    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
+    TErrorPanel* e = w->Errors;
+    ASSERT_TRUE(e->isVisible());
+    ASSERT_EQ(e->ErrorGrid->rowCount(), 2) << "one fault and the empty row";
+    EXPECT_EQ(e->ErrorGrid->item(0, 0)->text().toStdString(), std::to_string(w->Doc().Ord.Elemente[1]->Nr));
+    EXPECT_EQ(e->ErrorGrid->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    // "Element zeigen" leads to the row; its width typed, the order runs.
+    e->ErrorGrid->setCurrentCell(0, 0);
+    Click(e->Button7);
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(w->STKLGrid->currentIndex().row(), 1);
+    w->STKLGrid->setCurrentCell(1, w->GridColumn(StklZusbreite));
+    QTest::keyClicks(w->STKLGrid, QStringLiteral("300"));
+    QTest::keyClick(w->STKLGrid, Qt::Key_Return);
+    EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
 }

@@ -389,8 +389,11 @@ TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
     ASSERT_TRUE(e->isVisible());
     QTableWidget* g = e->ErrorGrid;
     const QHeaderView* h = g->horizontalHeader();
+    // Titles fit also when drawn bold (the chosen cell's column).
+    QFont bold = h->font();
+    bold.setBold(true);
     for (int c = 0; c < 4; ++c)
-        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()))
+        EXPECT_GE(h->sectionSize(c), QFontMetrics(bold).horizontalAdvance(g->horizontalHeaderItem(c)->text()))
             << "title " << c;
     // Each message fits its cell, wrapped, and the columns fit the grid.
     EXPECT_LE(h->length(), g->viewport()->width());
@@ -401,6 +404,67 @@ TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
         EXPECT_LE(need.height(), cell.height()) << r;
         EXPECT_EQ(g->item(r, 3)->toolTip(), g->item(r, 3)->text());
     }
+}
+
+TEST_F(ResultsWindowTest, RunPanelKeepsTheTabRowFreeInALowWindow)
+{
+    TFormAuftr* w = OpenRun1();
+    // The order window of an 800 x 600 program window, and a tall one.
+    for (const int height : {556, 900}) {
+        w->resize(800, height);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->AMOptiOptiClick();
+        TRunPanel* p = w->RunPnl;
+        ASSERT_TRUE(p->isVisible()) << height;
+        const int tabBottom = w->Page->mapTo(w, QPoint(0, 0)).y() + w->Page->TabHeight();
+        EXPECT_GE(p->y(), tabBottom) << height;
+        EXPECT_LE(p->geometry().bottom(), w->height()) << height;
+        EXPECT_LE(p->Button3->geometry().bottom(), p->height()) << height;
+        EXPECT_GE(p->OMaterialien->height(), 100) << height;
+        EXPECT_LT(p->OMaterialien->geometry().bottom(), p->ZEQRPanelClickBm3->y()) << height;
+        // The start button can be pressed and looks it; during a run it
+        // cannot.
+        EXPECT_TRUE(p->Button3->isEnabled());
+        p->Button4Click();
+    }
+}
+
+TEST_F(ResultsWindowTest, RowsARunLeavesOutAreListedWithTheirReasons)
+{
+    TFormAuftr* w = OpenRun1();
+    // A row whose width is 0 while its stored cut width is not (a file from
+    // another system): the test before the run passes it, the run cannot
+    // cut it.
+    TSTKL& row = *w->Doc().Ord.Elemente[0];
+    row.Zusbreite = Currency();
+    ASSERT_GT(row.Optbreite.raw, 0);
+    w->resize(1024, 740);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->AMOptiOptiClick();
+    ASSERT_TRUE(w->RunPnl->isVisible());
+    QSignalSpy done(w->Run(), &TRunController::runFinished);
+    w->Button3Click();
+    EXPECT_FALSE(w->RunPnl->Button3->isEnabled());
+    if (done.isEmpty()) {
+        ASSERT_TRUE(done.wait(180000));
+    }
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    EXPECT_EQ(done.at(0).at(2).value<std::string>(), "OptiElem");
+
+    TErrorPanel* e = w->Errors;
+    ASSERT_TRUE(e->isVisible());
+    ASSERT_EQ(e->ErrorGrid->rowCount(), 2);
+    EXPECT_EQ(e->ErrorGrid->item(0, 0)->text().toStdString(), std::to_string(row.Nr));
+    EXPECT_EQ(e->ErrorGrid->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    // Leading to the row closes the idle run panel, which saves the order.
+    e->ErrorGrid->setCurrentCell(0, 0);
+    e->Button7Click();
+    EXPECT_TRUE(w->RunPnl->isHidden());
+    EXPECT_TRUE(w->Page->isEnabled());
+    EXPECT_EQ(w->Page->ActivePage(), w->AuftrStucklist);
+    EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);
 }
 
 TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFile)
