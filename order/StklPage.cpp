@@ -1288,12 +1288,18 @@ void TStklPage::DelZeileClick()
 void TStklPage::SortCurrentColumn(bool Descending)
 {
     const int col = STKLGrid->currentColumn();
-    const int row = STKLGrid->currentRow();
+    int row = STKLGrid->currentRow();
+    const auto& rows = doc_.Ord.Elemente;
+    const TSTKL* part = row >= 0 && row < RowCount() ? rows[static_cast<std::size_t>(row)].get() : nullptr;
     {
-        // The cursor stays at its place in the grid, not with its row.
+        // The cursor stays on its part, wherever the sort puts it (on the
+        // empty last row it stays there).
         const QScopedValueRollback filling(filling_, true);
         ClearPending();
         model_->SortByColumn(col, Descending);
+        for (std::size_t i = 0; part && i < rows.size(); ++i)
+            if (rows[i].get() == part)
+                row = static_cast<int>(i);
         if (row >= 0)
             STKLGrid->setCurrentCell(row, std::max(0, col));
     }

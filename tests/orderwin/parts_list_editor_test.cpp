@@ -237,14 +237,24 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
             s += std::to_string(r->Nr);
         return s;
     };
+    // The cursor stays on its part ("B", then "AB").
+    auto cursorOn = [&] { return w->Doc().Ord.Elemente[static_cast<std::size_t>(w->STKLGrid->currentRow())]->Nr; };
     Go(w, 0, StklTeilbez);
     w->Sortierenabsteigend1Click();
     EXPECT_EQ(order(), "3142"); // "", B, A, AB
+    EXPECT_EQ(cursorOn(), 1);
+    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
     w->Sortieren1Click();
     EXPECT_EQ(order(), "3421"); // "", A, AB, B
-    Go(w, 0, StklStuck);
+    EXPECT_EQ(cursorOn(), 1);
+    Go(w, 2, StklStuck);
     w->Sortieren1Click();
     EXPECT_EQ(order(), "4231"); // 1, 1, 2, 2 in their previous order
+    EXPECT_EQ(cursorOn(), 2);
+    // On the empty last row the cursor stays there.
+    Go(w, 4, StklStuck);
+    w->Sortierenabsteigend1Click();
+    EXPECT_EQ(w->STKLGrid->currentRow(), 4);
 }
 
 TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
