@@ -206,6 +206,11 @@ TStklPage::TStklPage(TOrderDoc& Doc, TZEQBox* Box, TZEQSeiteControl* Pages)
     setObjectName(QStringLiteral("AuftrStucklist"));
     model_ = new TStklModel(doc_.Ord, stklMap_, this);
     connect(model_, &TStklModel::textShortened, this, [] { Beep(); });
+    // Texts typed or pasted widen their columns as texts read from a file do.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& From, const QModelIndex& To) { FitDefaultColumns(From.row(), To.row()); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int From, int To) { FitDefaultColumns(From, To); });
     BuildPage();
     if (OfficeMode) {
         for (QComboBox* c : {Material, Bezeichnung}) {
@@ -449,20 +454,25 @@ void TStklPage::SaveColumnLayout(const std::string& DeskFile)
     WriteIniInt("Auftrag", "SplitterZusDatGrosse", zusatzHeight_, DesktopPfad);
 }
 
-void TStklPage::FitDefaultColumnsToTitles() { FitDefaultColumns(false); }
+void TStklPage::FitDefaultColumnsToTitles() { FitDefaultColumns(0, -1); }
 
-void TStklPage::FitDefaultColumnsToRows() { FitDefaultColumns(true); }
+void TStklPage::FitDefaultColumnsToRows() { FitDefaultColumns(0, RowCount() - 1); }
 
-void TStklPage::FitDefaultColumns(bool Rows)
+void TStklPage::FitDefaultColumns(int FirstRow, int LastRow)
 {
     // A column the layout file says nothing about gets the default width,
     // which would cut most titles and material names: it is widened to
-    // show its title and, for a loaded order, its texts (up to a limit, so
-    // that one long name does not push the other columns off the page).
-    // Widths the layout file gives are kept as they are.
+    // show its title and the texts read or typed (up to a limit, so that
+    // one long name does not push the other columns off the page). Widths
+    // the layout file gives are kept as they are.
     constexpr int MaxFittedWidth = 260;
-    constexpr std::size_t MaxMeasuredRows = 500;
+    constexpr int MaxMeasuredRows = 500;
     auto& cols = layout_.Columns;
+    if (!STKLGrid)
+        return;
+    const auto& rows = doc_.Ord.Elemente;
+    FirstRow = std::max(FirstRow, 0);
+    LastRow = std::min({LastRow, static_cast<int>(rows.size()) - 1, FirstRow + MaxMeasuredRows - 1});
     QHeaderView* h = STKLGrid->horizontalHeader();
     const QFontMetrics cells(STKLGrid->font());
     const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 6;
@@ -473,12 +483,10 @@ void TStklPage::FitDefaultColumns(bool Rows)
             continue;
         const QString text = model_->headerData(static_cast<int>(c), Qt::Horizontal).toString();
         int wanted = h->fontMetrics().horizontalAdvance(text) + margin;
-        if (Rows) {
-            const auto& rows = doc_.Ord.Elemente;
-            for (std::size_t r = 0; r < rows.size() && r < MaxMeasuredRows; ++r)
-                wanted = std::max(wanted, std::min(MaxFittedWidth, cells.horizontalAdvance(
-                                                                       Q(StklCellText(*rows[r], n))) + margin));
-        }
+        for (int r = FirstRow; r <= LastRow; ++r)
+            wanted = std::max(wanted, std::min(MaxFittedWidth,
+                                               cells.horizontalAdvance(Q(StklCellText(*rows[static_cast<std::size_t>(r)], n)))
+                                                   + margin));
         if (wanted > cols.Width[c]) {
             cols.Width[c] = wanted;
             STKLGrid->setColumnWidth(static_cast<int>(c), wanted);

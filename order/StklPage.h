@@ -181,7 +181,9 @@ private:
     void BuildPage();
     void BuildColumnMenus();
     void FitDefaultColumnsToTitles();
-    void FitDefaultColumns(bool Rows);
+    // Widens the columns without a stored width to their titles and to the
+    // texts of rows FirstRow to LastRow (none when LastRow < FirstRow).
+    void FitDefaultColumns(int FirstRow, int LastRow);
     void ShowExtraDataPanel(bool Shown);
     void ToggleColumn(int n);
     std::string Cell(int Row, int Col) const;

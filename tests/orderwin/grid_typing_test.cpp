@@ -67,6 +67,27 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     EXPECT_EQ(w->Doc().Ord.Materialien[0]->Material.str(), "Kiefer 22");
 }
 
+TEST_F(GridTypingTest, TypedTextsWidenTheirColumnsAsReadOnesDo)
+{
+    TFormAuftr* w = NewOrder();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->STKLGrid->setFocus();
+    const QFontMetrics cells(w->STKLGrid->font());
+    struct Case {
+        int column;
+        const char* text;
+    };
+    for (const Case& c : {Case{StklPlakb, "Spanplatte 19 Eiche hell"}, Case{StklTeilbez, "Schubkasten Front innen"}}) {
+        ASSERT_LT(w->STKLGrid->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)));
+        Go(w, 0, c.column);
+        Keys(c.text);
+        Press(Qt::Key_Return);
+        EXPECT_GT(w->STKLGrid->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)))
+            << c.text;
+    }
+}
+
 TEST_F(GridTypingTest, TypingIntoAFilledDropDownCellReplacesItsText)
 {
     TFormAuftr* w = OpenRun1();
