@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPainterPath>
 #include <QToolTip>
 
@@ -260,6 +261,12 @@ void TPlanDrawing::SetTextsShown(bool Shown)
     update();
 }
 
+void TPlanDrawing::SetCutLinesShown(bool Shown)
+{
+    cutLinesShown_ = Shown;
+    update();
+}
+
 void TPlanDrawing::SetColours(const TPlanColours& Colours)
 {
     colours_ = Colours;
@@ -303,6 +310,14 @@ void TPlanDrawing::paintEvent(QPaintEvent*)
         const QRect fill(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
         p.fillRect(fill, ToQColor(KindColour(colours_, t.Typ)));
         p.drawRect(fill);
+    }
+    if (cutLinesShown_) {
+        p.setPen(QPen(Qt::red, 2));
+        for (const TVTeil& t : plan_->Teile) {
+            const QRect r = PieceRect(t, g, height());
+            p.drawRect(QRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
+        }
+        p.setPen(Qt::black);
     }
     p.setFont(PieceFont());
     const QFontMetrics fm(p.font());

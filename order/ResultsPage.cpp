@@ -369,6 +369,7 @@ void TResultsPage::DrawCuttingPlan()
     SetColours(Colours);
     Platte->SetPiecesShown(planViewOpened_);
     Platte->SetTextsShown(ShowElementText->Checked());
+    Platte->SetCutLinesShown(ShowSchnittlinien->Checked());
     const TMOrd* m = Shown();
     if (!m || m->Schnittplane.empty() || shownPlan_ < 0
         || shownPlan_ >= static_cast<int>(m->Schnittplane.size())) {

@@ -132,6 +132,11 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
     EXPECT_TRUE(r->Platte->Texts().empty());
     r->ShowElementText->SetChecked(true);
     r->DrawCuttingPlan();
+    // Ticking "Schnittlinien zeigen" by touch stresses the cut lines.
+    EXPECT_FALSE(r->Platte->CutLinesShown());
+    QTest::mouseClick(r->ShowSchnittlinien, Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(r->ShowSchnittlinien->Checked());
+    EXPECT_TRUE(r->Platte->CutLinesShown());
 
     // Another plan of the material.
     if (m->Schnittplane.size() > 1) {
