@@ -44,11 +44,13 @@ std::string WithExtension(const std::string& Path, const std::string& Ext)
     return p + Ext;
 }
 
-// The touch file dialog, run with one file to choose.
+// The touch file dialog, run with one file to choose; File holds the name
+// proposed in save mode.
 bool TouchChooseOne(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
                     const std::string& Filter, std::string& File)
 {
     TZEQTouchDlg dlg(Owner);
+    dlg.FileName = Open ? std::string() : File;
     dlg.Opendialog = Open;
     dlg.Multiselect = false;
     dlg.Title = Title;
@@ -92,7 +94,9 @@ void TFormMain::BuildSammelPanel()
     SORDNAME = new QLineEdit(pnlSammelOrder);
     SORDNAME->setObjectName(QStringLiteral("SORDNAME"));
     SORDNAME->setGeometry(16, 42, 625, 30);
-    SORDNAME->setEnabled(false);
+    // The name typed here is the one the save dialog proposes; after the
+    // save the field shows the name chosen there.
+    SORDNAME->setMaxLength(200);
 
     SORDDATEIEN = new QListWidget(pnlSammelOrder);
     SORDDATEIEN->setObjectName(QStringLiteral("SORDDATEIEN"));
@@ -118,6 +122,11 @@ void TFormMain::BuildSammelPanel()
     hint.setBold(true);
     Label2->setFont(hint);
     Label2->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    // Captions centred (and wrapped where they must be) in their buttons.
+    for (TZEQRPanelClickBm* b : {Button1, Button2, Button3}) {
+        b->SetCaptionLeft(0);
+        b->SetCaptionTop(0);
+    }
     Button1->OnClick = [this](QObject*) { Button1Click(); };
     Button2->OnClick = [this](QObject*) { Button2Click(); };
     Button3->OnClick = [this](QObject*) { Button3Click(); };
@@ -163,9 +172,12 @@ void TFormMain::MMAMSammelauftragClick()
 
 void TFormMain::Button2Click()
 {
-    std::string chosen;
+    // The name typed in the panel is proposed, without a folder.
+    std::string chosen = fileNamePart(toSlashes(TrimText(SORDNAME->text().toStdString())));
     if (ChooseFiles) {
         std::vector<std::string> files;
+        if (!chosen.empty())
+            files.push_back(chosen);
         if (!ChooseFiles(SaveSAMORDTitle, Stucklistenpfad, SaveSAMORDFilter, false, files) || files.empty())
             return;
         chosen = files.front();

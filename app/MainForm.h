@@ -201,8 +201,9 @@ public:
     // ---- Material file commands ----
     // The file choice of the material Open and Save as commands: title,
     // initial folder, filter and whether several files may be chosen; False
-    // when cancelled. Unset, the touch file dialogs OpenMaterial and SaveMat
-    // ask the operator; tests answer here instead.
+    // when cancelled. In save mode Files may hold a proposed name on entry.
+    // Unset, the touch file dialogs OpenMaterial and SaveMat ask the
+    // operator; tests answer here instead.
     std::function<bool(const std::string& Title, const std::string& InitialDir, const std::string& Filter,
                        bool MultiSelect, std::vector<std::string>& Files)>
         ChooseFiles;

@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
+#include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
 
 #include <QDir>
@@ -91,6 +92,7 @@ protected:
                                     bool multi, std::vector<std::string>& out) {
             titles_.push_back(title);
             filters_.push_back(filter);
+            proposed_.push_back(out.empty() ? std::string() : out.front());
             EXPECT_EQ(dir, Stucklistenpfad);
             EXPECT_FALSE(multi);
             if (choices_.empty())
@@ -136,7 +138,7 @@ protected:
     std::string prog_;
     TFormMain* main_ = nullptr;
     std::deque<std::string> choices_;
-    std::vector<std::string> titles_, filters_;
+    std::vector<std::string> titles_, filters_, proposed_;
     std::vector<std::string> messages_;
     std::deque<int> answers_;
 };
@@ -176,11 +178,13 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_FALSE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
     EXPECT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
 
-    // Saved again without the file lacking a header, over the first save.
+    // Saved again without the file lacking a header, over the first save:
+    // the name in the panel's field is the one the dialog proposes.
     main_->SORDDATEIEN->findItems(QStringLiteral("NoHead"), Qt::MatchStartsWith)[0]->setCheckState(Qt::Unchecked);
     choices_.push_back(Order("Mix.S00"));
     answers_.push_back(IDYES);
     main_->Button2Click();
+    EXPECT_EQ(proposed_.back(), "Mix");
     EXPECT_TRUE(Said("Mix.S00  " + FileExist1));
 
     main_->Button1Click();
@@ -199,6 +203,33 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_FALSE(main_->MMAuftrSave->isEnabled());
     EXPECT_FALSE(main_->MMAMSammelauftrag->isEnabled());
     main_->MMAuftrClick();
+}
+
+TEST_F(SammelTest, TheNameTypedInThePanelIsTheOneTheSaveDialogOffers)
+{
+    main_->ChooseFiles = nullptr;
+    std::string offered;
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
+        offered = dlg.Edit1->text().toStdString();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    main_->show();
+    main_->MMAMSammelauftragClick();
+    // The buttons' captions stand in their middle.
+    for (TZEQRPanelClickBm* b : {main_->Button1, main_->Button2, main_->Button3}) {
+        const auto l = TZEQRPanelBm::LayOutCaption(b->font(), QString::fromStdString(b->Caption()), b->size(),
+                                                   b->ClientBorder(), b->CaptionLeft(), b->CaptionTop());
+        const QRect text = QFontMetrics(l.Font).boundingRect(l.Rect, l.Flags, QString::fromStdString(b->Caption()));
+        EXPECT_LE(std::abs(text.center().x() - b->width() / 2), 3) << b->objectName().toStdString();
+    }
+    ASSERT_TRUE(main_->SORDNAME->isEnabled());
+    QTest::keyClicks(main_->SORDNAME, QStringLiteral("Woche 12"));
+    Tick("Alpha");
+    main_->Button2Click();
+    TZEQTouchDlg::SetResponder(nullptr);
+    EXPECT_EQ(offered, "Woche 12");
+    EXPECT_NE(ReadAll(Order("Woche 12.S00")).find("LA \"Alpha.S01\""), std::string::npos);
+    EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Woche 12");
 }
 
 TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)
