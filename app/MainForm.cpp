@@ -905,9 +905,19 @@ QMdiSubWindow* TFormMain::AddChild(QWidget* Child)
         sw->showMaximized();
     }
     MDIClient->setActiveSubWindow(sw);
-    // When a child goes, the one that becomes active is shown maximised.
-    connect(Child, &QObject::destroyed, this,
-            [this] { QTimer::singleShot(0, this, [this] { MaximizeActiveChild(); }); });
+    // When a child goes (also by its own close button, which closes the
+    // child and not its frame), its empty frame goes with it, and the one
+    // that becomes active is shown maximised.
+    connect(Child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            for (QMdiSubWindow* frame : MDIClient->subWindowList())
+                if (!frame->widget())
+                    delete frame;
+            if (!MDIClient->activeSubWindow() && !MDIClient->subWindowList().isEmpty())
+                MDIClient->setActiveSubWindow(MDIClient->subWindowList(QMdiArea::StackingOrder).last());
+            MaximizeActiveChild();
+        });
+    });
     return sw;
 }
 

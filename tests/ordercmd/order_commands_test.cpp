@@ -561,3 +561,26 @@ TEST_F(OrderCmdTest, OrderCommandsAreOfferedByTheirRules)
 }
 
 } // namespace
+
+TEST_F(OrderCmdTest, AnOrderClosedByItsOwnButtonLeavesTheMaterialWindowInView)
+{
+    main_->resize(1024, 700);
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    w->STKLGrid->setCurrentCell(0, 0);
+    w->Material1Click();
+    auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
+    ASSERT_NE(m, nullptr);
+    // Back to the order, closed by its X without saving.
+    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    answers_ = {IDNO, IDNO};
+    QTest::mouseClick(w->ZEQRPanelClickBm8, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
+    auto* frame = qobject_cast<QMdiSubWindow*>(m->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QTRY_VERIFY(frame->isMaximized());
+    EXPECT_EQ(main_->MDIClient->activeSubWindow(), frame);
+    EXPECT_TRUE(m->isVisible());
+}
