@@ -253,6 +253,9 @@ public:
     // Opens a file in the program the desktop associates with it (the
     // manual); unset, QDesktopServices does. False when nothing was started.
     std::function<bool(const std::string& Path)> OpenDocument;
+    // The removable media mounted now (MountedRemovableMedia when unset);
+    // the copy of orders to a medium asks it.
+    std::function<std::vector<std::string>()> RemovableMedia;
 
     // What the restart does once the window has closed; RunProgram starts
     // the new instance after releasing the lock.

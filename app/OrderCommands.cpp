@@ -392,14 +392,17 @@ void TFormMain::MMAMAUFTRDISKClick()
     BusyCursor busy;
     // The configured folder, or the first removable medium mounted now.
     const std::string configured = ReadIniStr("system", "Diskdrive", "", KonfigDatei);
-    const std::string target = MediumFolder(configured, MountedRemovableMedia());
+    const std::string target =
+        MediumFolder(configured, RemovableMedia ? RemovableMedia() : MountedRemovableMedia());
     auto targetMissing = [&] {
         if (!target.empty() && folderExists(target))
             return false;
-        // Names the setting of the configuration dialog and what it holds,
+        // A medium was wanted and none is plugged in: said so. A configured
+        // folder that is missing is named with the setting that holds it,
         // so that the operator knows what to plug in or to configure.
-        ZEQBox1->MessageBox(LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": "
-                                + (target.empty() ? configured : target),
+        ZEQBox1->MessageBox(target.empty() ? LangText("ERRor", "KeinMedium")
+                                           : LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive")
+                                                 + ": " + target,
                             NoZugriff, MB_ICONERROR);
         return true;
     };

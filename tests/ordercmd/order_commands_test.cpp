@@ -435,6 +435,19 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
               LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": " + prog_ + "NoMedium/");
     EXPECT_EQ(messages_[0].caption, NoZugriff);
     EXPECT_FALSE(fileExists(prog_ + "NoMedium/Run1.S01"));
+
+    // A drive letter or nothing configured, and no medium plugged in: said
+    // so in as many words.
+    main_->RemovableMedia = [] { return std::vector<std::string>(); };
+    for (const char* setting : {"A:\\", ""}) {
+        messages_.clear();
+        WriteIniStr("system", "Diskdrive", setting, KonfigDatei);
+        choices_.push_back({Order("Run1.S01")});
+        main_->MMAMAUFTRDISKClick();
+        ASSERT_EQ(messages_.size(), 1u) << setting;
+        EXPECT_EQ(messages_[0].text, LangText("ERRor", "KeinMedium")) << setting;
+        EXPECT_EQ(messages_[0].text.find('_'), std::string::npos) << "a shipped text";
+    }
 }
 
 // A drive letter or no setting means the first mounted removable medium;
