@@ -214,6 +214,20 @@ bool OpenExistingOrder(TFormMain& Main, const std::string& Name)
     return true;
 }
 
+// The first file of the order's family (base name, any extension) that is
+// write-protected, or the folder when nothing can be written in it; empty
+// when the save can write them all.
+std::string ProtectedOrderFile(const std::string& OrderFile)
+{
+    const std::string folder = folderPart(OrderFile).empty() ? std::string("./") : folderPart(OrderFile);
+    if (::access(folder.c_str(), W_OK) != 0)
+        return folder;
+    for (const std::string& f : listFilesNoCase(folder, BaseOf(OrderFile) + ".*"))
+        if (isWriteProtected(joinPath(folder, f)))
+            return joinPath(folder, f);
+    return std::string();
+}
+
 } // namespace
 
 // ------------------------------------------------------------ file choice
@@ -308,9 +322,13 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
     Window->GetOrderFileName(name);
     if (Window->Doc().HeldFile.empty() || SameTextTrim(name, UnbekanntName))
         return SaveOrderWindowAs(Window);
-    // A write-protected order is not written over; it is saved elsewhere.
-    if (isWriteProtected(Window->Doc().HeldFile))
+    // An order whose files became write-protected (or whose folder did) is
+    // not written over: the operator is told why, as on opening, and then
+    // asked for another name.
+    if (const std::string locked = ProtectedOrderFile(Window->Doc().HeldFile); !locked.empty()) {
+        ZEQBox1->MessageBox(locked + " " + Writeprotect1, MsgBoxCaption, MB_OK);
         return SaveOrderWindowAs(Window);
+    }
     if (Window->SaveOrder())
         return true;
     return SaveOrderWindowAs(Window);

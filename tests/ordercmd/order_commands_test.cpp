@@ -354,11 +354,30 @@ TEST_F(OrderCmdTest, OpenHandlesProtectedMissingAndCollectiveFiles)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].text.find(Writeprotect3), std::string::npos);
     EXPECT_GT(w->RowCount(), 0);
-    // Its save cannot write over the protected file: it asks for a name.
+    // Its save cannot write over the protected file: it says why, then
+    // asks for a name.
+    messages_.clear();
     main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, Order("Run1.S01") + " " + Writeprotect1);
+    EXPECT_EQ(messages_[0].caption, MsgBoxCaption);
     EXPECT_EQ(titles_.back(), "Auftrag speichern");
     ::chmod(Order("Run1.S01").c_str(), 0644);
     ::chmod(Order("Run1.S02").c_str(), 0644);
+    delete w->parentWidget();
+
+    // Opened freely, then one of its files became write-protected: the same.
+    w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    ::chmod(Order("Run1.S02").c_str(), 0444);
+    messages_.clear();
+    const std::size_t asked = titles_.size();
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, Order("Run1.S02") + " " + Writeprotect1);
+    EXPECT_EQ(titles_.size(), asked + 1);
+    ::chmod(Order("Run1.S02").c_str(), 0644);
+    delete w->parentWidget();
 
     // A missing file, answered No: a new untitled order.
     messages_.clear();
