@@ -748,6 +748,12 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     }
     MakeRowIdsUnique(Ord);
     SortRowsByListPos(Ord);
+    // The settings line reads a series factor of 0 as 1; an order without
+    // that line (or read into a document with no settings yet, as a
+    // collective order is) holds the same, so that what is cut and what is
+    // read back after a save agree.
+    if (Ord.Param.Serienfaktor == 0)
+        Ord.Param.Serienfaktor = 1;
     return true;
 }
 

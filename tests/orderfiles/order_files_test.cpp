@@ -192,6 +192,18 @@ TEST(OrderFiles, MalformedLinesReadWithoutCrash)
     ASSERT_EQ(o.Blocke.size(), 2u);
     EXPECT_EQ(o.Blocke[1]->Teile.size(), 1u);
 
+    // Without a settings line the series factor is 1 as well, in memory
+    // and after a save and a reopen.
+    writeBytes(t.file("kurz.S01"), "\"Zuta2000\" 1 \"Kiefer\" 190 \"\" 100 e\r\nA 0 e\r\nE 8 1 \"p\" 1 5000 4000\r\n");
+    TOrderDoc shortDoc;
+    ASSERT_TRUE(OpenOrderFiles(shortDoc, t.file("kurz.S01"), nullptr));
+    EXPECT_EQ(shortDoc.Ord.Param.Serienfaktor, 1);
+    ASSERT_TRUE(SaveOrderFile(shortDoc, t.file("kurz.S01"), nullptr));
+    shortDoc.ReleaseFile();
+    TOrderDoc reread;
+    ASSERT_TRUE(OpenOrderFiles(reread, t.file("kurz.S01"), nullptr));
+    EXPECT_EQ(reread.Ord.Param.Serienfaktor, shortDoc.Ord.Param.Serienfaktor);
+
     // A file without E lines creates no per-material record.
     writeBytes(t.file("leer.S01"), "\"Zuta2000\" 1 \"X\" 0 \"\" 100 e\r\n");
     TOrderDoc empty;
