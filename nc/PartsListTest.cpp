@@ -43,7 +43,7 @@ std::string PlainNumber(Currency c)
 // window, except that standard boards take the test size and trims made of
 // the margin, the material's first value and the tolerances, and that the
 // turning and optimisation level are fixed at 8.
-void ReadTestLine(const std::string& Line, TMatDat& Mat, Currency Rand)
+void ReadTestLine(const std::string& Line, TMatDat& Mat, const TTestBoard& Board)
 {
     if (Line.empty())
         return;
@@ -64,10 +64,10 @@ void ReadTestLine(const std::string& Line, TMatDat& Mat, Currency Rand)
             break;
         TSTD& b = Mat.Platten.back();
         b.Bezeichnung = PlainNumber(b.Breite);
-        b.Lange = TestLange;
-        b.Breite = TestBreite;
+        b.Lange = Board.TestLange;
+        b.Breite = Board.TestBreite;
         b.Nr = 0;
-        const TBoardTrims t = StandardBoardTrims(Rand, Mat.Param);
+        const TBoardTrims t = StandardBoardTrims(Board.Rand, Mat.Param);
         b.Blinks = WholeMm(t.Links);
         b.Brechts = WholeMm(t.Rechts);
         b.Bvorne = WholeMm(t.Vorne);
@@ -80,14 +80,14 @@ void ReadTestLine(const std::string& Line, TMatDat& Mat, Currency Rand)
 }
 
 // Reads the material file; false (nothing read) when it cannot be opened.
-bool ReadTestMaterial(const std::string& Path, TMatDat& Mat, Currency Rand)
+bool ReadTestMaterial(const std::string& Path, TMatDat& Mat, const TTestBoard& Board)
 {
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     std::string line;
     while (ReadFileLine(fd, line) > 0)
-        ReadTestLine(line, Mat, Rand);
+        ReadTestLine(line, Mat, Board);
     ::close(fd);
     MakeRemnantNumbersDistinct(Mat);
     return true;
@@ -180,6 +180,11 @@ int32_t Tenths(Currency c)
 }
 
 } // namespace
+
+TTestBoard TestBoardOf(const TOrdParam& Order, Currency Rand)
+{
+    return {Order.maxSchnittlange - OneMm, Order.maxSchnittbreite - OneMm, Rand};
+}
 
 TBoardTrims StandardBoardTrims(Currency Rand, const TMatParam& Param)
 {
@@ -343,7 +348,7 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf)
 }
 
 bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::string& MatName, int& FirstBad,
-                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, Currency Rand)
+                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board)
 {
     FirstBad = -1;
     bool found = true;
@@ -380,7 +385,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
         return true;
     }
     const std::string path = MaterialFilePath(MatName, Materiallistenpfad);
-    if (path.empty() || !ReadTestMaterial(path, Mat, Rand)) {
+    if (path.empty() || !ReadTestMaterial(path, Mat, Board)) {
         flagAll(StklErrFileUnreadable);
         return true;
     }

@@ -14,11 +14,15 @@
 
 namespace velto {
 
-// The board size the test gives every standard board: the order's maximum
-// cut length and width less 1 mm, set by the order window's test command
-// (0 until it has run once).
-inline Currency TestLange;
-inline Currency TestBreite;
+// What the test gives every standard board of the material file in place
+// of the file's values: the board size (TestLange, TestBreite) and the
+// margin Rand (the order window's STDSlinks) its trims are made of.
+struct TTestBoard {
+    Currency TestLange, TestBreite;
+    Currency Rand;
+};
+// The test board of an order: its maximum cut length and width less 1 mm.
+TTestBoard TestBoardOf(const TOrdParam& Order, Currency Rand);
 
 // The trims of a standard board in a test and in the kernel job: the
 // order's margin Rand plus the material's margin addition on every side,
@@ -52,10 +56,11 @@ enum : int {
 // faulty row, else of the first faulty block, else -1; Code is the code of
 // that fault; BlockId the number of the first faulty block when a block
 // came first (not changed otherwise). With Clear, elements that pass lose
-// their fault bits. Rand is the order window's margin (STDSlinks).
+// their fault bits. Board gives the standard boards of the file their size
+// and trims.
 // The NC state's cut list is used as work space.
 bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::string& MatName, int& FirstBad,
-                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, Currency Rand);
+                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board);
 
 // The element check of one size against the material (0 when it fits,
 // else 3 .. 7 or 9).

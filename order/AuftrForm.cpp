@@ -2,7 +2,6 @@
 
 #include "common/AppState.h"
 #include "materials/MaterialFile.h"
-#include "nc/PartsListTest.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -485,9 +484,6 @@ void TFormAuftr::AMOptiOptiClick()
     if (!MatWahlOPtiPnl->isHidden() || run_->Running())
         return;
     std::vector<std::string> materials;
-    TOrdParam& P = doc_.Ord.Param;
-    TestLange = P.maxSchnittlange - Currency::fromInt(1);
-    TestBreite = P.maxSchnittbreite - Currency::fromInt(1);
     run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
     if (!run_->OpenPanel(materials)) {
         AMOptiFehlerlistClick();
@@ -502,9 +498,6 @@ void TFormAuftr::AMOptiOptiClick()
 
 void TFormAuftr::AMOptiTestenClick()
 {
-    TOrdParam& P = doc_.Ord.Param;
-    TestLange = P.maxSchnittlange - Currency::fromInt(1);
-    TestBreite = P.maxSchnittbreite - Currency::fromInt(1);
     run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
     if (run_->TestMaterials())
         AMOptiFehlerlistClick();

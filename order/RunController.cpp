@@ -105,7 +105,6 @@ TRunController::~TRunController()
         OptiHandle.reset();
     }
     Retired.clear();
-    RestoreFirstStrip();
 }
 
 void TRunController::SetMessage(const char* Section, const char* Key, bool Error)
@@ -114,16 +113,6 @@ void TRunController::SetMessage(const char* Section, const char* Key, bool Error
     MessageKey = Key;
     MessageError = Error;
     emit message(MessageSection, MessageKey, MessageError);
-}
-
-void TRunController::RestoreFirstStrip()
-{
-    // Only a value this run changed is put back: a run that ended before it
-    // saved the default must not restore a stale value.
-    if (!FirstStripChanged)
-        return;
-    DefOrdParam.ErsterStreifenzuerst = SavedFirstStrip;
-    FirstStripChanged = false;
 }
 
 TMOrd* TRunController::FindMaterial(const std::string& Name, bool WithNcName)
@@ -196,8 +185,7 @@ std::vector<std::string> TRunController::PanelMaterials()
 
 bool TRunController::TestMaterials()
 {
-    TestLange = Doc.Ord.Param.maxSchnittlange - Currency::fromInt(1);
-    TestBreite = Doc.Ord.Param.maxSchnittbreite - Currency::fromInt(1);
+    const TTestBoard board = TestBoardOf(Doc.Ord.Param, Rand);
     ErrorList.clear();
     removeDuplicateMaterials(Doc.Ord);
     bool faults = false;
@@ -205,7 +193,7 @@ bool TRunController::TestMaterials()
         TMatDat testMat;
         CreateMatLists(testMat);
         int firstBad = -1, code = 0, blockId = 0;
-        if (RunStklTest(NcState, Doc.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, ErrorList, Rand))
+        if (RunStklTest(NcState, Doc.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, ErrorList, board))
             faults = true;
         FreeMatLists(testMat);
     }
@@ -269,12 +257,7 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
 
     // The NC writers read the default order settings: during the run they
     // see the order's own choice of the first strip.
-    SavedFirstStrip = DefOrdParam.ErsterStreifenzuerst;
-    FirstStripChanged = true;
-    DefOrdParam.ErsterStreifenzuerst = Doc.Ord.Param.ErsterStreifenzuerst;
-    // The test's board size follows the order (as the test command sets it).
-    TestLange = Doc.Ord.Param.maxSchnittlange - Currency::fromInt(1);
-    TestBreite = Doc.Ord.Param.maxSchnittbreite - Currency::fromInt(1);
+    runFirstStrip_.emplace(DefOrdParam.ErsterStreifenzuerst, Doc.Ord.Param.ErsterStreifenzuerst);
 
     Timer1.start();
     RunNextMaterial();
@@ -348,7 +331,8 @@ void TRunController::RunNextMaterial()
         int firstBad = -1, code = 0, blockId = 0;
         // Faulty rows carry their fault bits and stay out of the job; the
         // material is still optimised.
-        if (RunStklTest(NcState, Doc.Ord, RunMat, name, firstBad, code, blockId, true, ErrorList, Rand))
+        if (RunStklTest(NcState, Doc.Ord, RunMat, name, firstBad, code, blockId, true, ErrorList,
+                        TestBoardOf(Doc.Ord.Param, Rand)))
             RunHadTestErrors = true;
 
         const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
@@ -507,7 +491,7 @@ void TRunController::EndOptiRun(bool Success)
     }
     if (RunIndex >= 0 && RunIndex < static_cast<int>(RunList.size()))
         DeleteNcFilesOf(CurrentName());
-    RestoreFirstStrip();
+    runFirstStrip_.reset();
     Active = false;
     if (Success) {
         ResultsShown = true;

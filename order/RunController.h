@@ -19,10 +19,12 @@
 #include "order/OrderUi.h"
 
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,7 +95,6 @@ public:
     std::unique_ptr<TOptiHandle> OptiHandle;
     bool RunHadTestErrors = false;
     bool RunDone = false;
-    bool SavedFirstStrip = false;
     bool ResultsShown = false;
     int RunSeconds = 0;
     int Percent = 0;
@@ -130,7 +131,6 @@ private:
     void DeleteOldNcFiles(const std::vector<std::string>& Ticked);
     void DeleteNcFilesOf(const std::string& Material);
     void SetMessage(const char* Section, const char* Key, bool Error);
-    void RestoreFirstStrip();
     void RetireHandle();
     NcContext MakeContext() const;
     TMOrd* FindMaterial(const std::string& Name, bool WithNcName = false);
@@ -138,7 +138,10 @@ private:
     std::string CurrentName() const;
 
     bool Active = false;
-    bool FirstStripChanged = false;
+    // DefOrdParam's first-strip choice is the order's for the length of a
+    // run (the NC writers and the parts-list test read the defaults); put
+    // back when the run ends, however it ends, and with the controller.
+    std::optional<QScopedValueRollback<bool>> runFirstStrip_;
     // A binding freed while its own handler may still be on the stack waits
     // here until the event loop comes back.
     std::vector<std::unique_ptr<TOptiHandle>> Retired;

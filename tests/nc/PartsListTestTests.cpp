@@ -90,17 +90,11 @@ protected:
         NcTest::SetUp();
         savedFolder_ = Materiallistenpfad;
         Materiallistenpfad = folder_;
-        savedL_ = TestLange;
-        savedB_ = TestBreite;
-        TestLange = mm("2799");
-        TestBreite = mm("2069");
         writeFile(folder_ + "Eiche 19.vmf", OakFile);
     }
     void TearDown() override
     {
         Materiallistenpfad = savedFolder_;
-        TestLange = savedL_;
-        TestBreite = savedB_;
         NcTest::TearDown();
     }
     bool run(TestOrder& o, const std::string& material, bool clear = true)
@@ -108,7 +102,8 @@ protected:
         mat_ = TMatDat{};
         errors_.clear();
         firstBad_ = code_ = blockId_ = -7;
-        return RunStklTest(nc_, o.order, mat_, material, firstBad_, code_, blockId_, clear, errors_, mm("10.7"));
+        return RunStklTest(nc_, o.order, mat_, material, firstBad_, code_, blockId_, clear, errors_,
+                           {mm("2799"), mm("2069"), mm("10.7")});
     }
 
     TONCGlobal nc_;
@@ -116,7 +111,6 @@ protected:
     TErrorArray errors_;
     int firstBad_ = 0, code_ = 0, blockId_ = 0;
     std::string savedFolder_;
-    Currency savedL_, savedB_;
 };
 
 } // namespace
