@@ -45,6 +45,21 @@ bool IsArea(const TGrafikElement& e)
     return e.Art == ART_REST_X || e.Art == ART_REST_Y || e.Art == ART_NUTZREST;
 }
 
+// List[0] holds exactly one part, at its origin and of its size.
+bool FilledByOnePart(const CutTreeList& List)
+{
+    const TGrafikElement& r = List[0];
+    const TGrafikElement* part = nullptr;
+    for (std::size_t i = 1; i < List.size(); ++i) {
+        if (IsStrip(List[i]))
+            continue;
+        if (part || List[i].Art != ART_TEIL)
+            return false;
+        part = &List[i];
+    }
+    return part && part->X == r.X && part->Y == r.Y && part->Breite == r.Breite && part->Lange == r.Lange;
+}
+
 int Group(CutTreeList& List, const Axis& a)
 {
     if (List.size() < 2)
@@ -120,7 +135,10 @@ struct Traversal {
             ++passCount;
         const int strips = Group(List, a);
         const TGrafikElement r = List[0];
-        if (strips == 1 && List[1].Breite == r.Breite && List[1].Lange == r.Lange)
+        // One strip as large as the rectangle leaves no cut in this
+        // direction, unless its one member fills it: then that member is
+        // the rectangle, finished as it is.
+        if (strips == 1 && List[1].Breite == r.Breite && List[1].Lange == r.Lange && !FilledByOnePart(List))
             return false;
 
         uint8_t edge = 1;

@@ -2,10 +2,13 @@
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
+#include "nc/NcSyntax.h"
 #include "nc/PartsListTest.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 
 namespace velto {
 
@@ -36,6 +39,74 @@ void cut(std::vector<T>& v)
     v.shrink_to_fit();
 }
 
+// The order's series factor; 0 counts as 1.
+int32_t SeriesFactor(const TOrdParam& P)
+{
+    return P.Serienfaktor == 0 ? 1 : P.Serienfaktor;
+}
+
+// The run element of a block: its size, count and turning, without edges.
+TSTKL BlockElement(const TBlock& B, bool Rotatable)
+{
+    TSTKL e;
+    e.Nr = B.Nr;
+    e.Plakb = B.Material.str();
+    e.stuck = B.Stuck;
+    e.Zuslange = e.Optlange = B.Lange;
+    e.Zusbreite = e.Optbreite = B.Breite;
+    e.drehbar = Rotatable;
+    for (TKante& k : e.Kanten)
+        k.art = 2;
+    RecomputeEdgeCodes(e);
+    return e;
+}
+
+// Every block of the material that the parts-list test passed enters the
+// job as a composite entry, with its run element: the kernel places the
+// block on the boards and the block NC file frees its members. The pieces
+// of a member row that its blocks make leave that row's quantity and are
+// counted as the row's block pieces (the counter the block NC file reads).
+void AddBlocks(const TOrdDat& Ord, const std::string& MaterialName, TOptiJob& J)
+{
+    const std::size_t rows = J.Teile.size();
+    std::map<int32_t, std::int64_t> madeInBlocks; // by row number
+    for (std::size_t i = 0; i < Ord.Blocke.size(); ++i) {
+        const TBlock* b = Ord.Blocke[i].get();
+        if (!b || !SameMaterial(b->Material.str(), MaterialName) || b->Stuck <= 0 || b->Teile.empty() ||
+            (b->Status & (BlockStatusLayout | BlockStatusMaterial | BlockStatusTest)) != 0)
+            continue;
+        bool rotatable = true;
+        for (const TBlockTeil& m : b->Teile)
+            rotatable = rotatable && m.Drehbar;
+        const std::int64_t count = static_cast<std::int64_t>(b->Stuck) * SeriesFactor(Ord.Param);
+        growBy100(J.Teile);
+        TOptiTeil t{};
+        t.Zahlindex = static_cast<int32_t>(J.Teile.size());
+        t.Zeilenindex = static_cast<int32_t>(i);
+        t.Reserved12 = static_cast<int32_t>(J.RunElements.size());
+        t.TeilNr = b->Nr;
+        t.Lange = tenths(b->Lange);
+        t.Breite = tenths(b->Breite);
+        t.Stuckzahl = clamp32(count);
+        for (int k = 1; k <= 4; ++k)
+            t.Reserved36[k] = t.Stuckzahl;
+        t.Drehbar = rotatable ? 1 : 0;
+        t.Reserved80 = 1;
+        J.Teile.push_back(t);
+        J.RunElements.push_back(BlockElement(*b, rotatable));
+        for (const TBlockTeil& m : b->Teile)
+            madeInBlocks[m.TeilNr] += count;
+    }
+    for (std::size_t k = 0; k < rows; ++k) {
+        TOptiTeil& t = J.Teile[k];
+        const auto made = madeInBlocks.find(t.TeilNr);
+        if (made == madeInBlocks.end())
+            continue;
+        t.Reserved36[0] = clamp32(made->second);
+        t.Stuckzahl = clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(t.Stuckzahl) - made->second));
+    }
+}
+
 } // namespace
 
 void TOptiJob::Clear()
@@ -44,6 +115,7 @@ void TOptiJob::Clear()
     Teile.clear();
     Platten.clear();
     Fullteile.clear();
+    RunElements.clear();
 }
 
 void TOptiJob::Bind()
@@ -98,8 +170,7 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
         t.TeilNr = E.Nr;
         t.Lange = tenths(E.Zuslange);
         t.Breite = tenths(E.Zusbreite);
-        const int32_t serien = P.Serienfaktor == 0 ? 1 : P.Serienfaktor; // 0 counts as 1
-        t.Stuckzahl = clamp32(static_cast<std::int64_t>(E.stuck) * serien);
+        t.Stuckzahl = clamp32(static_cast<std::int64_t>(E.stuck) * SeriesFactor(P));
         for (int k = 1; k <= 4; ++k)
             t.Reserved36[k] = t.Stuckzahl;
         t.Drehbar = E.drehbar ? 1 : 0;
@@ -113,6 +184,7 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
                 d.GruppenDoppelt = 1;
                 break;
             }
+    AddBlocks(Ord, MaterialName, J);
 
     const TBoardTrims trims = StandardBoardTrims(STDSlinks, M);
     for (std::size_t i = 0; i < Mat.Platten.size(); ++i) {

@@ -324,7 +324,6 @@ void TRunController::RunNextMaterial()
         emit materialStarted(name);
         SetMessage("OPTI", "CheckElem", false);
 
-        RunElements.clear();
         RunMat = TMatDat();
         CreateMatLists(RunMat);
         InitMatParam(RunMat);
@@ -363,7 +362,7 @@ void TRunController::RunNextMaterial()
             return;
         }
         SetMessage("OPTI", "CreateNCB", false);
-        if (!WriteNcbFile(NcState, Doc.Ord, RunMat, OptiJob.Job, RunElements, base, orderFile, orderName, name, ctx)) {
+        if (!WriteNcbFile(NcState, Doc.Ord, RunMat, OptiJob.Job, OptiJob.RunElements, base, orderFile, orderName, name, ctx)) {
             SetMessage("ERROR", "ErrorNCB", true);
             FreeRunData();
             EndOptiRun(false);
@@ -417,7 +416,7 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
         ctx.KernelVersion = KernelVersionText(*Result);
         NcPlans plans = CopyPlans(Result->Plane);
         const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
-        const bool ok = WriteNcrFile(NcState, Doc.Ord, RunMat, plans, OptiJob.Job, RunElements, name,
+        const bool ok = WriteNcrFile(NcState, Doc.Ord, RunMat, plans, OptiJob.Job, OptiJob.RunElements, name,
                                      Doc.Ord.Name.str(), MaterialOrderFileName(), base,
                                      RunList[static_cast<std::size_t>(RunIndex)].Merker, ctx);
         if (!ok) {
@@ -466,7 +465,6 @@ void TRunController::FreeRunData()
 {
     FreeMatLists(RunMat);
     OptiJob.Clear();
-    RunElements.clear();
     NcState.Schnittliste.clear();
     NcState.LetzterIndex = -1;
     NcState.NeueReste.clear();

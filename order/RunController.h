@@ -89,7 +89,6 @@ public:
     TOptiControl OptiControl{};
     TOptiJob OptiJob;
     TMatDat RunMat;
-    std::vector<TSTKL> RunElements;
     TErrorArray ErrorList;
     TONCGlobal NcState;
     std::unique_ptr<TOptiHandle> OptiHandle;

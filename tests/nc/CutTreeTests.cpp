@@ -40,8 +40,10 @@ std::vector<Layout> Layouts()
         // The same turned: two touching row strips, one cut (kind 4).
         {"stacked along y", 510, 1010, {part(1, 0, 0, 510, 505), part(2, 0, 505, 510, 505)}, false, true,
          {2, 4, 6, 5}, 1, 0, 510, {0, 0, 0, 0}, {2, 1}},
-        // A single member filling the block fails like any single full strip.
-        {"one member filling the block", 510, 310, {part(1, 0, 0, 510, 310)}, false, false, {}, 0, 0, 0, {}, {}},
+        // A single member filling the block is the block: finished without
+        // a cut (kinds 2 and 5).
+        {"one member filling the block", 510, 310, {part(1, 0, 0, 510, 310)}, false, true, {2, 5}, 0, 0, 0,
+         {0, 0}, {1}},
         {"one member, offcut behind it", 510, 610, {part(7, 0, 0, 510, 310)}, false, true, {1, 5}, 1, 0, 510,
          {0, 0}, {7}},
         // Members narrower than their strip: a column pass at level 2.

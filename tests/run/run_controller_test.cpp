@@ -6,6 +6,7 @@
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
 #include "nc/NcrFile.h"
+#include "nc/PartsListTest.h"
 #include "order/OrderMaterials.h"
 #include "order/ResultReader.h"
 #include "tests/kernel/support/PlanCheck.h"
@@ -411,4 +412,82 @@ TEST(RunController, TrimsBelowZeroRunOnTrimZero)
     EXPECT_TRUE(log.success) << log.key;
     const std::string ncr = readBytes(f.ncPath("Run1#Eiche 19.ncr"));
     EXPECT_NE(ncr.find(" s44 v0 h90 l0 r90 "), std::string::npos) << ncr.substr(0, 600);
+}
+
+TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
+{
+    // A block of one member exactly its size, and one of two members that
+    // do not fit beside each other with the kerf (500 + 4.4 + 500 > 1000).
+    struct Case {
+        std::vector<int> memberLengths;
+        bool cuttable;
+    };
+    for (const Case& c : {Case{{1000}, true}, Case{{500, 500}, false}}) {
+        SCOPED_TRACE(c.memberLengths.size());
+        ProgramFolder f;
+        ASSERT_TRUE(f.open());
+        // The member row (its own size differs from the member line's, as
+        // typed) and the block, written by the order writer and read back.
+        auto row = std::make_unique<TSTKL>(*f.doc.Ord.Elemente[0]);
+        row->Nr = 13;
+        row->ElNr = 13;
+        row->stuck = 1;
+        row->Zuslange = row->Optlange = Currency::fromInt(500);
+        row->Zusbreite = row->Optbreite = Currency::fromInt(600);
+        f.doc.Ord.Elemente.push_back(std::move(row));
+        auto block = std::make_unique<TBlock>();
+        block->Nr = 1;
+        block->Stuck = 2;
+        block->Lange = Currency::fromInt(1000);
+        block->Breite = Currency::fromInt(600);
+        block->Material = "Eiche 19";
+        for (int l : c.memberLengths) {
+            TBlockTeil m;
+            m.BlockNr = 1;
+            m.TeilNr = 13;
+            m.Lange = Currency::fromInt(l);
+            m.Breite = Currency::fromInt(600);
+            block->Teile.push_back(m);
+        }
+        f.doc.Ord.Blocke.push_back(std::move(block));
+        f.doc.Ord.Param.Serienfaktor = 1;
+        ASSERT_TRUE(SaveOrderFile(f.doc, Stucklistenpfad + "Block.S01", &f.ui));
+        f.doc.ReleaseFile();
+        if (c.cuttable) {
+            const std::string s01 = readBytes(Stucklistenpfad + "Block.S01");
+            EXPECT_NE(s01.find("B 1 0 10000 6000 2 0 0\r\nB 1 13 10000 6000 0 0 0\r\n"), std::string::npos);
+        }
+        TOrderDoc doc;
+        ASSERT_TRUE(OpenOrderFiles(doc, Stucklistenpfad + "Block.S01", &f.ui));
+
+        TRunController run(doc);
+        f.setup(run);
+        std::vector<std::string> panel;
+        if (!c.cuttable) {
+            EXPECT_FALSE(run.OpenPanel(panel));
+            ASSERT_EQ(run.ErrorList.size(), 1u);
+            EXPECT_EQ(run.ErrorList[0].Code, StklErrBlockLayout);
+            doc.ReleaseFile();
+            continue;
+        }
+        ASSERT_TRUE(run.OpenPanel(panel)) << run.ErrorList[0].Code;
+        RunLog log;
+        log.attach(run);
+        runToEnd(run, {"Eiche 19"});
+        EXPECT_TRUE(log.success) << log.key;
+
+        // The block program frees the member: a block of 1000 x 600 whose
+        // one finished piece is the member row's part line.
+        const std::string ncb = readBytes(f.ncPath("Block#Eiche 19.ncb"));
+        EXPECT_NE(ncb.find("\r\nI1 Z13 s2 L5000 B6000 "), std::string::npos) << ncb;
+        EXPECT_NE(ncb.find("\r\nA0 000 P1 M6000 "), std::string::npos) << ncb;
+        EXPECT_NE(ncb.find(" S2 L10000 B6000 s00 e\r\nK0 000 M6000 S0 "), std::string::npos) << ncb;
+        EXPECT_NE(ncb.find(" I1 f\"0000\" s00 e\r\ne\r\nE\r\n"), std::string::npos) << ncb;
+        // The kernel placed the block twice and the member row not on its
+        // own: its one piece comes out of the blocks.
+        const std::string ncr = readBytes(f.ncPath("Block#Eiche 19.ncr"));
+        EXPECT_NE(ncr.find(" Z1 s2 L10000 B6000 H10000 W6000 "), std::string::npos);
+        EXPECT_EQ(ncr.find(" Z13 "), std::string::npos);
+        doc.ReleaseFile();
+    }
 }
