@@ -240,6 +240,11 @@ int PartCheck(bool Rotatable, Currency L, Currency B, const TMatDat& Mat, const 
     return code;
 }
 
+bool BlockRotatable(const TBlock& Block)
+{
+    return std::all_of(Block.Teile.begin(), Block.Teile.end(), [](const TBlockTeil& t) { return t.Drehbar; });
+}
+
 bool PlaceBlockMembers(TBlock& Block, Currency Kerf)
 {
     if (Block.Teile.size() < 2)
@@ -416,10 +421,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
         TBlock* b = Ord.Blocke[i].get();
         if (!b || !SameBlockMaterial(*b, MatName) || b->Stuck <= 0)
             continue;
-        bool rot = true;
-        for (const TBlockTeil& t : b->Teile)
-            rot = rot && t.Drehbar;
-        int code = PartCheck(rot, b->Lange, b->Breite, Mat, o);
+        int code = PartCheck(BlockRotatable(*b), b->Lange, b->Breite, Mat, o);
         if (code != 0 && code != StklErrNoBoard)
             code += 20;
         if (code == 0) {

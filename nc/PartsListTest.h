@@ -66,6 +66,9 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
 // else 3 .. 7 or 9).
 int PartCheck(bool Rotatable, Currency L, Currency B, const TMatDat& Mat, const TOrdParam& Order);
 
+// A block turns only when every member may turn.
+bool BlockRotatable(const TBlock& Block);
+
 // The block layout test: members inside the block (bit 1), not overlapping
 // with the kerf (bit 2), guillotine-cuttable in one of the two orientations
 // (bit 4). Sets the layout bit (1) of the block and of faulty members.

@@ -39,6 +39,25 @@ void cut(std::vector<T>& v)
     v.shrink_to_fit();
 }
 
+// A new entry for the end of List: its position there, the row, block or
+// filler part it comes from, no run-list index; every other field 0.
+TOptiTeil NewEntry(std::vector<TOptiTeil>& List, std::size_t Source)
+{
+    growBy100(List);
+    TOptiTeil t{};
+    t.Zahlindex = static_cast<int32_t>(List.size());
+    t.Zeilenindex = static_cast<int32_t>(Source);
+    t.Reserved12 = -1;
+    return t;
+}
+
+// The four side counters of a part entry: each its quantity.
+void SetSideCounters(TOptiTeil& t)
+{
+    for (int k = 1; k <= 4; ++k)
+        t.Reserved36[k] = t.Stuckzahl;
+}
+
 // The order's series factor; 0 counts as 1.
 int32_t SeriesFactor(const TOrdParam& P)
 {
@@ -75,21 +94,15 @@ void AddBlocks(const TOrdDat& Ord, const std::string& MaterialName, TOptiJob& J)
         if (!b || !SameMaterial(b->Material.str(), MaterialName) || b->Stuck <= 0 || b->Teile.empty() ||
             (b->Status & (BlockStatusLayout | BlockStatusMaterial | BlockStatusTest)) != 0)
             continue;
-        bool rotatable = true;
-        for (const TBlockTeil& m : b->Teile)
-            rotatable = rotatable && m.Drehbar;
+        const bool rotatable = BlockRotatable(*b);
         const std::int64_t count = static_cast<std::int64_t>(b->Stuck) * SeriesFactor(Ord.Param);
-        growBy100(J.Teile);
-        TOptiTeil t{};
-        t.Zahlindex = static_cast<int32_t>(J.Teile.size());
-        t.Zeilenindex = static_cast<int32_t>(i);
+        TOptiTeil t = NewEntry(J.Teile, i);
         t.Reserved12 = static_cast<int32_t>(J.RunElements.size());
         t.TeilNr = b->Nr;
         t.Lange = tenths(b->Lange);
         t.Breite = tenths(b->Breite);
         t.Stuckzahl = clamp32(count);
-        for (int k = 1; k <= 4; ++k)
-            t.Reserved36[k] = t.Stuckzahl;
+        SetSideCounters(t);
         t.Drehbar = rotatable ? 1 : 0;
         t.Reserved80 = 1;
         J.Teile.push_back(t);
@@ -162,17 +175,12 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
             continue;
         if ((E.Status & (StklStatusAusgeschlossen | StklStatusFehler16)) != 0 || E.stuck <= 0)
             continue;
-        growBy100(J.Teile);
-        TOptiTeil t{};
-        t.Zahlindex = static_cast<int32_t>(J.Teile.size());
-        t.Zeilenindex = static_cast<int32_t>(i);
-        t.Reserved12 = -1;
+        TOptiTeil t = NewEntry(J.Teile, i);
         t.TeilNr = E.Nr;
         t.Lange = tenths(E.Zuslange);
         t.Breite = tenths(E.Zusbreite);
         t.Stuckzahl = clamp32(static_cast<std::int64_t>(E.stuck) * SeriesFactor(P));
-        for (int k = 1; k <= 4; ++k)
-            t.Reserved36[k] = t.Stuckzahl;
+        SetSideCounters(t);
         t.Drehbar = E.drehbar ? 1 : 0;
         t.Reserved80 = 0;
         J.Teile.push_back(t);
@@ -214,11 +222,7 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
             const std::int64_t rest = static_cast<std::int64_t>(f.MaxStuckzahl) - f.IstStuckzahl;
             if (!f.Fverwenden || rest <= 0)
                 continue;
-            growBy100(J.Fullteile);
-            TOptiTeil t{};
-            t.Zahlindex = static_cast<int32_t>(J.Fullteile.size());
-            t.Zeilenindex = static_cast<int32_t>(i);
-            t.Reserved12 = -1;
+            TOptiTeil t = NewEntry(J.Fullteile, i);
             t.TeilNr = -1;
             t.Lange = tenths(f.Lange);
             t.Breite = tenths(f.Breite);

@@ -291,8 +291,16 @@ TEST_F(PartsListTest, UnreadableFileGivesCode8)
     ::close(lowestFree);
     rlimit none = old;
     none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    // Without a free file number nothing of the fixture is touched: the
+    // sanitizer's type check of a member call needs one.
+    TONCGlobal& nc = nc_;
+    TMatDat& mat = mat_;
+    TErrorArray& errors = errors_;
+    int& code = code_;
+    int firstBad = 0, blockId = 0;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    const bool faulty = run(o, "Eiche 19");
+    const bool faulty =
+        RunStklTest(nc, o.order, mat, "Eiche 19", firstBad, code, blockId, true, errors, {mm("2799"), mm("2069"), {}});
     ::setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_TRUE(faulty);
     EXPECT_EQ(code_, 8);
