@@ -308,7 +308,7 @@ TPPForm* TFormHilfe::Button1Click()
     TPrintPreview& pp = *preview->PrintPreview;
     ActivePreview = &pp;
     pp.BeginDoc();
-    RenderRichText(pp, *DruckRichedit->document(), pp.PrintableArea());
+    RenderRichText(pp, *DruckRichedit->document(), pp.DrawingArea());
     pp.EndDoc();
     return preview;
 }

@@ -205,22 +205,35 @@ std::string PlanHint(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHe
                       Len(Plan.Breite) + " X " + Len(Plan.Lange)});
 }
 
+TPieceTextPlaces PlacePieceTexts(const QRect& Piece, QSize Label, QSize SizeText, int Unit)
+{
+    TPieceTextPlaces p;
+    const int w = Piece.right() - Piece.left(), h = Piece.bottom() - Piece.top();
+    p.Label = QPoint(Piece.left() + Unit, Piece.top() + Unit);
+    p.LabelInside = Label.width() <= w - 2 * Unit && Label.height() <= h - 2 * Unit;
+    if (SizeText.width() < w - 4 * Unit && SizeText.height() < h - SizeText.height() - 8 * Unit)
+        p.Size = QPoint(Piece.left() + Unit, Piece.top() + 11 * Unit);
+    return p;
+}
+
+int PieceTextUnit(int LineHeight) { return std::max(1, (LineHeight + 9) / 10); }
+
 std::vector<TPlanText> PlanTexts(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHeight,
                                  const QFontMetrics& Metrics)
 {
     std::vector<TPlanText> out;
     if (!G.Valid)
         return out;
+    const auto extent = [&Metrics](const std::string& text) {
+        return QSize(Metrics.horizontalAdvance(Q(text)), Metrics.height());
+    };
     for (const TVTeil& t : Plan.Teile) {
         const QRect r = PieceRect(t, G, BoxHeight);
-        out.push_back({QPoint(r.left() + 1, r.top() + 1), PieceLabel(t)});
-        if (t.Typ == 0)
-            continue;
-        const std::string size = PieceSizeText(t);
-        const int tw = Metrics.horizontalAdvance(Q(size));
-        const int th = Metrics.height();
-        if (tw < r.right() - r.left() - 4 && th < r.bottom() - r.top() - th - 8)
-            out.push_back({QPoint(r.left() + 1, r.top() + 11), size});
+        const std::string label = PieceLabel(t), size = PieceSizeText(t);
+        const TPieceTextPlaces at = PlacePieceTexts(r, extent(label), extent(size), 1);
+        out.push_back({at.Label, label});
+        if (t.Typ != 0 && at.Size)
+            out.push_back({*at.Size, size});
     }
     return out;
 }

@@ -17,9 +17,6 @@ namespace velto {
 
 namespace {
 
-TPageCursor& C() { return PageCursor; }
-
-
 std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
 
 std::optional<std::string> Flag(bool b)
@@ -33,13 +30,6 @@ std::optional<std::string> Flag(bool b)
 int BodyLines(int HeadLines, const std::string& Section, const std::string& Prefix, int First, int Last)
 {
     return std::max(HeadLines, LayoutLineCount(Section, Prefix, First, Last));
-}
-
-void BottomRule()
-{
-    TPageCanvas& c = ReportCanvas();
-    c.MoveTo(MmToUnits(6), C().PageHeight - 1);
-    c.LineTo(C().PageWidth, C().PageHeight - 1);
 }
 
 // The body line count of the STD table: heads STDH1..12, body keys STD1..20.
@@ -82,9 +72,13 @@ std::string ShortestDecimal(Currency Value)
 void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats>& Materials,
                              TZEQProgressBar* ProgressBar)
 {
-    if (!BeginReport(Section, ""))
+    TPageCursor cur;
+    if (!BeginReport(cur, Section, ""))
         return;
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(cur);
+    // Material names 2 mm from the left of the drawing area, their formats
+    // 2 mm further in.
+    const int nameX = InsideLeft(cur, 200), formatX = nameX + 200;
     if (ProgressBar) {
         ProgressBar->SetMaxvalue(static_cast<int>(Materials.size()));
         SetBarProgress(ProgressBar, 0);
@@ -94,61 +88,61 @@ void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats
     const TFontStyles plain;
     const auto sdf = [&c] { return c.TextHeight("sdf"); };
     const auto pageEnd = [&] {
-        if (C().CursorY < C().PageHeight - C().PageHeight / 20)
+        if (cur.CursorY < cur.PageHeight - cur.PageHeight / 20)
             return;
-        BottomRule();
-        C().ReportPreview->NewPage();
-        PageFrame();
-        DrawPageHeaderLine();
-        DrawHeaderBlock(Section, "");
+        DrawBottomRule(cur);
+        cur.ReportPreview->NewPage();
+        PageFrame(cur);
+        DrawPageHeaderLine(cur);
+        DrawHeaderBlock(cur, Section, "");
         c.SetFontSize(14);
-        C().CursorY += 2 * sdf();
+        cur.CursorY += 2 * sdf();
     };
     const auto formatLine = [&](const std::string& text) {
-        C().CursorY += sdf();
+        cur.CursorY += sdf();
         pageEnd();
         c.SetFontSize(12);
         c.SetFontStyle(plain);
-        c.TextOut(400, C().CursorY, text);
+        c.TextOut(formatX, cur.CursorY, text);
     };
     int progress = 0;
     for (const TMats& m : Materials) {
         c.SetFontSize(14);
         c.SetFontStyle(bold);
-        C().CursorY += 2 * sdf();
+        cur.CursorY += 2 * sdf();
         pageEnd();
-        c.TextOut(200, C().CursorY, m.Name);
+        c.TextOut(nameX, cur.CursorY, m.Name);
         c.SetFontSize(12);
         c.SetFontStyle(bold);
-        C().CursorY += sdf();
+        cur.CursorY += sdf();
         if (!m.Formate.empty()) {
             for (const TFormats& f : m.Formate)
                 formatLine(LangText("Konfig", "STD1") + ": " + std::to_string(f.Nr) + " " +
                            LangText("Konfig", "STKL5") + ": " + ShortestDecimal(f.Stuck) + "   " +
                            ShortestDecimal(f.Lange / 1000) + " " + MeterText + "   " +
                            ShortestDecimal(f.Breite / 1000) + " " + MeterText);
-            C().CursorY += sdf();
+            cur.CursorY += sdf();
         }
         if (!m.Formate2.empty()) {
             c.SetFontSize(12);
             c.SetFontStyle(bold);
-            C().CursorY += sdf();
-            c.TextOut(400, C().CursorY, LangText("Mat", "RFormate"));
+            cur.CursorY += sdf();
+            c.TextOut(formatX, cur.CursorY, LangText("Mat", "RFormate"));
             for (const TFormats& f : m.Formate2)
                 formatLine(LangText("Konfig", "F1") + ": " + std::to_string(f.Nr) + " " + LangText("Konfig", "R4") +
                            ": " + ShortestDecimal(f.Stuck) + "   " + ShortestDecimal(f.Lange) + " x " +
                            ShortestDecimal(f.Breite) + " " + MassText);
-            C().CursorY += sdf();
+            cur.CursorY += sdf();
         }
         pageEnd();
         SetBarProgress(ProgressBar, ++progress);
     }
-    EndReport();
+    EndReport(cur);
 }
 
 // ------------------------------------------------------------ one material
 
-void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
+void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
                   TZEQProgressBar* ProgressBar)
 {
     const std::vector<TSTD>& boards = Material.Platten;
@@ -181,15 +175,15 @@ void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const
         }
     };
     const std::string extra = " " + Material.Name.str();
-    body.PageBreak = [Section, extra] {
-        TableBodyPageBreak(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD",
+    body.PageBreak = [&Cur, Section, extra] {
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "STDH", 1, 12), Section, "STD",
                            LangText("KONFIG", "Standardmaterial"), extra);
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
 }
 
-void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
-                       TZEQProgressBar* ProgressBar)
+void PrintFullteilRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section,
+                       const TMatDat& Material, TZEQProgressBar* ProgressBar)
 {
     const std::vector<TFullteil>& parts = Material.Fullteile;
     TTableBody body;
@@ -218,31 +212,32 @@ void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, 
         }
     };
     const std::string extra = " " + Material.Name.str();
-    body.PageBreak = [Section, extra] {
-        TableBodyPageBreak(LayoutLineCount(Section, "FH", 1, 6), Section, "F", LangText("KONFIG", "Fullteile"),
+    body.PageBreak = [&Cur, Section, extra] {
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "FH", 1, 6), Section, "F", LangText("KONFIG", "Fullteile"),
                            extra);
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
 }
 
 void PrintMaterialList(const std::string& Section, const TMatDat& Material, TZEQProgressBar* ProgressBar)
 {
-    if (!BeginReport(Section, " " + Material.Name.str()))
+    TPageCursor cur;
+    if (!BeginReport(cur, Section, " " + Material.Name.str()))
         return;
     SetBarProgress(ProgressBar, 0);
-    PrintTableHeads(LayoutLineCount(Section, "STDH", 1, 12), Section, "STD", LangText("KONFIG", "Standardmaterial"),
-                    true);
-    PrintStdRows(StdLines(Section), static_cast<int>(Material.Platten.size()), Section, Material, ProgressBar);
-    PrintTableHeads(LayoutLineCount(Section, "FH", 1, 8), Section, "F", LangText("KONFIG", "Fullteile"), false);
-    PrintFullteilRows(FullteilLines(Section), static_cast<int>(Material.Fullteile.size()), Section, Material,
+    PrintTableHeads(cur, LayoutLineCount(Section, "STDH", 1, 12), Section, "STD",
+                    LangText("KONFIG", "Standardmaterial"), true);
+    PrintStdRows(cur, StdLines(Section), static_cast<int>(Material.Platten.size()), Section, Material, ProgressBar);
+    PrintTableHeads(cur, LayoutLineCount(Section, "FH", 1, 8), Section, "F", LangText("KONFIG", "Fullteile"), false);
+    PrintFullteilRows(cur, FullteilLines(Section), static_cast<int>(Material.Fullteile.size()), Section, Material,
                       ProgressBar);
     SetBarProgress(ProgressBar, 100);
-    EndReport();
+    EndReport(cur);
 }
 
 // ------------------------------------------------------------ parts list
 
-void PrintStklRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+void PrintStklRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
                    const TPrintChoices& Materials, TZEQProgressBar* ProgressBar)
 {
     std::vector<const TSTKL*> rows;
@@ -316,30 +311,31 @@ void PrintStklRows(int LineCount, int RowCount, const std::string& Section, cons
         }
     };
     const std::string extra = " " + Order.Name.str();
-    body.PageBreak = [Section, extra] {
-        TableBodyPageBreak(LayoutLineCount(Section, "STKLH", 1, 30), Section, "STKL", "", extra);
+    body.PageBreak = [&Cur, Section, extra] {
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "STKLH", 1, 30), Section, "STKL", "", extra);
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
     SetBarProgress(ProgressBar, 100);
 }
 
 void PrintStklList(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials,
                    TZEQProgressBar* ProgressBar)
 {
-    if (!BeginReport(Section, " " + Order.Name.str()))
+    TPageCursor cur;
+    if (!BeginReport(cur, Section, " " + Order.Name.str()))
         return;
     const int heads = LayoutLineCount(Section, "STKLH", 1, 30);
-    PrintTableHeads(heads, Section, "STKL", "", true);
+    PrintTableHeads(cur, heads, Section, "STKL", "", true);
     if (Section == "STKL")
-        PrintStklRows(BodyLines(heads, Section, "STKL", 1, 30), static_cast<int>(Order.Elemente.size()), Section,
+        PrintStklRows(cur, BodyLines(heads, Section, "STKL", 1, 30), static_cast<int>(Order.Elemente.size()), Section,
                       Order, Materials, ProgressBar);
-    EndReport();
+    EndReport(cur);
 }
 
 // ------------------------------------------------------------ consumption and faults
 
-void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material,
-                  TZEQProgressBar* ProgressBar)
+void PrintMvlRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+                  const TMOrd& Material, TZEQProgressBar* ProgressBar)
 {
     // The texts as the consumption page shows them: entry rows, then totals.
     std::vector<std::array<std::string, 12>> texts = ConsumptionGridTexts(Order, Material.Material.str());
@@ -348,7 +344,7 @@ void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const
         texts.resize(static_cast<size_t>(entries) + 1);
     const int rows = std::min(RowCount, static_cast<int>(texts.size()));
     const int totals = rows - 1;
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     int reached = -1;
     TTableBody body;
     body.Section = Section;
@@ -368,18 +364,18 @@ void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const
     const std::string extra = " " + Order.Name.str();
     const std::string title = Material.Material.str();
     // The totals row stays with the last entry row.
-    body.PageBreak = [Section, extra, title, &reached, totals, &c] {
+    body.PageBreak = [&Cur, Section, extra, title, &reached, totals, &c] {
         if (reached >= totals - 1)
             return;
         c.SetFontColor(Qt::black);
-        TableBodyPageBreak(LayoutLineCount(Section, "MVLH", 1, 12), Section, "MVL", title, extra);
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "MVLH", 1, 12), Section, "MVL", title, extra);
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
     c.SetFontColor(Qt::black);
 }
 
-void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors,
-                    TZEQProgressBar* ProgressBar)
+void PrintErrorRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section,
+                    const TErrorArray& Errors, TZEQProgressBar* ProgressBar)
 {
     TTableBody body;
     body.Section = Section;
@@ -399,16 +395,17 @@ void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, con
         default: return std::nullopt;
         }
     };
-    body.PageBreak = [Section] {
-        TableBodyPageBreak(LayoutLineCount(Section, "ERRH", 1, 4), Section, "ERR", "", "");
+    body.PageBreak = [&Cur, Section] {
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "ERRH", 1, 4), Section, "ERR", "", "");
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
 }
 
 void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const TErrorArray& Errors,
                          const TPrintChoices& Materials, TZEQProgressBar* ProgressBar)
 {
-    if (!BeginReport(Section, " " + Order.Name.str()))
+    TPageCursor cur;
+    if (!BeginReport(cur, Section, " " + Order.Name.str()))
         return;
     SetBarProgress(ProgressBar, 0);
     if (Section == "MVL") {
@@ -421,20 +418,20 @@ void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const
             for (const auto& m : Order.Materialien) {
                 if (!m || !SameTextTrim(m->Material.str(), choice.Name))
                     continue;
-                PrintTableHeads(heads, Section, "MVL", m->Material.str(), first);
+                PrintTableHeads(cur, heads, Section, "MVL", m->Material.str(), first);
                 first = false;
-                PrintMvlRows(lines, static_cast<int>(m->Materialverbrauch.size()) + 1, Section, Order, *m,
+                PrintMvlRows(cur, lines, static_cast<int>(m->Materialverbrauch.size()) + 1, Section, Order, *m,
                              ProgressBar);
             }
         }
     } else if (Section == "ERR") {
         const int heads = LayoutLineCount(Section, "H", 1, 8);
-        PrintTableHeads(heads, Section, "ERR", "", true);
-        PrintErrorRows(BodyLines(heads, Section, "", 1, 4), static_cast<int>(Errors.size()), Section, Errors,
+        PrintTableHeads(cur, heads, Section, "ERR", "", true);
+        PrintErrorRows(cur, BodyLines(heads, Section, "", 1, 4), static_cast<int>(Errors.size()), Section, Errors,
                        ProgressBar);
     }
     SetBarProgress(ProgressBar, 100);
-    EndReport();
+    EndReport(cur);
 }
 
 } // namespace velto

@@ -13,6 +13,7 @@
 namespace velto {
 
 class TZEQProgressBar;
+struct TPageCursor;
 
 // One entry of a print selection: a material name and whether it is ticked.
 struct TPrintChoice {
@@ -35,18 +36,18 @@ void PrintStklList(const std::string& Section, const TOrdDat& Order, const TPrin
 void PrintMvlOrErrorList(const std::string& Section, const TOrdDat& Order, const TErrorArray& Errors,
                          const TPrintChoices& Materials, TZEQProgressBar* ProgressBar);
 
-// Table bodies (LineCount, RowCount, Section, data). A body handed the
-// progress bar moves it from 0 to 100 over its rows.
-void PrintStdRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
+// Table bodies (the report's cursor, LineCount, RowCount, Section, data).
+// A body handed the progress bar moves it from 0 to 100 over its rows.
+void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
                   TZEQProgressBar* ProgressBar = nullptr);
-void PrintFullteilRows(int LineCount, int RowCount, const std::string& Section, const TMatDat& Material,
-                       TZEQProgressBar* ProgressBar = nullptr);
-void PrintStklRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+void PrintFullteilRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section,
+                       const TMatDat& Material, TZEQProgressBar* ProgressBar = nullptr);
+void PrintStklRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
                    const TPrintChoices& Materials, TZEQProgressBar* ProgressBar);
-void PrintMvlRows(int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order, const TMOrd& Material,
-                  TZEQProgressBar* ProgressBar = nullptr);
-void PrintErrorRows(int LineCount, int RowCount, const std::string& Section, const TErrorArray& Errors,
-                    TZEQProgressBar* ProgressBar = nullptr);
+void PrintMvlRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section, const TOrdDat& Order,
+                  const TMOrd& Material, TZEQProgressBar* ProgressBar = nullptr);
+void PrintErrorRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section,
+                    const TErrorArray& Errors, TZEQProgressBar* ProgressBar = nullptr);
 
 // A value in its shortest decimal form: trailing zeros and a bare point
 // dropped (2.8000 -> "2.8", 3 -> "3").

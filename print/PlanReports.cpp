@@ -8,6 +8,7 @@
 #include "common/Units.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
+#include "order/PlanDrawing.h"
 #include "print/PPreview.h"
 #include "print/PrintPage.h"
 #include "print/PrintPreview.h"
@@ -19,8 +20,6 @@
 namespace velto {
 
 namespace {
-
-TPageCursor& C() { return PageCursor; }
 
 std::string Def(const std::string& Section, const std::string& Key)
 {
@@ -34,34 +33,27 @@ std::string Kopf(const std::string& Section, const std::string& Key)
 
 std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
 
-TMOrd* CurrentMaterial(TOrdDat& Order)
+TMOrd* CurrentMaterial(const TPageCursor& Cur, TOrdDat& Order)
 {
-    const int i = C().MaterialIndex;
+    const int i = Cur.MaterialIndex;
     if (i < 0 || i >= static_cast<int>(Order.Materialien.size()))
         return nullptr;
     return Order.Materialien[static_cast<size_t>(i)].get();
 }
 
-TSchnittplan* CurrentPlan(TOrdDat& Order)
+TSchnittplan* CurrentPlan(const TPageCursor& Cur, TOrdDat& Order)
 {
-    TMOrd* m = CurrentMaterial(Order);
-    const int k = C().PlanIndex;
+    TMOrd* m = CurrentMaterial(Cur, Order);
+    const int k = Cur.PlanIndex;
     if (!m || k < 0 || k >= static_cast<int>(m->Schnittplane.size()))
         return nullptr;
     return &m->Schnittplane[static_cast<size_t>(k)];
 }
 
 // The header-block title suffix of a plan page: " <plan> <order>".
-std::string PlanTitle(TOrdDat& Order)
+std::string PlanTitle(const TPageCursor& Cur, const TOrdDat& Order)
 {
-    return " " + std::to_string(C().PlanIndex + 1) + " " + Order.Name.str();
-}
-
-void BottomRule()
-{
-    TPageCanvas& c = ReportCanvas();
-    c.MoveTo(MmToUnits(6), C().PageHeight - 1);
-    c.LineTo(C().PageWidth, C().PageHeight - 1);
+    return " " + std::to_string(Cur.PlanIndex + 1) + " " + Order.Name.str();
 }
 
 bool SameSize(const TVTeil& a, const TVTeil& b)
@@ -71,16 +63,52 @@ bool SameSize(const TVTeil& a, const TVTeil& b)
 
 bool SamePart(const TVTeil& a, const TVTeil& b)
 {
-    return a.Kantencode.str() == b.Kantencode.str() && a.Nr == b.Nr && a.PosText.str() == b.PosText.str() &&
+    return a.Art.str() == b.Art.str() && a.Nr == b.Nr && a.PosText.str() == b.PosText.str() &&
            a.TeilId == b.TeilId && SameSize(a, b);
 }
 
 QColor Colour(TColor c) { return ToQColor(c); }
 
-void Progress(TZEQProgressBar* Bar, int& Value, int Step)
+// The plan reports move the bar by half of one entry's share for each
+// entry of the print selection and for each plan printed (so it may pass
+// 100, where it stops).
+void Progress(TZEQProgressBar* Bar, int& Steps, int Entries)
 {
-    Value += Step;
-    SetBarProgress(Bar, Value);
+    ++Steps;
+    SetBarProgress(Bar, ProgressShare(Steps, Entries, 50));
+}
+
+// The label and the size text of a piece inside its rectangle, placed as
+// the results page places them: each at the largest of 10, 8 and 6 points
+// that fits, left out where not even 6 points fit.
+void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box)
+{
+    c.SetFontName("Arial");
+    c.SetFontStyle({});
+    const std::string label = PieceLabel(Part);
+    QSize labelExtent;
+    int unit = 0;
+    for (int size = 10; size > 4 && labelExtent.isEmpty(); size -= 2) {
+        c.SetFontSize(size);
+        const QSize extent(c.TextWidth(label), c.TextHeight(label));
+        unit = PieceTextUnit(extent.height());
+        const TPieceTextPlaces at = PlacePieceTexts(Box, extent, QSize(), unit);
+        if (!at.LabelInside)
+            continue;
+        c.TextOut(at.Label.x(), at.Label.y(), label);
+        labelExtent = extent;
+    }
+    if (labelExtent.isEmpty())
+        return;
+    const std::string size = PieceSizeText(Part);
+    for (int points = 10; points > 4; points -= 2) {
+        c.SetFontSize(points);
+        const QSize extent(c.TextWidth(size), c.TextHeight(size));
+        if (const auto at = PlacePieceTexts(Box, labelExtent, extent, unit).Size) {
+            c.TextOut(at->x(), at->y(), size);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -98,10 +126,10 @@ int LayoutLineCount(const std::string& Section, const std::string& Prefix, int F
     return count;
 }
 
-void PrintPlanInfoRow(int LineCount, const std::string& Section, TOrdDat& Order)
+void PrintPlanInfoRow(TPageCursor& Cur, int LineCount, const std::string& Section, TOrdDat& Order)
 {
-    TMOrd* m = CurrentMaterial(Order);
-    TSchnittplan* plan = CurrentPlan(Order);
+    TMOrd* m = CurrentMaterial(Cur, Order);
+    TSchnittplan* plan = CurrentPlan(Cur, Order);
     if (!m || !plan)
         return;
     TTableBody body;
@@ -122,25 +150,27 @@ void PrintPlanInfoRow(int LineCount, const std::string& Section, TOrdDat& Order)
         }
     };
     const std::string extra = " " + Order.Name.str();
-    body.PageBreak = [LineCount, Section, extra] { TableBodyPageBreak(LineCount, Section, "SPLANP", "", extra); };
-    PrintTableBody(body);
+    body.PageBreak = [&Cur, LineCount, Section, extra] {
+        TableBodyPageBreak(Cur, LineCount, Section, "SPLANP", "", extra);
+    };
+    PrintTableBody(Cur, body);
 }
 
-void DrawPlanGraphic(TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor ElementColour, TColor BlockColour,
-                     TColor FillerColour, TColor RemnantColour)
+void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor ElementColour,
+                     TColor BlockColour, TColor FillerColour, TColor RemnantColour)
 {
-    TMOrd* mat = CurrentMaterial(Order);
-    TSchnittplan* plan = CurrentPlan(Order);
+    TMOrd* mat = CurrentMaterial(Cur, Order);
+    TSchnittplan* plan = CurrentPlan(Cur, Order);
     if (!mat || !plan)
         return;
     // A board without length or width (a damaged result file) has no
     // drawing; its parts are still listed.
     if (plan->Lange.raw <= 0 || plan->Breite.raw <= 0)
         return;
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     const QBrush savedBrush = c.Brush();
-    const int pw = C().PageWidth;
-    const int gap = C().LineGap;
+    // The drawing is sized from the width of the page's drawing area.
+    const int pw = Cur.PageWidth - Cur.PageLeft;
 
     const long double L = static_cast<long double>(plan->Lange.raw) / Currency::Scale;
     const long double W = static_cast<long double>(plan->Breite.raw) / Currency::Scale;
@@ -155,17 +185,17 @@ void DrawPlanGraphic(TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor Eleme
         w = static_cast<long long>(std::trunc(r * static_cast<long double>(d) / 10000.0L));
         m = std::llrint(d / W * 10000.0L);
     }
-    const int y0 = C().CursorY;
+    const int y0 = Cur.CursorY;
     // The drawing is sized from the page width; on a page that is wider
     // than high (landscape) that would run past the bottom, so it shrinks
     // to end 10 mm above the page bottom, keeping the board's proportions.
-    const long long room = C().PageHeight - y0 - MmToUnits(10);
+    const long long room = Cur.PageHeight - y0 - MmToUnits(10);
     if (d > room && room > 0) {
         w = w * room / d;
         m = m * room / d;
         d = room;
     }
-    const int x0 = static_cast<int>((pw - w) / 2);
+    const int x0 = Cur.PageLeft + static_cast<int>((pw - w) / 2);
 
     if (ReadIniBool("SPLAN", "Background", true, KonfigDatei) && SurfaceImages) {
         const int surface = mat->ErgebnisWert2;
@@ -199,50 +229,20 @@ void DrawPlanGraphic(TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor Eleme
         }
         c.SetBrush(brushColour, style);
         c.Rectangle(x0 + a, y0 + b, x0 + cc, y0 + e);
-
-        c.SetFontName("Arial");
-        c.SetFontSize(10);
-        c.SetFontStyle({});
-        c.TextOut(x0 + a + gap, y0 + b + gap, part.Kantencode.str() + std::to_string(part.Nr));
-
-        const std::string len = Length(part.Lange), wid = Length(part.Breite);
-        int n = 1;
-        for (int size = 10; size != 4; size -= 2) {
-            c.SetFontSize(size);
-            const std::string text = len + "x" + wid;
-            const int h = c.TextHeight(text);
-            const int x = x0 + a + gap;
-            const int y = y0 + b + h + n * gap;
-            if (c.TextWidth(text) <= cc - a - gap && e - b - gap - h >= h) {
-                c.TextOut(x, y, text);
-                break;
-            }
-            std::string first, second;
-            if (part.Typ == 4)
-                first = part.Lange >= part.Breite ? len + "x" + wid : wid + "x" + len;
-            else {
-                first = len + "x";
-                second = wid;
-            }
-            if (c.TextWidth(first + second) <= cc - a - gap && e - b - 2 * (h + gap) >= h) {
-                c.TextOut(x, y, first);
-                if (!second.empty())
-                    c.TextOut(x, y + h, second);
-                break;
-            }
-            n = 2;
-        }
+        QRect box;
+        box.setCoords(x0 + a, y0 + b, x0 + cc, y0 + e);
+        DrawPieceTexts(c, part, box);
         c.SetBrush(brushColour, Qt::SolidPattern);
     }
-    C().CursorY += static_cast<int>(d);
+    Cur.CursorY += static_cast<int>(d);
     c.SetBrush(savedBrush.color(), c.Brush().style());
     c.SetPenColor(Qt::black);
     c.SetFontColor(Qt::black);
 }
 
-void PrintPlanPartRows(int LineCount, int PartCount, const std::string& Section, TOrdDat& Order)
+void PrintPlanPartRows(TPageCursor& Cur, int LineCount, int PartCount, const std::string& Section, TOrdDat& Order)
 {
-    TSchnittplan* plan = CurrentPlan(Order);
+    TSchnittplan* plan = CurrentPlan(Cur, Order);
     if (!plan)
         return;
     std::vector<TVTeil>& parts = plan->Teile;
@@ -282,7 +282,7 @@ void PrintPlanPartRows(int LineCount, int PartCount, const std::string& Section,
     body.Field = [&](int row, int field) -> std::optional<std::string> {
         const TVTeil& p = parts[static_cast<size_t>(printed[static_cast<size_t>(row)])];
         switch (field) {
-        case 1: return p.Kantencode.str() + " " + std::to_string(p.Nr);
+        case 1: return p.Art.str() + " " + std::to_string(p.Nr);
         case 2: return p.PosText.str();
         case 3: return p.Bezeichnung.str();
         case 4: return std::to_string(static_cast<long long>(plan->Anzahl) * group[static_cast<size_t>(row)]);
@@ -299,108 +299,98 @@ void PrintPlanPartRows(int LineCount, int PartCount, const std::string& Section,
         default: return std::nullopt;
         }
     };
-    const std::string extra = PlanTitle(Order);
-    body.PageBreak = [Section, extra] {
-        TableBodyPageBreak(LayoutLineCount(Section, "SPLANH", 1, 14), Section, "SPlan", "", extra);
+    const std::string extra = PlanTitle(Cur, Order);
+    body.PageBreak = [&Cur, Section, extra] {
+        TableBodyPageBreak(Cur, LayoutLineCount(Section, "SPLANH", 1, 14), Section, "SPlan", "", extra);
     };
-    PrintTableBody(body);
+    PrintTableBody(Cur, body);
 }
 
 void PrintCuttingPlans(const std::string& Section, TOrdDat& Order, TZEQBmp16Array* SurfaceImages,
                        TColor ElementColour, TColor BlockColour, TColor FillerColour, TColor RemnantColour,
                        const std::vector<bool>& Materials, TZEQProgressBar* ProgressBar)
 {
-    PageCursor = TPageCursor{};
-    C().ReportPreview = ActivePreview;
-    if (!C().ReportPreview)
+    TPageCursor cur;
+    if (!BeginDocument(cur))
         return;
-    ApplyPrinterDef();
-    C().PageNo = 1;
-    C().ReportPreview->BeginDoc();
-    // An empty selection prints nothing, so its step does not matter.
-    const int step = Materials.empty() ? 0 : 50 / static_cast<int>(Materials.size());
-    int progress = 0;
+    const int entries = static_cast<int>(Materials.size());
+    int steps = 0;
     bool first = true;
-    for (int i = 0; i < static_cast<int>(Materials.size()); ++i) {
-        Progress(ProgressBar, progress, step);
+    for (int i = 0; i < entries; ++i) {
+        Progress(ProgressBar, steps, entries);
         if (!Materials[static_cast<size_t>(i)] || i >= static_cast<int>(Order.Materialien.size()))
             continue;
-        C().MaterialIndex = i;
+        cur.MaterialIndex = i;
         TMOrd& mat = *Order.Materialien[static_cast<size_t>(i)];
         for (int k = 0; k < static_cast<int>(mat.Schnittplane.size()); ++k) {
-            C().PlanIndex = k;
+            cur.PlanIndex = k;
             if (!first)
-                C().ReportPreview->NewPage();
+                cur.ReportPreview->NewPage();
             first = false;
-            PageFrame();
-            DrawPageHeaderLine();
-            DrawHeaderBlock(Section, PlanTitle(Order));
+            PageFrame(cur);
+            DrawPageHeaderLine(cur);
+            DrawHeaderBlock(cur, Section, PlanTitle(cur, Order));
 
-            PrintTableHeads(LayoutLineCount(Section, "SPLANPH", 1, 5), Section, "SPLANP", "", true);
-            PrintPlanInfoRow(LayoutLineCount(Section, "SPLANP", 1, 5), Section, Order);
+            PrintTableHeads(cur, LayoutLineCount(Section, "SPLANPH", 1, 5), Section, "SPLANP", "", true);
+            PrintPlanInfoRow(cur, LayoutLineCount(Section, "SPLANP", 1, 5), Section, Order);
 
-            C().CursorY = MmToUnits(GetLabelInt(1, 70, Def(Section, "GRAFIK")));
-            DrawPlanGraphic(Order, SurfaceImages, ElementColour, BlockColour, FillerColour, RemnantColour);
+            cur.CursorY = MmToUnits(GetLabelInt(1, 70, Def(Section, "GRAFIK")));
+            DrawPlanGraphic(cur, Order, SurfaceImages, ElementColour, BlockColour, FillerColour, RemnantColour);
 
-            PrintTableHeads(LayoutLineCount(Section, "SPLANH", 1, 10), Section, "SPLAN", "", false);
+            PrintTableHeads(cur, LayoutLineCount(Section, "SPLANH", 1, 10), Section, "SPLAN", "", false);
             const int parts = static_cast<int>(mat.Schnittplane[static_cast<size_t>(k)].Teile.size());
-            PrintPlanPartRows(LayoutLineCount(Section, "SPLAN", 1, 10), parts, Section, Order);
+            PrintPlanPartRows(cur, LayoutLineCount(Section, "SPLAN", 1, 10), parts, Section, Order);
 
-            BottomRule();
-            Progress(ProgressBar, progress, step);
+            DrawBottomRule(cur);
+            Progress(ProgressBar, steps, entries);
         }
     }
-    C().ReportPreview->EndDoc();
+    cur.ReportPreview->EndDoc();
 }
 
 void PrintPressPlans(const std::string& Section, TOrdDat& Order, const std::vector<bool>& Materials,
                      TZEQProgressBar* ProgressBar)
 {
-    PageCursor = TPageCursor{};
-    C().ReportPreview = ActivePreview;
-    if (!C().ReportPreview)
+    TPageCursor cur;
+    if (!BeginDocument(cur))
         return;
-    ApplyPrinterDef();
-    C().PageNo = 1;
-    C().ReportPreview->BeginDoc();
     bool started = false, needPage = false;
-    const int step = Materials.empty() ? 0 : 50 / static_cast<int>(Materials.size());
-    int progress = 0;
-    TPageCanvas& c = ReportCanvas();
-    for (int i = 0; i < static_cast<int>(Materials.size()); ++i) {
-        Progress(ProgressBar, progress, step);
+    const int entries = static_cast<int>(Materials.size());
+    int steps = 0;
+    TPageCanvas& c = ReportCanvas(cur);
+    for (int i = 0; i < entries; ++i) {
+        Progress(ProgressBar, steps, entries);
         if (!Materials[static_cast<size_t>(i)] || i >= static_cast<int>(Order.Materialien.size()))
             continue;
-        C().MaterialIndex = i;
+        cur.MaterialIndex = i;
         TMOrd& mat = *Order.Materialien[static_cast<size_t>(i)];
         if (started)
             needPage = true;
         else
-            C().CursorX = C().CursorY = 0;
+            cur.CursorX = cur.CursorY = 0;
         for (int j = 0; j < static_cast<int>(mat.Schnittplane.size()); ++j) {
-            C().PlanIndex = j;
+            cur.PlanIndex = j;
             const TSchnittplan& plan = mat.Schnittplane[static_cast<size_t>(j)];
             started = true;
             // The material title goes below the page header line, which
             // the header editor places where the title would otherwise
             // print over it.
             if (needPage) {
-                BottomRule();
-                C().ReportPreview->NewPage();
-                PageFrame();
-                DrawPageHeaderLine();
-                C().CursorY = C().HeaderLineBottom;
+                DrawBottomRule(cur);
+                cur.ReportPreview->NewPage();
+                PageFrame(cur);
+                DrawPageHeaderLine(cur);
+                cur.CursorY = cur.HeaderLineBottom;
                 needPage = false;
             } else {
-                const QRect area = C().ReportPreview->PrintableArea();
-                C().PageWidth = area.width();
-                C().PageHeight = area.height();
+                PageSize(cur);
                 if (j == 0) {
-                    DrawPageHeaderLine();
-                    C().CursorY = std::max(C().CursorY, C().HeaderLineBottom);
+                    DrawPageHeaderLine(cur);
+                    cur.CursorY = std::max(cur.CursorY, cur.HeaderLineBottom);
                 }
             }
             const std::string k7 = Kopf("KOPF", "7");
+            const int left = InsideLeft(cur, MmToUnits(6));
             if (j == 0) {
                 long long presses = 0;
                 for (const TSchnittplan& p : mat.Schnittplane)
@@ -408,8 +398,8 @@ void PrintPressPlans(const std::string& Section, TOrdDat& Order, const std::vect
                 c.SetFontName(GetLabelValue(1, k7));
                 c.SetFontSize(GetLabelInt(2, 24, k7));
                 c.SetFontStyle(TextToFontStyle(GetLabelValue(3, k7)));
-                C().CursorY += MmToUnits(10);
-                c.TextOut(MmToUnits(6), C().CursorY,
+                cur.CursorY += MmToUnits(10);
+                c.TextOut(left, cur.CursorY,
                           Order.Name.str() + " - " + mat.Material.str() + " - " + std::to_string(presses) +
                               " Presses");
             }
@@ -419,22 +409,22 @@ void PrintPressPlans(const std::string& Section, TOrdDat& Order, const std::vect
             c.SetFontName(GetLabelValue(1, k7));
             c.SetFontSize(14);
             c.SetFontStyle(bold);
-            C().CursorY += MmToUnits(10);
-            c.TextOut(MmToUnits(6), C().CursorY,
+            cur.CursorY += MmToUnits(10);
+            c.TextOut(left, cur.CursorY,
                       LangText(GetLabelValue(1, lang), GetLabelValue(2, lang)) + " " + std::to_string(j + 1) +
                           "  - x" + std::to_string(plan.Anzahl));
-            C().CursorY -= MmToUnits(4);
+            cur.CursorY -= MmToUnits(4);
 
-            PrintTableHeads(LayoutLineCount(Section, "SPLANH", 1, 10, true), Section, "SPLAN", "", false);
-            PrintPlanPartRows(LayoutLineCount(Section, "SPLAN", 1, 10), static_cast<int>(plan.Teile.size()),
+            PrintTableHeads(cur, LayoutLineCount(Section, "SPLANH", 1, 10, true), Section, "SPLAN", "", false);
+            PrintPlanPartRows(cur, LayoutLineCount(Section, "SPLAN", 1, 10), static_cast<int>(plan.Teile.size()),
                               Section, Order);
-            if (C().CursorY + MmToUnits(55) > C().PageHeight)
+            if (cur.CursorY + MmToUnits(55) > cur.PageHeight)
                 needPage = true;
-            Progress(ProgressBar, progress, step);
+            Progress(ProgressBar, steps, entries);
         }
-        BottomRule();
+        DrawBottomRule(cur);
     }
-    C().ReportPreview->EndDoc();
+    cur.ReportPreview->EndDoc();
 }
 
 } // namespace velto

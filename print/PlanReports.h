@@ -12,6 +12,7 @@
 namespace velto {
 
 struct TOrdDat;
+struct TPageCursor;
 class TZEQBmp16Array;
 class TZEQProgressBar;
 
@@ -24,11 +25,13 @@ void PrintPressPlans(const std::string& Section, TOrdDat& Order, const std::vect
                      TZEQProgressBar* ProgressBar);
 
 // The parts of a plan page; they work on the material and plan that the
-// report has made current (PageCursor.MaterialIndex, PageCursor.PlanIndex).
-void PrintPlanInfoRow(int LineCount, const std::string& Section, TOrdDat& Order);
-void DrawPlanGraphic(TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor ElementColour, TColor BlockColour,
-                     TColor FillerColour, TColor RemnantColour);
-void PrintPlanPartRows(int LineCount, int PartCount, const std::string& Section, TOrdDat& Order);
+// report has made current (Cur.MaterialIndex, Cur.PlanIndex).
+void PrintPlanInfoRow(TPageCursor& Cur, int LineCount, const std::string& Section, TOrdDat& Order);
+// The board to scale, centred on the drawing area, each piece filled by
+// its kind and labelled as on the results page.
+void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceImages, TColor ElementColour,
+                     TColor BlockColour, TColor FillerColour, TColor RemnantColour);
+void PrintPlanPartRows(TPageCursor& Cur, int LineCount, int PartCount, const std::string& Section, TOrdDat& Order);
 
 // The largest item 4 (text line) among the keys Prefix + First … Last, at
 // least 1; with NonNegativeColumn only keys whose item 3 is not negative.

@@ -16,12 +16,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velto {
 
 namespace {
-
-TPageCursor& C() { return PageCursor; }
 
 std::string Kopf(const std::string& Section, const std::string& Key)
 {
@@ -36,9 +35,9 @@ std::string Def(const std::string& Section, const std::string& Key)
 std::string Item(int N, const std::string& Value) { return GetLabelValue(N, Value); }
 int ItemInt(int N, int Default, const std::string& Value) { return GetLabelInt(N, Default, Value); }
 
-void SetFont(const std::string& Name, int Size, const std::string& Style)
+void SetFont(TPageCursor& Cur, const std::string& Name, int Size, const std::string& Style)
 {
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     c.SetFontName(Name);
     c.SetFontSize(Size);
     c.SetFontStyle(TextToFontStyle(Style));
@@ -48,13 +47,45 @@ void SetFont(const std::string& Name, int Size, const std::string& Style)
 // the text is wider than the room).
 int Centred(int Room, int Width) { return (Room - Width) / 2; }
 
-// A horizontal rule from x1 to x2 (-1: the page's right edge) at y.
-void Rule(int X1Mm, int X2Mm, int PenWidth, int Y)
+// The x of a text of width Width centred on the drawing area.
+int PageCentred(const TPageCursor& Cur, int Width)
 {
-    TPageCanvas& c = ReportCanvas();
-    c.MoveTo(MmToUnits(X1Mm), Y);
+    return Cur.PageLeft + Centred(Cur.PageWidth - Cur.PageLeft, Width);
+}
+
+// A horizontal rule from x1 to x2 (-1: the page's right edge) at y, kept
+// on the drawing area.
+void Rule(TPageCursor& Cur, int X1Mm, int X2Mm, int PenWidth, int Y)
+{
+    TPageCanvas& c = ReportCanvas(Cur);
+    const auto inside = [&Cur](int X) { return std::clamp(X, Cur.PageLeft, std::max(Cur.PageLeft, Cur.PageWidth)); };
+    c.MoveTo(inside(MmToUnits(X1Mm)), Y);
     c.SetPenWidth(PenWidth);
-    c.LineTo(X2Mm == -1 ? C().PageWidth : MmToUnits(X2Mm), Y);
+    c.LineTo(inside(X2Mm == -1 ? Cur.PageWidth : MmToUnits(X2Mm)), Y);
+}
+
+// The longest beginning of Text that, followed by "…", is at most Room
+// wide in the canvas's current font; Text itself when it fits, nothing
+// when not even "…" fits.
+std::string FitText(const TPageCanvas& Canvas, const std::string& Text, int Room)
+{
+    if (Canvas.TextWidth(Text) <= Room)
+        return Text;
+    static const std::string Ellipsis = "\u2026";
+    const QString whole = QString::fromStdString(Text);
+    // Cut at whole characters: the width grows with the length, so the
+    // longest fitting beginning is found by halving.
+    qsizetype lo = 0, hi = whole.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (Canvas.TextWidth(whole.left(mid).toStdString() + Ellipsis) <= Room)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo == 0 && Canvas.TextWidth(Ellipsis) > Room)
+        return {};
+    return whole.left(lo).toStdString() + Ellipsis;
 }
 
 // The logo file: in the images folder first, then as a path of its own.
@@ -98,10 +129,11 @@ QImage LoadLogo(const std::string& Path)
 int MmToUnits(int Mm)
 {
     // Trunc(U * mm / 25.4) at U = 2540: exact in integers.
-    return static_cast<int>(static_cast<long long>(CanvasUnitsPerInch) * Mm * 10 / 254);
+    const long long mm = std::clamp(Mm, -MaxLayoutMm, MaxLayoutMm);
+    return static_cast<int>(CanvasUnitsPerInch * mm * 10 / 254);
 }
 
-TPageCanvas& ReportCanvas() { return C().ReportPreview->Canvas(); }
+TPageCanvas& ReportCanvas(TPageCursor& Cur) { return Cur.ReportPreview->Canvas(); }
 
 void SetBarProgress(TZEQProgressBar* Bar, int Value)
 {
@@ -111,56 +143,86 @@ void SetBarProgress(TZEQProgressBar* Bar, int Value)
     Bar->SetProgress(std::clamp(Value, 0, max));
 }
 
-void PageFrame()
+int ProgressShare(long long Done, long long Total, int Whole)
 {
-    C().CursorX = 0;
-    C().CursorY = 0;
-    const QRect area = C().ReportPreview->PrintableArea();
-    C().PageWidth = area.width();
-    C().PageHeight = area.height();
+    if (Total <= 0)
+        return 0;
+    return static_cast<int>(Done * Whole / Total);
 }
 
-bool BeginReport(const std::string& Section, const std::string& ExtraText)
+void PageSize(TPageCursor& Cur)
 {
-    C() = TPageCursor{};
-    C().ReportPreview = ActivePreview;
-    if (!C().ReportPreview)
+    const QRect area = Cur.ReportPreview->PrintableArea();
+    const QRect drawing = Cur.ReportPreview->DrawingArea();
+    Cur.PageLeft = drawing.left();
+    Cur.PageWidth = std::min(area.width(), drawing.left() + drawing.width());
+    Cur.PageHeight = std::min(area.height(), drawing.top() + drawing.height());
+}
+
+void PageFrame(TPageCursor& Cur)
+{
+    Cur.CursorX = 0;
+    Cur.CursorY = 0;
+    PageSize(Cur);
+}
+
+int InsideLeft(const TPageCursor& Cur, int X) { return std::max(X, Cur.PageLeft); }
+
+bool BeginDocument(TPageCursor& Cur)
+{
+    Cur = TPageCursor{};
+    Cur.ReportPreview = ActivePreview;
+    if (!Cur.ReportPreview)
         return false;
     ApplyPrinterDef();
-    C().PageNo = 1;
-    C().ReportPreview->BeginDoc();
-    PageFrame();
-    DrawPageHeaderLine();
-    DrawHeaderBlock(Section, ExtraText);
+    Cur.PageNo = 1;
+    Cur.ReportPreview->BeginDoc();
     return true;
 }
 
-void EndReport()
+bool BeginReport(TPageCursor& Cur, const std::string& Section, const std::string& ExtraText)
 {
-    if (!C().ReportPreview)
-        return;
-    TPageCanvas& c = ReportCanvas();
-    c.MoveTo(MmToUnits(6), C().PageHeight - 1);
-    c.LineTo(C().PageWidth, C().PageHeight - 1);
-    C().ReportPreview->EndDoc();
+    if (!BeginDocument(Cur))
+        return false;
+    PageFrame(Cur);
+    DrawPageHeaderLine(Cur);
+    DrawHeaderBlock(Cur, Section, ExtraText);
+    return true;
 }
 
-void DrawPageHeaderLine()
+void DrawPageRule(TPageCursor& Cur, int Y)
+{
+    TPageCanvas& c = ReportCanvas(Cur);
+    c.MoveTo(InsideLeft(Cur, MmToUnits(6)), Y);
+    c.LineTo(Cur.PageWidth, Y);
+}
+
+void DrawBottomRule(TPageCursor& Cur) { DrawPageRule(Cur, Cur.PageHeight - 1); }
+
+void EndReport(TPageCursor& Cur)
+{
+    if (!Cur.ReportPreview)
+        return;
+    DrawBottomRule(Cur);
+    Cur.ReportPreview->EndDoc();
+}
+
+void DrawPageHeaderLine(TPageCursor& Cur)
 {
     // The canvas fonts are Unicode fonts, so the language's character set
     // needs no setting of its own.
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     const std::string v = Kopf("KOPFZEILE", "1");
-    SetFont(Item(1, v), ItemInt(2, 8, v), Item(3, v));
+    SetFont(Cur, Item(1, v), ItemInt(2, 8, v), Item(3, v));
     const int y = MmToUnits(ItemInt(7, 5, v));
 
-    c.TextOut(MmToUnits(6), y, Item(4, v));
+    c.TextOut(InsideLeft(Cur, MmToUnits(6)), y, Item(4, v));
 
     std::string centre = Item(5, v);
     if (centre == "SZ")
-        centre = "-" + std::to_string(C().PageNo) + "-";
-    ++C().PageNo;
-    c.TextOut(Centred(C().PageWidth, c.TextWidth(centre)), y, centre);
+        centre = "-" + std::to_string(Cur.PageNo) + "-";
+    ++Cur.PageNo;
+    c.TextOut(PageCentred(Cur, c.TextWidth(centre)), y, centre);
 
     std::string right = Item(6, v);
     const QLocale loc = QLocale::system();
@@ -171,18 +233,18 @@ void DrawPageHeaderLine()
         right = date + "/" + time;
     else if (right == "TD")
         right = time + "/" + date;
-    c.TextOut(C().PageWidth - c.TextWidth(right), y, right);
-    C().HeaderLineBottom = y + c.TextHeight(Item(4, v) + centre + right);
+    c.TextOut(Cur.PageWidth - c.TextWidth(right), y, right);
+    Cur.HeaderLineBottom = y + c.TextHeight(Item(4, v) + centre + right);
 
-    DrawRuledLine("KOPFZEILE", "2");
+    DrawRuledLine(Cur, "KOPFZEILE", "2");
     const std::string rule = Kopf("KOPFZEILE", "2");
     if (!Item(1, rule).empty())
-        C().HeaderLineBottom = std::max(C().HeaderLineBottom, MmToUnits(ItemInt(1, 0, rule)));
+        Cur.HeaderLineBottom = std::max(Cur.HeaderLineBottom, MmToUnits(ItemInt(1, 0, rule)));
 }
 
-void DrawHeaderBlock(const std::string& Section, const std::string& ExtraText)
+void DrawHeaderBlock(TPageCursor& Cur, const std::string& Section, const std::string& ExtraText)
 {
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
 
     const std::string logo = Kopf("KOPF", "1");
     const std::string logoName = Item(1, logo);
@@ -205,63 +267,74 @@ void DrawHeaderBlock(const std::string& Section, const std::string& ExtraText)
         const std::string text = Item(4, v);
         if (text.empty())
             continue;
-        SetFont(Item(1, v), ItemInt(2, 12, v), Item(3, v));
+        SetFont(Cur, Item(1, v), ItemInt(2, 12, v), Item(3, v));
         c.TextOut(MmToUnits(ItemInt(5, 0, v)), MmToUnits(ItemInt(6, 0, v)), text);
     }
 
-    DrawRuledLine("KOPF", "6");
+    DrawRuledLine(Cur, "KOPF", "6");
 
     const std::string t = Kopf("KOPF", "7");
     const std::string lang = Kopf(Section + "KOPF", "text");
-    SetFont(Item(1, t), ItemInt(2, 24, t), Item(3, t));
+    SetFont(Cur, Item(1, t), ItemInt(2, 24, t), Item(3, t));
     const std::string title = LangText(Item(1, lang), Item(2, lang)) + ExtraText;
     const int y = MmToUnits(ItemInt(7, 20, t));
     const int w = c.TextWidth(title);
     int x = 0;
     switch (ItemInt(6, 0, t)) {
-    case 2: x = C().PageWidth - w; break;
-    case 1: x = 0; break;
-    default: x = Centred(C().PageWidth, w); break;
+    case 2: x = Cur.PageWidth - w; break;
+    case 1: x = Cur.PageLeft; break;
+    default: x = PageCentred(Cur, w); break;
     }
     c.TextOut(x, y, title);
-    C().CursorY = y;
+    Cur.CursorY = y;
 
-    DrawRuledLine("KOPF", "8");
+    DrawRuledLine(Cur, "KOPF", "8");
 }
 
-void DrawRuledLine(const std::string& Section, const std::string& Key)
+void DrawRuledLine(TPageCursor& Cur, const std::string& Section, const std::string& Key)
 {
     const std::string v = Kopf(Section, Key);
     if (Item(1, v).empty())
         return;
-    Rule(ItemInt(2, 0, v), ItemInt(3, 0, v), ItemInt(4, 0, v), MmToUnits(ItemInt(1, 0, v)));
+    Rule(Cur, ItemInt(2, 0, v), ItemInt(3, 0, v), ItemInt(4, 0, v), MmToUnits(ItemInt(1, 0, v)));
 }
 
-void PrintCellText(const std::string& Text, int Y, int X, const std::string& Style, const std::string& FontName,
-                   int Size, int Align, int Width)
+void PrintCellText(TPageCursor& Cur, const std::string& Text, int Y, int X, const std::string& Style,
+                   const std::string& FontName, int Size, int Align, int Width)
 {
-    TPageCursor& cur = C();
-    cur.CellText = Text;
-    cur.CellStyle = Style;
-    cur.CellFontName = FontName;
-    cur.CellFontSize = Size;
-    cur.CellAlign = Align;
-    cur.CellWidth = Width;
-    SetFont(FontName, Size, Style);
-    TPageCanvas& c = ReportCanvas();
-    const int w = c.TextWidth(Text);
+    Cur.CellText = Text;
+    Cur.CellStyle = Style;
+    Cur.CellFontName = FontName;
+    Cur.CellFontSize = Size;
+    Cur.CellAlign = Align;
+    Cur.CellWidth = Width;
+    SetFont(Cur, FontName, Size, Style);
+    TPageCanvas& c = ReportCanvas(Cur);
+    // The part of the cell on the drawing area. Left and right aligned
+    // texts keep 5 units clear of the cell's sides.
+    const int left = std::max(X, Cur.PageLeft);
+    const int right = std::min(X + Width, Cur.PageWidth);
     switch (Align) {
-    case 0: c.TextOut(X + Centred(Width, w), Y, Text); break;
-    case 1: c.TextOut(X + 5, Y, Text); break;
-    case 2: c.TextOut(X + Width - w - 5, Y, Text); break;
+    case 0: {
+        const std::string text = FitText(c, Text, right - left);
+        c.TextOut(left + Centred(right - left, c.TextWidth(text)), Y, text);
+        break;
+    }
+    case 1: c.TextOut(left + 5, Y, FitText(c, Text, right - left - 10)); break;
+    case 2: {
+        const std::string text = FitText(c, Text, right - left - 10);
+        c.TextOut(right - c.TextWidth(text) - 5, Y, text);
+        break;
+    }
     default: break;
     }
 }
 
-void AdvanceLine()
+void AdvanceLine(TPageCursor& Cur)
 {
-    const long long size = ReportCanvas().FontSize();
-    C().CursorY += static_cast<int>(size * CanvasUnitsPerInch / 72) + C().LineGap;
+    // A negative size is drawn as a font of that size, and advances as one.
+    const long long size = std::abs(ReportCanvas(Cur).FontSize());
+    Cur.CursorY += static_cast<int>(size * CanvasUnitsPerInch / 72) + Cur.LineGap;
 }
 
 std::vector<TColumnKey> ReadColumnKeys(const std::string& Section, const std::string& Prefix, int First, int Last)
@@ -299,71 +372,71 @@ std::vector<TColumnKey> LineColumns(const std::vector<TColumnKey>& Keys, int Lin
     return line;
 }
 
-void PrintTableHeads(int LineCount, const std::string& Section, const std::string& Prefix, const std::string& Title,
-                     bool NewTable)
+void PrintTableHeads(TPageCursor& Cur, int LineCount, const std::string& Section, const std::string& Prefix,
+                     const std::string& Title, bool NewTable)
 {
-    TPageCursor& cur = C();
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     const std::string def = Def(Section, "DEF");
-    cur.CursorX = 0;
+    Cur.CursorX = 0;
     const int margin = MmToUnits(ItemInt(3, 10, def));
-    cur.LineGap = MmToUnits(ItemInt(2, 80, def));
+    // Rows only ever move down the page, so that every table body reaches
+    // the page bottom and breaks there: a negative gap counts as none.
+    Cur.LineGap = MmToUnits(std::max(0, ItemInt(2, 80, def)));
 
     if (NewTable) {
-        cur.CursorY = MmToUnits(ItemInt(1, 80, def));
+        Cur.CursorY = MmToUnits(ItemInt(1, 80, def));
     } else {
-        cur.CursorY += MmToUnits(10);
-        if (cur.CursorY + MmToUnits(30) >= cur.PageHeight) {
-            cur.ReportPreview->NewPage();
-            cur.CursorY = MmToUnits(ItemInt(1, 80, def));
+        Cur.CursorY += MmToUnits(10);
+        if (Cur.CursorY + MmToUnits(30) >= Cur.PageHeight) {
+            Cur.ReportPreview->NewPage();
+            Cur.CursorY = MmToUnits(ItemInt(1, 80, def));
         }
     }
 
     if (!Title.empty()) {
         const std::string t = Def(Section, "TABTITLE");
-        cur.CursorX += MmToUnits(ItemInt(1, 80, t));
-        SetFont(Item(2, t), ItemInt(3, 12, t), Item(4, t));
-        c.TextOut(cur.CursorX, cur.CursorY, Title);
-        AdvanceLine();
+        Cur.CursorX += MmToUnits(ItemInt(1, 80, t));
+        SetFont(Cur, Item(2, t), ItemInt(3, 12, t), Item(4, t));
+        c.TextOut(Cur.CursorX, Cur.CursorY, Title);
+        AdvanceLine(Cur);
     }
 
     const std::string line1 = Def(Section, "LINE1");
-    Rule(ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), cur.CursorY);
-    cur.CursorY += cur.LineGap;
+    Rule(Cur, ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), Cur.CursorY);
+    Cur.CursorY += Cur.LineGap;
 
     const std::vector<TColumnKey> heads = ReadColumnKeys(Section, Prefix + "H", 1, 30);
     for (int line = 1; line <= std::min(LineCount, MaxTableLines); ++line) {
-        cur.CursorX = margin;
+        Cur.CursorX = margin;
         for (const TColumnKey& key : LineColumns(heads, line)) {
             const std::string& v = key.Value;
-            cur.CursorX += MmToUnits(ItemInt(1, 0, v));
+            Cur.CursorX += MmToUnits(ItemInt(1, 0, v));
             const std::string text = LangText("Konfig", Prefix + std::to_string(ItemInt(9, key.Number, v)));
             const int width = MmToUnits(ItemInt(2, 10, v));
-            PrintCellText(text, cur.CursorY + cur.LineGap, cur.CursorX, Item(7, v), Item(5, v), ItemInt(6, 10, v),
+            PrintCellText(Cur, text, Cur.CursorY + Cur.LineGap, Cur.CursorX, Item(7, v), Item(5, v), ItemInt(6, 10, v),
                           ItemInt(8, 0, v), width);
-            cur.CursorX += width;
+            Cur.CursorX += width;
         }
-        AdvanceLine();
+        AdvanceLine(Cur);
     }
 
     const std::string line2 = Def(Section, "LINE2");
-    Rule(ItemInt(2, 0, line2), ItemInt(3, 0, line2), ItemInt(4, 0, line2), cur.CursorY + cur.LineGap);
-    cur.CursorY += cur.LineGap;
+    Rule(Cur, ItemInt(2, 0, line2), ItemInt(3, 0, line2), ItemInt(4, 0, line2), Cur.CursorY + Cur.LineGap);
+    Cur.CursorY += Cur.LineGap;
 }
 
-void TableBodyPageBreak(int LineCount, const std::string& Section, const std::string& Prefix,
+void TableBodyPageBreak(TPageCursor& Cur, int LineCount, const std::string& Section, const std::string& Prefix,
                         const std::string& Title, const std::string& ExtraText)
 {
-    C().ReportPreview->NewPage();
-    DrawPageHeaderLine();
-    DrawHeaderBlock(Section, ExtraText);
-    PrintTableHeads(LineCount, Section, Prefix, Title, true);
+    Cur.ReportPreview->NewPage();
+    DrawPageHeaderLine(Cur);
+    DrawHeaderBlock(Cur, Section, ExtraText);
+    PrintTableHeads(Cur, LineCount, Section, Prefix, Title, true);
 }
 
-void PrintTableBody(const TTableBody& Body)
+void PrintTableBody(TPageCursor& Cur, const TTableBody& Body)
 {
-    TPageCursor& cur = C();
-    cur.RowMaxHeight = 0;
+    Cur.RowMaxHeight = 0;
     SetBarProgress(Body.Bar, 0);
     // The layout of the table is read once; its rows all print alike.
     const std::vector<TColumnKey> keys = ReadColumnKeys(Body.Section, Body.Prefix, Body.FirstKey, Body.LastKey);
@@ -375,32 +448,32 @@ void PrintTableBody(const TTableBody& Body)
     for (int row = 0; row < Body.Rows; ++row) {
         // Each row moves the bar its share of the whole, so that long
         // tables advance it too.
-        SetBarProgress(Body.Bar, static_cast<int>((row + 1LL) * 100 / Body.Rows));
-        cur.RowStartY = cur.CursorY;
+        SetBarProgress(Body.Bar, ProgressShare(row + 1, Body.Rows, 100));
+        Cur.RowStartY = Cur.CursorY;
         for (const std::vector<TColumnKey>& columns : lines) {
-            cur.CursorX = margin;
+            Cur.CursorX = margin;
             bool printed = false;
             for (const TColumnKey& key : columns) {
                 const std::string& v = key.Value;
                 const int field = ItemInt(9, ItemInt(3, 1, v), v);
                 const std::optional<std::string> text = Body.Field ? Body.Field(row, field) : std::nullopt;
-                cur.CursorX += MmToUnits(ItemInt(1, 0, v));
+                Cur.CursorX += MmToUnits(ItemInt(1, 0, v));
                 const int width = MmToUnits(ItemInt(2, 10, v));
-                PrintCellText(text.value_or(std::string()), cur.CursorY + cur.LineGap, cur.CursorX, Item(7, v),
+                PrintCellText(Cur, text.value_or(std::string()), Cur.CursorY + Cur.LineGap, Cur.CursorX, Item(7, v),
                               Item(5, v), ItemInt(6, 10, v), ItemInt(8, 0, v), width);
-                cur.CursorX += width;
+                Cur.CursorX += width;
                 printed = printed || text.has_value();
             }
             if (printed)
-                AdvanceLine();
+                AdvanceLine(Cur);
         }
-        cur.CursorY += cur.LineGap;
-        cur.RowEndY = cur.CursorY;
-        cur.RowMaxHeight = std::max(cur.RowMaxHeight, cur.RowEndY - cur.RowStartY);
+        Cur.CursorY += Cur.LineGap;
+        Cur.RowEndY = Cur.CursorY;
+        Cur.RowMaxHeight = std::max(Cur.RowMaxHeight, Cur.RowEndY - Cur.RowStartY);
 
-        Rule(ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), cur.CursorY);
+        Rule(Cur, ItemInt(1, 0, line1), ItemInt(2, 0, line1), ItemInt(3, 0, line1), Cur.CursorY);
 
-        if (cur.CursorY + cur.RowMaxHeight >= cur.PageHeight && row + 1 < Body.Rows && Body.PageBreak)
+        if (Cur.CursorY + Cur.RowMaxHeight >= Cur.PageHeight && row + 1 < Body.Rows && Body.PageBreak)
             Body.PageBreak();
     }
     SetBarProgress(Body.Bar, 100);

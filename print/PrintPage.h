@@ -18,9 +18,12 @@ class TPrintPreview;
 class TPageCanvas;
 class TZEQProgressBar;
 
-// The page cursor of the document being drawn; every report resets it
-// when it begins.
+// The page cursor of the document being drawn. Each report owns one for
+// the time it draws and hands it to the primitives below.
 struct TPageCursor {
+    // The drawing area of the page: texts and rules keep within PageLeft …
+    // PageWidth and above PageHeight (see PageFrame).
+    int PageLeft = 0;
     int PageWidth = 0;
     int PageHeight = 0;
     int CursorX = 0;
@@ -38,34 +41,50 @@ struct TPageCursor {
     int PlanIndex = 0;
 };
 
-inline TPageCursor PageCursor;
-
-// Whole millimetres in canvas units, the fraction cut off toward zero.
+// Whole millimetres in canvas units, the fraction cut off toward zero. A
+// value beyond MaxLayoutMm either way counts as that bound: no paper is
+// that large, and the positions of a page summed from such values stay
+// far inside the range of int.
+inline constexpr int MaxLayoutMm = 10000;
 int MmToUnits(int Mm);
 
 // The canvas of the page being drawn (the report's preview must be set).
-TPageCanvas& ReportCanvas();
+TPageCanvas& ReportCanvas(TPageCursor& Cur);
 
-// ReportPreview := ActivePreview, the stored printer put into force,
-// PageNo := 1, a fresh document, page frame, header line and header block.
-// False (and nothing drawn) when no preview is active.
-bool BeginReport(const std::string& Section, const std::string& ExtraText);
-// Cursor to the corner and the page size from the printable area.
-void PageFrame();
-// The bottom rule at the page's last line, then the end of the document.
-void EndReport();
+// A fresh cursor on ActivePreview, the stored printer put into force,
+// PageNo := 1 and a fresh document. False (nothing begun) when no preview
+// is active.
+bool BeginDocument(TPageCursor& Cur);
+// BeginDocument, then page frame, header line and header block.
+bool BeginReport(TPageCursor& Cur, const std::string& Section, const std::string& ExtraText);
+// Cursor to the corner and the page's drawing area (PageSize).
+void PageFrame(TPageCursor& Cur);
+// The drawing area from the preview's: PageLeft its left edge, PageWidth
+// and PageHeight the width and height of the printable area (which starts
+// at the paper's corner), narrowed to the drawing area's right and bottom.
+void PageSize(TPageCursor& Cur);
+// X moved right where it lies left of the drawing area.
+int InsideLeft(const TPageCursor& Cur, int X);
+// A rule from 6 mm to the right edge at Y, with the pen as last set.
+void DrawPageRule(TPageCursor& Cur, int Y);
+// That rule at the page's last line.
+void DrawBottomRule(TPageCursor& Cur);
+// The bottom rule, then the end of the document.
+void EndReport(TPageCursor& Cur);
 
-void DrawPageHeaderLine();
-void DrawHeaderBlock(const std::string& Section, const std::string& ExtraText);
+void DrawPageHeaderLine(TPageCursor& Cur);
+void DrawHeaderBlock(TPageCursor& Cur, const std::string& Section, const std::string& ExtraText);
 // One cell: Align 0 centred, 1 left, 2 right in a cell of Width canvas
-// units starting at X; any other alignment draws nothing. Y is the top.
-void PrintCellText(const std::string& Text, int Y, int X, const std::string& Style, const std::string& FontName,
-                   int Size, int Align, int Width);
-void DrawRuledLine(const std::string& Section, const std::string& Key);
-void PrintTableHeads(int LineCount, const std::string& Section, const std::string& Prefix, const std::string& Title,
-                     bool NewTable);
+// units starting at X; any other alignment draws nothing. Y is the top. A
+// text wider than its cell (or than the part of the cell on the drawing
+// area) is cut and ends in "…", so that it never runs into the next column.
+void PrintCellText(TPageCursor& Cur, const std::string& Text, int Y, int X, const std::string& Style,
+                   const std::string& FontName, int Size, int Align, int Width);
+void DrawRuledLine(TPageCursor& Cur, const std::string& Section, const std::string& Key);
+void PrintTableHeads(TPageCursor& Cur, int LineCount, const std::string& Section, const std::string& Prefix,
+                     const std::string& Title, bool NewTable);
 // After a text line: the height of the current font plus the line gap.
-void AdvanceLine();
+void AdvanceLine(TPageCursor& Cur);
 
 // A table row has at most this many text lines: no table has more column
 // keys than that, so no real layout numbers a line higher. Keys on a later
@@ -100,14 +119,18 @@ struct TTableBody {
     std::function<void()> PageBreak;
     TZEQProgressBar* Bar = nullptr;
 };
-void PrintTableBody(const TTableBody& Body);
+void PrintTableBody(TPageCursor& Cur, const TTableBody& Body);
 
 // The page break inside a table body: new page, header line, header block
 // and the heads of the table at the table top.
-void TableBodyPageBreak(int LineCount, const std::string& Section, const std::string& Prefix,
+void TableBodyPageBreak(TPageCursor& Cur, int LineCount, const std::string& Section, const std::string& Prefix,
                         const std::string& Title, const std::string& ExtraText);
 
 // Progress bars only take values within their range.
 void SetBarProgress(TZEQProgressBar* Bar, int Value);
+// Done of Total steps as a share of Whole, cut toward zero; 0 without
+// steps. Unlike Done × (Whole / Total) it does not stay 0 when there are
+// more steps than Whole.
+int ProgressShare(long long Done, long long Total, int Whole);
 
 } // namespace velto

@@ -41,7 +41,7 @@ QString CanvasFontFamily(const std::string& Name)
 // ---------------------------------------------------------------- canvas
 
 void TPageCanvas::SetFontName(const std::string& Name) { fontName_ = Name; }
-void TPageCanvas::SetFontSize(int Points) { fontSize_ = Points; }
+void TPageCanvas::SetFontSize(int Points) { fontSize_ = std::clamp(Points, -MaxFontPoints, MaxFontPoints); }
 void TPageCanvas::SetFontStyle(const TFontStyles& Style)
 {
     bold_ = Style.Bold;
@@ -253,6 +253,13 @@ void TPrintPreview::UpdatePaper()
     }
     paper_ = paper;
     printable_ = QRect(offset.x(), offset.y(), paper.width() - 2 * offset.x(), paper.height() - 2 * offset.y());
+}
+
+QRect TPrintPreview::DrawingArea() const
+{
+    const QRect inside(QPoint(PageMargin, PageMargin),
+                       QPoint(paper_.width() - PageMargin - 1, paper_.height() - PageMargin - 1));
+    return printable_ & inside;
 }
 
 void TPrintPreview::BeginDoc()

@@ -22,6 +22,12 @@ namespace velto {
 
 // Logical units per inch of the page canvas.
 inline constexpr int CanvasUnitsPerInch = 2540;
+// Printers cannot print at the very edge of the paper: everything drawn
+// keeps at least this far inside each edge.
+inline constexpr int PageMargin = 500;
+// The largest font size in points. Its letters are a third of a metre
+// tall, and the heights and widths of its texts stay far inside int.
+inline constexpr int MaxFontPoints = 1000;
 
 // One drawing operation of a page. Every operation carries the pen, brush
 // or font it was drawn with, so it can be replayed on its own.
@@ -50,6 +56,7 @@ public:
     explicit TPageCanvas(TPrintPreview* Owner) : owner_(Owner) {}
 
     // Fonts by name (empty: the standard font), size in points and style.
+    // A size beyond MaxFontPoints either way counts as that bound.
     void SetFontName(const std::string& Name);
     void SetFontSize(int Points);
     void SetFontStyle(const TFontStyles& Style);
@@ -124,6 +131,9 @@ public:
     // offsets on each side) in canvas units.
     QSize PaperSize() const { return paper_; }
     QRect PrintableArea() const { return printable_; }
+    // Where reports draw: the printable area, kept PageMargin inside every
+    // edge of the paper.
+    QRect DrawingArea() const;
     // Takes the paper and offsets from the current printer (or A4 without
     // offsets when UsePrinterOptions is off).
     void UpdatePaper();

@@ -17,23 +17,14 @@ namespace velto {
 
 namespace {
 
-TPageCursor& C() { return PageCursor; }
-
 std::string Def(const std::string& Section, const std::string& Key)
 {
     return ReadIniStr(Section, Key, "", PrintDefDatei);
 }
 
-void Rule(int Y)
+void SetKeyFont(TPageCursor& Cur, const std::string& Value)
 {
-    TPageCanvas& c = ReportCanvas();
-    c.MoveTo(MmToUnits(6), Y);
-    c.LineTo(C().PageWidth, Y);
-}
-
-void SetKeyFont(const std::string& Value)
-{
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     c.SetFontStyle(TextToFontStyle(GetLabelValue(4, Value)));
     c.SetFontSize(GetLabelInt(3, 8, Value));
 }
@@ -45,31 +36,33 @@ struct TValue {
 
 // Heads (left-aligned language texts) and then values (right-aligned at
 // the key's x, the unit 80 units further) of one block.
-void PrintBlock(const std::string& Section, const std::string& HeadPrefix, const std::string& ValuePrefix,
-                const std::vector<TValue>& Values)
+void PrintBlock(TPageCursor& Cur, const std::string& Section, const std::string& HeadPrefix,
+                const std::string& ValuePrefix, const std::vector<TValue>& Values)
 {
-    TPageCanvas& c = ReportCanvas();
-    const int top = C().CursorY;
+    TPageCanvas& c = ReportCanvas(Cur);
+    const int top = Cur.CursorY;
     int count = 1, group = 1, groupTop = top;
     for (size_t n = 0; n < Values.size(); ++n) {
-        const std::string key = PlaceListValue(count, group, groupTop, HeadPrefix, Section);
-        c.TextOut(C().CursorX, C().CursorY, LangText("AUFTR", GetLabelValue(6, key)));
+        const std::string key = PlaceListValue(Cur, count, group, groupTop, HeadPrefix, Section);
+        c.TextOut(Cur.CursorX, Cur.CursorY, LangText("AUFTR", GetLabelValue(6, key)));
     }
-    C().CursorY = top;
+    Cur.CursorY = top;
     count = 1;
     group = 1;
     groupTop = top;
     for (const TValue& v : Values) {
-        PlaceListValue(count, group, groupTop, ValuePrefix, Section);
-        c.TextOut(C().CursorX - c.TextWidth(v.Text), C().CursorY, v.Text);
+        PlaceListValue(Cur, count, group, groupTop, ValuePrefix, Section);
+        c.TextOut(Cur.CursorX - c.TextWidth(v.Text), Cur.CursorY, v.Text);
         if (!v.Unit.empty())
-            c.TextOut(C().CursorX + 80, C().CursorY, v.Unit);
+            c.TextOut(Cur.CursorX + 80, Cur.CursorY, v.Unit);
     }
 }
 
 std::string Dec1(Currency v) { return FormatDecimal1(v); }
 std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }
-std::string Speed(Currency v) { return FormatLength(LengthMToDisplay(v)); }
+// Metres (speeds in metres per minute, cut lengths in metres) as yards in
+// inch mode, matching MeterText.
+std::string Metres(Currency v) { return FormatLength(LengthMToDisplay(v)); }
 
 std::vector<TValue> MachineValues(const TZeitdaten& z)
 {
@@ -80,10 +73,10 @@ std::vector<TValue> MachineValues(const TZeitdaten& z)
         {Dec1(z.BZRohplatte), sek},
         {Dec1(z.BZFertigschnitt), sek},
         {Dec1(z.Wendezeit), sek},
-        {Speed(z.SWGvor), MeterproMinuteText},
-        {Speed(z.SWGruck), MeterproMinuteText},
-        {Speed(z.BAGvor), MeterproMinuteText},
-        {Speed(z.BAGruck), MeterproMinuteText},
+        {Metres(z.SWGvor), MeterproMinuteText},
+        {Metres(z.SWGruck), MeterproMinuteText},
+        {Metres(z.BAGvor), MeterproMinuteText},
+        {Metres(z.BAGruck), MeterproMinuteText},
         {Len(z.maxSchnitthohe), MassText},
         {Len(z.maxFrastiefe), MassText},
         {Len(z.Schnittlangenoffset), MassText},
@@ -103,8 +96,8 @@ std::vector<TValue> ResultValues(const TSchnittzeit& s, bool SecondLength)
     return {
         {SecondsToHMS(s.Zeit), hms},
         {FormatLength(s.Kosten), LangText("Auftr", "Euro")},
-        {FormatLength(MMToDisplay(s.Lange / 1000)), MeterText},
-        {FormatLength(MMToDisplay(SecondLength ? s.Lange2 / 1000 : Currency())), MeterText},
+        {Metres(s.Lange / 1000), MeterText},
+        {Metres(SecondLength ? s.Lange2 / 1000 : Currency()), MeterText},
         {SecondsToHMS(s.Teilzeiten[0]), hms},
         {SecondsToHMS(s.Teilzeiten[1]), hms},
         {SecondsToHMS(s.Teilzeiten[2]), hms},
@@ -127,60 +120,58 @@ Currency TotalCost(const TMOrd& m)
     return k;
 }
 
-void PrintSummary(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials)
+void PrintSummary(TPageCursor& Cur, const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials)
 {
-    TPageCanvas& c = ReportCanvas();
+    TPageCanvas& c = ReportCanvas(Cur);
     const std::string head = Def(Section, "SZBERGH1");
     const std::string head2 = Def(Section, "SZBERGH2");
     const std::string value = Def(Section, "SZBERG1");
-    SetKeyFont(head);
-    C().CursorY += MmToUnits(1);
-    c.TextOut(MmToUnits(10), C().CursorY, LangText("KONFIG", "STKL3"));
-    c.TextOut(MmToUnits(60), C().CursorY, LangText("AUFTR", GetLabelValue(6, head)));
-    c.TextOut(MmToUnits(130), C().CursorY, LangText("AUFTR", GetLabelValue(6, head2)));
+    SetKeyFont(Cur, head);
+    Cur.CursorY += MmToUnits(1);
+    c.TextOut(MmToUnits(10), Cur.CursorY, LangText("KONFIG", "STKL3"));
+    c.TextOut(MmToUnits(60), Cur.CursorY, LangText("AUFTR", GetLabelValue(6, head)));
+    c.TextOut(MmToUnits(130), Cur.CursorY, LangText("AUFTR", GetLabelValue(6, head2)));
     const std::string euro = LangText("Auftr", "Euro");
     int time = 0;
     Currency cost;
     for (const auto& m : Order.Materialien) {
         if (!m || !ChoiceChecked(Materials, m->Material.str()))
             continue;
-        C().CursorY += MmToUnits(5);
-        SetKeyFont(value);
-        c.TextOut(MmToUnits(10), C().CursorY, m->Material.str());
-        c.TextOut(MmToUnits(60), C().CursorY, SecondsToHMS(TotalTime(*m)));
-        c.TextOut(MmToUnits(130), C().CursorY, FormatLength(TotalCost(*m)) + "  " + euro);
+        Cur.CursorY += MmToUnits(5);
+        SetKeyFont(Cur, value);
+        c.TextOut(MmToUnits(10), Cur.CursorY, m->Material.str());
+        c.TextOut(MmToUnits(60), Cur.CursorY, SecondsToHMS(TotalTime(*m)));
+        c.TextOut(MmToUnits(130), Cur.CursorY, FormatLength(TotalCost(*m)) + "  " + euro);
         time += TotalTime(*m);
         cost = cost + TotalCost(*m);
     }
-    C().CursorY += MmToUnits(5);
-    Rule(C().CursorY);
-    C().CursorY += MmToUnits(4);
-    SetKeyFont(head);
-    c.TextOut(MmToUnits(60), C().CursorY, SecondsToHMS(time));
-    c.TextOut(MmToUnits(130), C().CursorY, FormatLength(cost) + "  " + euro);
+    Cur.CursorY += MmToUnits(5);
+    DrawPageRule(Cur, Cur.CursorY);
+    Cur.CursorY += MmToUnits(4);
+    SetKeyFont(Cur, head);
+    c.TextOut(MmToUnits(60), Cur.CursorY, SecondsToHMS(time));
+    c.TextOut(MmToUnits(130), Cur.CursorY, FormatLength(cost) + "  " + euro);
 }
 
 } // namespace
 
-std::string PlaceListValue(int& Count, int& Group, int& GroupTop, const std::string& KeyPrefix,
+std::string PlaceListValue(TPageCursor& Cur, int& Count, int& Group, int& GroupTop, const std::string& KeyPrefix,
                            const std::string& Section)
 {
     const std::string key = Def(Section, KeyPrefix + std::to_string(Count));
     if (Count == 1) {
         Group = GetLabelInt(5, 1, key);
-        GroupTop = C().CursorY;
+        GroupTop = Cur.CursorY;
     }
     if (!key.empty()) {
-        TPageCanvas& c = ReportCanvas();
-        c.SetFontStyle(TextToFontStyle(GetLabelValue(4, key)));
-        c.SetFontSize(GetLabelInt(3, 8, key));
-        C().CursorX = MmToUnits(GetLabelInt(1, 20, key));
+        SetKeyFont(Cur, key);
+        Cur.CursorX = MmToUnits(GetLabelInt(1, 20, key));
         const int group = GetLabelInt(5, 1, key);
         if (Group < group) {
-            C().CursorY = GroupTop;
+            Cur.CursorY = GroupTop;
             Group = group;
         }
-        C().CursorY += MmToUnits(GetLabelInt(2, 20, key));
+        Cur.CursorY += MmToUnits(GetLabelInt(2, 20, key));
     }
     ++Count;
     return key;
@@ -189,19 +180,13 @@ std::string PlaceListValue(int& Count, int& Group, int& GroupTop, const std::str
 void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials,
                       TZEQProgressBar* ProgressBar)
 {
-    PageCursor = TPageCursor{};
-    C().ReportPreview = ActivePreview;
-    if (!C().ReportPreview)
+    TPageCursor cur;
+    if (!BeginDocument(cur))
         return;
-    ApplyPrinterDef();
-    C().PageNo = 1;
-    C().ReportPreview->BeginDoc();
-    TPageCanvas& c = ReportCanvas();
-    // An empty selection prints nothing, so its step does not matter.
-    const int step = Materials.empty() ? 0 : 100 / static_cast<int>(Materials.size());
+    TPageCanvas& c = ReportCanvas(cur);
     const int mode = ReadIniInt(Section, "MODE", 0, PrintDefDatei);
     const int printVorg = ReadIniInt(Section, "PrintVorg", 0, PrintDefDatei);
-    int progress = 0;
+    int entries = 0;
     bool first = true;
     bool done = false;
     TFontStyles bold;
@@ -209,8 +194,7 @@ void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TP
     for (const TPrintChoice& choice : Materials) {
         if (done)
             break;
-        progress += step;
-        SetBarProgress(ProgressBar, progress);
+        SetBarProgress(ProgressBar, ProgressShare(++entries, static_cast<long long>(Materials.size()), 100));
         if (!choice.Checked)
             continue;
         for (const auto& mp : Order.Materialien) {
@@ -218,28 +202,29 @@ void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TP
                 continue;
             const TMOrd& m = *mp;
             if (!first)
-                C().ReportPreview->NewPage();
+                cur.ReportPreview->NewPage();
             first = false;
-            PageFrame();
-            DrawPageHeaderLine();
-            DrawHeaderBlock(Section, " " + Order.Name.str());
-            C().CursorY += MmToUnits(8);
+            PageFrame(cur);
+            DrawPageHeaderLine(cur);
+            DrawHeaderBlock(cur, Section, " " + Order.Name.str());
+            cur.CursorY += MmToUnits(8);
             c.SetFontStyle(bold);
             c.SetFontSize(14);
             if (mode == 0)
-                c.TextOut(MmToUnits(2), C().CursorY, LangText("Konfig", "STKL3") + ":  " + m.Material.str());
-            C().CursorY += MmToUnits(6);
-            Rule(C().CursorY);
+                c.TextOut(InsideLeft(cur, MmToUnits(2)), cur.CursorY,
+                          LangText("Konfig", "STKL3") + ":  " + m.Material.str());
+            cur.CursorY += MmToUnits(6);
+            DrawPageRule(cur, cur.CursorY);
             if (printVorg == 1) {
-                PrintBlock(Section, "SZBH", "SZB", MachineValues(m.Zeitdaten));
-                C().CursorY += MmToUnits(GetLabelInt(2, 6, Def(Section, "SZB25")));
-                Rule(C().CursorY);
-                C().CursorY += MmToUnits(3);
+                PrintBlock(cur, Section, "SZBH", "SZB", MachineValues(m.Zeitdaten));
+                cur.CursorY += MmToUnits(GetLabelInt(2, 6, Def(Section, "SZB25")));
+                DrawPageRule(cur, cur.CursorY);
+                cur.CursorY += MmToUnits(3);
             } else {
-                C().CursorY += MmToUnits(6);
+                cur.CursorY += MmToUnits(6);
             }
             if (mode != 0) {
-                PrintSummary(Section, Order, Materials);
+                PrintSummary(cur, Section, Order, Materials);
                 done = true;
                 break;
             }
@@ -251,12 +236,12 @@ void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TP
                 c.SetFontStyle(TFontStyles{});
                 c.SetFontStyle(bold);
                 c.SetFontSize(12);
-                c.TextOut(MmToUnits(5), C().CursorY, LangText("Auftr", Kinds[k]));
-                C().CursorY += MmToUnits(1);
+                c.TextOut(InsideLeft(cur, MmToUnits(5)), cur.CursorY, LangText("Auftr", Kinds[k]));
+                cur.CursorY += MmToUnits(1);
                 if (k < 4) {
                     const TSchnittzeit& s = m.Schnittzeiten[static_cast<size_t>(KindIndex[k])];
                     const bool second = KindIndex[k] == SchnittFormat;
-                    PrintBlock(Section, "SZBERGH", "SZBERG", ResultValues(s, second));
+                    PrintBlock(cur, Section, "SZBERGH", "SZBERG", ResultValues(s, second));
                     all.Zeit += s.Zeit;
                     all.Kosten = all.Kosten + s.Kosten;
                     all.Lange = all.Lange + s.Lange;
@@ -265,15 +250,15 @@ void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TP
                     for (size_t t = 0; t < 3; ++t)
                         all.Teilzeiten[t] += s.Teilzeiten[t];
                 } else {
-                    PrintBlock(Section, "SZBERGH", "SZBERG", ResultValues(all, true));
+                    PrintBlock(cur, Section, "SZBERGH", "SZBERG", ResultValues(all, true));
                 }
-                C().CursorY += MmToUnits(GetLabelInt(2, 20, Def(Section, "SZBERG7")));
-                Rule(C().CursorY + MmToUnits(7));
-                C().CursorY += MmToUnits(k < 4 ? 10 : 7);
+                cur.CursorY += MmToUnits(GetLabelInt(2, 20, Def(Section, "SZBERG7")));
+                DrawPageRule(cur, cur.CursorY + MmToUnits(7));
+                cur.CursorY += MmToUnits(k < 4 ? 10 : 7);
             }
         }
     }
-    EndReport();
+    EndReport(cur);
 }
 
 } // namespace velto

@@ -10,6 +10,7 @@
 namespace velto {
 
 class TZEQProgressBar;
+struct TPageCursor;
 
 void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TPrintChoices& Materials,
                       TZEQProgressBar* ProgressBar);
@@ -18,7 +19,7 @@ void PrintCuttingTime(const std::string& Section, const TOrdDat& Order, const TP
 // cursor by it (a key whose column group is greater than Group returns to
 // GroupTop and starts the next column), sets the font and advances Count.
 // Returns the key read (empty when missing: nothing moved).
-std::string PlaceListValue(int& Count, int& Group, int& GroupTop, const std::string& KeyPrefix,
+std::string PlaceListValue(TPageCursor& Cur, int& Count, int& Group, int& GroupTop, const std::string& KeyPrefix,
                            const std::string& Section);
 
 } // namespace velto

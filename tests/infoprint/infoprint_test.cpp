@@ -81,7 +81,9 @@ TEST_F(InfoPrint, ButtonPrintsAddressTwoEmptyLinesAndMemoOnOnePage)
     ASSERT_EQ(pages[0].size(), 4u);
     const QStringList want = {QStringLiteral("Velto Werkstatt"), QStringLiteral("Straße 1"),
                               QStringLiteral("Programm: velto_plan"), QStringLiteral("Zweite Zeile")};
-    const QRect area = pp.PrintableArea();
+    // 5 mm inside the paper's edges, where printers still print.
+    const QRect area = pp.DrawingArea();
+    ASSERT_EQ(area, QRect(QPoint(500, 500), QPoint(20499, 29199)));
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(pages[0][i]->Text, want[static_cast<int>(i)]);
         EXPECT_TRUE(area.contains(pages[0][i]->Box.topLeft())) << i;
@@ -114,7 +116,7 @@ TEST_F(InfoPrint, EmptyAddressStillPrintsMemoAfterTwoEmptyLines)
     ASSERT_EQ(pages[0].size(), 2u);
     EXPECT_EQ(pages[0][0]->Text, QStringLiteral("erste"));
     const int pitch = pages[0][1]->Box.top() - pages[0][0]->Box.top();
-    EXPECT_NEAR(pages[0][0]->Box.top() - pp.PrintableArea().top(), 2 * pitch, 3 + pitch / 4);
+    EXPECT_NEAR(pages[0][0]->Box.top() - pp.DrawingArea().top(), 2 * pitch, 3 + pitch / 4);
 }
 
 TEST_F(InfoPrint, LongTextRunsOverAsManyPagesAsNeeded)
@@ -129,7 +131,7 @@ TEST_F(InfoPrint, LongTextRunsOverAsManyPagesAsNeeded)
     const TPrintPreview& pp = Print();
     ASSERT_GE(pp.TotalPages(), 3);
     const auto pages = TextOps(pp);
-    const QRect area = pp.PrintableArea();
+    const QRect area = pp.DrawingArea();
     QStringList seen;
     for (int p = 0; p < pp.TotalPages(); ++p) {
         ASSERT_FALSE(pages[p].empty()) << "page " << p;

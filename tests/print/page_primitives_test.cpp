@@ -40,6 +40,7 @@ protected:
     }
 
     std::unique_ptr<TPrintPreview> preview_;
+    TPageCursor cur_;
 };
 
 } // namespace
@@ -56,33 +57,66 @@ TEST(PageUnits, MmToUnitsCutsTowardZero)
 TEST_F(PagePrimitives, BeginReportNeedsAnActivePreview)
 {
     ActivePreview = nullptr;
-    EXPECT_FALSE(BeginReport("STKL", ""));
+    EXPECT_FALSE(BeginReport(cur_, "STKL", ""));
 }
 
 TEST_F(PagePrimitives, CellTextAlignments)
 {
-    ASSERT_TRUE(BeginReport("STKL", ""));
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
     const int w = Width("Kante", 10);
     const size_t before = Texts(Page(0)).size();
-    PrintCellText("Kante", 700, 100, "", "Arial", 10, 0, 1000);
-    PrintCellText("Kante", 800, 100, "", "Arial", 10, 1, 1000);
-    PrintCellText("Kante", 900, 100, "", "Arial", 10, 2, 1000);
-    PrintCellText("Kante", 990, 100, "", "Arial", 10, 7, 1000);
+    PrintCellText(cur_, "Kante", 700, 1000, "", "Arial", 10, 0, 1000);
+    PrintCellText(cur_, "Kante", 800, 1000, "", "Arial", 10, 1, 1000);
+    PrintCellText(cur_, "Kante", 900, 1000, "", "Arial", 10, 2, 1000);
+    PrintCellText(cur_, "Kante", 990, 1000, "", "Arial", 10, 7, 1000);
     const auto t = Texts(Page(0));
     ASSERT_EQ(t.size(), before + 3);
-    EXPECT_EQ(t[before]->Box.topLeft(), QPoint(100 + (1000 - w) / 2, 700));
-    EXPECT_EQ(t[before + 1]->Box.topLeft(), QPoint(105, 800));
-    EXPECT_EQ(t[before + 2]->Box.topLeft(), QPoint(100 + 1000 - w - 5, 900));
-    // A text wider than its cell is centred by cutting toward zero.
-    const int wide = Width("Ein sehr langer Zellentext", 10);
-    PrintCellText("Ein sehr langer Zellentext", 1000, 0, "", "Arial", 10, 0, 301);
-    EXPECT_EQ(Texts(Page(0)).back()->Box.left(), (301 - wide) / 2);
+    EXPECT_EQ(t[before]->Box.topLeft(), QPoint(1000 + (1000 - w) / 2, 700));
+    EXPECT_EQ(t[before + 1]->Box.topLeft(), QPoint(1005, 800));
+    EXPECT_EQ(t[before + 2]->Box.topLeft(), QPoint(1000 + 1000 - w - 5, 900));
+}
+
+TEST_F(PagePrimitives, CellTextsStayInTheirCellAndOnTheDrawingArea)
+{
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
+    ASSERT_EQ(cur_.PageLeft, 500);
+    ASSERT_EQ(cur_.PageWidth, 20500);
+    const std::string longText = "Seitenwand links Hochschrank 60 cm";
+    const struct {
+        const char* why;
+        int x, width, align;
+        int left, right; // where the text must lie
+    } cases[] = {
+        {"centred, cut", 2000, 1500, 0, 2000, 3500},
+        {"left, cut", 2000, 1500, 1, 2005, 3495},
+        {"right, cut", 2000, 1500, 2, 2005, 3495},
+        {"past the right edge", 19500, 3000, 1, 19505, 20495},
+        {"left of the left edge", 0, 2000, 2, 505, 1995},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PrintCellText(cur_, longText, 5000, c.x, "", "Arial", 10, c.align, c.width);
+        const TPageOp* t = Texts(Page(0)).back();
+        EXPECT_TRUE(t->Text.endsWith(QChar(0x2026))) << t->Text.toStdString();
+        EXPECT_TRUE(QString::fromStdString(longText).startsWith(t->Text.chopped(1)));
+        EXPECT_GE(t->Box.left(), c.left);
+        EXPECT_LE(t->Box.left() + t->Box.width(), c.right);
+        // Cut no shorter than needed: one more letter would not fit.
+        const int more = Width(longText.substr(0, static_cast<size_t>(t->Text.size())) + "\u2026", 10);
+        EXPECT_GT(more, c.right - c.left) << t->Text.toStdString();
+    }
+    // A text that fits is not cut, and a cell too narrow for "…" stays empty.
+    const size_t before = Texts(Page(0)).size();
+    PrintCellText(cur_, "Kante", 6000, 2000, "", "Arial", 10, 1, 1500);
+    EXPECT_EQ(Texts(Page(0)).back()->Text, QString("Kante"));
+    PrintCellText(cur_, longText, 7000, 2000, "", "Arial", 10, 1, 60);
+    EXPECT_EQ(Texts(Page(0)).size(), before + 1);
 }
 
 TEST_F(PagePrimitives, EmptyHeaderFilesGiveDefaults)
 {
-    ASSERT_TRUE(BeginReport("STKL", "Auftrag 7"));
-    EndReport();
+    ASSERT_TRUE(BeginReport(cur_, "STKL", "Auftrag 7"));
+    EndReport(cur_);
     ASSERT_EQ(preview_->TotalPages(), 1);
     const auto t = Texts(Page(0));
     // Empty header-line texts draw nothing; the title is "_" + the extra text.
@@ -90,14 +124,16 @@ TEST_F(PagePrimitives, EmptyHeaderFilesGiveDefaults)
     EXPECT_EQ(t[0]->Text, QString("_Auftrag 7"));
     EXPECT_EQ(t[0]->Font.pixelSize(), 847); // 24 pt at 2540 units per inch
     EXPECT_EQ(t[0]->Box.top(), 2000);
-    EXPECT_EQ(t[0]->Box.left(), (21000 - Width("_Auftrag 7", 24)) / 2);
+    // Centred on the drawing area: A4 less 5 mm on each side.
+    EXPECT_EQ(t[0]->Box.left(), 500 + (20000 - Width("_Auftrag 7", 24)) / 2);
     EXPECT_TRUE(Ops(Page(0), TPageOp::opImage).empty());
     // Only the document's bottom rule.
     const auto lines = Ops(Page(0), TPageOp::opLine);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->Box, QRect(QPoint(600, 29699), QPoint(21000, 29699)));
-    EXPECT_EQ(PageCursor.PageWidth, 21000);
-    EXPECT_EQ(PageCursor.PageHeight, 29700);
+    EXPECT_EQ(lines[0]->Box, QRect(QPoint(600, 29199), QPoint(20500, 29199)));
+    EXPECT_EQ(cur_.PageLeft, 500);
+    EXPECT_EQ(cur_.PageWidth, 20500);
+    EXPECT_EQ(cur_.PageHeight, 29200);
 }
 
 TEST_F(PagePrimitives, HeaderLineAndHeaderBlock)
@@ -116,7 +152,7 @@ TEST_F(PagePrimitives, HeaderLineAndHeaderBlock)
     WriteFile("SPRACHEN/Deutsch.txt", "[Druck]\r\nSchnittplan=Schnittpl\xE4ne\r\n");
     ReloadLanguageFile();
 
-    ASSERT_TRUE(BeginReport("SPLAN", " 12"));
+    ASSERT_TRUE(BeginReport(cur_, "SPLAN", " 12"));
     const TPreviewPage& p = Page(0);
     const TPageOp* left = FindText(p, "Firma");
     ASSERT_TRUE(left);
@@ -124,11 +160,11 @@ TEST_F(PagePrimitives, HeaderLineAndHeaderBlock)
     EXPECT_TRUE(left->Font.bold());
     const TPageOp* centre = FindText(p, "-1-");
     ASSERT_TRUE(centre);
-    EXPECT_EQ(centre->Box.left(), (21000 - centre->Box.width()) / 2);
+    EXPECT_EQ(centre->Box.left(), 500 + (20000 - centre->Box.width()) / 2);
     // Only "DT" and "TD" in capitals are date and time.
     const TPageOp* right = FindText(p, "dt");
     ASSERT_TRUE(right);
-    EXPECT_EQ(right->Box.left(), 21000 - right->Box.width());
+    EXPECT_EQ(right->Box.left(), 20500 - right->Box.width());
 
     const TPageOp* free = FindText(p, "Werk Nord");
     ASSERT_TRUE(free);
@@ -138,12 +174,12 @@ TEST_F(PagePrimitives, HeaderLineAndHeaderBlock)
     const TPageOp* title = FindText(p, QString::fromUtf8("Schnittpläne 12"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Box.top(), 3800);
-    EXPECT_EQ(title->Box.left(), 21000 - title->Box.width());
-    EXPECT_EQ(PageCursor.CursorY, 3800);
+    EXPECT_EQ(title->Box.left(), 20500 - title->Box.width());
+    EXPECT_EQ(cur_.CursorY, 3800);
 
     const auto lines = Ops(p, TPageOp::opLine);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]->Box, QRect(QPoint(600, 1200), QPoint(21000, 1200)));
+    EXPECT_EQ(lines[0]->Box, QRect(QPoint(600, 1200), QPoint(20500, 1200)));
     EXPECT_EQ(lines[0]->Pen.width(), 3);
     EXPECT_EQ(lines[1]->Box, QRect(QPoint(600, 3700), QPoint(15000, 3700)));
     // The last item lacks its ";", so the width falls back to 0: a hairline.
@@ -151,10 +187,10 @@ TEST_F(PagePrimitives, HeaderLineAndHeaderBlock)
 
     // The page number counts header lines.
     preview_->NewPage();
-    DrawPageHeaderLine();
+    DrawPageHeaderLine(cur_);
     EXPECT_TRUE(FindText(Page(1), "-2-"));
-    EXPECT_EQ(PageCursor.PageNo, 3);
-    EndReport();
+    EXPECT_EQ(cur_.PageNo, 3);
+    EndReport(cur_);
 
     // What was recorded lands where it was laid out: the rule of the header
     // line and the left text show in a rendering of the page.
@@ -183,7 +219,7 @@ TEST_F(PagePrimitives, LogoFromImagesFolderFirstAndMadeTransparent)
     ASSERT_EQ(chdir(folder_.c_str()), 0); // "logo.bmp" also names a file of its own
 
     WriteFile("Daten/PrintKopf.txt", "[KOPF]\r\n1=PICTURE:logo.bmp; POSX:5; POSY:6; LENGTH:30; WIDTH:12;\r\n");
-    ASSERT_TRUE(BeginReport("STKL", ""));
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
     auto images = Ops(Page(0), TPageOp::opImage);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0]->Box, QRect(QPoint(500, 600), QPoint(3499, 1799)));
@@ -196,7 +232,7 @@ TEST_F(PagePrimitives, LogoFromImagesFolderFirstAndMadeTransparent)
     // goes on to its title.
     WriteFile("Images/bad.bmp", "not a picture");
     WriteFile("Daten/PrintKopf.txt", "[KOPF]\r\n1=PICTURE:bad.bmp; POSX:5; POSY:6; LENGTH:30; WIDTH:12;\r\n");
-    ASSERT_TRUE(BeginReport("STKL", "T"));
+    ASSERT_TRUE(BeginReport(cur_, "STKL", "T"));
     EXPECT_TRUE(Ops(Page(0), TPageOp::opImage).empty());
     EXPECT_TRUE(FindText(Page(0), "_T"));
 }
@@ -227,13 +263,13 @@ TEST_F(PagePrimitives, TableHeadsAndBodyWithPageBreak)
 
     for (int rows : {40, 41}) {
         SCOPED_TRACE(rows);
-        ASSERT_TRUE(BeginReport("STKL", ""));
-        PrintTableHeads(1, "STKL", "STKL", "Teile", true);
+        ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
+        PrintTableHeads(cur_, 1, "STKL", "STKL", "Teile", true);
         // Title, advance (12 pt = 423) and gap; rule; heads one gap lower.
         EXPECT_EQ(FindText(Page(0), "Teile")->Box.topLeft(), QPoint(2000, 5000));
         EXPECT_EQ(FindText(Page(0), "Nr")->Box.topLeft(), QPoint(1005, 5723));
         EXPECT_EQ(FindText(Page(0), "Name")->Box.topLeft(), QPoint(4505, 5723));
-        EXPECT_EQ(PageCursor.CursorY, 6175);
+        EXPECT_EQ(cur_.CursorY, 6175);
 
         TTableBody body;
         body.Section = "STKL";
@@ -249,9 +285,9 @@ TEST_F(PagePrimitives, TableHeadsAndBodyWithPageBreak)
             default: return std::nullopt;
             }
         };
-        body.PageBreak = [] { TableBodyPageBreak(1, "STKL", "STKL", "Teile", ""); };
-        PrintTableBody(body);
-        EndReport();
+        body.PageBreak = [this] { TableBodyPageBreak(cur_, 1, "STKL", "STKL", "Teile", ""); };
+        PrintTableBody(cur_, body);
+        EndReport(cur_);
 
         const TPreviewPage& p = Page(0);
         // Out-of-order keys print in column order; of two keys for one column
@@ -284,18 +320,18 @@ TEST_F(PagePrimitives, TableNearTheBottomStartsAPageWithoutHeader)
 {
     WriteFile("Daten/PrintDef.txt", TableDef);
     WriteFile("Daten/PrintKopf.txt", "[KOPFZEILE]\r\n1=SCHRIFT:Arial; SIZE:8; STYLE:; T1:; T2:SZ; T3:; POSY:5;\r\n");
-    ASSERT_TRUE(BeginReport("STKL", ""));
-    PageCursor.CursorY = 26700; // + 10 mm + 30 mm reaches the bottom
-    PrintTableHeads(1, "STKL", "STKL", "Teile", false);
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
+    cur_.CursorY = 26700; // + 10 mm + 30 mm reaches the bottom
+    PrintTableHeads(cur_, 1, "STKL", "STKL", "Teile", false);
     ASSERT_EQ(preview_->TotalPages(), 2);
     EXPECT_EQ(FindText(Page(1), "Teile")->Box.top(), 5000);
     EXPECT_FALSE(FindText(Page(1), "-2-"));
-    EXPECT_EQ(PageCursor.PageNo, 2);
+    EXPECT_EQ(cur_.PageNo, 2);
 
     // With room left the table follows 10 mm lower on the same page.
-    ASSERT_TRUE(BeginReport("STKL", ""));
-    PageCursor.CursorY = 10000;
-    PrintTableHeads(1, "STKL", "STKL", "Teile", false);
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
+    cur_.CursorY = 10000;
+    PrintTableHeads(cur_, 1, "STKL", "STKL", "Teile", false);
     EXPECT_EQ(preview_->TotalPages(), 1);
     EXPECT_EQ(FindText(Page(0), "Teile")->Box.top(), 11000);
 }
@@ -316,8 +352,8 @@ TEST_F(PagePrimitives, HugeColumnAndLineNumbersStayBounded)
               "STKL3=GAP:0; W:30; COL:1; LINE:100000; FONT:Arial; SIZE:10; STYLE:; ALIGN:1; FIELD:3;\r\n");
     WriteFile("SPRACHEN/Deutsch.txt", "[Konfig]\r\nSTKL1=Nr\r\nSTKL2=Name\r\nSTKL3=Weit\r\n");
     ReloadLanguageFile();
-    ASSERT_TRUE(BeginReport("STKL", ""));
-    PrintTableHeads(100000, "STKL", "STKL", "", true);
+    ASSERT_TRUE(BeginReport(cur_, "STKL", ""));
+    PrintTableHeads(cur_, 100000, "STKL", "STKL", "", true);
     TTableBody body;
     body.Section = "STKL";
     body.Prefix = "STKL";
@@ -326,8 +362,8 @@ TEST_F(PagePrimitives, HugeColumnAndLineNumbersStayBounded)
     body.Field = [](int row, int field) -> std::optional<std::string> {
         return std::string(1, static_cast<char>('A' + field - 1)) + std::to_string(row);
     };
-    PrintTableBody(body);
-    EndReport();
+    PrintTableBody(cur_, body);
+    EndReport(cur_);
 
     ASSERT_EQ(preview_->TotalPages(), 1);
     const TPreviewPage& p = Page(0);
@@ -335,7 +371,7 @@ TEST_F(PagePrimitives, HugeColumnAndLineNumbersStayBounded)
     EXPECT_EQ(FindText(p, "B1")->Box.left(), FindText(p, "A1")->Box.left() + 3000);
     EXPECT_FALSE(FindText(p, "Weit"));
     EXPECT_FALSE(FindText(p, "C0"));
-    EXPECT_LT(PageCursor.CursorY, PageCursor.PageHeight);
+    EXPECT_LT(cur_.CursorY, cur_.PageHeight);
     for (const TPageOp* op : Texts(p))
-        EXPECT_LT(op->Box.bottom(), PageCursor.PageHeight) << op->Text.toStdString();
+        EXPECT_LT(op->Box.bottom(), cur_.PageHeight) << op->Text.toStdString();
 }

@@ -19,7 +19,10 @@ TVTeil Part(int nr, int typ, int x1, int y1, int x2, int y2, int lange, int brei
     t.Nr = nr;
     t.TeilId = nr;
     t.Typ = typ;
-    t.Kantencode = "E";
+    t.Art = typ == 2 ? "B" : typ == 3 ? "F" : typ == 4 ? "R" : "E";
+    // The edge code as the result reader leaves it: blanks for sides
+    // without an edge. Labels and rows name the kind letter, not this.
+    t.Kantencode = "V   ";
     t.PosText = "P" + std::to_string(nr);
     t.Bezeichnung = "Teil " + std::to_string(nr);
     t.X1 = Mm(x1);
@@ -69,19 +72,20 @@ protected:
     // A page to draw a single plan's drawing on, PageWidth 20000.
     void StartGraphic(int materialIndex, int planIndex)
     {
-        PageCursor = TPageCursor{};
-        PageCursor.ReportPreview = &preview_;
+        cur_ = TPageCursor{};
+        cur_.ReportPreview = &preview_;
         preview_.BeginDoc();
-        PageCursor.PageWidth = 20000;
-        PageCursor.PageHeight = 29700;
-        PageCursor.CursorY = 7000;
-        PageCursor.LineGap = 100;
-        PageCursor.MaterialIndex = materialIndex;
-        PageCursor.PlanIndex = planIndex;
+        cur_.PageWidth = 20000;
+        cur_.PageHeight = 29700;
+        cur_.CursorY = 7000;
+        cur_.LineGap = 100;
+        cur_.MaterialIndex = materialIndex;
+        cur_.PlanIndex = planIndex;
     }
 
     TPrintPreview preview_;
     TOrdDat order_;
+    TPageCursor cur_;
 };
 
 } // namespace
@@ -100,13 +104,13 @@ TEST_F(PlanReports, BoardDrawingScaledByWidthOrHeight)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan);
         StartGraphic(0, c.plan);
-        DrawPlanGraphic(order_, nullptr, clRed, clBlue, clGray, clSilver);
+        DrawPlanGraphic(cur_, order_, nullptr, clRed, clBlue, clGray, clSilver);
         const auto rects = Ops(preview_.Page(0), TPageOp::opRect);
         ASSERT_EQ(rects.size(), 1u);
         EXPECT_EQ(rects[0]->Box, c.rect);
         EXPECT_EQ(rects[0]->Brush.style(), Qt::SolidPattern);
         EXPECT_EQ(rects[0]->Brush.color(), ToQColor(clRed));
-        EXPECT_EQ(PageCursor.CursorY, 7000 + c.height);
+        EXPECT_EQ(cur_.CursorY, 7000 + c.height);
         EXPECT_TRUE(FindText(preview_.Page(0), "E1"));
         EXPECT_TRUE(FindText(preview_.Page(0), "2800.0x" + QString(c.plan ? "2070.0" : "2060.0")));
     }
@@ -114,15 +118,16 @@ TEST_F(PlanReports, BoardDrawingScaledByWidthOrHeight)
     // A damaged board without width draws nothing and does not fail.
     AddMaterial("Kaputt", {Plan(2800, 0, 1, {Part(1, 1, 0, 0, 10, 10, 10, 10)})});
     StartGraphic(1, 0);
-    DrawPlanGraphic(order_, nullptr, clRed, clBlue, clGray, clSilver);
+    DrawPlanGraphic(cur_, order_, nullptr, clRed, clBlue, clGray, clSilver);
     EXPECT_TRUE(preview_.Page(0).Ops.empty());
-    EXPECT_EQ(PageCursor.CursorY, 7000);
+    EXPECT_EQ(cur_.CursorY, 7000);
 }
 
 TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
 {
     // A part width (in mm, at 4.7618 canvas units per mm) whose size text
-    // fits at 8 points but not at 10.
+    // fits at 8 points but not at 10: the text keeps 4 tenths of the 10
+    // point label's line clear of the sides.
     TPageCanvas& canvas = preview_.Canvas();
     canvas.SetFontName("Arial");
     const auto width = [&](int size) {
@@ -130,8 +135,10 @@ TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
         return canvas.TextWidth("380.0x1000.0");
     };
     const int w10 = width(10), w8 = width(8);
-    const int mm = static_cast<int>((w8 + 100) / 4.7618) + 2;
-    ASSERT_LT(mm * 4.7618, w10 + 100) << "the two sizes are too close to tell apart";
+    canvas.SetFontSize(10);
+    const int clear = 4 * ((canvas.TextHeight("F2") + 9) / 10);
+    const int mm = static_cast<int>((w8 + clear + 50) / 4.7618) + 1;
+    ASSERT_LT(mm * 4.7618, w10 + clear) << "the two sizes are too close to tell apart";
 
     AddMaterial("Eiche", {Plan(2800, 2060, 1,
                                {Part(1, 2, 0, 0, 1000, 1000, 1000, 1000),
@@ -139,7 +146,7 @@ TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
                                 Part(3, 4, 1400, 1100, 1490, 1120, 90, 20),
                                 Part(4, 7, 1500, 0, 2800, 1000, 1300, 1000)})});
     StartGraphic(0, 0);
-    DrawPlanGraphic(order_, nullptr, clRed, clBlue, clGray, clSilver);
+    DrawPlanGraphic(cur_, order_, nullptr, clRed, clBlue, clGray, clSilver);
     const TPreviewPage& p = preview_.Page(0);
     const auto rects = Ops(p, TPageOp::opRect);
     ASSERT_EQ(rects.size(), 4u);
@@ -152,17 +159,21 @@ TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
     EXPECT_EQ(rects[3]->Brush.style(), Qt::SolidPattern);
     EXPECT_EQ(rects[3]->Brush.color(), ToQColor(clSilver));
 
-    // The narrow part's size text comes at 8 points, one line gap lower.
+    // The narrow part's size text comes at 8 points, under its 10 point
+    // label and inside the part.
     const TPageOp* narrow = FindText(p, "380.0x1000.0");
     ASSERT_TRUE(narrow);
     EXPECT_EQ(narrow->Font.pixelSize(), 282);
-    EXPECT_EQ(narrow->Box.top(), 7000 + narrow->Box.height() + 2 * 100);
+    const TPageOp* label = FindText(p, "F2");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->Font.pixelSize(), 353);
+    EXPECT_GE(narrow->Box.top(), label->Box.bottom());
+    EXPECT_TRUE(rects[1]->Box.contains(narrow->Box)) << narrow->Box.right() << " " << rects[1]->Box.right();
     // The wide one at 10 points.
     EXPECT_EQ(FindText(p, "1000.0x1000.0")->Font.pixelSize(), 353);
-    // Part 3 is too small at every size: its label only.
-    EXPECT_TRUE(FindText(p, "E3"));
+    // Part 3 is too small for its label at every size: no text at all.
+    EXPECT_FALSE(FindText(p, "R3"));
     EXPECT_FALSE(FindText(p, "90.0x20.0"));
-    EXPECT_FALSE(FindText(p, "20.0x90.0"));
 }
 
 TEST_F(PlanReports, EqualPartsGroupedAtTheirLastMember)
@@ -234,4 +245,23 @@ TEST_F(PlanReports, PressPlansTitleAndNewPagePerMaterial)
     EXPECT_TRUE(FindText(p, "Pressplan 2  - x2"));
     EXPECT_TRUE(FindText(preview_.Page(1), "Auftrag - Buche - 1 Presses"));
     EXPECT_TRUE(FindText(preview_.Page(1), "-2-"));
+}
+
+TEST_F(PlanReports, ProgressMovesWithMoreEntriesThanItsHalf)
+{
+    // Sixty entries, one of them checked with one plan: half of the bar
+    // for the entries, one more half-share for the plan.
+    AddMaterial("Eiche", {Plan(2800, 2070, 1, {Part(1, 1, 0, 0, 500, 300, 500, 300)})});
+    std::vector<bool> entries(60, false);
+    entries[0] = true;
+    for (bool press : {false, true}) {
+        SCOPED_TRACE(press ? "press plans" : "cutting plans");
+        TZEQProgressBar bar;
+        bar.SetMaxvalue(100);
+        if (press)
+            PrintPressPlans("SPLNX", order_, entries, &bar);
+        else
+            PrintCuttingPlans("SPLAN", order_, nullptr, clRed, clBlue, clGray, clSilver, entries, &bar);
+        EXPECT_EQ(bar.Progress(), 50);
+    }
 }

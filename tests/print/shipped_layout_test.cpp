@@ -33,7 +33,8 @@ TEST_F(ShippedLayout, HeaderOfACuttingPlan)
     TPrintPreview preview;
     preview.UsePrinterOptions = false;
     ActivePreview = &preview;
-    ASSERT_TRUE(BeginReport("SPLAN", " 1 Auftrag"));
+    TPageCursor cur;
+    ASSERT_TRUE(BeginReport(cur, "SPLAN", " 1 Auftrag"));
     const TPreviewPage& p = preview.Page(0);
     EXPECT_TRUE(FindText(p, "VELTO-PLAN"));
     EXPECT_TRUE(FindText(p, "-1-"));

@@ -180,7 +180,7 @@ TEST_F(ListReports, MasterListNamesFormatsAndPageEnd)
                              MeterText + "   2.07 " + MeterText;
     EXPECT_EQ(CountText(QString::fromStdString(line)), 39);
     // No text falls into the lowest twentieth of a page.
-    const int h = PageCursor.PageHeight;
+    const int h = preview_.PaperSize().height() - PageMargin;
     for (int p = 0; p < preview_.TotalPages(); ++p)
         for (const TPageOp* op : Texts(preview_.Page(p)))
             EXPECT_LT(op->Box.top(), h - h / 20 + 1000) << op->Text.toStdString();

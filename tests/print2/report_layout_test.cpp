@@ -1,8 +1,9 @@
 // Every report laid out on the shipped layouts with a realistic order
 // after a run (several materials, more than fifty rows, long designations,
 // four-digit counts), in German and English, millimetres and inches,
-// portrait and landscape A4. What the preview records must stay on the
-// page, and no two texts, no text and rule may print over each other.
+// portrait and landscape A4. What the preview records must keep 5 mm from
+// every edge of the paper, where printers can still print, and no two
+// texts, no text and rule may print over each other.
 //
 // With VELTO_REPORT_PDF set to a folder, every report is also written
 // there as a PDF, to be looked at.
@@ -43,14 +44,14 @@ constexpr int MinTextGap = 50;
 
 bool Overlap(int a1, int a2, int b1, int b2) { return a1 < b2 && b1 < a2; }
 
-// What is wrong on one page: anything outside the page, texts side by side
-// closer than MinTextGap, a horizontal rule through a text. Texts inside
-// the cutting-plan drawing (labels on the parts) are only checked against
-// the page.
-std::vector<std::string> PageFaults(const TPreviewPage& Page, int Width, int Height)
+// What is wrong on one page: anything closer than 5 mm to the paper's
+// edge, texts side by side closer than MinTextGap, a horizontal rule
+// through a text. Texts inside the cutting-plan drawing (labels on the
+// parts) are only checked against the page.
+std::vector<std::string> PageFaults(const TPreviewPage& Page, QSize Paper)
 {
     std::vector<std::string> faults;
-    const QRect page(0, 0, Width + 1, Height + 1);
+    const QRect page(QPoint(500, 500), QPoint(Paper.width() - 500, Paper.height() - 500));
     QRect drawing;
     for (const TPageOp& op : Page.Ops)
         if (op.Kind == TPageOp::opRect)
@@ -97,7 +98,8 @@ TVTeil Part(int nr, int typ, int x1, int y1, int x2, int y2, const std::string& 
     t.Nr = nr;
     t.TeilId = nr;
     t.Typ = typ;
-    t.Kantencode = typ == 1 ? "E" : typ == 2 ? "B" : typ == 3 ? "F" : "R";
+    t.Art = typ == 1 ? "E" : typ == 2 ? "B" : typ == 3 ? "F" : "R";
+    t.Kantencode = "VHLR";
     t.PosText = "P" + std::to_string(1000 + nr);
     t.Bezeichnung = name;
     t.X1 = Mm(x1);
@@ -120,7 +122,7 @@ TVTeil Part(int nr, int typ, int x1, int y1, int x2, int y2, const std::string& 
 
 const char* const Names[] = {"Seitenwand links Hochschrank 60", "Fachboden verstellbar Oberschrank",
                              "Rueckwand Unterschrank 80 cm", "Mittelseite Apothekerschrank",
-                             "Deckplatte durchgehend Zeile 3"};
+                             "DECKPLATTE DURCHGEHEND ZEILE 3 LANG"}; // 35 wide letters: wider than its column
 
 class ReportLayout : public Print2Fixture, public ::testing::WithParamInterface<TVariant> {
 protected:
@@ -309,7 +311,7 @@ TEST_P(ReportLayout, EveryReportStaysOnThePageAndNothingPrintsOverAnother)
         ASSERT_EQ(area.width() > area.height(), GetParam().Landscape);
         std::vector<std::string> faults;
         for (int p = 0; p < preview_.TotalPages(); ++p)
-            for (const std::string& f : PageFaults(preview_.Page(p), area.width(), area.height()))
+            for (const std::string& f : PageFaults(preview_.Page(p), preview_.PaperSize()))
                 faults.push_back("page " + std::to_string(p + 1) + ": " + f);
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front()
                                     << (faults.size() > 1 ? "\nsecond: " + faults[1] : "")

@@ -1,6 +1,8 @@
 #include "Print2Fixture.h"
 
+#include "common/Ini.h"
 #include "common/Units.h"
+#include "controls/ZEQCheckbox.h"
 #include "print/PrintPage.h"
 #include "print/TimeReport.h"
 
@@ -119,4 +121,53 @@ TEST_F(TimeReport, EmptySelectionPrintsEmptyDocument)
     PrintCuttingTime("SZB", order_, {}, nullptr);
     EXPECT_EQ(preview_.TotalPages(), 1);
     EXPECT_FALSE(Find(0, "0:00:10"));
+}
+
+TEST_F(TimeReport, CutLengthsInTheDisplayUnitWithItsUnitText)
+{
+    // 1000 m of format cut and 500 m of its second length: metres in
+    // millimetre mode, yards (1.09361329 per metre) in inch mode.
+    const struct {
+        int inch;
+        const char* length;
+        const char* second;
+    } cases[] = {{0, "1000.0", "500.0"}, {1, "1093.613", "546.807"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inch);
+        WriteIniInt("System", "Masseinheit", c.inch, KonfigDatei);
+        LoadMasseinheit();
+        WriteLayout(0, 0);
+        order_.Materialien.clear();
+        TMOrd& m = Material("Eiche", 10);
+        m.Schnittzeiten[SchnittFormat].Lange = Mm(1000000);
+        m.Schnittzeiten[SchnittFormat].Lange2 = Mm(500000);
+        PrintCuttingTime("SZB", order_, {{"Eiche", true}}, nullptr);
+        for (const char* value : {c.length, c.second}) {
+            // Format cut and all cuts each print the value once.
+            EXPECT_EQ(CountText(value), 2) << value;
+            const TPageOp* v = Find(0, value);
+            ASSERT_TRUE(v) << value;
+            const TPageOp* unit = nullptr;
+            for (const TPageOp* t : Texts(preview_.Page(0)))
+                if (t->Box.top() == v->Box.top() && t->Box.left() > v->Box.left() &&
+                    (!unit || t->Box.left() < unit->Box.left()))
+                    unit = t;
+            ASSERT_TRUE(unit) << value;
+            EXPECT_EQ(unit->Text.toStdString(), MeterText) << value;
+        }
+    }
+    WriteIniInt("System", "Masseinheit", 0, KonfigDatei);
+    LoadMasseinheit();
+}
+
+TEST_F(TimeReport, ProgressReachesTheEndWithMoreEntriesThanPercent)
+{
+    WriteLayout(0, 0);
+    Material("Eiche", 10);
+    TPrintChoices choices(150, {"Kiefer", false});
+    choices[0] = {"Eiche", true};
+    TZEQProgressBar bar;
+    bar.SetMaxvalue(100);
+    PrintCuttingTime("SZB", order_, choices, &bar);
+    EXPECT_EQ(bar.Progress(), 100);
 }
