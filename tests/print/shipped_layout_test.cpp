@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 
 #include "common/LineReader.h"
+#include "common/Units.h"
 #include "print/PrintPage.h"
 
 #include <QFile>
@@ -69,5 +70,35 @@ TEST_F(ShippedLayout, EveryTableFitsTheLeftMarginAndA4)
         for (const TColumnKey& key : line)
             right += GetLabelInt(1, 0, key.Value) + GetLabelInt(2, 0, key.Value);
         EXPECT_LE(right, 205);
+    }
+}
+
+TEST_F(ShippedLayout, EveryColumnHeadFitsItsCellInBothLanguages)
+{
+    // A head wider than its cell would be cut short on paper.
+    QFile::copy(QString(VELTO_SOURCE_DIR "/data/SPRACHEN/English.txt"),
+                QString::fromStdString(folder_ + "SPRACHEN/English.txt"));
+    TPrintPreview preview;
+    TPageCanvas& canvas = preview.Canvas();
+    const struct {
+        const char* Section;
+        const char* Prefix;
+    } tables[] = {{"STD", "STD"},     {"STD", "F"},      {"STKL", "STKL"}, {"SPLAN", "SPLANP"},
+                  {"SPLAN", "SPLAN"}, {"SPLNX", "SPLAN"}, {"MVL", "MVL"},   {"ERR", "ERR"}};
+    for (const char* language : {"Deutsch.txt", "English.txt"}) {
+        SprachDatei = folder_ + "SPRACHEN/" + language;
+        ReloadLanguageFile();
+        for (const auto& t : tables)
+            for (const TColumnKey& key : ReadColumnKeys(t.Section, std::string(t.Prefix) + "H", 1, 30)) {
+                const std::string& v = key.Value;
+                const std::string text =
+                    LangText("Konfig", t.Prefix + std::to_string(GetLabelInt(9, key.Number, v)));
+                canvas.SetFontName(GetLabelValue(5, v));
+                canvas.SetFontSize(GetLabelInt(6, 10, v));
+                canvas.SetFontStyle(TextToFontStyle(GetLabelValue(7, v)));
+                const int room = MmToUnits(GetLabelInt(2, 10, v)) - (GetLabelInt(8, 0, v) == 0 ? 0 : 10);
+                EXPECT_LE(canvas.TextWidth(text), room)
+                    << language << " [" << t.Section << "] " << t.Prefix << "H" << key.Number << " \"" << text << "\"";
+            }
     }
 }
