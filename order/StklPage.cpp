@@ -1308,8 +1308,10 @@ void TStklPage::SortCurrentColumn(bool Descending)
         for (std::size_t i = 0; part && i < rows.size(); ++i)
             if (rows[i].get() == part)
                 row = static_cast<int>(i);
-        if (row >= 0)
+        if (row >= 0) {
             STKLGrid->setCurrentCell(row, std::max(0, col));
+            STKLGrid->scrollTo(STKLGrid->currentIndex());
+        }
     }
     editing_ = false;
     CloseEditor();

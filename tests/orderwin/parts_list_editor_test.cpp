@@ -257,6 +257,26 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
     EXPECT_EQ(w->STKLGrid->currentRow(), 4);
 }
 
+TEST_F(EditorTest, AfterSortingTheCursorsPartIsInView)
+{
+    TFormAuftr* w = NewOrder();
+    for (int i = 0; i < 40; ++i) {
+        auto r = std::make_unique<TSTKL>();
+        r->Nr = i + 1;
+        r->stuck = i == 0 ? 99 : 1; // the first row sorts last
+        r->Plakb = "M";
+        w->Doc().Ord.Elemente.push_back(std::move(r));
+    }
+    w->FillStklGrid();
+    w->resize(800, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    Go(w, 0, StklStuck);
+    w->Sortieren1Click();
+    ASSERT_EQ(w->STKLGrid->currentRow(), 39);
+    EXPECT_TRUE(w->STKLGrid->viewport()->rect().intersects(w->STKLGrid->visualRect(w->STKLGrid->currentIndex())));
+}
+
 TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
 {
     TFormAuftr* w = OpenRun1();
