@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 
 namespace velto {
 
@@ -72,6 +73,11 @@ TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
 {
     setModal(true);
     setFixedSize(430, 198);
+    // A shortcut, so that Escape also reaches the box from a focused button
+    // (the buttons keep the keys they are given).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
     Ground = new TZEQRPanelBm(this);
     Ground->setGeometry(0, 0, 430, 198);
     Ground->SetRBorderStyle(r3D);
@@ -241,14 +247,20 @@ void TZEQMBox::Answer(int result)
     accept();
 }
 
-void TZEQMBox::keyPressEvent(QKeyEvent* e)
+void TZEQMBox::EscapePressed()
 {
     // Escape answers Cancel where the box offers it; a box without Cancel
     // closes only by its buttons, so Escape never answers Yes, No or OK.
+    if (!Abbrechen->isHidden())
+        Answer(IDCANCEL);
+}
+
+void TZEQMBox::keyPressEvent(QKeyEvent* e)
+{
+    // Escape is the box's shortcut (EscapePressed); it never closes the
+    // box as a dialog's reject would.
     if (e->key() == Qt::Key_Escape) {
         e->accept();
-        if (!Abbrechen->isHidden())
-            Answer(IDCANCEL);
         return;
     }
     QDialog::keyPressEvent(e);

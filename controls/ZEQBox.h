@@ -89,6 +89,9 @@ public:
     int Result() const { return result_; }
     QString FontName() const { return fontName_; }
 
+    // Escape: Cancel where the box shows it, nothing otherwise.
+    void EscapePressed();
+
 protected:
     void keyPressEvent(QKeyEvent*) override;
 

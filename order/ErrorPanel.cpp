@@ -85,7 +85,7 @@ void TErrorPanel::FitErrorColumns()
 {
     // The first three columns are at least as wide as the layout gives them
     // and as their titles need; the message column gets what is left.
-    const int widths[4] = {60, 80, 80, 280};
+    const int widths[3] = {60, 80, 80};
     const QHeaderView* h = ErrorGrid->horizontalHeader();
     const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
     // The title of the chosen cell's column is drawn bold.
@@ -97,7 +97,7 @@ void TErrorPanel::FitErrorColumns()
         const int need = title ? titles.horizontalAdvance(title->text()) + margin : 0;
         ErrorGrid->setColumnWidth(i, std::max(widths[i], need));
     }
-    ErrorGrid->setColumnWidth(3, widths[3]);
+    // The message column stretches over the rest (it is the last section).
 }
 
 void TErrorPanel::FillErrorGrid()

@@ -138,7 +138,8 @@ TEST(MessageBox, EscapeAnswersCancelOnlyWhereTheBoxOffersIt)
     QTimer::singleShot(0, [&] {
         auto* b = qobject_cast<TZEQMBox*>(QApplication::activeModalWidget());
         ASSERT_NE(b, nullptr);
-        QTest::keyClick(b, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         stillOpen = b->isVisible();
         test::Press(b->Ja, {5, 5});
         test::Release(b->Ja, {5, 5});
@@ -149,8 +150,14 @@ TEST(MessageBox, EscapeAnswersCancelOnlyWhereTheBoxOffersIt)
     // Yes/No/Cancel and OK/Cancel: Escape on the focused button is Cancel.
     for (const int flags : {35, 67, 1}) {
         QTimer::singleShot(0, [&] {
-            if (QWidget* b = QApplication::activeModalWidget())
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+            auto* b = qobject_cast<TZEQMBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(b));
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(focused == b->OK || focused == b->Ja) << flags;
+            QTest::keyClick(focused ? focused : b, Qt::Key_Escape);
+            if (b->isVisible())
+                b->close(); // a failure, not a hang
         });
         EXPECT_EQ(box.MessageBox("Save?", "Question", flags), IDCANCEL) << flags;
     }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -402,6 +403,7 @@ TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
             << "title " << c;
     // Each message fits its cell, wrapped, and the columns fit the grid.
     EXPECT_LE(h->length(), g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
     for (int r = 0; r < 2; ++r) {
         const QRect cell = g->visualItemRect(g->item(r, 3));
         const QRect need = g->fontMetrics().boundingRect(cell.adjusted(3, 0, -3, 0), Qt::TextWordWrap,
