@@ -17,12 +17,11 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QShortcut>
-#include <QWindow>
 #include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,6 +30,7 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>

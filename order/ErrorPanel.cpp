@@ -7,11 +7,11 @@
 #include "order/OrderWidgets.h"
 #include "order/RunController.h"
 
-#include <QHeaderView>
 #include <QFontMetrics>
-#include <QStyle>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>

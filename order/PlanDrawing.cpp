@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
 #include <QPainterPath>
+#include <QPen>
 #include <QToolTip>
 
 #include <algorithm>
@@ -318,18 +318,20 @@ void TPlanDrawing::paintEvent(QPaintEvent*)
     p.drawRect(board.adjusted(0, 0, -1, -1));
     if (!piecesShown_)
         return;
-    for (const TVTeil& t : plan_->Teile) {
+    const auto outline = [&](const TVTeil& t) {
         const QRect r = PieceRect(t, g, height());
-        const QRect fill(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
-        p.fillRect(fill, ToQColor(KindColour(colours_, t.Typ)));
-        p.drawRect(fill);
+        return QRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
+    };
+    for (const TVTeil& t : plan_->Teile) {
+        p.fillRect(outline(t), ToQColor(KindColour(colours_, t.Typ)));
+        p.drawRect(outline(t));
     }
+    // The cut lines over every piece, so that a neighbour's fill does not
+    // cover them.
     if (cutLinesShown_) {
         p.setPen(QPen(Qt::red, 2));
-        for (const TVTeil& t : plan_->Teile) {
-            const QRect r = PieceRect(t, g, height());
-            p.drawRect(QRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
-        }
+        for (const TVTeil& t : plan_->Teile)
+            p.drawRect(outline(t));
         p.setPen(Qt::black);
     }
     p.setFont(PieceFont());

@@ -106,7 +106,10 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
     BindClick(ZEQRPanelClickBm4, [this] { ZEQRPanelClickBm4Click(); });
     ContrPnl->hide();
     hide();
-    // What moves up when the material list is made shorter.
+    // The layout for a window tall enough for the whole list, and what
+    // moves up when the list is made shorter.
+    designHeight_ = height();
+    designList_ = OMaterialien->geometry();
     for (QWidget* w : std::initializer_list<QWidget*>{OptiAktMat, Label134, OptiBar, OptiMeldung, ZEQRPanelClickBm3,
                                                       Button2, abwahl1, Button3, Button4})
         belowList_.push_back({w, w->y()});
@@ -183,14 +186,14 @@ void TRunPanel::Place()
 {
     // In a low window the material list gives up height (down to a few
     // entries), so that the panel keeps the page control's tab row free.
-    constexpr int ListTop = 54, ListHeight = 250, MinListHeight = 100, Height = 560;
+    constexpr int MinListHeight = 100;
     const int top = FreeTop ? FreeTop() : 0;
-    const int room = parentWidget() ? parentWidget()->height() - top - 4 : Height;
-    const int shrink = std::clamp(Height - room, 0, ListHeight - MinListHeight);
-    OMaterialien->setGeometry(OMaterialien->x(), ListTop, OMaterialien->width(), ListHeight - shrink);
+    const int room = parentWidget() ? parentWidget()->height() - top - 4 : designHeight_;
+    const int shrink = std::clamp(designHeight_ - room, 0, designList_.height() - MinListHeight);
+    OMaterialien->setGeometry(designList_.adjusted(0, 0, 0, -shrink));
     for (const auto& [w, y] : belowList_)
         w->move(w->x(), y - shrink);
-    resize(width(), Height - shrink);
+    resize(width(), designHeight_ - shrink);
     ShowCentred(this, top);
 }
 

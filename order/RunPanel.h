@@ -10,6 +10,7 @@
 #include "controls/ZEQPages.h"
 
 #include <QFrame>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -88,6 +89,8 @@ private:
     // The controls below the material list, with their places in a window
     // tall enough for the whole list.
     std::vector<std::pair<QWidget*, int>> belowList_;
+    int designHeight_ = 0;
+    QRect designList_;
 };
 
 } // namespace velto
