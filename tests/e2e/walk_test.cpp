@@ -403,3 +403,48 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
     QTest::keyClick(w->STKLGrid, Qt::Key_Return);
     EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
 }
+
+// A collective order composed on its panel: the name typed into the panel's
+// field is the one the save dialog offers; OK saves it under that name.
+TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameTypedOnItsPanel)
+{
+    Open();
+    std::string offered;
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
+        offered = dlg.Edit1->text().toStdString();
+        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    Menu(main_->MMAuftr, main_->MMAMSammelauftrag);
+    ASSERT_TRUE(main_->pnlSammelOrder->isVisible());
+    QTest::mouseClick(main_->SORDNAME, Qt::LeftButton);
+    QTest::keyClicks(main_->SORDNAME, QStringLiteral("Woche 12"));
+    main_->SORDDATEIEN->item(0)->setCheckState(Qt::Checked);
+    Click(main_->Button2);
+    EXPECT_EQ(offered, "Woche 12");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Woche 12.S00")));
+    ASSERT_TRUE(main_->Button1->isVisible());
+    Click(main_->Button1);
+    auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsCollective());
+    EXPECT_GT(w->RowCount(), 0);
+}
+
+// An order closed by its own button while a material window is open: the
+// material window is what the user sees next.
+TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
+{
+    Open();
+    TFormAuftr* w = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(w, nullptr);
+    Click(w->Stkl->matbutton);
+    auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
+    ASSERT_NE(m, nullptr);
+    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    answers_ = {IDNO, IDNO};
+    Click(w->ZEQRPanelClickBm8);
+    QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
+    QTRY_COMPARE(main_->MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_TRUE(m->parentWidget()->isMaximized());
+}
