@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
@@ -30,8 +31,6 @@ const char* const SaveSAMORDTitle = "Sammelauftrag speichern";
 const char* const SaveSAMORDFilter = "Sammelauftragsdateien (*.S00)|*.S00|Alle Dateien (*.*)|*.*";
 const char* const OpenSORDFilter = "Sammelauftragsdatei (*.S00)|*.S00|Alle Dateien (*.*)|*.*";
 constexpr TColor SammelPanelColor = 12754302;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The path with its extension (if any) replaced by Ext.
 std::string WithExtension(const std::string& Path, const std::string& Ext)

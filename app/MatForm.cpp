@@ -5,6 +5,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQBox.h"
@@ -28,13 +29,6 @@
 #include <unistd.h>
 
 namespace velto {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-} // namespace
 
 TFormMat::TFormMat(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 {

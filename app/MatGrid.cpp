@@ -5,6 +5,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/TouchScrollStrip.h"
 #include "controls/ZEQBox.h"
@@ -32,9 +33,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 bool IsArrow(int Key) { return Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Right; }
 

@@ -3,6 +3,7 @@
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQRadioButton.h"
@@ -21,9 +22,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 void Name(QObject* o, const char* n) { o->setObjectName(QString::fromLatin1(n)); }
 

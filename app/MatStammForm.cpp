@@ -9,6 +9,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 #include "controls/LanguageFont.h"
 #include "controls/ZEQBox.h"
@@ -35,8 +36,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int PathRole = Qt::UserRole + 1;
 

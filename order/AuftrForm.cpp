@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 #include "common/Version.h"
 #include "controls/LanguageFont.h"
@@ -53,9 +54,6 @@ namespace velto {
 namespace {
 
 constexpr TColor FormColor = OrderFormColor;
-
-QString Q(const std::string& s) { return OrderQ(s); }
-std::string S(const QString& s) { return OrderS(s); }
 
 TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo, bool shown = true)
 {
@@ -453,7 +451,6 @@ void TFormAuftr::UpdateScrollGauges(QTableView* G)
     G->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     G->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
-
 
 // ---------------------------------------------------------------- run
 

@@ -34,7 +34,7 @@ TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Wi
     Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(10, 6, 520, 22);
-    QFont bold(OrderQ(StdFont));
+    QFont bold(Q(StdFont));
     bold.setBold(true);
     Label5->setFont(bold);
     ErrorGrid = new QTableWidget(this);
@@ -71,7 +71,7 @@ TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Wi
 
 void TErrorPanel::ApplyLanguageTexts()
 {
-    auto t = [](const char* s, const char* k) { return OrderQ(LangText(s, k)); };
+    auto t = [](const char* s, const char* k) { return Q(LangText(s, k)); };
     Label5->setText(t("Auftr", "Fehlerliste"));
     ErrorGrid->setHorizontalHeaderLabels({t("Auftr", "IndexNr"), t("Konfig", "STKL2"), t("Konfig", "F2"),
                                           t("ERROR", "Meldung")});
@@ -110,7 +110,7 @@ void TErrorPanel::FillErrorGrid()
         const TError& e = list[static_cast<std::size_t>(i)];
         const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
         for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(OrderQ(cells[c]));
+            auto* item = new QTableWidgetItem(Q(cells[c]));
             // The whole text also as a hint, for a cell narrower than it.
             item->setToolTip(item->text());
             ErrorGrid->setItem(i, c, item);
@@ -146,7 +146,7 @@ void TErrorPanel::Button7Click()
         return;
     }
     const QTableWidgetItem* idCell = ErrorGrid->item(r, 0);
-    const int number = StrToIntStrict(idCell ? OrderS(idCell->text()) : std::string());
+    const int number = StrToIntStrict(idCell ? S(idCell->text()) : std::string());
     const auto& blocks = run_.Doc.Ord.Blocke;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i]->Nr == number) {

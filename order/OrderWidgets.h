@@ -1,9 +1,9 @@
 // Small pieces the order window and its pages and panels share: the touch
-// buttons they are built from, the window colour and the string conversions
-// between the order's std::string texts and Qt.
+// buttons they are built from and the window colour.
 #pragma once
 
 #include "common/Language.h"
+#include "common/QtText.h"
 #include "controls/TouchStyle.h"
 #include "controls/ZEQPages.h"
 
@@ -22,9 +22,6 @@ constexpr TColor OrderFormColor = 14139050;
 // The face of the touch buttons on the window.
 constexpr TColor OrderButtonColor = 11764830;
 
-inline QString OrderQ(const std::string& s) { return QString::fromStdString(s); }
-inline std::string OrderS(const QString& s) { return s.toStdString(); }
-
 // A touch button of the order window: white bold caption on the button
 // colour, taking the focus when pressed.
 inline TZEQRPanelClickBm* MakeOrderButton(QWidget* Parent, const char* Name, QRect Geo, bool Shown = true)
@@ -34,7 +31,7 @@ inline TZEQRPanelClickBm* MakeOrderButton(QWidget* Parent, const char* Name, QRe
     b->setGeometry(Geo);
     b->SetColor(OrderButtonColor);
     b->FontColor = clWhite;
-    QFont f(OrderQ(StdFont));
+    QFont f(Q(StdFont));
     f.setBold(true);
     b->setFont(f);
     ApplyTouchButtonConvention(b, true);

@@ -1,6 +1,7 @@
 #include "order/PlanDrawing.h"
 
 #include "common/Language.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 
 #include <QFontMetrics>
@@ -18,8 +19,6 @@ namespace velto {
 namespace {
 
 constexpr TColor FormColor = 14139050;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A length as the page shows it: converted to the display unit.
 std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }

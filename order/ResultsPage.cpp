@@ -37,7 +37,7 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, bool Bold = false)
 {
     auto* l = new QLabel(Parent);
     l->setObjectName(QLatin1String(Name));
-    QFont f(OrderQ(StdFont));
+    QFont f(Q(StdFont));
     f.setBold(Bold);
     l->setFont(f);
     return l;
@@ -220,7 +220,7 @@ void TResultsPage::UpdateOverlay()
         setEnabled(true);
         return;
     }
-    Label139->setText(OrderQ(LangText("auftr", "nichtoptimiert")));
+    Label139->setText(Q(LangText("auftr", "nichtoptimiert")));
     ZEQRPanelClickBm116->move((width() - ZEQRPanelClickBm116->width()) / 2,
                               (height() - ZEQRPanelClickBm116->height()) / 2);
     ZEQRPanelClickBm116->show();
@@ -231,18 +231,18 @@ void TResultsPage::UpdateOverlay()
 void TResultsPage::ApplyLanguageTexts()
 {
     SetCaption(LangText("Auftr", "Erg"));
-    Label6->setText(OrderQ(LangText("FormMain", "Materialien")));
+    Label6->setText(Q(LangText("FormMain", "Materialien")));
     SetOrderButtonCaption(ButtonSPlan, LangText("Auftr", "Schnittplan"));
     SetOrderButtonCaption(ButtonEAInf, LangText("Auftr", "Auftragsinfo"));
-    Label71->setText(OrderQ(LangText("Auftr", "Schnittplan")));
-    Label72->setText(OrderQ(LangText("Auftr", "Format")));
-    Label73->setText(OrderQ(LangText("Auftr", "Stk")));
-    Label133->setText(OrderQ(LangText("Mat", "Oberflache")));
+    Label71->setText(Q(LangText("Auftr", "Schnittplan")));
+    Label72->setText(Q(LangText("Auftr", "Format")));
+    Label73->setText(Q(LangText("Auftr", "Stk")));
+    Label133->setText(Q(LangText("Mat", "Oberflache")));
     ShowSchnittlinien->SetCaption(LangText("Auftr", "SHowschnittplanlinien"));
     ShowElementText->SetCaption(LangText("Auftr", "ShowElementinfo"));
     FitHead();
-    MVLSpaltenea->setTitle(OrderQ(LangText("Konfig", "Spalte")));
-    Label139->setText(OrderQ(LangText("auftr", "nichtoptimiert")));
+    MVLSpaltenea->setTitle(Q(LangText("Konfig", "Spalte")));
+    Label139->setText(Q(LangText("auftr", "nichtoptimiert")));
 }
 
 void TResultsPage::SetColours(const TBoardColours& C)
@@ -268,14 +268,14 @@ void TResultsPage::LoadResults()
 
 void TResultsPage::FillResults()
 {
-    const std::string chosen = OrderS(Materialien->currentText());
+    const std::string chosen = S(Materialien->currentText());
     {
         const QSignalBlocker quiet(Materialien); // a refill is not the operator choosing a material
         Materialien->clear();
         for (const auto& m : doc_.Ord.Materialien)
             if (MaterialInUse(doc_.Ord, m->Material.str()))
-                Materialien->addItem(OrderQ(m->Material.str()));
-        const int again = Materialien->findText(OrderQ(chosen));
+                Materialien->addItem(Q(m->Material.str()));
+        const int again = Materialien->findText(Q(chosen));
         Materialien->setCurrentIndex(again >= 0 ? again : (Materialien->count() > 0 ? 0 : -1));
     }
     // The plans may have been read anew or the materials changed: what is
@@ -315,7 +315,7 @@ void TResultsPage::AuftrErgebnissActivate()
         Materialien->clear();
         for (const auto& m : doc_.Ord.Materialien)
             if (MaterialInUse(doc_.Ord, m->Material.str()))
-                Materialien->addItem(OrderQ(m->Material.str()));
+                Materialien->addItem(Q(m->Material.str()));
     }
     if (Materialien->count() > 0) {
         Materialien->setCurrentIndex(0);
@@ -329,7 +329,7 @@ void TResultsPage::MaterialienClick()
     const auto& ms = doc_.Ord.Materialien;
     if (Materialien->currentIndex() < 0 || ms.empty())
         return;
-    const std::string material = OrderS(Materialien->currentText());
+    const std::string material = S(Materialien->currentText());
     shownMaterial_ = -1;
     for (std::size_t i = 0; i < ms.size(); ++i)
         if (SameTextTrim(ms[i]->Material.str(), material)) {
@@ -358,7 +358,7 @@ void TResultsPage::FillPlanList()
     if (Materialien->count() == 0 || !m)
         return;
     for (std::size_t k = 1; k <= m->Schnittplane.size(); ++k)
-        SchnittplanBox->addItem(OrderQ(SchnittplanText + " " + std::to_string(k)));
+        SchnittplanBox->addItem(Q(SchnittplanText + " " + std::to_string(k)));
     if (SchnittplanBox->count() > 0)
         SchnittplanBox->setCurrentRow(0);
     shownPlan_ = 0;
@@ -385,9 +385,9 @@ void TResultsPage::DrawCuttingPlan()
     Platte->SetPlan(&plan, m->ErgebnisWert2);
     Oberflans->SetPattern(SurfacePreviewIndex(m->ErgebnisWert2, plan.Kennzeichen));
     if (planViewOpened_) {
-        Label72->setText(OrderQ(PlanFormatCaption(plan)));
-        EditFormat->setText(OrderQ(PlanFormatText(plan)));
-        Editstuck->setText(OrderQ(PlanCountText(plan)));
+        Label72->setText(Q(PlanFormatCaption(plan)));
+        EditFormat->setText(Q(PlanFormatText(plan)));
+        Editstuck->setText(Q(PlanCountText(plan)));
     }
 }
 
@@ -430,7 +430,7 @@ void TResultsPage::FillConsumptionGrid(const std::string& Material)
             if (n < 1 || n > 12)
                 continue;
             auto* item = new QTableWidgetItem(
-                OrderQ(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n - 1)]));
+                Q(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(n - 1)]));
             if (r == totals)
                 item->setForeground(ToQColor(TotalsColour));
             MVLGrid->setItem(r, c, item);
@@ -484,8 +484,8 @@ void TResultsPage::BuildColumnMenu()
         const int n = keys[c];
         if (n < 1)
             continue;
-        QAction* a = MVLSpaltenea->addAction(OrderQ(LangText("Konfig", "MVL" + std::to_string(n))));
-        a->setObjectName(OrderQ("MVLp" + std::to_string(n)));
+        QAction* a = MVLSpaltenea->addAction(Q(LangText("Konfig", "MVL" + std::to_string(n))));
+        a->setObjectName(Q("MVLp" + std::to_string(n)));
         a->setCheckable(true);
         a->setChecked(!MVLGrid->isColumnHidden(static_cast<int>(c)));
         const int col = static_cast<int>(c);
@@ -531,7 +531,7 @@ void TBookingGroup::FillBookingList()
 {
     BuchungsMaterialien->clear();
     for (const std::string& m : velto::FillBookingList(doc_.Ord)) {
-        auto* it = new QListWidgetItem(OrderQ(m), BuchungsMaterialien);
+        auto* it = new QListWidgetItem(Q(m), BuchungsMaterialien);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
@@ -543,7 +543,7 @@ void TBookingGroup::BuchenButtonClick()
     for (int i = 0; i < BuchungsMaterialien->count(); ++i) {
         QListWidgetItem* it = BuchungsMaterialien->item(i);
         if (it->checkState() == Qt::Checked)
-            ticked.push_back(OrderS(it->text()));
+            ticked.push_back(S(it->text()));
     }
     BookMaterials(doc_.Ord, ticked, Materialbuchen->Checked(), Fullteilebuchen->Checked(), ui_);
     for (int i = 0; i < BuchungsMaterialien->count(); ++i)

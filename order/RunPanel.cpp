@@ -27,7 +27,7 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, QRect Geo, bool Bold = fals
     auto* l = new QLabel(Parent);
     l->setObjectName(QLatin1String(Name));
     l->setGeometry(Geo);
-    QFont f(OrderQ(StdFont));
+    QFont f(Q(StdFont));
     f.setBold(Bold);
     l->setFont(f);
     return l;
@@ -119,10 +119,10 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
         ShowMessage(LangText(s, k), err);
     });
     connect(&run_, &TRunController::materialStarted, this, [this](const std::string& m) {
-        OptiAktMat->setText(OrderQ(LangText("OPTI", "Fortschritt") + ": " + m));
+        OptiAktMat->setText(Q(LangText("OPTI", "Fortschritt") + ": " + m));
     });
     connect(&run_, &TRunController::secondsChanged, this,
-            [this](int s) { Label134->setText(OrderQ(SecondsToHMS(s))); });
+            [this](int s) { Label134->setText(Q(SecondsToHMS(s))); });
     connect(&run_, &TRunController::runFinished, this,
             [this](bool ok, const std::string&, const std::string& k) { OnRunFinished(ok, k); });
     ShowMessage({}, false);
@@ -134,16 +134,16 @@ void TRunPanel::ApplyLanguageTexts()
 {
     SetOrderButtonCaption(abwahl1, LangText("Auftr", "alleabwahlen"));
     SetOrderButtonCaption(ZEQRPanelClickBm3, LangText("Auftr", "RandZwKontrolle"));
-    Label20->setText(OrderQ(LangText("Auftr", "RandZwKontrolleoMat")));
-    Label11->setText(OrderQ(LangText("konfig", "Besaumung")));
-    Label19->setText(OrderQ(LangText("konfig", "Sageblattstarke")));
-    Label18->setText(OrderQ(MassText));
-    Label10->setText(OrderQ(MassText));
+    Label20->setText(Q(LangText("Auftr", "RandZwKontrolleoMat")));
+    Label11->setText(Q(LangText("konfig", "Besaumung")));
+    Label19->setText(Q(LangText("konfig", "Sageblattstarke")));
+    Label18->setText(Q(MassText));
+    Label10->setText(Q(MassText));
 }
 
 void TRunPanel::ShowMessage(const std::string& Text, bool Error)
 {
-    OptiMeldung->setText(OrderQ(Text));
+    OptiMeldung->setText(Q(Text));
     QPalette pal = OptiMeldung->palette();
     pal.setColor(QPalette::Window, Error ? QColor(Qt::red) : ToQColor(MessageColour));
     pal.setColor(QPalette::WindowText, Error ? QColor(Qt::white) : palette().color(QPalette::WindowText));
@@ -164,14 +164,14 @@ void TRunPanel::Open(const std::vector<std::string>& Materials)
     Label134->clear();
     ShowRunLines(false);
     ContrPnl->hide();
-    Label28->setText(OrderQ(LangText("Auftr", "Materiallisten")));
-    Label29->setText(OrderQ(LangText("Auftr", "Optiauswahl")));
+    Label28->setText(Q(LangText("Auftr", "Materiallisten")));
+    Label29->setText(Q(LangText("Auftr", "Optiauswahl")));
     SetOrderButtonCaption(Button3, LangText("Auftr", "Optimierens"));
     SetOrderButtonCaption(Button2, LangText("Auftr", "allewahlen"));
     SetOrderButtonCaption(Button4, LangText("FormMain", "cancel"));
     OMaterialien->clear();
     for (const std::string& m : Materials) {
-        auto* it = new QListWidgetItem(OrderQ(m), OMaterialien);
+        auto* it = new QListWidgetItem(Q(m), OMaterialien);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Checked);
     }
@@ -216,11 +216,11 @@ void TRunPanel::Button3Click()
     std::vector<std::string> ticked;
     for (int i = 0; i < OMaterialien->count(); ++i)
         if (OMaterialien->item(i)->checkState() == Qt::Checked)
-            ticked.push_back(OrderS(OMaterialien->item(i)->text()));
+            ticked.push_back(S(OMaterialien->item(i)->text()));
     ContrPnl->hide();
     ShowRunLines(true);
     Place();
-    Label134->setText(OrderQ(SecondsToHMS(0)));
+    Label134->setText(Q(SecondsToHMS(0)));
     OptiAktMat->clear();
     ShowMessage({}, false);
     OptiBar->setValue(0);
@@ -247,7 +247,7 @@ void TRunPanel::OnRunFinished(bool Success, const std::string& Key)
     Button3->setEnabled(true);
     // At the end of the material list no material is being optimised.
     if (Key == "OptiFertig" || Key == "OptiElem")
-        OptiAktMat->setText(OrderQ(LangText("OPTI", "Fortschritt") + ": "));
+        OptiAktMat->setText(Q(LangText("OPTI", "Fortschritt") + ": "));
     if (!Success) {
         if (!run_.ErrorList.empty())
             emit failedWithErrors();
@@ -265,11 +265,11 @@ void TRunPanel::ZEQRPanelClickBm3Click()
     if (!item || !item->isSelected() || run_.Running())
         return;
     const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
-    if (!OpenMarginGap(OrderS(item->text()), kerf, run_.Rand, *margin_, run_.Ui))
+    if (!OpenMarginGap(S(item->text()), kerf, run_.Rand, *margin_, run_.Ui))
         return;
-    Label27->setText(OrderQ(margin_->Material));
-    deltarand->setText(OrderQ(FormatLength(MMToDisplay(margin_->Rand))));
-    deltazwischenraum->setText(OrderQ(FormatLength(MMToDisplay(margin_->Zwischenraum))));
+    Label27->setText(Q(margin_->Material));
+    deltarand->setText(Q(FormatLength(MMToDisplay(margin_->Rand))));
+    deltazwischenraum->setText(Q(FormatLength(MMToDisplay(margin_->Zwischenraum))));
     MmInch1->SetValue(margin_->MmInch1.toDouble());
     MmInch5->SetValue(margin_->MmInch5.toDouble());
     ContrPnl->show();

@@ -6,6 +6,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 #include "common/Version.h"
 #include "controls/TouchScrollStrip.h"
@@ -39,9 +40,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s) { return OrderQ(s); }
-std::string S(const QString& s) { return OrderS(s); }
 
 bool IsArrow(int key)
 {

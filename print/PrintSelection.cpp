@@ -2,6 +2,7 @@
 
 #include "common/Language.h"
 #include "common/LineReader.h"
+#include "common/QtText.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -26,8 +27,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name, QRect geo)
 {
