@@ -266,12 +266,21 @@ void TFormMain::MMAMSOrdoffnenClick()
     std::string chosen;
     bool picked = false;
     if (ChooseFiles) {
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the freeing of the vector's strings for a free of the local
+// string they were copied into (a false positive of -Wfree-nonheap-object).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
         std::vector<std::string> files;
         picked = ChooseFiles(title, Stucklistenpfad, OpenSORDFilter, false, files) && !files.empty()
                  && !files.front().empty();
         if (picked)
             chosen = files.front();
     } else {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         picked = TouchChooseOne(this, true, title, Stucklistenpfad, OpenSORDFilter, chosen);
     }
     if (picked) {

@@ -170,7 +170,16 @@ std::string CommitIntegerText(const std::string& Text, const std::string& Rememb
     }
     std::string t = TrimText(Text);
     if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 sees an impossible overlap in the inlined copy of std::string's
+// assignment (a false positive of -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         t = "0";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     int v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size())

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
-# Windows are tested headless.
+# Installs what is missing, builds, and runs every test through CTest
+# (preset "release"). Windows are tested headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --preset release --parallel "${JOBS:-$(nproc)}"

@@ -3,9 +3,8 @@
 #
 #   tests/fuzz/run_fuzzers.sh BUILD_DIR SECONDS [fuzz_ncr ...]
 #
-# BUILD_DIR is a fuzzing build:
-#   CC=clang CXX=clang++ cmake -B build-fuzz -G Ninja -DVELTO_FUZZ=ON
-#   ninja -C build-fuzz fuzzers
+# BUILD_DIR is a fuzzing build (clang), preset "fuzz" of CMakePresets.json:
+#   cmake --preset fuzz && cmake --build --preset fuzz
 # Each harness keeps its corpus in BUILD_DIR/fuzz-corpus/<harness>, seeded
 # the first time from the test fixtures and shipped data; crashes go to
 # BUILD_DIR/fuzz-crashes/<harness>/. Exit status 1 when a harness failed.

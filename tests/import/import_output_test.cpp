@@ -137,9 +137,11 @@ TEST(ImportOutput, MergeKeepsTheFileAndReplacesCounts)
                               "Eiche;2800;2070;5\r\nEiche;3000;2000;2\r\n");
     const auto old = linesOf(before);
     ASSERT_EQ(lines.size(), old.size());
-    for (std::size_t i = 0; i < old.size(); ++i)
-        if (i != 14)
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (i != 14) {
             EXPECT_EQ(lines[i], old[i]);
+        }
+    }
     EXPECT_EQ(lines[14], "M28000 20700 50 1 100 100 100 100 0 0 \"Std\"");
 
     // Fixed columns with a board length: new sizes are appended.
