@@ -244,31 +244,16 @@ namespace {
 
 constexpr const char* JournalTag = "velto-file-group 1";
 
-// A journal names the files of its own folder by name; a file elsewhere
-// (written through a link) by its path.
-std::string journalEntry(const std::string& journalFolder, const std::string& path)
-{
-    return folderPart(path) == journalFolder ? fileNamePart(path) : path;
-}
-
-std::string entryPath(const std::string& journalFolder, const std::string& entry)
-{
-    return entry.find('/') == std::string::npos ? joinPath(journalFolder, entry) : entry;
-}
-
-// The temporary file of the safe writer for target: ".<name>.<suffix>.tmp"
-// in the target's folder, the suffix being letters and digits.
+// The temporary file of the safe writer for target: ".<name>.<suffix>.tmp",
+// the suffix being letters and digits. Both are plain names.
 bool isTempNameOf(const std::string& temp, const std::string& target)
 {
-    if (folderPart(temp) != folderPart(target))
+    const std::string prefix = "." + target + ".";
+    if (temp.size() <= prefix.size() + 4 || temp.compare(0, prefix.size(), prefix) != 0
+        || temp.compare(temp.size() - 4, 4, ".tmp") != 0)
         return false;
-    const std::string t = fileNamePart(temp);
-    const std::string prefix = "." + fileNamePart(target) + ".";
-    if (t.size() <= prefix.size() + 4 || t.compare(0, prefix.size(), prefix) != 0
-        || t.compare(t.size() - 4, 4, ".tmp") != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < t.size() - 4; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(t[i])))
+    for (std::size_t i = prefix.size(); i < temp.size() - 4; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(temp[i])))
             return false;
     return true;
 }
@@ -313,12 +298,15 @@ bool readWholeFile(const std::string& path, std::string& out)
     }
 }
 
+// A journal names only plain file names of its own folder, so that a
+// journal someone else put there cannot make a save rename, replace or
+// remove anything elsewhere.
 struct JournalLine {
     char kind; // 'R' rename, 'D' remove
-    std::string from, to;
+    std::string from, to; // names in the journal's folder
 };
 
-bool parseJournal(const std::string& text, const std::string& folder, std::vector<JournalLine>& lines)
+bool parseJournal(const std::string& text, std::vector<JournalLine>& lines)
 {
     std::size_t p = 0;
     bool first = true;
@@ -340,21 +328,62 @@ bool parseJournal(const std::string& text, const std::string& folder, std::vecto
         JournalLine j{line[0], {}, {}};
         const std::size_t t2 = line.find('\t', 2);
         if (j.kind == 'R' && t2 != std::string::npos) {
-            j.from = entryPath(folder, line.substr(2, t2 - 2));
-            j.to = entryPath(folder, line.substr(t2 + 1));
-            if (!isTempNameOf(j.from, j.to))
+            j.from = line.substr(2, t2 - 2);
+            j.to = line.substr(t2 + 1);
+            if (!isPlainFileName(j.to) || !isPlainFileName(j.from) || !isTempNameOf(j.from, j.to))
                 return false;
         } else if (j.kind == 'D' && t2 == std::string::npos) {
-            const std::string name = line.substr(2);
-            if (!isPlainFileName(name) || name[0] == '.')
+            j.from = line.substr(2);
+            if (!isPlainFileName(j.from) || j.from[0] == '.')
                 return false;
-            j.from = joinPath(folder, name);
         } else {
             return false;
         }
         lines.push_back(std::move(j));
     }
     return !first;
+}
+
+// What a journal may act on in its folder (dfd): a file it renames is a
+// plain file (a link would be moved in as the order's file and lead the
+// next save elsewhere), and so is the file it replaces; a file it removes
+// is a plain file or a link (removing a link leaves what it names alone).
+// Names that no longer exist are done already.
+bool journalTargetsAreSafe(int dfd, const std::vector<JournalLine>& lines)
+{
+    auto kindOf = [dfd](const std::string& name, mode_t& type) {
+        struct stat st;
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT;
+        type = st.st_mode & S_IFMT;
+        return true;
+    };
+    for (const JournalLine& j : lines) {
+        mode_t from = 0, to = 0;
+        if (!kindOf(j.from, from))
+            return false;
+        if (j.kind == 'R' && (!kindOf(j.to, to) || (from != 0 && from != S_IFREG) || (to != 0 && to != S_IFREG)))
+            return false;
+        if (j.kind == 'D' && from != 0 && from != S_IFREG && from != S_IFLNK)
+            return false;
+    }
+    return true;
+}
+
+// Renames (those not yet done), then removals, relative to the folder.
+bool replayJournal(int dfd, const std::vector<JournalLine>& lines)
+{
+    for (const JournalLine& j : lines) {
+        struct stat st;
+        if (j.kind == 'R' && ::fstatat(dfd, j.from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && ::renameat(dfd, j.from.c_str(), dfd, j.to.c_str()) != 0)
+            return false;
+    }
+    ::fsync(dfd);
+    for (const JournalLine& j : lines)
+        if (j.kind == 'D' && ::unlinkat(dfd, j.from.c_str(), 0) != 0 && errno != ENOENT)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -388,8 +417,12 @@ bool SafeFileGroup::commit()
         return false;
     const std::string folder = folderPart(journal_);
     std::string text = std::string(JournalTag) + "\n";
+    // A file reached through a link into another folder is staged there;
+    // the journal does not name it (it names only files of its own folder),
+    // so a save killed before its rename below keeps that file's old version.
     for (const auto& w : staged_)
-        text += "R\t" + journalEntry(folder, w->tempName()) + "\t" + journalEntry(folder, w->fileName()) + "\n";
+        if (folderPart(w->fileName()) == folder)
+            text += "R\t" + fileNamePart(w->tempName()) + "\t" + fileNamePart(w->fileName()) + "\n";
     for (const std::string& r : removals_)
         if (folderPart(r) == folder)
             text += "D\t" + fileNamePart(r) + "\n";
@@ -414,25 +447,21 @@ bool finishFileGroup(const std::string& journalName)
     if (::lstat(journalName.c_str(), &js) != 0)
         return errno == ENOENT;
     std::string text;
-    if (!readWholeFile(journalName, text))
+    std::vector<JournalLine> lines;
+    if (!S_ISREG(js.st_mode) || !readWholeFile(journalName, text) || !parseJournal(text, lines))
         return false;
     const std::string folder = folderPart(journalName);
-    std::vector<JournalLine> lines;
-    if (!parseJournal(text, folder, lines))
+    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
         return false;
-    for (const JournalLine& j : lines) {
-        struct stat st;
-        if (j.kind == 'R' && ::lstat(j.from.c_str(), &st) == 0 && ::rename(j.from.c_str(), j.to.c_str()) != 0)
-            return false;
-    }
-    syncFolder(folder);
-    for (const JournalLine& j : lines)
-        if (j.kind == 'D' && ::unlink(j.from.c_str()) != 0 && errno != ENOENT)
-            return false;
-    if (::unlink(journalName.c_str()) != 0 && errno != ENOENT)
-        return false;
-    syncFolder(folder);
-    return true;
+    // A journal that names anything unsafe is left as it is, and so is
+    // everything it names.
+    const bool done = journalTargetsAreSafe(dfd, lines) && replayJournal(dfd, lines)
+        && (::unlinkat(dfd, fileNamePart(journalName).c_str(), 0) == 0 || errno == ENOENT);
+    if (done)
+        ::fsync(dfd);
+    ::close(dfd);
+    return done;
 }
 
 void tidyFolder(const std::string& folder, int olderThanSeconds)
@@ -458,10 +487,10 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
             continue;
         std::string text;
         std::vector<JournalLine> lines;
-        if (readWholeFile(path, text) && parseJournal(text, dir, lines))
+        if (readWholeFile(path, text) && parseJournal(text, lines))
             for (const JournalLine& l : lines)
                 if (l.kind == 'R')
-                    needed.insert(fileNamePart(l.from));
+                    needed.insert(l.from);
     }
     const std::time_t now = std::time(nullptr);
     for (const std::string& t : temps) {

@@ -72,7 +72,9 @@ bool isWriteProtected(const std::string& fileName);
 // written (atomically) that lists the renames and removals, then the renames
 // and removals are done and the journal removed. A save killed before the
 // journal exists leaves every old file; one killed after it is completed by
-// finishFileGroup() when the files are next read or written.
+// finishFileGroup() when the files are next read or written. A file reached
+// through a link into another folder is replaced with the group but is not
+// in the journal, which names only files of its own folder.
 class SafeFileGroup {
 public:
     // journalName: a hidden file in the folder of the group's files.
@@ -104,7 +106,9 @@ private:
 
 // Completes a group commit that was interrupted: the renames and removals
 // of the journal are carried out and the journal removed. Without a journal
-// nothing happens. False when the journal could not be completed.
+// nothing happens. False when the journal could not be completed, and when
+// it names anything but plain files of its own folder (a path, a link): such
+// a journal is left as it is, and so is every file it names.
 bool finishFileGroup(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: completes the journals of file

@@ -8,6 +8,9 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -134,6 +137,102 @@ TEST(SafeFileGroup, TidyingRemovesStaleTemporariesOnly)
     makeOld(other.file(stale), 3600);
     ASSERT_TRUE(writeFileAtomic(other.file("neu.txt"), "neu"));
     EXPECT_EQ(entries(other.path()), std::vector<std::string>{"neu.txt"});
+}
+
+// Journals someone else put into a folder: the first save into that folder
+// replays the journals it finds there, so a journal must not reach beyond
+// its folder nor bring a link in.
+TEST(SafeFileGroup, JournalsReachNoFileOutsideTheirFolder)
+{
+    const std::string tmp = ".target.abcdefghi.tmp";
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::function<void(const std::string& work, const std::string& elsewhere)> setup;
+    };
+    const Case cases[] = {
+        {"absolute paths", "R\t@/" + tmp + "\t@/target\n", {}},
+        {"parent folder", "R\t../elsewhere/" + tmp + "\t../elsewhere/target\n", {}},
+        {"another folder", "R\tsub/" + tmp + "\tsub/target\n",
+         [&](const std::string& work, const std::string&) {
+             QDir(QString::fromStdString(work)).mkdir("sub");
+             writeBytes(work + "sub/" + tmp, "fremd");
+             writeBytes(work + "sub/target", "bleibt");
+         }},
+        {"removal outside", "D\t../elsewhere/target\nD\t@/neighbour\n", {}},
+        {"temporary is a link leaving the folder", "R\t" + tmp + "\ttarget\n",
+         [&](const std::string& work, const std::string& elsewhere) {
+             ASSERT_EQ(::symlink((elsewhere + "neighbour").c_str(), (work + tmp).c_str()), 0);
+         }},
+        {"target is a link leaving the folder", "R\t" + tmp + "\ttarget\n",
+         [&](const std::string& work, const std::string& elsewhere) {
+             writeBytes(work + tmp, "fremd");
+             ::unlink((work + "target").c_str());
+             ASSERT_EQ(::symlink((elsewhere + "target").c_str(), (work + "target").c_str()), 0);
+         }},
+        // One safe line does not carry an unsafe one.
+        {"safe and unsafe lines", "R\t" + tmp + "\ttarget\nD\t@/neighbour\n",
+         [&](const std::string& work, const std::string&) { writeBytes(work + tmp, "fremd"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        const std::string work = root.file("work/"), elsewhere = root.file("elsewhere/");
+        QDir(QString::fromStdString(root.path())).mkpath("work");
+        QDir(QString::fromStdString(root.path())).mkpath("elsewhere");
+        writeBytes(elsewhere + tmp, "fremd");
+        writeBytes(elsewhere + "target", "bleibt");
+        writeBytes(elsewhere + "neighbour", "nachbar");
+        writeBytes(work + "target", "eigen");
+        if (c.setup)
+            c.setup(work, elsewhere);
+        std::string journal = "velto-file-group 1\n" + c.journal;
+        for (std::size_t at; (at = journal.find('@')) != std::string::npos;)
+            journal.replace(at, 1, root.path() + "elsewhere");
+        writeBytes(work + ".target.journal", journal);
+        const auto before = entries(work);
+
+        EXPECT_FALSE(finishFileGroup(work + ".target.journal"));
+        tidyFolder(work);
+        // A save into the folder replays its journals first.
+        ASSERT_TRUE(writeFileAtomic(work + "other.txt", "neu"));
+
+        EXPECT_EQ(entries(elsewhere), (std::vector<std::string>{tmp, "neighbour", "target"}));
+        EXPECT_EQ(readBytes(elsewhere + tmp), "fremd");
+        EXPECT_EQ(readBytes(elsewhere + "target"), "bleibt");
+        EXPECT_EQ(readBytes(elsewhere + "neighbour"), "nachbar");
+        std::vector<std::string> after = entries(work);
+        after.erase(std::find(after.begin(), after.end(), "other.txt"));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(readBytes(work + ".target.journal"), journal);
+        if (QFileInfo::exists(QString::fromStdString(work + "sub/target"))) {
+            EXPECT_EQ(readBytes(work + "sub/target"), "bleibt");
+        }
+        const QFileInfo target(QString::fromStdString(work + "target"));
+        if (target.isSymLink()) {
+            EXPECT_EQ(target.symLinkTarget().toStdString(), elsewhere + "target");
+        } else {
+            EXPECT_EQ(readBytes(work + "target"), "eigen");
+        }
+    }
+}
+
+// An order file that is a link into another folder is still saved through
+// the link with the rest of its group.
+TEST(SafeFileGroup, FileReachedThroughALinkIsReplacedWithItsGroup)
+{
+    TempFolder work, elsewhere;
+    writeBytes(elsewhere.file("a.S02"), "alt 2");
+    ASSERT_EQ(::symlink(elsewhere.file("a.S02").c_str(), work.file("a.S02").c_str()), 0);
+    writeBytes(work.file("a.S01"), "alt 1");
+    SafeFileGroup g(work.file(".a.journal"));
+    ASSERT_TRUE(g.add(work.file("a.S01"), "neu 1"));
+    ASSERT_TRUE(g.add(work.file("a.S02"), "neu 2"));
+    ASSERT_TRUE(g.commit());
+    EXPECT_EQ(readBytes(work.file("a.S01")), "neu 1");
+    EXPECT_EQ(readBytes(work.file("a.S02")), "neu 2");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(work.file("a.S02"))).isSymLink());
+    EXPECT_EQ(entries(elsewhere.path()), std::vector<std::string>{"a.S02"});
 }
 
 TEST(SafeFile, WriteProtectedFilesAreNotReplacedByTheIniStore)
