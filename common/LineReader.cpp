@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -121,42 +122,94 @@ std::size_t findTag(const std::string& line, const std::string& tag, std::size_t
 
 // ---- Line reader ----
 
+namespace {
+
+// The end of the line that starts at From: End is its first line-end
+// character, Next the start of the next line. False when Text ends before
+// the end is certain: no line end yet, or carriage returns up to the end of
+// Text that a line feed may still follow (AtEnd: nothing follows, so they
+// end the line alone).
+bool findLineEnd(std::string_view Text, std::size_t From, bool AtEnd, std::size_t& End, std::size_t& Next)
+{
+    const std::size_t p = Text.find_first_of("\r\n", From);
+    if (p == npos)
+        return false;
+    End = p;
+    std::size_t q = p;
+    while (q < Text.size() && Text[q] == '\r')
+        ++q;
+    if (q < Text.size() && Text[q] == '\n')
+        Next = q + 1;
+    else if (q < Text.size() || AtEnd)
+        Next = p + 1;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 int ReadFileLine(int Handle, std::string& Line)
 {
     Line.clear();
     std::string raw;
-    const bool seekable = ::lseek(Handle, 0, SEEK_CUR) != static_cast<off_t>(-1);
-    char buf[4096];
-    for (;;) {
-        // A file that cannot seek is read byte by byte, so that nothing past
-        // the line end is taken from it.
-        const std::size_t want = seekable ? sizeof buf : 1;
-        const ssize_t n = ::read(Handle, buf, want);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (n == 0)
-            break;
-        const void* lf = std::memchr(buf, '\n', static_cast<std::size_t>(n));
-        if (lf != nullptr) {
-            const std::size_t take = static_cast<const char*>(lf) - buf + 1;
-            raw.append(buf, take);
-            if (take < static_cast<std::size_t>(n))
-                ::lseek(Handle, -static_cast<off_t>(static_cast<std::size_t>(n) - take), SEEK_CUR);
-            break;
-        }
-        raw.append(buf, static_cast<std::size_t>(n));
-    }
-    const int consumed = static_cast<int>(raw.size());
     std::string bytes;
-    bytes.reserve(raw.size());
-    for (char c : raw)
-        if (c != '\r' && c != '\n')
-            bytes.push_back(c);
+    if (::lseek(Handle, 0, SEEK_CUR) == static_cast<off_t>(-1)) {
+        // A file that cannot seek is read byte by byte, so that nothing past
+        // the line feed is taken from it; its carriage returns are dropped.
+        char c;
+        for (;;) {
+            const ssize_t n = ::read(Handle, &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            raw.push_back(c);
+            if (c == '\n')
+                break;
+            if (c != '\r')
+                bytes.push_back(c);
+        }
+    } else {
+        std::size_t scan = 0, end = 0, next = 0;
+        bool found = false;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(Handle, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            raw.append(buf, static_cast<std::size_t>(n));
+            if ((found = findLineEnd(raw, scan, false, end, next)))
+                break;
+            // Nothing decided yet: go on after the text without line ends,
+            // or at the carriage returns that a line feed may still follow.
+            scan = std::min(raw.find('\r', scan), raw.size());
+        }
+        if (!found && !findLineEnd(raw, scan, true, end, next))
+            end = next = raw.size();
+        // Give back what was read past the line end.
+        if (next < raw.size())
+            ::lseek(Handle, -static_cast<off_t>(raw.size() - next), SEEK_CUR);
+        raw.resize(next);
+        bytes = raw.substr(0, end);
+    }
     Line = decodeCodePage(bytes, systemCodePage());
-    return consumed;
+    return static_cast<int>(raw.size());
+}
+
+std::vector<std::string> SplitLines(std::string_view Bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0, end = 0, next = 0;
+    while (from < Bytes.size()) {
+        if (!findLineEnd(Bytes, from, true, end, next))
+            end = next = Bytes.size();
+        lines.emplace_back(Bytes.substr(from, end - from));
+        from = next;
+    }
+    return lines;
 }
 
 // ---- Positional field parsers ----
@@ -377,12 +430,20 @@ int GetLabelInt(int N, int Default, const std::string& Text)
 
 Currency TextToCurr(const std::string& Text)
 {
+    Currency v;
+    TryTextToCurr(Text, v);
+    return v;
+}
+
+bool TryTextToCurr(const std::string& Text, Currency& Value)
+{
+    Value = Currency();
     std::string t;
     for (char c : Text)
         if (c != ' ')
             t.push_back(c);
     if (t.empty())
-        return Currency();
+        return false;
     bool negative = false;
     std::size_t i = 0;
     if (t[0] == '-') {
@@ -404,18 +465,18 @@ Currency TextToCurr(const std::string& Text)
         const char c = t[i];
         if (c == ',' || c == '.') {
             if (point)
-                return Currency();
+                return false;
             point = true;
             continue;
         }
         if (!isDigit(c))
-            return Currency(); // another character, or a minus not first
+            return false; // another character, or a minus not first
         anyDigit = true;
         const int d = c - '0';
         if (!point) {
             whole = whole * 10 + d;
             if (whole > limit)
-                return Currency();
+                return false;
         } else if (fracDigits < 4) {
             frac = frac * 10 + d;
             ++fracDigits;
@@ -426,24 +487,34 @@ Currency TextToCurr(const std::string& Text)
         }
     }
     if (!anyDigit)
-        return Currency();
+        return false;
     for (; fracDigits < 4; ++fracDigits)
         frac *= 10;
     i128 raw = whole * Currency::Scale + frac;
     if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (raw % 2) != 0)))
         raw += 1;
     if (raw > limit)
-        return Currency();
-    return Currency::fromRaw(static_cast<std::int64_t>(negative ? -raw : raw));
+        return false;
+    Value = Currency::fromRaw(static_cast<std::int64_t>(negative ? -raw : raw));
+    return true;
 }
 
 int StrToIntStrict(const std::string& Text)
 {
-    const std::string t = TrimText(Text);
-    if (t.empty() || t[0] == '+')
-        return 0;
     int v = 0;
-    return tryStrToInt(t, v) ? v : 0;
+    TryStrToIntStrict(Text, v);
+    return v;
+}
+
+bool TryStrToIntStrict(const std::string& Text, int& Value)
+{
+    Value = 0;
+    const std::string t = TrimText(Text);
+    if (t.empty() || t[0] == '+' || !tryStrToInt(t, Value)) {
+        Value = 0;
+        return false;
+    }
+    return true;
 }
 
 bool TextToBool(const std::string& Text)

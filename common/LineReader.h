@@ -15,18 +15,31 @@
 #include "common/Currency.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velto {
 
 // ---- Line reader ----
 
+// Where a line ends: at a line feed together with any carriage returns
+// right before it (CR LF, also CR CR LF), or at a carriage return that no
+// line feed follows (files from systems that end lines with CR alone; a
+// lone CR inside a CR LF file ends its line as well).
+
 // Reads the open file (a file descriptor) up to and including the next line
-// feed, drops every carriage return and the line feed, and decodes the line
-// from the system code page. Returns the number of bytes consumed, 0 at the
-// end of the file (or on a read error). A last line without a line feed is
-// returned with its byte count; an empty line returns 1 or 2 with an empty
-// Line. The file position ends right after the consumed bytes.
+// end, drops the line end and decodes the line from the system code page.
+// Returns the number of bytes consumed, 0 at the end of the file (or on a
+// read error). A last line without a line end is returned with its byte
+// count; an empty line returns 1 or 2 with an empty Line. The file position
+// ends right after the consumed bytes. A file that cannot seek (a pipe)
+// cannot give back the byte after a carriage return: there a carriage
+// return that no line feed follows is dropped.
 int ReadFileLine(int Handle, std::string& Line);
+
+// The lines of text read whole, each without its line end, empty lines
+// included; a line end at the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view Bytes);
 
 // ---- Positional field parsers: each advances FieldNo by one ----
 
@@ -89,9 +102,13 @@ int GetLabelInt(int N, int Default, const std::string& Text);
 // two decimal points, a minus that is not first, a lone sign or point, any
 // other character, or a value out of range: 0.
 Currency TextToCurr(const std::string& Text);
+// The same, false (Value 0) where TextToCurr falls back to 0.
+bool TryTextToCurr(const std::string& Text, Currency& Value);
 // Outer blanks removed; decimal digits with an optional leading minus,
 // within 32 bits; anything else: 0.
 int StrToIntStrict(const std::string& Text);
+// The same, false (Value 0) where StrToIntStrict falls back to 0.
+bool TryStrToIntStrict(const std::string& Text, int& Value);
 // True for "true" in any letter case (not trimmed) or "1" after trimming.
 bool TextToBool(const std::string& Text);
 // Equal after trimming both (characters up to and including the blank) and

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <variant>
+#include <vector>
 
 using namespace velto;
 
@@ -57,6 +58,49 @@ TEST(LineReader, ReadsLinesWithCrLfLfEmptyLinesAndNoFinalLineFeed)
     EXPECT_EQ(line, "cd");
     EXPECT_EQ(ReadFileLine(p[0], line), 0);
     ::close(p[0]);
+}
+
+// Line ends of files from other systems: CR alone ends a line as LF and
+// CR LF do, also inside a CR LF file; CR CR LF is one line end.
+TEST(LineReader, CarriageReturnsAloneEndLines)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::string longLine(4095, 'x'); // puts the CR at the end of the first read
+    const Case cases[] = {
+        {"CR only", "a 1\rb 2\r\rc", {"a 1", "b 2", "", "c"}},
+        {"lone CR in CR LF", "a\r\nb\rc\r\nd\r\n", {"a", "b", "c", "d"}},
+        {"CR CR LF", "a\r\r\nb\n", {"a", "b"}},
+        {"CR at the end", "a\r", {"a"}},
+        {"CR LF across a read", longLine + "\r\nb\r\n", {longLine, "b"}},
+        {"CR alone across a read", longLine + "\rb", {longLine, "b"}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitLines(c.bytes), c.lines);
+        const std::string path = dir.path().toStdString() + "/cr.txt";
+        {
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            f << c.bytes;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::vector<std::string> read;
+        std::size_t consumed = 0;
+        std::string line;
+        for (int n; (n = ReadFileLine(fd, line)) > 0;) {
+            read.push_back(line);
+            consumed += static_cast<std::size_t>(n);
+            EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(consumed));
+        }
+        ::close(fd);
+        EXPECT_EQ(read, c.lines);
+        EXPECT_EQ(consumed, c.bytes.size());
+    }
 }
 
 // One line read field by field, as the file readers do.
