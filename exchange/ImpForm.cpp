@@ -23,32 +23,38 @@ TFormImp::TFormImp(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 
 void TFormImp::FormCreate()
 {
-    resize(660, 420);
+    resize(660, 560);
 
-    auto label = [this](const char* name, int x, const std::string& text) {
+    auto label = [this](const char* name, int x, int y, int width, const std::string& text) {
         auto* l = new QLabel(QString::fromStdString(text), this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(x, 8, 200, 20);
+        l->setGeometry(x, y, width, 20);
         return l;
     };
-    auto list = [this](const char* name, int x) {
+    auto list = [this](const char* name, int x, int y, int width, int height) {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(x, 32, 200, 300);
+        l->setGeometry(x, y, width, height);
         // Display only.
         l->setEnabled(false);
         return l;
     };
-    Label1 = label("Label1", 8, LangText("FormMain", "choosedFiles"));
-    Label2 = label("Label2", 224, LangText("FormMain", "auftrage"));
-    Label3 = label("Label3", 440, LangText("FormMain", "Materialien"));
-    Importdateien = list("Importdateien", 8);
-    Auftrage = list("Auftrage", 224);
-    Materialien = list("Materialien", 440);
+    Label1 = label("Label1", 8, 8, 200, LangText("FormMain", "choosedFiles"));
+    Label2 = label("Label2", 224, 8, 200, LangText("FormMain", "auftrage"));
+    Label3 = label("Label3", 440, 8, 200, LangText("FormMain", "Materialien"));
+    Label4 = label("Label4", 8, 340, 632, ImportTextSkippedRows());
+    Importdateien = list("Importdateien", 8, 32, 200, 300);
+    Auftrage = list("Auftrage", 224, 32, 200, 300);
+    Materialien = list("Materialien", 440, 32, 200, 300);
+    NichtUebernommen = list("NichtUebernommen", 8, 364, 516, 180);
+    // A long list is read by scrolling, although the list takes no input.
+    NichtUebernommen->setEnabled(true);
+    NichtUebernommen->setFocusPolicy(Qt::NoFocus);
+    NichtUebernommen->setSelectionMode(QAbstractItemView::NoSelection);
 
     ZeqaTast1 = new TZEQRPanelClickBm(this);
     ZeqaTast1->setObjectName(QStringLiteral("ZeqaTast1"));
-    ZeqaTast1->setGeometry(540, 348, 100, 50);
+    ZeqaTast1->setGeometry(540, 494, 100, 50);
     ZeqaTast1->SetRBorderStyle(r3D);
     ZeqaTast1->SetColor(ButtonColor);
     ZeqaTast1->FontColor = clWhite;
@@ -105,10 +111,14 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
             FillOrderList();
             for (const auto& m : run_.Materialien)
                 Materialien->addItem(QString::fromStdString(m->Material.str()));
-            run_.WriteMaterials(this);
-            run_.WriteOrders(this);
-            // Renamed materials show their new names.
-            FillOrderList();
+            for (const TSkippedRow& r : run_.SkippedRows)
+                NichtUebernommen->addItem(QString::fromStdString(SkippedRowText(r)));
+            if (run_.ConfirmSkippedRows(this)) {
+                run_.WriteMaterials(this);
+                run_.WriteOrders(this);
+                // Renamed materials show their new names.
+                FillOrderList();
+            }
         }
     }
 

@@ -1,7 +1,8 @@
 // The import window: reads parts lists through an import driver and writes
 // order and material files. An MDI child of the main window, placed at 0, 0
-// and not maximised. It shows the chosen files, the orders found and the
-// materials found, and an OK button that closes it once the run is over.
+// and not maximised. It shows the chosen files, the orders found, the
+// materials found and the rows not imported, and an OK button that closes
+// it once the run is over.
 // The run itself is TImportRun; the window answers its questions with its
 // message box and its two save dialogs.
 #pragma once
@@ -41,9 +42,13 @@ public:
     QLabel* Label1 = nullptr; // chosen files
     QLabel* Label2 = nullptr; // orders
     QLabel* Label3 = nullptr; // materials
+    QLabel* Label4 = nullptr; // rows not imported
     QListWidget* Importdateien = nullptr;
     QListWidget* Auftrage = nullptr;
     QListWidget* Materialien = nullptr;
+    // Every row the run does not take, with its file, line and reason;
+    // filled before the run asks whether to import the rest.
+    QListWidget* NichtUebernommen = nullptr;
     TZEQRPanelClickBm* ZeqaTast1 = nullptr;
     TZEQBox* ZEQBox1 = nullptr;
     TZEQTouchDlg* SaveOrdDialog = nullptr;

@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/Units.h"
 #include "common/Version.h"
+#include "kernel/KalviInterface.h"
 #include "order/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/CodePage.h"
@@ -18,12 +19,15 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace velto {
 
@@ -46,23 +50,33 @@ bool readBytes(const std::string& Path, std::string& Out)
     return !in.bad();
 }
 
-// The non-empty lines of a file's bytes, every CR dropped.
-std::vector<std::string> splitLines(const std::string& Bytes)
+// A file with a byte-order mark is UTF-8 or UTF-16 text: it is converted to
+// the code page the driver reads, so that fixed columns count characters
+// as in any other input (a character the page lacks becomes '?'). Without a
+// mark the bytes are in that code page already. NUL bytes are no text of
+// either kind (UTF-16 without a mark, or a file that is not text at all):
+// false then.
+bool toInputCodePage(std::string& Bytes, int CodePage)
 {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (char c : Bytes) {
-        if (c == '\n') {
-            if (!cur.empty())
-                lines.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(cur);
-    return lines;
+    auto convert = [&](QStringConverter::Encoding Encoding, std::size_t Mark) {
+        QStringDecoder decoder(Encoding);
+        const QString text = decoder.decode(QByteArrayView(Bytes.data() + Mark, Bytes.size() - Mark));
+        Bytes = encodeCodePage(text.toStdString(), CodePage);
+    };
+    if (Bytes.starts_with("\xEF\xBB\xBF"))
+        convert(QStringConverter::Utf8, 3);
+    else if (Bytes.starts_with("\xFF\xFE"))
+        convert(QStringConverter::Utf16LE, 2);
+    else if (Bytes.starts_with("\xFE\xFF"))
+        convert(QStringConverter::Utf16BE, 2);
+    return Bytes.find('\0') == std::string::npos;
+}
+
+// Texts as SameTextTrim compares them (trimmed, without regard to letter
+// case), to look them up instead of comparing with each.
+std::string sameTextKey(const std::string& Text)
+{
+    return QString::fromStdString(TrimText(Text)).toCaseFolded().toStdString();
 }
 
 bool semicolonsOnly(const std::string& Line)
@@ -172,6 +186,12 @@ std::string baseOf(const std::string& Path)
 
 std::string ImportTextNoConversion() { return LangText("FORMMAIN", "ImpKeineKonvertierung"); }
 std::string ImportTextNoMaterial() { return LangText("FORMMAIN", "ImpOhneMaterial"); }
+std::string ImportTextSkippedRows() { return LangText("FORMMAIN", "ImpNichtUebernommen"); }
+
+std::string SkippedRowText(const TSkippedRow& Row)
+{
+    return Row.File + ", " + LangText("FORMMAIN", "ImpZeile") + " " + std::to_string(Row.Line) + ": " + Row.Reason;
+}
 
 // ---- Driver and converter ----
 
@@ -545,14 +565,64 @@ void TImportRun::readElementLine()
 
     lastPlakb_ = E.Plakb.str();
     haveElement_ = true;
-    // An element without a finished size is dropped, and its block with it:
-    // the next element takes its number, so the block would name the wrong
-    // element.
-    if (E.Zuslange.raw == 0 || E.Zusbreite.raw == 0)
+    // A row whose size or count cannot be planned (a size of 0 among them)
+    // is listed and dropped, and its block with it: the next element takes
+    // its number, so the block would name the wrong element.
+    std::string why;
+    for (const std::string& problem : {lengthProblem(IFZuslange, E.Zuslange), lengthProblem(IFZusbreite, E.Zusbreite),
+                                       countProblem(IFStuck)})
+        if (!problem.empty())
+            why += (why.empty() ? "" : "; ") + problem;
+    if (!why.empty()) {
+        SkippedRows.push_back({row_.File, row_.Line, why});
         return;
+    }
     if (block)
         Blocke.push_back(std::move(block));
     Elemente.push_back(std::move(elem));
+    elementRows_.push_back(row_);
+}
+
+// Why a size the row gives cannot be planned; empty when it can. The
+// kernel takes sizes of at least a tenth of a millimetre up to its limit.
+std::string TImportRun::lengthProblem(int Field, Currency Value) const
+{
+    const TImpDat& d = STKLDef[static_cast<std::size_t>(Field)];
+    TImpDat unscaled = d;
+    unscaled.Factor = Currency::fromInt(1);
+    const std::string text = GetFieldValue(unscaled);
+    Currency parsed;
+    if (!text.empty() && !TryTextToCurr(text, parsed))
+        return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineZahl");
+    if (Value.raw == 0)
+        return d.Name + " " + LangText("FORMMAIN", text.empty() ? "ImpFehlt" : "ImpIstNull");
+    if (Value.toTenths() <= 0 || Value.toTenths() > KalviGrossteLange) {
+        auto mm = [](Currency v) { return ShortestCurrencyText(v, DecimalSeparator()) + " mm"; };
+        const std::string low = ShortestCurrencyText(Currency::fromRaw(Currency::Scale / 10), DecimalSeparator());
+        return d.Name + " " + mm(Value) + " (" + LangText("FORMMAIN", "ImpErlaubt") + " " + low + " \u2026 "
+            + mm(Currency::fromRaw(std::int64_t{KalviGrossteLange} * (Currency::Scale / 10))) + ")";
+    }
+    return {};
+}
+
+// Why the row's count cannot be planned; empty when it can. A count of 0
+// (or none) is taken: the row stays in the order and is not cut.
+std::string TImportRun::countProblem(int Field) const
+{
+    const TImpDat& d = STKLDef[static_cast<std::size_t>(Field)];
+    const std::string text = GetFieldValue(d);
+    int value = 0;
+    if (text.empty() || TryStrToIntStrict(text, value)) {
+        if (value >= 0 && value <= KalviGrossteAnzahl)
+            return {};
+    } else {
+        const std::size_t first = text[0] == '-' ? 1 : 0;
+        const bool digits = text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos;
+        if (!digits)
+            return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineGanzeZahl");
+    }
+    return d.Name + " " + text + " (" + LangText("FORMMAIN", "ImpErlaubt") + " 0 \u2026 "
+        + std::to_string(KalviGrossteAnzahl) + ")";
 }
 
 void TImportRun::readMaterialLine(bool HaveMaterialList)
@@ -609,21 +679,45 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     mat->Drehbarkeit = StrToIntStrict(matValue(IMMDrehbar)) == 1 ? 1 : 0;
 }
 
-bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui)
+TImportRun::TInputText TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const
 {
     std::string bytes;
-    if (!readBytes(FileName, bytes)) {
+    if (!readBytes(FileName, bytes))
+        return TInputText::Unreadable;
+    if (!toInputCodePage(bytes, inputCodePage()))
+        return TInputText::NotText;
+    Lines = SplitLines(bytes);
+    return TInputText::Read;
+}
+
+bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui)
+{
+    std::vector<std::string> lines;
+    switch (readInputLines(FileName, lines)) {
+    case TInputText::Read:
+        break;
+    case TInputText::Unreadable:
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
+        return false;
+    case TInputText::NotText:
+        ShowMessage(Ui, fileNamePart(FileName) + " " + LangText("FORMMAIN", "ImpKeinText"), ProgName,
+                    MbIconInformation);
         return false;
     }
     const int start = std::max(Driver.Start, 0);
     const int header = std::max(Driver.Header, 0);
     int index = 0;
-    for (const std::string& line : splitLines(bytes)) {
+    row_.File = fileNamePart(FileName);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        // Empty lines are neither read nor counted.
+        if (line.empty())
+            continue;
         const int i = index++;
         if (semicolonsOnly(line) || i < start || i < start + header)
             continue;
         CurrentLine = line;
+        row_.Line = static_cast<int>(n + 1);
         if (!IsMaterialList)
             readElementLine();
         if (IsMaterialList || matListName_.empty())
@@ -635,42 +729,55 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
 
 bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
 {
-    std::string bytes;
-    if (!readBytes(FileName, bytes)) {
+    std::vector<std::string> lines;
+    switch (readInputLines(FileName, lines)) {
+    case TInputText::Read:
+        break;
+    case TInputText::Unreadable:
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
         return false;
+    case TInputText::NotText:
+        return false; // said when the file is read
     }
+    // Every key once, so that a header of many captions costs one look-up
+    // per caption.
+    std::unordered_map<std::string, std::vector<TImpDat*>> keys;
+    for (TImpDat& d : STKLDef)
+        keys[sameTextKey(d.Name)].push_back(&d);
+    for (TImpDat& d : MATDef)
+        keys[sameTextKey(d.Name)].push_back(&d);
+
     const std::string sep = inputSeparator();
     const int start = std::max(Driver.Start, 0);
     const int header = std::max(Driver.Header, 0);
     int index = 0;
     // Only the header lines carry captions: a data value that happens to
     // equal a key must not move that key's column.
-    for (const std::string& line : splitLines(bytes)) {
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
         const int i = index++;
         if (i < start || semicolonsOnly(line))
             continue;
         if (i >= start + header)
             break;
-        std::vector<std::string> fields;
-        if (sep.empty()) {
-            fields.push_back(line);
-        } else {
-            std::size_t from = 0;
-            for (;;) {
-                const std::size_t end = line.find(sep[0], from);
-                fields.push_back(line.substr(from, end == std::string::npos ? std::string::npos : end - from));
-                if (end == std::string::npos)
-                    break;
-                from = end + 1;
-            }
-        }
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            std::string text = fields[f];
+        int column = 0;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t end = sep.empty() ? std::string::npos : line.find(sep[0], from);
+            std::string text = line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            ++column;
             text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
             text = decode(text);
-            if (!text.empty())
-                SetCaptionColumn(text, static_cast<int>(f + 1));
+            if (!text.empty()) {
+                const auto k = keys.find(sameTextKey(text));
+                if (k != keys.end())
+                    for (TImpDat* d : k->second)
+                        d->Column = column;
+            }
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
         }
     }
     return true;
@@ -678,11 +785,12 @@ bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
 
 void TImportRun::SetCaptionColumn(const std::string& Caption, int Column)
 {
+    const std::string key = sameTextKey(Caption);
     for (TImpDat& d : STKLDef)
-        if (SameTextTrim(d.Name, Caption))
+        if (sameTextKey(d.Name) == key)
             d.Column = Column;
     for (TImpDat& d : MATDef)
-        if (SameTextTrim(d.Name, Caption))
+        if (sameTextKey(d.Name) == key)
             d.Column = Column;
 }
 
@@ -704,6 +812,34 @@ void TImportRun::updateAuftrage()
     }
 }
 
+void TImportRun::listElementsWithoutMaterial()
+{
+    std::unordered_set<std::string> materials;
+    for (const auto& m : Materialien)
+        materials.insert(sameTextKey(m->Material.str()));
+    for (std::size_t i = 0; i < Elemente.size(); ++i) {
+        const std::string m = Elemente[i]->Plakb.str();
+        if (!materials.count(sameTextKey(m)))
+            SkippedRows.push_back({elementRows_[i].File, elementRows_[i].Line,
+                                   STKLDef[IFPlakb].Name + " \"" + m + "\" " + LangText("FORMMAIN", "ImpNichtInMatliste")});
+    }
+}
+
+bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
+{
+    if (SkippedRows.empty())
+        return true;
+    // The box names the first rows; the import window lists them all.
+    constexpr std::size_t Named = 3;
+    std::string text = LangText("FORMMAIN", "ImpZeilenAusgelassen");
+    for (std::size_t i = 0; i < SkippedRows.size() && i < Named; ++i)
+        text += "\r" + SkippedRowText(SkippedRows[i]);
+    if (SkippedRows.size() > Named)
+        text += "\r(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+    text += "\r" + LangText("FORMMAIN", "ImpUebrigeImportieren");
+    return ShowMessage(Ui, text, MsgBoxCaption, MbYesNoWarning) == IdYes;
+}
+
 void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
 {
     matListName_ = fileNamePart(Driver.Matliste);
@@ -718,6 +854,15 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
         RemoveDuplicateMaterials();
         updateAuftrage();
     }
+    // The material list may come after the parts lists: only now is it
+    // known which elements have no material to be written with.
+    listElementsWithoutMaterial();
+    std::unordered_map<std::string, std::size_t> fileOrder;
+    for (const std::string& f : Files)
+        fileOrder.emplace(fileNamePart(f), fileOrder.size());
+    std::stable_sort(SkippedRows.begin(), SkippedRows.end(), [&](const TSkippedRow& a, const TSkippedRow& b) {
+        return std::make_pair(fileOrder[a.File], a.Line) < std::make_pair(fileOrder[b.File], b.Line);
+    });
 }
 
 // ---- Material files ----
@@ -999,6 +1144,8 @@ void TImportRun::ImportFiles(const std::string& DriverFile, std::vector<std::str
         return;
     LoadFieldDefinitions();
     ReadFiles(Files, Ui);
+    if (!ConfirmSkippedRows(Ui))
+        return;
     WriteMaterials(Ui);
     WriteOrders(Ui);
 }

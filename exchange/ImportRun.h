@@ -37,6 +37,16 @@ public:
 // Texts of the import's own messages (language file, section FORMMAIN).
 std::string ImportTextNoConversion(); // the converter left no new file for an input
 std::string ImportTextNoMaterial();   // an order key none of whose elements has a material to write
+std::string ImportTextSkippedRows();  // caption of the list of rows not imported
+
+// A row of an input file that the import does not take, and why.
+struct TSkippedRow {
+    std::string File; // file name without folder
+    int Line = 0;     // from 1, every line counted, as an editor shows it
+    std::string Reason;
+};
+// "<file>, line <n>: <reason>" in the active language.
+std::string SkippedRowText(const TSkippedRow& Row);
 
 class TImportRun {
 public:
@@ -60,8 +70,12 @@ public:
     // does not exist: nothing may be read then.
     bool RunConverter(std::vector<std::string>& Files, TImportUi* Ui);
     void LoadFieldDefinitions();
-    // Reads every file (header captions, lines, duplicate materials).
+    // Reads every file (header captions, lines, duplicate materials), then
+    // lists the elements whose material the material list lacks.
     void ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
+    // Before anything is written: when rows are not taken, names them and
+    // asks whether the rest is imported. True to go on.
+    bool ConfirmSkippedRows(TImportUi* Ui);
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
     bool MapHeaderCaptions(const std::string& FileName, TImportUi* Ui);
     void SetCaptionColumn(const std::string& Caption, int Column);
@@ -97,9 +111,17 @@ public:
     std::vector<std::unique_ptr<TBlock>> Blocke;
     std::vector<std::unique_ptr<TMOrd>> Materialien;
     std::vector<std::string> Auftrage; // distinct order keys, in element order
+    // Rows not taken, in file and line order: a size or count the order
+    // cannot hold, or a material the material list lacks.
+    std::vector<TSkippedRow> SkippedRows;
     std::vector<std::string> Written;  // paths of the files written, in order
 
 private:
+    enum class TInputText { Read, Unreadable, NotText };
+    TInputText readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const;
+    std::string lengthProblem(int Field, Currency Value) const;
+    std::string countProblem(int Field) const;
+    void listElementsWithoutMaterial();
     void readElementLine();
     void readMaterialLine(bool HaveMaterialList);
     void updateAuftrage();
@@ -110,6 +132,8 @@ private:
     std::string inputSeparator() const;
     int inputCodePage() const;
 
+    TSkippedRow row_;              // file and line of CurrentLine
+    std::vector<TSkippedRow> elementRows_; // file and line of each element
     std::string lastPlakb_;        // material of the element built last
     bool haveElement_ = false;
     std::string matListName_;

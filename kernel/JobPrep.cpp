@@ -148,13 +148,13 @@ void CheckArray(const TDynArray<T>& a)
         throw KernelFault("array without elements");
 }
 
-// What the Int32 arithmetic of the planning can carry. Lengths are summed,
-// differenced and given a kerf or trim at many places: sizes, trims and
-// limits within 1 km (in tenths of a millimetre) keep every such sum far
-// inside Int32. Counts are summed over entries when equal parts merge and
-// when pools are totalled.
-constexpr int64_t GrossteLange = 10'000'000;
-constexpr int64_t GrossteAnzahl = 1'000'000'000;
+// What the Int32 arithmetic of the planning can carry (the interface's
+// limits, which the import checks as well). Lengths are summed, differenced
+// and given a kerf or trim at many places: sizes, trims and limits within
+// 1 km keep every such sum far inside Int32. Counts are summed over entries
+// when equal parts merge and when pools are totalled.
+constexpr int64_t GrossteLange = KalviGrossteLange;
+constexpr int64_t GrossteAnzahl = KalviGrossteAnzahl;
 
 void CheckLength(int64_t v, int64_t min = -GrossteLange)
 {

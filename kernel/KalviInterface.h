@@ -27,6 +27,14 @@ struct TDynArray {
     int32_t Reserved;
 };
 
+// What the kernel takes, checked before it plans (anything beyond ends the
+// run with an error): every length, trim and limit within 1 km in tenths of
+// a millimetre, and counts whose sum over all parts (and a board's stock)
+// stays within KalviGrossteAnzahl. The Int32 arithmetic of the planning
+// carries sums and differences of such lengths without overflow.
+constexpr int32_t KalviGrossteLange = 10'000'000;
+constexpr int32_t KalviGrossteAnzahl = 1'000'000'000;
+
 // One part or filler part (104 bytes). Lengths in tenths of a millimetre.
 struct TOptiTeil {
     int32_t Reserved0;      // 0: caller's NC part number; not read

@@ -1,0 +1,159 @@
+// Every row of an input either reaches the order or is listed with its line
+// and reason before anything is written: text encodings and line ends of
+// other systems, values the planning cannot take, materials the material
+// list lacks.
+
+#include "ImportSupport.h"
+
+#include "common/Units.h"
+#include "order/OrderFiles.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+const std::string Head = "Aufkb;Plakb;Zuslange;Zusbreite;Stuck;Teilbez";
+
+std::string utf16(const std::string& Utf8, bool BigEndian)
+{
+    std::string out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : QString::fromStdString(Utf8).toStdU16String()) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        out += BigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+// The part names of every row the order K1 holds, over all its materials.
+std::vector<std::string> orderRows(const ProgramFolder& pf)
+{
+    std::vector<std::string> names;
+    TOrderDoc doc;
+    if (QFile::exists(QString::fromStdString(pf.order("K1.S01"))) && OpenOrderFiles(doc, pf.order("K1.S01"), nullptr))
+        for (const auto& e : doc.Ord.Elemente)
+            names.push_back(e->Teilbez.str());
+    return names;
+}
+
+} // namespace
+
+TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
+{
+    struct Skipped {
+        int line;
+        std::string reason;
+    };
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> imported;
+        std::vector<Skipped> skipped;
+        std::string materialList; // a material list file (with its caption) when not empty
+        std::string said;         // a message about the file
+    };
+    const std::string row = "\r\nK1;Eiche;500;300;1;";
+    const Case cases[] = {
+        // The mark no longer hides the first caption (the order key).
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Head + "\r\nK1;Eiche;500;300;2;T\xC3\xBCr\r\n", {"Tür"}, {}, "", ""},
+        {"UTF-16 LE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", false), {"Tür"}, {}, "", ""},
+        {"UTF-16 BE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", true), {"Tür"}, {}, "", ""},
+        {"UTF-16 without mark", utf16(Head + "\r\nK1;Eiche;500;300;2;a\r\n", false).substr(2), {}, {},
+         "", "in.csv ist keine lesbare Textdatei"},
+        {"CR line ends", Head + "\rK1;Eiche;500;300;1;a\rK1;Eiche;400;300;1;b\r", {"a", "b"}, {}, "", ""},
+        {"lone CR inside CR LF", Head + row + "a\rK1;Eiche;400;300;1;b" + row + "c\r\n", {"a", "b", "c"}, {}, "", ""},
+        {"values the planning cannot take",
+         Head + row + "ok\r\nK1;Eiche;0;300;1;zero\r\nK1;Eiche;abc;300;1;abc\r\nK1;Eiche;500;nan;1;nan\r\n"
+             "K1;Eiche;2000000;300;1;2km\r\nK1;Eiche;500;300;-5;minus\r\nK1;Eiche;500;300;x;x\r\n"
+             "K1;Eiche;;300;1;empty\r\nK1;Eiche;0.04;300;1;tiny\r\nK1;Eiche;500;300;99999999999;huge\r\n"
+             "K1;Eiche;1000000;0.1;1000000000;limits\r\nK1;Eiche;0;0;x;all\r\n",
+         {"ok", "limits"},
+         {{3, "Zuslange ist 0"},
+          {4, "Zuslange \"abc\" ist keine Zahl"},
+          {5, "Zusbreite \"nan\" ist keine Zahl"},
+          {6, "Zuslange 2000000 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
+          {7, "Stuck -5 (erlaubt: 0 \u2026 1000000000)"},
+          {8, "Stuck \"x\" ist keine ganze Zahl"},
+          {9, "Zuslange fehlt"},
+          {10, "Zuslange 0.04 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
+          {11, "Stuck 99999999999 (erlaubt: 0 \u2026 1000000000)"},
+          {13, "Zuslange ist 0; Zusbreite ist 0; Stuck \"x\" ist keine ganze Zahl"}},
+         "",
+         ""},
+        {"material outside the material list", Head + row + "a\r\nK1;Nussbaum;500;300;1;b\r\n", {"a"},
+         {{3, "Plakb \"Nussbaum\" steht nicht in der Materialliste"}}, "MAufkb\r\neiche\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder pf;
+        SetDecimalSeparator(".");
+        std::string driver = "[Daten]\r\nSeparator=;\r\nHeader=1\r\n";
+        std::vector<std::string> files{pf.file("in.csv")};
+        if (!c.materialList.empty()) {
+            driver += "Matliste=mat.txt\r\n";
+            writeBytes(pf.file("mat.txt"), c.materialList);
+            files.push_back(pf.file("mat.txt"));
+        }
+        writeBytes(pf.driver("t.ueb"), driver);
+        writeBytes(pf.file("in.csv"), c.input);
+        RecordingUi ui;
+        ui.orders = {pf.order("K1")};
+        TImportRun run;
+        run.ImportFiles("t.ueb", files, &ui);
+
+        ASSERT_EQ(run.SkippedRows.size(), c.skipped.size());
+        for (std::size_t i = 0; i < c.skipped.size(); ++i) {
+            EXPECT_EQ(run.SkippedRows[i].File, "in.csv");
+            EXPECT_EQ(run.SkippedRows[i].Line, c.skipped[i].line);
+            EXPECT_EQ(run.SkippedRows[i].Reason, c.skipped[i].reason);
+        }
+        EXPECT_EQ(orderRows(pf), c.imported);
+        if (!c.imported.empty()) {
+            EXPECT_EQ(run.Auftrage, std::vector<std::string>{"K1"});
+        }
+        if (!c.said.empty()) {
+            ASSERT_FALSE(ui.texts.empty());
+            EXPECT_EQ(ui.texts[0].rfind(c.said, 0), 0u) << ui.texts[0];
+        }
+    }
+}
+
+// The rows not taken are named before anything is written; "No" writes
+// nothing at all.
+TEST(ImportRows, SkippedRowsAreConfirmedBeforeWriting)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("t.ueb"), "[Daten]\r\nSeparator=;\r\nHeader=1\r\n");
+    std::string input = Head + "\r\n";
+    for (int i = 0; i < 5; ++i)
+        input += "K1;Eiche;0;300;1;leer\r\n";
+    writeBytes(pf.file("in.csv"), input + "K1;Eiche;500;300;1;gut\r\n");
+
+    for (const int answer : {IdNo, IdYes}) {
+        RecordingUi ui;
+        ui.answers = {answer};
+        ui.orders = {pf.order("K1")};
+        std::vector<std::string> files{pf.file("in.csv")};
+        TImportRun run;
+        run.ImportFiles("t.ueb", files, &ui);
+        ASSERT_FALSE(ui.texts.empty());
+        EXPECT_EQ(ui.texts[0], "Diese Zeilen werden nicht übernommen:\r"
+                               "in.csv, Zeile 2: Zuslange ist 0\r"
+                               "in.csv, Zeile 3: Zuslange ist 0\r"
+                               "in.csv, Zeile 4: Zuslange ist 0\r"
+                               "(+2 weitere, siehe die Liste im Importfenster)\r"
+                               "Die übrigen Zeilen importieren?");
+        if (answer == IdNo) {
+            EXPECT_EQ(ui.texts.size(), 1u);
+            EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
+            EXPECT_TRUE(pf.names(Stucklistenpfad).empty());
+        } else {
+            EXPECT_EQ(pf.names(Materiallistenpfad), std::vector<std::string>{"Eiche.vmf"});
+            EXPECT_EQ(orderRows(pf), std::vector<std::string>{"gut"});
+        }
+    }
+}
