@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,8 @@ TEST_F(KonvWindow, ShowsItsPathsAndClosesASecondLater)
     EXPECT_TRUE(form.Label1->font().bold());
     EXPECT_EQ(form.Label1->font().pixelSize(), 19);
     form.show();
+    QElapsedTimer activated;
+    activated.start();
     form.FormActivate();
     EXPECT_EQ(form.Label2->text(), in);
     EXPECT_EQ(form.Label3->text(), dir.filePath(QStringLiteral("job.csv")));
@@ -63,10 +66,11 @@ TEST_F(KonvWindow, ShowsItsPathsAndClosesASecondLater)
     form.FormActivate();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("job.csv"))));
 
-    EXPECT_TRUE(form.isVisible());
-    QTest::qWait(500);
+    // The window stays up for a second after converting, then closes
+    // itself (a coarse timer may fire up to 5 % early).
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+    EXPECT_GE(activated.elapsed(), 900);
 }
 
 TEST_F(KonvWindow, ReportsReadAndWriteFailures)
