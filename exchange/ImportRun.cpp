@@ -829,14 +829,16 @@ bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
 {
     if (SkippedRows.empty())
         return true;
-    // The box names the first rows; the import window lists them all.
+    // The box names the first rows, one a line (a line feed: the message
+    // box's label takes no carriage return for a line break); the import
+    // window lists them all.
     constexpr std::size_t Named = 3;
     std::string text = LangText("FORMMAIN", "ImpZeilenAusgelassen");
     for (std::size_t i = 0; i < SkippedRows.size() && i < Named; ++i)
-        text += "\r" + SkippedRowText(SkippedRows[i]);
+        text += "\n" + SkippedRowText(SkippedRows[i]);
     if (SkippedRows.size() > Named)
-        text += "\r(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
-    text += "\r" + LangText("FORMMAIN", "ImpUebrigeImportieren");
+        text += "\n(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+    text += "\n" + LangText("FORMMAIN", "ImpUebrigeImportieren");
     return ShowMessage(Ui, text, MsgBoxCaption, MbYesNoWarning) == IdYes;
 }
 

@@ -141,11 +141,11 @@ TEST(ImportRows, SkippedRowsAreConfirmedBeforeWriting)
         TImportRun run;
         run.ImportFiles("t.ueb", files, &ui);
         ASSERT_FALSE(ui.texts.empty());
-        EXPECT_EQ(ui.texts[0], "Diese Zeilen werden nicht übernommen:\r"
-                               "in.csv, Zeile 2: Zuslange ist 0\r"
-                               "in.csv, Zeile 3: Zuslange ist 0\r"
-                               "in.csv, Zeile 4: Zuslange ist 0\r"
-                               "(+2 weitere, siehe die Liste im Importfenster)\r"
+        EXPECT_EQ(ui.texts[0], "Diese Zeilen werden nicht übernommen:\n"
+                               "in.csv, Zeile 2: Zuslange ist 0\n"
+                               "in.csv, Zeile 3: Zuslange ist 0\n"
+                               "in.csv, Zeile 4: Zuslange ist 0\n"
+                               "(+2 weitere, siehe die Liste im Importfenster)\n"
                                "Die übrigen Zeilen importieren?");
         if (answer == IdNo) {
             EXPECT_EQ(ui.texts.size(), 1u);
