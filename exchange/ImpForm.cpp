@@ -21,9 +21,20 @@ TFormImp::TFormImp(QWidget* Owner) : QWidget(Owner, Qt::Widget)
     FormCreate();
 }
 
+namespace {
+
+const QSize DesignSize(660, 560);
+
+} // namespace
+
+QSize TFormImp::sizeHint() const
+{
+    return DesignSize;
+}
+
 void TFormImp::FormCreate()
 {
-    resize(660, 560);
+    resize(DesignSize);
 
     auto label = [this](const char* name, int x, int y, int width, const std::string& text) {
         auto* l = new QLabel(QString::fromStdString(text), this);

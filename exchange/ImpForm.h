@@ -38,6 +38,10 @@ public:
 
     TImportRun& Run() { return run_; }
 
+    // The window's own size: the main window shows it at this size, not
+    // maximised, and its frame takes the size from here.
+    QSize sizeHint() const override;
+
     // Controls, named as the window definition names them.
     QLabel* Label1 = nullptr; // chosen files
     QLabel* Label2 = nullptr; // orders
