@@ -131,8 +131,10 @@ namespace {
 // end the line alone).
 bool findLineEnd(std::string_view Text, std::size_t From, bool AtEnd, std::size_t& End, std::size_t& Next)
 {
-    const std::size_t p = Text.find_first_of("\r\n", From);
-    if (p == npos)
+    std::size_t p = From;
+    while (p < Text.size() && Text[p] != '\r' && Text[p] != '\n')
+        ++p;
+    if (p == Text.size())
         return false;
     End = p;
     std::size_t q = p;

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,10 +42,17 @@ constexpr int MaxStructuredCount = 999;
 
 bool readBytes(const std::string& Path, std::string& Out)
 {
-    std::ifstream in(Path, std::ios::binary);
+    // Read in one piece: a parts list may be many megabytes.
+    std::ifstream in(Path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    Out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    Out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(Out.data(), size);
+    Out.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -72,11 +78,22 @@ bool toInputCodePage(std::string& Bytes, int CodePage)
     return Bytes.find('\0') == std::string::npos;
 }
 
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 // Texts as SameTextTrim compares them (trimmed, without regard to letter
 // case), to look them up instead of comparing with each.
 std::string sameTextKey(const std::string& Text)
 {
-    return QString::fromStdString(TrimText(Text)).toCaseFolded().toStdString();
+    std::string key = TrimText(Text);
+    if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return lowerAscii(std::move(key));
+    return QString::fromStdString(key).toCaseFolded().toStdString();
 }
 
 bool semicolonsOnly(const std::string& Line)
@@ -131,14 +148,6 @@ bool isExecutableFile(const std::string& Path)
 {
     const QFileInfo fi(QString::fromStdString(Path));
     return fi.isFile() && fi.isExecutable();
-}
-
-std::string lowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // The edge-kind rule of one side.
