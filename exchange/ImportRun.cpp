@@ -830,7 +830,8 @@ void TImportRun::listElementsWithoutMaterial()
         const std::string m = Elemente[i]->Plakb.str();
         if (!materials.count(sameTextKey(m)))
             SkippedRows.push_back({elementRows_[i].File, elementRows_[i].Line,
-                                   STKLDef[IFPlakb].Name + " \"" + m + "\" " + LangText("FORMMAIN", "ImpNichtInMatliste")});
+                                   STKLDef[IFPlakb].Name + " \"" + m + "\" "
+                                       + LangText("FORMMAIN", "ImpNichtInMatliste")});
     }
 }
 
@@ -846,7 +847,8 @@ bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
     for (std::size_t i = 0; i < SkippedRows.size() && i < Named; ++i)
         text += "\n" + SkippedRowText(SkippedRows[i]);
     if (SkippedRows.size() > Named)
-        text += "\n(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+        text += "\n(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen")
+            + ")";
     text += "\n" + LangText("FORMMAIN", "ImpUebrigeImportieren");
     return ShowMessage(Ui, text, MsgBoxCaption, MbYesNoWarning) == IdYes;
 }
