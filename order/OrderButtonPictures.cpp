@@ -13,8 +13,6 @@ namespace velto {
 
 namespace {
 
-constexpr int Grid = PictureGrid;
-
 void Sheet(QPainter& p, int x, int y, int w, int h)
 {
     p.drawRect(x, y, w, h);
