@@ -149,7 +149,7 @@ TEST_F(AppTest, TheManualOpensInAWindowOfTheProgramOrSaysWhyNot)
     WriteAll(folder_ + "Geheim.html", "<html><body>Geheimnis</body></html>");
     WriteAll(folder_ + "Help/Deutsch/Seite2.html", "<html><body>Zweite Seite</body></html>");
     const QUrl here = browser->source();
-    QTest::qWaitForWindowExposed(manual);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(manual));
     emit browser->anchorClicked(QUrl(QStringLiteral("../../Geheim.html")));
     EXPECT_EQ(browser->source(), here);
     EXPECT_FALSE(browser->toPlainText().contains(QStringLiteral("Geheimnis")));
@@ -159,13 +159,13 @@ TEST_F(AppTest, TheManualOpensInAWindowOfTheProgramOrSaysWhyNot)
 
     // Escape closes it, as Alt+F4 does.
     manual->activateWindow();
-    QTest::qWaitForWindowActive(manual);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(manual));
     QTest::keyClick(browser, Qt::Key_Escape);
     QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
     w->MMHILFEHandbuchClick();
     manual = w->findChild<QWidget*>(QStringLiteral("ManualWindow"));
     ASSERT_NE(manual, nullptr);
-    QTest::qWaitForWindowActive(manual);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(manual));
     QTest::keyClick(manual->findChild<QTextBrowser*>(), Qt::Key_F4, Qt::AltModifier);
     QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
 
