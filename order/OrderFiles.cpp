@@ -693,11 +693,18 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                         if (filled >= E.Fenster.size())
                             break;
                         const std::string& f = fLines[li];
-                        TFenster& w = E.Fenster[filled++];
+                        // A line without both sizes is no window: the writer
+                        // never writes one, so it takes no entry either (it
+                        // would be dropped at the next save and the windows
+                        // after it would move up one entry).
+                        TFenster w;
                         w.FensterWert1 = tenths(6, f);
                         w.FensterWert2 = tenths(7, f);
                         w.FensterWert4 = tenths(8, f);
                         w.FensterWert3 = tenths(9, f);
+                        if (w.FensterWert3.raw <= 0 || w.FensterWert4.raw <= 0)
+                            continue;
+                        E.Fenster[filled++] = w;
                     }
                 for (std::size_t k = filled; k < E.Fenster.size(); ++k)
                     E.Fenster[k] = TFenster();

@@ -25,14 +25,17 @@ std::string orderText(velto::TOrdDat& Ord)
     return all;
 }
 
+// The first line where the two differ, from each.
 void reportDifference(const std::string& a, const std::string& b)
 {
     std::size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
-    const std::size_t from = i > 200 ? i - 200 : 0;
-    std::fprintf(stderr, "order read back differs at byte %zu\nfirst:  %s\nsecond: %s\n", i,
-                 a.substr(from, 400).c_str(), b.substr(from, 400).c_str());
+    const std::size_t from = a.rfind('\n', i == 0 ? 0 : i - 1);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    auto lineOf = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+    std::fprintf(stderr, "order read back differs at byte %zu\nfirst:  %s\nsecond: %s\n", i, lineOf(a).c_str(),
+                 lineOf(b).c_str());
 }
 
 } // namespace
@@ -60,9 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!SaveOrderFile(doc, fuzz::folder() + "G.S01", nullptr))
         return 0;
     const std::string written = orderText(doc.Ord);
+    // The saved order is opened as by another window once this one is closed.
+    doc.ReleaseFile();
     TOrderDoc again;
     if (!OpenOrderFiles(again, fuzz::folder() + "G.S01", nullptr)) {
         std::fprintf(stderr, "the saved order does not open\n");
+
         std::abort();
     }
     const std::string read = orderText(again.Ord);

@@ -169,7 +169,8 @@ TEST(OrderFiles, MalformedLinesReadWithoutCrash)
                "B\nB 3\nB 3 7 10 10 0 0 1\nZ junk\n");
     writeBytes(t.file("m.Z01"), "E 7 G\nE\ngarbage \"\n");
     writeBytes(t.file("m.N01"), "7\n\n7 2 0 0 x\n");
-    writeBytes(t.file("m.F01"), "7 1 0 1 1 1 2 3 4 0 1 0\n7\n");
+    // A window line without sizes takes no entry (a save would drop it).
+    writeBytes(t.file("m.F01"), "7 1 0 1 1 9 9 0 40 0 1 0\n7 1 0 2 1 1 2 3 4 0 1 0\n7\n");
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("m.S01"), nullptr));
     const TOrdDat& o = doc.Ord;
