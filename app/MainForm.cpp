@@ -1061,8 +1061,7 @@ void TFormMain::FocusActivePage()
         return;
     QWidget* active = ActiveChild();
     if (auto* order = qobject_cast<TFormAuftr*>(active)) {
-        if (order->Page)
-            order->Page->setFocus(Qt::OtherFocusReason);
+        order->FocusPages();
     } else if (ChildKind(active) == TChildKind::Material) {
         if (auto* page = active->findChild<QWidget*>(QStringLiteral("PageControl1")))
             page->setFocus(Qt::OtherFocusReason);

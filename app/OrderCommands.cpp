@@ -288,7 +288,7 @@ void TFormMain::MMAuftroffnenClick()
         int err = 0;
         if (!IsValidOrderName(base) || !folderExists(folder.empty() ? "./" : folder)
             || !(fileExists(target) || createFileExclusive(target, std::string(), &err))) {
-            w->ZEQBox1->MessageBox(NoCreat1 + " " + shown + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+            w->MessageBox(NoCreat1 + " " + shown + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
             // A window without an order is of no use: it goes again.
             DiscardOrderWindow(w);
             return;
@@ -342,11 +342,7 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
     if (!ChooseOrderSaveName(chosen))
         return false;
     // The window gives up its file, also when the command stops later.
-    if (Window->OrderFileHandle >= 0) {
-        ::close(Window->OrderFileHandle);
-        Window->OrderFileHandle = -1;
-    }
-    Window->Doc().ReleaseFile();
+    Window->ReleaseOrderFile();
 
     std::string name = changeFileExt(chosen, ".S01");
     const std::string base = BaseOf(name);

@@ -114,7 +114,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     SaveMatDialog->Title = "Material speichern";
     SaveMatDialog->Opendialog = false;
 
-    BookingEnabled = ReadIniBool("Auftrag", "Reservieren", false, KonfigDatei);
+    bookingEnabled_ = ReadIniBool("Auftrag", "Reservieren", false, KonfigDatei);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,8 +123,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Page->SetColor(FormColor);
     layout->addWidget(Page);
     BuildStucklistPage();
-    Settings = new TSettingsPage(Page);
-    AuftrEinst2 = Settings;
+    AuftrEinst2 = new TSettingsPage(Page);
 
     Label151 = new QLabel(this);
     Label151->setObjectName(QStringLiteral("Label151"));
@@ -136,8 +135,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     BuildSettingsPage();
     run_ = std::make_unique<TRunController>(doc_, this);
     run_->Ui = ui_.get();
-    Results = new TResultsPage(doc_, *run_, Page);
-    AuftrErgebniss = Results;
+    AuftrErgebniss = new TResultsPage(doc_, *run_, Page);
     BuildPanels();
 
     ZEQRPanelClickBm8 = MakeButton(this, "ZEQRPanelClickBm8", QRect(width() - 5 - 30, 2, 30, 30));
@@ -145,7 +143,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Bind(ZEQRPanelClickBm8, [this] { close(); });
 
     // Without booking the booking group stays hidden.
-    GroupBox1->setVisible(BookingEnabled);
+    GroupBox1->setVisible(bookingEnabled_);
     Page->SetActivePage(AuftrStucklist);
 
     OrderFileHandle = -1;
@@ -165,53 +163,46 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     Fullteilfarbe = ReadIniInt("Auftrag", "fullteilfarbe", 12632256, KonfigDatei);
     Elementfarbe = ReadIniInt("Auftrag", "elementfarbe", 15780518, KonfigDatei);
     Restfarbe = ReadIniInt("Auftrag", "restfarbe", 8421376, KonfigDatei);
-    Results->Colours = {Blockfarbe, Fullteilfarbe, Elementfarbe, Restfarbe};
+    AuftrErgebniss->SetColours(BoardColours());
 
     ReloadLayout();
     SetOrderStripPictures(this);
-    UpdateScrollGauges(STKLGrid);
-    UpdateScrollGauges(Results->MVLGrid);
-    UpdateScrollGauges(Errors->ErrorGrid);
+    UpdateScrollGauges();
 }
 
 void TFormAuftr::BuildPanels()
 {
-    RunPnl = new TRunPanel(*run_, this);
-    MatWahlOPtiPnl = RunPnl;
-    connect(RunPnl, &TRunPanel::startRequested, this, [this](const std::vector<std::string>& t) { StartRun(t); });
-    connect(RunPnl, &TRunPanel::closed, this, [this] { RunPanelClosed(); });
-    connect(RunPnl, &TRunPanel::finished, this, [this] { RunSucceeded(); });
+    MatWahlOPtiPnl = new TRunPanel(*run_, this);
+    connect(MatWahlOPtiPnl, &TRunPanel::startRequested, this, [this](const std::vector<std::string>& t) { StartRun(t); });
+    connect(MatWahlOPtiPnl, &TRunPanel::closed, this, [this] { RunPanelClosed(); });
+    connect(MatWahlOPtiPnl, &TRunPanel::finished, this, [this] { RunSucceeded(); });
 
-    Errors = new TErrorPanel(*run_, this);
-    Errorpnl = Errors;
+    Errorpnl = new TErrorPanel(*run_, this);
     // The floating panels keep the tab row in view.
     const auto freeTop = [this] { return Page->mapTo(this, QPoint(0, 0)).y() + Page->TabHeight(); };
-    RunPnl->FreeTop = freeTop;
-    Errors->FreeTop = freeTop;
+    MatWahlOPtiPnl->FreeTop = freeTop;
+    Errorpnl->FreeTop = freeTop;
     // A run that left faulty rows out shows them, each with its reason.
-    connect(RunPnl, &TRunPanel::failedWithErrors, Errors, &TErrorPanel::ShowErrors);
-    connect(Errors, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
-    connect(Errors, &TErrorPanel::blockChosen, Stkl, &TStklPage::ClearErrorRow);
-    connect(Errors, &TErrorPanel::emptyRowChosen, Stkl, &TStklPage::ClearErrorRow);
+    connect(MatWahlOPtiPnl, &TRunPanel::failedWithErrors, Errorpnl, &TErrorPanel::ShowErrors);
+    connect(Errorpnl, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
+    connect(Errorpnl, &TErrorPanel::blockChosen, AuftrStucklist, &TStklPage::ClearErrorRow);
+    connect(Errorpnl, &TErrorPanel::emptyRowChosen, AuftrStucklist, &TStklPage::ClearErrorRow);
 }
 
 void TFormAuftr::BuildStucklistPage()
 {
-    Stkl = new TStklPage(doc_, ZEQBox1, Page);
-    Stkl->RowClipboard = [this]() -> std::vector<std::unique_ptr<TSTKL>>& { return RowClipboard(); };
-    AuftrStucklist = Stkl;
-    STKLGrid = Stkl->STKLGrid;
-    Grid = STKLGrid;
-    connect(Stkl, &TStklPage::rowCountChanged, this, [this](int count) {
+    AuftrStucklist = new TStklPage(doc_, ZEQBox1, Page);
+    AuftrStucklist->RowClipboard = [this]() -> std::vector<std::unique_ptr<TSTKL>>& { return RowClipboard(); };
+    connect(AuftrStucklist, &TStklPage::rowCountChanged, this, [this](int count) {
         Label151->setText(Q(std::to_string(count) + " " + LangText("Auftr", "Elemente")));
         Label151->adjustSize();
         Label151->move(width() - Label151->width() - 45, 8);
     });
-    connect(Stkl, &TStklPage::runRequested, this, [this] { AMOptiOptiClick(); });
-    connect(Stkl, &TStklPage::testRequested, this, [this] { AMOptiTestenClick(); });
-    connect(Stkl, &TStklPage::errorListRequested, this, [this] { AMOptiFehlerlistClick(); });
-    connect(Stkl, &TStklPage::scrollGaugesStale, this, [this] { UpdateScrollGauges(STKLGrid); });
-    connect(Stkl, &TStklPage::materialWindowRequested, this,
+    connect(AuftrStucklist, &TStklPage::runRequested, this, [this] { AMOptiOptiClick(); });
+    connect(AuftrStucklist, &TStklPage::testRequested, this, [this] { AMOptiTestenClick(); });
+    connect(AuftrStucklist, &TStklPage::errorListRequested, this, [this] { AMOptiFehlerlistClick(); });
+    connect(AuftrStucklist, &TStklPage::scrollGaugesStale, this, [this] { AuftrStucklist->UpdateScrollGauges(); });
+    connect(AuftrStucklist, &TStklPage::materialWindowRequested, this,
             [this](const std::string& file, int fd, bool readOnly) {
                 if (OpenMaterialWindow)
                     OpenMaterialWindow(file, fd, readOnly);
@@ -222,20 +213,19 @@ void TFormAuftr::BuildStucklistPage()
 
 void TFormAuftr::BuildSettingsPage()
 {
-    TSettingsPage* p = Settings;
+    TSettingsPage* p = AuftrEinst2;
     connect(p, &TSettingsPage::settingsEdited, this, [this] { StoreOrderSettings(); });
 
-    Booking = new TBookingGroup(doc_, ui_.get(), p);
-    Booking->setGeometry(450, 20, 400, 400);
-    GroupBox1 = Booking;
+    GroupBox1 = new TBookingGroup(doc_, ui_.get(), p);
+    GroupBox1->setGeometry(450, 20, 400, 400);
 }
 
 TFormAuftr::~TFormAuftr()
 {
     // The parts-list page outlives this part of the window; focus changes
     // while the widgets are taken down no longer reach it or the order.
-    if (Stkl)
-        Stkl->Detach();
+    if (AuftrStucklist)
+        AuftrStucklist->Detach();
     // A run still going on is stopped before the order it works on goes.
     run_.reset();
     if (!closing_ && AuftrFormCount > 0)
@@ -283,12 +273,12 @@ void TFormAuftr::OrderLoaded()
     for (const auto& r : doc_.Ord.Elemente)
         AddMaterialRecordIfMissing(doc_.Ord, r->Plakb.str());
     FillStklGrid();
-    Stkl->FitDefaultColumnsToRows();
+    AuftrStucklist->FitDefaultColumnsToRows();
     ShowOrderSettings();
     SettingsEditsActive = true;
-    Booking->FillBookingList();
-    Results->LoadResults();
-    UpdateScrollGauges(STKLGrid);
+    GroupBox1->FillBookingList();
+    AuftrErgebniss->LoadResults();
+    AuftrStucklist->UpdateScrollGauges();
 }
 
 void TFormAuftr::NewOrder(const std::string& FileName)
@@ -340,6 +330,15 @@ bool TFormAuftr::SaveOrderFile(std::string& FileName)
     return true;
 }
 
+void TFormAuftr::ReleaseOrderFile()
+{
+    if (OrderFileHandle >= 0) {
+        ::close(OrderFileHandle);
+        OrderFileHandle = -1;
+    }
+    doc_.ReleaseFile();
+}
+
 void TFormAuftr::GetOrderFileName(std::string& Name) const
 {
     Name = fileName_.empty() ? UnbekanntName : fileName_;
@@ -355,26 +354,26 @@ bool TFormAuftr::IsCollective() const
 
 // ---------------------------------------------------------------- settings
 
-void TFormAuftr::ShowOrderSettings() { Settings->ShowOrderSettings(doc_.Ord.Param); }
+void TFormAuftr::ShowOrderSettings() { AuftrEinst2->ShowOrderSettings(doc_.Ord.Param); }
 
 void TFormAuftr::StoreOrderSettings()
 {
     if (!SettingsEditsActive)
         return;
-    Settings->StoreOrderSettings(doc_.Ord.Param);
+    AuftrEinst2->StoreOrderSettings(doc_.Ord.Param);
 }
 
 void TFormAuftr::ApplyLanguageTexts()
 {
-    Stkl->ApplyLanguageTexts();
-    Settings->ApplyLanguageTexts();
-    Results->ApplyLanguageTexts();
-    Errors->ApplyLanguageTexts();
-    RunPnl->ApplyLanguageTexts();
-    Booking->ApplyLanguageTexts();
+    AuftrStucklist->ApplyLanguageTexts();
+    AuftrEinst2->ApplyLanguageTexts();
+    AuftrErgebniss->ApplyLanguageTexts();
+    Errorpnl->ApplyLanguageTexts();
+    MatWahlOPtiPnl->ApplyLanguageTexts();
+    GroupBox1->ApplyLanguageTexts();
 }
 
-void TFormAuftr::LoadDesignationList() { Stkl->LoadDesignationList(); }
+void TFormAuftr::LoadDesignationList() { AuftrStucklist->LoadDesignationList(); }
 
 void TFormAuftr::LoadCoatingList()
 {
@@ -387,69 +386,61 @@ void TFormAuftr::LoadCoatingList()
     ::close(fd);
 }
 
-void TFormAuftr::FillMaterialCombo() { Stkl->FillMaterialCombo(); }
+void TFormAuftr::FillMaterialCombo() { AuftrStucklist->FillMaterialCombo(); }
 
 // ---------------------------------------------------------------- layout
 
 void TFormAuftr::LoadColumnLayout()
 {
-    Stkl->LoadColumnLayout();
-    Results->LoadColumnLayout(DesktopPfad);
+    AuftrStucklist->LoadColumnLayout();
+    AuftrErgebniss->LoadColumnLayout(DesktopPfad);
 }
 
 void TFormAuftr::ReloadLayout()
 {
     ReadMvlColumnMap(mvlMap_, DesktopPfad, StatusDatei);
-    Stkl->ReloadLayout();
-    Results->LoadColumnLayout(DesktopPfad);
-    UpdateScrollGauges(STKLGrid);
-    UpdateScrollGauges(Results->MVLGrid);
-    UpdateScrollGauges(Errors->ErrorGrid);
+    AuftrStucklist->ReloadLayout();
+    AuftrErgebniss->LoadColumnLayout(DesktopPfad);
+    UpdateScrollGauges();
 }
 
 void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
 {
-    Stkl->SaveColumnLayout(DeskFile);
-    Results->SaveColumnLayout(DeskFile);
+    AuftrStucklist->SaveColumnLayout(DeskFile);
+    AuftrErgebniss->SaveColumnLayout(DeskFile);
 }
 
-int TFormAuftr::LogicalColumn(int Col) const { return Stkl->LogicalColumn(Col); }
+int TFormAuftr::LogicalColumn(int Col) const { return AuftrStucklist->LogicalColumn(Col); }
 
-int TFormAuftr::GridColumn(int n) const { return Stkl->GridColumn(n); }
+int TFormAuftr::GridColumn(int n) const { return AuftrStucklist->GridColumn(n); }
 
-int TFormAuftr::ColumnKind(int Col) const { return Stkl->ColumnKind(Col); }
-std::string TFormAuftr::CellText(int Row, int n) const { return Stkl->CellText(Row, n); }
-const TStklColumnMap& TFormAuftr::StklColumnMap() const { return Stkl->StklColumnMap(); }
+int TFormAuftr::ColumnKind(int Col) const { return AuftrStucklist->ColumnKind(Col); }
+std::string TFormAuftr::CellText(int Row, int n) const { return AuftrStucklist->CellText(Row, n); }
+const TStklColumnMap& TFormAuftr::StklColumnMap() const { return AuftrStucklist->StklColumnMap(); }
 
 // ---------------------------------------------------------------- parts list
 
-void TFormAuftr::FillStklGrid() { Stkl->FillStklGrid(); }
-void TFormAuftr::AdvanceStklCell() { Stkl->AdvanceStklCell(); }
-void TFormAuftr::ShowRowInfo() { Stkl->ShowRowInfo(); }
-void TFormAuftr::StoreRowInfo() { Stkl->StoreRowInfo(); }
-void TFormAuftr::KopieZeileClick() { Stkl->KopieZeileClick(); }
-void TFormAuftr::PasteZeileClick() { Stkl->PasteZeileClick(); }
-void TFormAuftr::DelZeileClick() { Stkl->DelZeileClick(); }
-void TFormAuftr::Sortieren1Click() { Stkl->Sortieren1Click(); }
-void TFormAuftr::Sortierenabsteigend1Click() { Stkl->Sortierenabsteigend1Click(); }
-void TFormAuftr::Material1Click() { Stkl->Material1Click(); }
-void TFormAuftr::PumZuInfClick() { Stkl->PumZuInfClick(); }
-void TFormAuftr::ZusatzdatenButton1Click() { Stkl->ZusatzdatenButton1Click(); }
-void TFormAuftr::ApplyMaterialRotation(const std::string& Material) { Stkl->ApplyMaterialRotation(Material); }
+void TFormAuftr::FillStklGrid() { AuftrStucklist->FillStklGrid(); }
+void TFormAuftr::AdvanceStklCell() { AuftrStucklist->AdvanceStklCell(); }
+void TFormAuftr::ShowRowInfo() { AuftrStucklist->ShowRowInfo(); }
+void TFormAuftr::StoreRowInfo() { AuftrStucklist->StoreRowInfo(); }
+void TFormAuftr::KopieZeileClick() { AuftrStucklist->KopieZeileClick(); }
+void TFormAuftr::PasteZeileClick() { AuftrStucklist->PasteZeileClick(); }
+void TFormAuftr::DelZeileClick() { AuftrStucklist->DelZeileClick(); }
+void TFormAuftr::Sortieren1Click() { AuftrStucklist->Sortieren1Click(); }
+void TFormAuftr::Sortierenabsteigend1Click() { AuftrStucklist->Sortierenabsteigend1Click(); }
+void TFormAuftr::Material1Click() { AuftrStucklist->Material1Click(); }
+void TFormAuftr::PumZuInfClick() { AuftrStucklist->PumZuInfClick(); }
+void TFormAuftr::ZusatzdatenButton1Click() { AuftrStucklist->ZusatzdatenButton1Click(); }
+void TFormAuftr::ApplyMaterialRotation(const std::string& Material) { AuftrStucklist->ApplyMaterialRotation(Material); }
 
-void TFormAuftr::UpdateScrollGauges(QTableView* G)
+void TFormAuftr::UpdateScrollGauges()
 {
-    // A grid with touch strips has its scroll bars switched off and the
-    // strips follow it by themselves; this brings them up to date at once.
-    // Without strips, Qt's own bars are shown when the grid does not fit.
-    if (!G)
-        return;
-    if (auto* strips = G->findChild<TTouchScrollStrips*>(QString(), Qt::FindDirectChildrenOnly)) {
-        strips->Update();
-        return;
-    }
-    G->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    G->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The grids' touch strips follow them by themselves; this brings them
+    // up to date at once.
+    AuftrStucklist->UpdateScrollGauges();
+    AuftrErgebniss->UpdateScrollGauges();
+    Errorpnl->UpdateScrollGauges();
 }
 
 // ---------------------------------------------------------------- run
@@ -481,60 +472,59 @@ void TFormAuftr::AMOptiOptiClick()
     if (!MatWahlOPtiPnl->isHidden() || run_->Running())
         return;
     std::vector<std::string> materials;
-    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
+    run_->Rand = AuftrEinst2->Rand();
     if (!run_->OpenPanel(materials)) {
         AMOptiFehlerlistClick();
         return;
     }
     if (!SaveBeforeRun())
         return;
-    infoPanelWasVisible_ = !Stkl->Zusatzdaten->isHidden();
     Page->setEnabled(false);
-    RunPnl->Open(materials);
+    MatWahlOPtiPnl->Open(materials);
 }
 
 void TFormAuftr::AMOptiTestenClick()
 {
-    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
+    run_->Rand = AuftrEinst2->Rand();
     if (run_->TestMaterials())
         AMOptiFehlerlistClick();
 }
 
-void TFormAuftr::AMOptiFehlerlistClick() { Errors->ShowErrors(); }
-void TFormAuftr::Button7Click() { Errors->Button7Click(); }
-void TFormAuftr::Button2Click() { RunPnl->Button2Click(); }
-void TFormAuftr::abwahl1Click() { RunPnl->abwahl1Click(); }
-void TFormAuftr::Button3Click() { RunPnl->Button3Click(); }
-void TFormAuftr::Button4Click() { RunPnl->Button4Click(); }
-void TFormAuftr::ButtonSPlanClick() { Results->ButtonSPlanClick(); }
-void TFormAuftr::ButtonEAInfClick() { Results->ButtonEAInfClick(); }
-void TFormAuftr::MaterialienClick() { Results->MaterialienClick(); }
-void TFormAuftr::BuchenButtonClick() { Booking->BuchenButtonClick(); }
+void TFormAuftr::AMOptiFehlerlistClick() { Errorpnl->ShowErrors(); }
+void TFormAuftr::Button7Click() { Errorpnl->Button7Click(); }
+void TFormAuftr::Button2Click() { MatWahlOPtiPnl->Button2Click(); }
+void TFormAuftr::abwahl1Click() { MatWahlOPtiPnl->abwahl1Click(); }
+void TFormAuftr::Button3Click() { MatWahlOPtiPnl->Button3Click(); }
+void TFormAuftr::Button4Click() { MatWahlOPtiPnl->Button4Click(); }
+void TFormAuftr::ButtonSPlanClick() { AuftrErgebniss->ButtonSPlanClick(); }
+void TFormAuftr::ButtonEAInfClick() { AuftrErgebniss->ButtonEAInfClick(); }
+void TFormAuftr::MaterialienClick() { AuftrErgebniss->MaterialienClick(); }
+void TFormAuftr::BuchenButtonClick() { GroupBox1->BuchenButtonClick(); }
 
 void TFormAuftr::ShowErrorRow(int Id)
 {
     // Chosen after a run: the idle run panel is closed first (as its cancel
     // button does), so that the parts list can be worked on.
-    if (!RunPnl->isHidden() && !run_->Running())
-        RunPnl->Button4Click();
+    if (!MatWahlOPtiPnl->isHidden() && !run_->Running())
+        MatWahlOPtiPnl->Button4Click();
     Page->SetActivePage(AuftrStucklist);
-    Stkl->ShowErrorRow(Id);
+    AuftrStucklist->ShowErrorRow(Id);
 }
 
 void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
-    Results->ClearForRun();
+    AuftrErgebniss->ClearForRun();
     FillStklGrid();
-    run_->Rand = Currency::fromDouble(Settings->STDSlinks->Value());
-    run_->Aussenlange = Currency::fromDouble(Settings->aussenlange->Value());
+    run_->Rand = AuftrEinst2->Rand();
+    run_->Aussenlange = AuftrEinst2->Aussenlange();
     run_->Start(Ticked);
 }
 
 void TFormAuftr::RunPanelClosed()
 {
     Page->setEnabled(true);
-    Booking->FillBookingList();
-    Results->FillResults();
+    GroupBox1->FillBookingList();
+    AuftrErgebniss->FillResults();
 }
 
 void TFormAuftr::RunSucceeded()
@@ -542,18 +532,25 @@ void TFormAuftr::RunSucceeded()
     RunPanelClosed();
     if (ResultsShown()) {
         Page->SetActivePage(AuftrErgebniss);
-        Results->ButtonSPlanClick();
+        AuftrErgebniss->ButtonSPlanClick();
     }
 }
 
 // ---------------------------------------------------------------- window
+
+void TFormAuftr::FocusPages() { Page->setFocus(Qt::OtherFocusReason); }
+
+int TFormAuftr::MessageBox(const std::string& Text, const std::string& Caption, int Flags)
+{
+    return ZEQBox1->MessageBox(Text, Caption, Flags);
+}
 
 void TFormAuftr::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!orderName_.empty())
         setWindowTitle(Q(OrderCaption + " " + orderName_));
-    STKLGrid->setFocus();
+    AuftrStucklist->FocusGrid();
 }
 
 void TFormAuftr::resizeEvent(QResizeEvent* e)
@@ -584,22 +581,22 @@ bool TFormAuftr::FormCloseQuery()
 
 void TFormAuftr::FormClose()
 {
-    if (BookingEnabled) {
+    if (bookingEnabled_) {
         const bool open = std::any_of(doc_.Ord.Buchungen.begin(), doc_.Ord.Buchungen.end(),
                                       [](const TBuchung& b) { return !b.Gebucht; });
         if (open
             && ZEQBox1->MessageBox(LangText("Auftr", "BuchenAsk"), LangText("Auftr", "offenebuchungen"),
                                    MB_YESNO | MB_ICONQUESTION)
                    == IDYES) {
-            Booking->BookAll();
+            GroupBox1->BookAll();
         }
     }
     // The designation and coating lists go back through the safe writer:
     // a failed write keeps the previous list.
     const int cp = systemCodePage();
     std::string bytes;
-    for (int i = 0; i < Stkl->Bezeichnung->count(); ++i)
-        bytes += encodeCodePage(S(Stkl->Bezeichnung->itemText(i)), cp) + "\r\n";
+    for (const std::string& d : AuftrStucklist->DesignationList())
+        bytes += encodeCodePage(d, cp) + "\r\n";
     if (!BezeichnungDatei.empty())
         writeFileAtomic(BezeichnungDatei, bytes);
     if (!BelagDatei.empty() && fileExists(BelagDatei)) {
@@ -608,11 +605,7 @@ void TFormAuftr::FormClose()
             bytes += encodeCodePage(b.str(), cp) + "\r\n";
         writeFileAtomic(BelagDatei, bytes);
     }
-    if (OrderFileHandle >= 0) {
-        ::close(OrderFileHandle);
-        OrderFileHandle = -1;
-    }
-    doc_.ReleaseFile();
+    ReleaseOrderFile();
     setWindowTitle(QString());
 }
 

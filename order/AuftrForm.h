@@ -10,10 +10,10 @@
 
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
+#include "order/ResultsPage.h"
 #include "order/StklEditor.h"
 #include "order/StklPage.h"
 
-#include <QTableWidget>
 #include <QWidget>
 
 #include <functional>
@@ -21,27 +21,15 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QProgressBar;
-class QSplitter;
 
 namespace velto {
 
 class TZEQSeiteControl;
-class TZEQSeite;
 class TZEQRPanelClickBm;
 class TZEQBox;
 class TZEQTouchDlg;
-class TMmInch;
-class TZEQCheckbox;
 class TRunController;
-class TFormAuftr;
-class TResultsPage;
 class TRunPanel;
 class TErrorPanel;
 class TBookingGroup;
@@ -49,7 +37,6 @@ class TSettingsPage;
 
 // Open order windows (the main window's menus read it).
 inline int AuftrFormCount = 0;
-
 
 class TFormAuftr : public QWidget {
     Q_OBJECT
@@ -71,8 +58,10 @@ public:
     // Saves the order under FileName (the path of its first file, .S01):
     // the main window's save as. False when the first file was not written.
     bool SaveOrderFile(std::string& FileName);
-    int OrderFileHandle = -1;
     int GetOrderFileHandle() const { return OrderFileHandle; }
+    // The window gives up its order file: the kept-open handle is closed and
+    // the file is no longer held for this window.
+    void ReleaseOrderFile();
     void GetOrderFileName(std::string& Name) const;
     const std::string& OrderName() const { return orderName_; }
     void ReloadLayout();
@@ -106,9 +95,6 @@ public:
     void AdvanceStklCell();
     void ShowRowInfo();
     void StoreRowInfo();
-    // The touch strips stand in for scroll bars; the window calls it with
-    // any of its grids.
-    void UpdateScrollGauges(QTableView* G);
     void KopieZeileClick();
     void PasteZeileClick();
     void DelZeileClick();
@@ -147,40 +133,24 @@ public:
     TRunController* Run() const { return run_.get(); }
     bool ResultsShown() const;
 
-    // ---- Pages and panels (children of the window) ----
-    TResultsPage* Results = nullptr;
-    TRunPanel* RunPnl = nullptr;
-    TErrorPanel* Errors = nullptr;
-    TBookingGroup* Booking = nullptr;
-    TSettingsPage* Settings = nullptr;
+    // ---- Pages and panels ----
+    TStklPage* StklPage() const { return AuftrStucklist; }
+    TSettingsPage* SettingsPage() const { return AuftrEinst2; }
+    TResultsPage* ResultsPage() const { return AuftrErgebniss; }
+    TBookingGroup* BookingGroup() const { return GroupBox1; }
+    TRunPanel* RunPanel() const { return MatWahlOPtiPnl; }
+    TErrorPanel* ErrorPanel() const { return Errorpnl; }
+    // Gives the page control the keyboard focus.
+    void FocusPages();
+    // Asks through the window's message box; the answer (IDYES …).
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
 
-    // ---- Controls (those of the pages and panels are reached through them) ----
-    TZEQBox* ZEQBox1 = nullptr;
-    // The save dialog offered for a material whose file is missing.
-    TZEQTouchDlg* SaveMatDialog = nullptr;
-    TZEQSeiteControl* Page = nullptr;
-    // The parts-list page; AuftrStucklist is the same page.
-    TStklPage* Stkl = nullptr;
-    TZEQSeite *AuftrStucklist = nullptr, *AuftrEinst2 = nullptr, *AuftrErgebniss = nullptr;
-    TStklGrid* STKLGrid = nullptr;
-    QTableView* Grid = nullptr; // the same grid, as the main window knows it
-    QLabel* Label151 = nullptr;
-    // The window's close button.
-    TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr;
-    // The booking group, the run panel and the error panel by their own
-    // names (the same objects as Booking, RunPnl and Errors); their
-    // controls are reached through them.
-    QWidget* GroupBox1 = nullptr;
-    QFrame* MatWahlOPtiPnl = nullptr;
-    QFrame* Errorpnl = nullptr;
-
-    // ---- State ----
-    bool BookingEnabled = false;
-    bool SettingsEditsActive = false;
-    int Blockfarbe = 12639424, Fullteilfarbe = 12632256, Elementfarbe = 15780518, Restfarbe = 8421376;
-    int Tag = 0;
-    bool Editing() const { return Stkl->Editing(); }
-    bool EditorOpen() const { return Stkl->EditorOpen(); }
+    // The booking group is shown (Konfig.txt [Auftrag] Reservieren).
+    bool BookingEnabled() const { return bookingEnabled_; }
+    // The colours plans are drawn and printed with.
+    TBoardColours BoardColours() const { return {Blockfarbe, Fullteilfarbe, Elementfarbe, Restfarbe}; }
+    bool Editing() const { return AuftrStucklist->Editing(); }
+    bool EditorOpen() const { return AuftrStucklist->EditorOpen(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -188,6 +158,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    friend struct TOrderWindowProbe;
     class WindowUi;
 
     void BuildStucklistPage();
@@ -204,6 +175,8 @@ private:
     // Shows the parts-list row with id Id (a fault chosen in the error panel).
     void ShowErrorRow(int Id);
     bool SaveBeforeRun();
+    // Brings the touch strips of the window's grids up to date.
+    void UpdateScrollGauges();
     // The rows copied in this or another order window.
     std::vector<std::unique_ptr<TSTKL>>& RowClipboard();
 
@@ -214,7 +187,34 @@ private:
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<TRunController> run_;
     bool closing_ = false;
-    bool infoPanelWasVisible_ = false;
+
+    // Message boxes of the window.
+    TZEQBox* ZEQBox1 = nullptr;
+    // The save dialog offered for a material whose file is missing.
+    TZEQTouchDlg* SaveMatDialog = nullptr;
+    // The page control and its pages: the parts list, the settings with the
+    // booking group, the results.
+    TZEQSeiteControl* Page = nullptr;
+    TStklPage* AuftrStucklist = nullptr;
+    TSettingsPage* AuftrEinst2 = nullptr;
+    TBookingGroup* GroupBox1 = nullptr;
+    TResultsPage* AuftrErgebniss = nullptr;
+    // The number of rows, at the top right.
+    QLabel* Label151 = nullptr;
+    // The window's close button.
+    TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr;
+    // The floating run and error panels.
+    TRunPanel* MatWahlOPtiPnl = nullptr;
+    TErrorPanel* Errorpnl = nullptr;
+
+    // The kept-open order file, -1 when none.
+    int OrderFileHandle = -1;
+    bool bookingEnabled_ = false;
+    // StoreOrderSettings may run: not before the settings were shown.
+    bool SettingsEditsActive = false;
+    int Blockfarbe = 12639424, Fullteilfarbe = 12632256, Elementfarbe = 15780518, Restfarbe = 8421376;
+    // AuftrFormCount right after this window was counted.
+    int Tag = 0;
 };
 
 } // namespace velto

@@ -60,7 +60,7 @@ TErrorPanel::TErrorPanel(const TRunController& Run, QWidget* Window) : QFrame(Wi
     pal.setColor(QPalette::HighlightedText, pal.color(QPalette::Text));
     ErrorGrid->setPalette(pal);
     ErrorGrid->installEventFilter(this);
-    TTouchScrollStrips::Attach(ErrorGrid, QStringLiteral("Gauge23"), QStringLiteral("Gauge24"));
+    strips_ = TTouchScrollStrips::Attach(ErrorGrid, QStringLiteral("Gauge23"), QStringLiteral("Gauge24"));
     Button7 = MakeOrderButton(this, "Button7", QRect(10, 372, 170, 44));
     Button8 = MakeOrderButton(this, "Button8", QRect(380, 372, 150, 44));
     BindClick(Button7, [this] { Button7Click(); });
@@ -100,6 +100,8 @@ void TErrorPanel::FitErrorColumns()
     // The message column stretches over the rest (it is the last section).
 }
 
+void TErrorPanel::UpdateScrollGauges() { strips_->Update(); }
+
 void TErrorPanel::FillErrorGrid()
 {
     const auto& list = run_.ErrorList;
@@ -133,7 +135,7 @@ void TErrorPanel::Button7Click()
     const int r = ErrorGrid->currentRow();
     if (r < 0)
         return;
-    ChosenErrorBlock = -1;
+    chosenErrorBlock_ = -1;
     const auto& list = run_.ErrorList;
     if (r >= static_cast<int>(list.size())) {
         emit emptyRowChosen();
@@ -150,11 +152,11 @@ void TErrorPanel::Button7Click()
     const auto& blocks = run_.Doc.Ord.Blocke;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i]->Nr == number) {
-            ChosenErrorBlock = static_cast<int>(i) + 1;
+            chosenErrorBlock_ = static_cast<int>(i) + 1;
             break;
         }
     hide();
-    emit blockChosen(ChosenErrorBlock);
+    emit blockChosen(chosenErrorBlock_);
 }
 
 bool TErrorPanel::eventFilter(QObject* Watched, QEvent* Event)

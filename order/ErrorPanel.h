@@ -17,6 +17,7 @@ class QTableWidget;
 namespace velto {
 
 class TRunController;
+class TTouchScrollStrips;
 
 class TErrorPanel : public QFrame {
     Q_OBJECT
@@ -42,11 +43,9 @@ public:
 
     // The block of the last block fault chosen (1-based position in the
     // order's block list), -1 for none.
-    int ChosenErrorBlock = -1;
-
-    QLabel* Label5 = nullptr;
-    QTableWidget* ErrorGrid = nullptr;
-    TZEQRPanelClickBm *Button7 = nullptr, *Button8 = nullptr;
+    int ChosenErrorBlock() const { return chosenErrorBlock_; }
+    // The touch strips of the grid follow it again.
+    void UpdateScrollGauges();
 
 signals:
     // The row fault of element Id was chosen.
@@ -61,7 +60,15 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    friend struct TOrderWindowProbe;
+
     const TRunController& run_;
+    int chosenErrorBlock_ = -1;
+    TTouchScrollStrips* strips_ = nullptr;
+
+    QLabel* Label5 = nullptr;
+    QTableWidget* ErrorGrid = nullptr;
+    TZEQRPanelClickBm *Button7 = nullptr, *Button8 = nullptr;
 };
 
 } // namespace velto

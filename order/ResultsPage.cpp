@@ -162,7 +162,7 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     MVLGrid->setRowCount(1);
     SelectionColours(MVLGrid);
     mh->addWidget(MVLGrid);
-    TTouchScrollStrips::Attach(MVLGrid, QStringLiteral("Gauge13"), QStringLiteral("Gauge14"));
+    strips_ = TTouchScrollStrips::Attach(MVLGrid, QStringLiteral("Gauge13"), QStringLiteral("Gauge14"));
     v->addWidget(Matverbrauchsinfo, 1);
     // With both views hidden the head row keeps its height at the top.
     v->addStretch(0);
@@ -245,9 +245,11 @@ void TResultsPage::ApplyLanguageTexts()
     Label139->setText(Q(LangText("auftr", "nichtoptimiert")));
 }
 
+void TResultsPage::UpdateScrollGauges() { strips_->Update(); }
+
 void TResultsPage::SetColours(const TBoardColours& C)
 {
-    Colours = C;
+    colours_ = C;
     Platte->SetColours({C.Element, C.Block, C.Fullteil, C.Rest});
 }
 
@@ -366,7 +368,7 @@ void TResultsPage::FillPlanList()
 
 void TResultsPage::DrawCuttingPlan()
 {
-    SetColours(Colours);
+    SetColours(colours_);
     Platte->SetPiecesShown(planViewOpened_);
     Platte->SetTextsShown(ShowElementText->Checked());
     Platte->SetCutLinesShown(ShowSchnittlinien->Checked());

@@ -29,6 +29,7 @@ struct TMOrd;
 struct TOrderDoc;
 class TOrderUi;
 class TRunController;
+class TTouchScrollStrips;
 class TZEQCheckbox;
 
 // The colours the plan drawing fills the pieces with.
@@ -80,30 +81,15 @@ public:
     int ShownPlan() const { return shownPlan_; }
     bool PlanViewOpened() const { return planViewOpened_; }
 
-    TBoardColours Colours;
-
-    QLabel* Label6 = nullptr;
-    QComboBox* Materialien = nullptr;
-    TZEQRPanelClickBm *ButtonSPlan = nullptr, *ButtonEAInf = nullptr;
-    QWidget* SPlan = nullptr;
-    QLabel* Label71 = nullptr;
-    QListWidget* SchnittplanBox = nullptr;
-    QLabel *Label72 = nullptr, *Label73 = nullptr, *Label133 = nullptr;
-    QLineEdit *EditFormat = nullptr, *Editstuck = nullptr;
-    TSurfacePreview* Oberflans = nullptr;
-    TZEQCheckbox *ShowSchnittlinien = nullptr, *ShowElementText = nullptr;
-    TPlanDrawing* Platte = nullptr;
-    QWidget* Matverbrauchsinfo = nullptr;
-    QTableWidget* MVLGrid = nullptr;
-    QMenu* MVLSpaltenea = nullptr;
-    // The message over the page while there are no results.
-    TZEQRPanelClickBm* ZEQRPanelClickBm116 = nullptr;
-    QLabel* Label139 = nullptr;
+    // The touch strips of the consumption grid follow it again.
+    void UpdateScrollGauges();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend struct TOrderWindowProbe;
+
     bool ResultsShown() const;
     void UpdateOverlay();
     // Puts the head's button row beside the material choice when both fit
@@ -127,6 +113,26 @@ private:
     int shownMaterial_ = 0;
     int shownPlan_ = 0;
     bool planViewOpened_ = false;
+    TBoardColours colours_;
+    TTouchScrollStrips* strips_ = nullptr;
+
+    QLabel* Label6 = nullptr;
+    QComboBox* Materialien = nullptr;
+    TZEQRPanelClickBm *ButtonSPlan = nullptr, *ButtonEAInf = nullptr;
+    QWidget* SPlan = nullptr;
+    QLabel* Label71 = nullptr;
+    QListWidget* SchnittplanBox = nullptr;
+    QLabel *Label72 = nullptr, *Label73 = nullptr, *Label133 = nullptr;
+    QLineEdit *EditFormat = nullptr, *Editstuck = nullptr;
+    TSurfacePreview* Oberflans = nullptr;
+    TZEQCheckbox *ShowSchnittlinien = nullptr, *ShowElementText = nullptr;
+    TPlanDrawing* Platte = nullptr;
+    QWidget* Matverbrauchsinfo = nullptr;
+    QTableWidget* MVLGrid = nullptr;
+    QMenu* MVLSpaltenea = nullptr;
+    // The message over the page while there are no results.
+    TZEQRPanelClickBm* ZEQRPanelClickBm116 = nullptr;
+    QLabel* Label139 = nullptr;
 };
 
 // The booking group: the order's bookings, open ones to tick, and the
@@ -145,13 +151,14 @@ public:
     void BookAll();
     void ApplyLanguageTexts();
 
+private:
+    friend struct TOrderWindowProbe;
+
+    TOrderDoc& doc_;
+    TOrderUi* ui_;
     TZEQRPanelClickBm* BuchenButton = nullptr;
     TZEQCheckbox *Materialbuchen = nullptr, *Fullteilebuchen = nullptr;
     QListWidget* BuchungsMaterialien = nullptr;
-
-private:
-    TOrderDoc& doc_;
-    TOrderUi* ui_;
 };
 
 } // namespace velto

@@ -62,6 +62,7 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
     OMaterialien = new QListWidget(this);
     OMaterialien->setObjectName(QStringLiteral("OMaterialien"));
     OMaterialien->setGeometry(10, 54, 500, 250);
+    OMaterialien->installEventFilter(this);
     OptiAktMat = MakeLabel(this, "OptiAktMat", QRect(10, 310, 390, 22), true);
     Label134 = MakeLabel(this, "Label134", QRect(400, 310, 110, 22), true);
     Label134->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -129,6 +130,14 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
 }
 
 TRunPanel::~TRunPanel() = default;
+
+bool TRunPanel::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == OMaterialien && Event->type() == QEvent::KeyPress
+        && TickKey(OMaterialien, static_cast<QKeyEvent*>(Event)))
+        return true;
+    return QFrame::eventFilter(Watched, Event);
+}
 
 void TRunPanel::ApplyLanguageTexts()
 {

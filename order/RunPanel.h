@@ -51,21 +51,6 @@ public:
     // the page control's tab row); none when unset.
     std::function<int()> FreeTop;
 
-    QLabel *Label28 = nullptr, *Label29 = nullptr;
-    QListWidget* OMaterialien = nullptr;
-    QProgressBar* OptiBar = nullptr;
-    QLabel* OptiAktMat = nullptr;
-    QLabel* Label134 = nullptr;
-    QLabel* OptiMeldung = nullptr;
-    TZEQRPanelClickBm *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *abwahl1 = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelClickBm3 = nullptr;
-    // The margin and gap control.
-    QFrame* ContrPnl = nullptr;
-    QLabel *Label20 = nullptr, *Label27 = nullptr, *Label11 = nullptr, *Label19 = nullptr, *Label18 = nullptr,
-           *Label10 = nullptr, *deltarand = nullptr, *deltazwischenraum = nullptr;
-    TMmInch *MmInch1 = nullptr, *MmInch5 = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelClickBm4 = nullptr;
-
 signals:
     // Start was pressed with these materials ticked.
     void startRequested(const std::vector<std::string>& Ticked);
@@ -77,6 +62,10 @@ signals:
     void failedWithErrors();
 
 private:
+    friend struct TOrderWindowProbe;
+
+    // Keys 1 and 0 tick and untick the focused material.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void OnRunFinished(bool Success, const std::string& Key);
     void ShowMessage(const std::string& Text, bool Error);
     void ShowRunLines(bool Shown);
@@ -91,6 +80,21 @@ private:
     std::vector<std::pair<QWidget*, int>> belowList_;
     int designHeight_ = 0;
     QRect designList_;
+
+    QLabel *Label28 = nullptr, *Label29 = nullptr;
+    QListWidget* OMaterialien = nullptr;
+    QProgressBar* OptiBar = nullptr;
+    QLabel* OptiAktMat = nullptr;
+    QLabel* Label134 = nullptr;
+    QLabel* OptiMeldung = nullptr;
+    TZEQRPanelClickBm *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *abwahl1 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm3 = nullptr;
+    // The margin and gap control.
+    QFrame* ContrPnl = nullptr;
+    QLabel *Label20 = nullptr, *Label27 = nullptr, *Label11 = nullptr, *Label19 = nullptr, *Label18 = nullptr,
+           *Label10 = nullptr, *deltarand = nullptr, *deltazwischenraum = nullptr;
+    TMmInch *MmInch1 = nullptr, *MmInch5 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm4 = nullptr;
 };
 
 } // namespace velto

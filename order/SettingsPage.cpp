@@ -70,6 +70,10 @@ void TSettingsPage::StoreOrderSettings(TOrdParam& P) const
     StoreFixedOrderSettings(P);
 }
 
+Currency TSettingsPage::Rand() const { return Currency::fromDouble(STDSlinks->Value()); }
+
+Currency TSettingsPage::Aussenlange() const { return Currency::fromDouble(aussenlange->Value()); }
+
 void TSettingsPage::ApplyLanguageTexts()
 {
     SetCaption(LangText("Auftr", "Einstellungen") + " + " + LangText("Auftr", "Buchungen"));

@@ -22,13 +22,20 @@ public:
     // Takes the edits back into P with the fixed values every order gets.
     void StoreOrderSettings(TOrdParam& P) const;
     void ApplyLanguageTexts();
-
-    TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
-            *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
+    // The margin (STDSlinks) and the table's outer length (aussenlange) the
+    // edits hold, in millimetres.
+    Currency Rand() const;
+    Currency Aussenlange() const;
 
 signals:
     // An edit lost the focus.
     void settingsEdited();
+
+private:
+    friend struct TOrderWindowProbe;
+
+    TMmInch *maxSchnittlange = nullptr, *maxSchnittbreite = nullptr, *aussenlange = nullptr,
+            *Sageblattstarke = nullptr, *STDSlinks = nullptr, *Serienfaktor = nullptr;
 };
 
 } // namespace velto

@@ -267,8 +267,7 @@ void TStklPage::BuildPage()
     Listdef->setEnabled(true);
     add(Sortauf, "Sortauf", true);
     add(Sortab, "Sortab", true);
-    // The print selection, which the main window gives every order window,
-    // enables and binds it.
+    // Enabled once the print selection gives it its command.
     printbutton->setEnabled(false);
     BindClick(optibutton, [this] { emit runRequested(); });
     BindClick(zusdatbutton, [this] { PumZuInfClick(); });
@@ -331,9 +330,9 @@ void TStklPage::BuildPage()
     row->addWidget(strip);
     row->addWidget(STKLGrid, 1);
     // The touch strips beside and below the grid stand in for scroll bars.
-    TTouchScrollStrips* strips = TTouchScrollStrips::Attach(STKLGrid, QStringLiteral("Gauge1"), QStringLiteral("Gauge2"));
-    strips->VerticalStrip()->setObjectName(QStringLiteral("Panel7"));
-    strips->HorizontalStrip()->setObjectName(QStringLiteral("Panel45"));
+    strips_ = TTouchScrollStrips::Attach(STKLGrid, QStringLiteral("Gauge1"), QStringLiteral("Gauge2"));
+    strips_->VerticalStrip()->setObjectName(QStringLiteral("Panel7"));
+    strips_->HorizontalStrip()->setObjectName(QStringLiteral("Panel45"));
     // The splitter between the grid and the extra-data panel; its handle
     // goes with the panel.
     Splitter5 = new QSplitter(Qt::Vertical, this);
@@ -350,6 +349,24 @@ void TStklPage::BuildPage()
     PumZusatdat->setObjectName(QStringLiteral("PumZusatdat"));
     SPaltenPOPUP = new QMenu(this);
     SPaltenPOPUP->setObjectName(QStringLiteral("SPaltenPOPUP"));
+}
+
+void TStklPage::UpdateScrollGauges() { strips_->Update(); }
+
+void TStklPage::FocusGrid() { STKLGrid->setFocus(); }
+
+std::vector<std::string> TStklPage::DesignationList() const
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < Bezeichnung->count(); ++i)
+        r.push_back(S(Bezeichnung->itemText(i)));
+    return r;
+}
+
+void TStklPage::SetPrintCommand(std::function<void()> Command)
+{
+    BindClick(printbutton, std::move(Command));
+    printbutton->setEnabled(true);
 }
 
 void TStklPage::ApplyLanguageTexts()
@@ -596,7 +613,7 @@ void TStklPage::FillStklGrid()
     const int col = STKLGrid->currentColumn();
     const int top = STKLGrid->currentRow();
     ClearPending();
-    model_->SetMarkedRows(ChosenErrorRow, Zusatzdaten->isHidden() ? -1 : ExtraDataRow);
+    model_->SetMarkedRows(chosenErrorRow_, Zusatzdaten->isHidden() ? -1 : extraDataRow_);
     model_->Reset();
     UpdateRowCount();
     editing_ = false;
@@ -667,8 +684,8 @@ void TStklPage::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     }
     // Any key ends the red marking of a chosen error row; tick columns and
     // Shift alone open no editor.
-    if (ChosenErrorRow != -1) {
-        ChosenErrorRow = -1;
+    if (chosenErrorRow_ != -1) {
+        chosenErrorRow_ = -1;
         FillStklGrid();
     }
     editing_ = ColumnKind(col) != KindTick;
@@ -919,14 +936,14 @@ void TStklPage::GridSelectCell(int Row, int Col, int PrevRow, int PrevCol)
         STKLGrid->viewport()->update(STKLGrid->visualRect(was));
     }
     // The extra-data panel follows the cursor row; beyond the rows it closes.
-    if (!Zusatzdaten->isHidden() && Row + 1 != ExtraDataRow) {
+    if (!Zusatzdaten->isHidden() && Row + 1 != extraDataRow_) {
         if (Row >= RowCount()) {
             ShowExtraDataPanel(false);
         } else {
             StoreRowInfo();
-            ExtraDataRow = Row + 1;
+            extraDataRow_ = Row + 1;
             ShowRowInfo();
-            model_->SetMarkedRows(ChosenErrorRow, ExtraDataRow);
+            model_->SetMarkedRows(chosenErrorRow_, extraDataRow_);
         }
     }
 }
@@ -1204,8 +1221,8 @@ void TStklPage::STKLGridDblClick()
         else if (ColumnKind(col) == KindTick)
             StoreCell(r, col, Cell(r, col) == "X" ? "" : "X");
     }
-    ChosenErrorRow = -1;
-    model_->SetMarkedRows(ChosenErrorRow, Zusatzdaten->isHidden() ? -1 : ExtraDataRow);
+    chosenErrorRow_ = -1;
+    model_->SetMarkedRows(chosenErrorRow_, Zusatzdaten->isHidden() ? -1 : extraDataRow_);
     STKLGrid->viewport()->update();
 }
 
@@ -1322,7 +1339,7 @@ void TStklPage::Material1Click()
 {
     MatListChanged = true;
     const int row = STKLGrid->currentRow();
-    ExtraDataRow = row + 1;
+    extraDataRow_ = row + 1;
     if (row < 0 || row >= RowCount())
         return;
     const std::string material = TrimText(doc_.Ord.Elemente[static_cast<std::size_t>(row)]->Plakb.str());
@@ -1357,7 +1374,7 @@ void TStklPage::PumZuInfClick()
         return;
     ShowExtraDataPanel(true);
     Splitter5->setSizes({std::max(0, Splitter5->height() - zusatzHeight_), zusatzHeight_});
-    ExtraDataRow = row + 1;
+    extraDataRow_ = row + 1;
     CloseEditor();
     ShowRowInfo();
     FillStklGrid();
@@ -1371,22 +1388,22 @@ void TStklPage::ZusatzdatenButton1Click()
     const int col = std::max(0, STKLGrid->currentColumn());
     STKLGrid->setFocus();
     FillStklGrid();
-    if (ExtraDataRow >= 1)
-        STKLGrid->setCurrentCell(ExtraDataRow - 1, col);
+    if (extraDataRow_ >= 1)
+        STKLGrid->setCurrentCell(extraDataRow_ - 1, col);
 }
 
 void TStklPage::ShowExtraDataPanel(bool Shown)
 {
     Zusatzdaten->setVisible(Shown);
     Splitter5->handle(1)->setVisible(Shown);
-    model_->SetMarkedRows(ChosenErrorRow, Shown ? ExtraDataRow : -1);
+    model_->SetMarkedRows(chosenErrorRow_, Shown ? extraDataRow_ : -1);
 }
 
 void TStklPage::ShowRowInfo()
 {
-    if (ExtraDataRow < 1 || ExtraDataRow > RowCount())
+    if (extraDataRow_ < 1 || extraDataRow_ > RowCount())
         return;
-    const TSTKL& r = *doc_.Ord.Elemente[static_cast<std::size_t>(ExtraDataRow - 1)];
+    const TSTKL& r = *doc_.Ord.Elemente[static_cast<std::size_t>(extraDataRow_ - 1)];
     AuftrInfo->setText(Q(r.Auftrag.str()));
     Zusatzinfo->setText(Q(r.Zusinfo.str()));
     Info1->setText(Q(r.TInfo1.str()));
@@ -1396,9 +1413,9 @@ void TStklPage::ShowRowInfo()
 
 void TStklPage::StoreRowInfo()
 {
-    if (Zusatzdaten->isHidden() || ExtraDataRow < 1 || ExtraDataRow > RowCount())
+    if (Zusatzdaten->isHidden() || extraDataRow_ < 1 || extraDataRow_ > RowCount())
         return;
-    TSTKL& r = *doc_.Ord.Elemente[static_cast<std::size_t>(ExtraDataRow - 1)];
+    TSTKL& r = *doc_.Ord.Elemente[static_cast<std::size_t>(extraDataRow_ - 1)];
     r.Auftrag = S(AuftrInfo->text());
     r.Zusinfo = S(Zusatzinfo->text());
     r.TInfo1 = S(Info1->text());
@@ -1412,7 +1429,7 @@ bool TStklPage::ShowErrorRow(int Id)
 {
     for (int i = 0; i < RowCount(); ++i)
         if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == Id) {
-            ChosenErrorRow = i + 1;
+            chosenErrorRow_ = i + 1;
             FillStklGrid();
             STKLGrid->setCurrentCell(i, std::max(0, STKLGrid->currentColumn()));
             STKLGrid->setFocus();
@@ -1423,7 +1440,7 @@ bool TStklPage::ShowErrorRow(int Id)
 
 void TStklPage::ClearErrorRow()
 {
-    ChosenErrorRow = -1;
+    chosenErrorRow_ = -1;
     FillStklGrid();
 }
 

@@ -28,6 +28,7 @@ namespace velto {
 
 class TStklModel;
 class TStklPage;
+class TTouchScrollStrips;
 class TZEQBox;
 class TZEQRPanelClickBm;
 class TZEQSeiteControl;
@@ -112,16 +113,6 @@ public:
     // No row is drawn as the chosen error row any more.
     void ClearErrorRow();
 
-    // Grid events (the grid calls them).
-    void GridSTKLKeyDown(QKeyEvent* e, bool& Consumed);
-    void STKLGridKeyPress(char32_t Key);
-    void STKLGridSetEditText(int Col, int Row, const std::string& Text);
-    void STKLGridDblClick();
-    void STKLGridEnter();
-    void STKLGridExit();
-    void STKLGridKeyUp();
-    void GridSelectCell(int Row, int Col, int PrevRow, int PrevCol);
-
     int LogicalColumn(int Col) const;
     int GridColumn(int n) const;
     // The kind of the column (3 when it belongs to no logical column).
@@ -137,30 +128,21 @@ public:
     // the row stores; null otherwise.
     const std::string* PendingText(int Row, int Col) const;
 
-    // ---- Controls ----
-    TStklGrid* STKLGrid = nullptr;
-    TZEQRPanelClickBm *optibutton = nullptr, *zusdatbutton = nullptr, *matbutton = nullptr, *testbutton = nullptr,
-                      *errorlistbutton = nullptr, *copybutton = nullptr, *pastebutton = nullptr, *delbutton = nullptr,
-                      *printbutton = nullptr, *Listdef = nullptr, *Sortauf = nullptr, *Sortab = nullptr,
-                      *ZEQRPanelClickBm52 = nullptr;
-    QComboBox* Bezeichnung = nullptr;
-    QComboBox* Material = nullptr;
-    QWidget* Zusatzdaten = nullptr;
-    QSplitter* Splitter5 = nullptr;
-    QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
-              *Einzelauftragsnummer = nullptr;
-    QMenu* PumZusatdat = nullptr;
-    QMenu* Spaltenea = nullptr;
-    // The column popup that Listdef opens (never by itself).
-    QMenu* SPaltenPOPUP = nullptr;
+    // The touch strips of the grid follow its rows and cursor again.
+    void UpdateScrollGauges();
+    void FocusGrid();
+    // The designations the designation combo offers, in its order.
+    std::vector<std::string> DesignationList() const;
+    // The print button's command; the button is enabled once it has one.
+    void SetPrintCommand(std::function<void()> Command);
+    // The row whose info fields the extra-data panel shows / the row shown
+    // as the chosen error row (1-based, -1 none).
+    int ExtraDataRow() const { return extraDataRow_; }
+    int ChosenErrorRow() const { return chosenErrorRow_; }
 
     // The rows copied in one order window and pasted in any other (set by
     // the window; without it the page keeps a list of its own).
     std::function<std::vector<std::unique_ptr<TSTKL>>&()> RowClipboard;
-
-    // ---- State ----
-    int ExtraDataRow = -1;   // 1-based row, -1 none
-    int ChosenErrorRow = -1; // 1-based row, -1 none
 
 signals:
     // The number of rows changed (or the rows were shown anew).
@@ -177,6 +159,18 @@ signals:
     void scrollGaugesStale();
 
 private:
+    friend class TStklGrid;
+    friend struct TOrderWindowProbe;
+
+    // Grid events (the grid calls them).
+    void GridSTKLKeyDown(QKeyEvent* e, bool& Consumed);
+    void STKLGridKeyPress(char32_t Key);
+    void STKLGridSetEditText(int Col, int Row, const std::string& Text);
+    void STKLGridDblClick();
+    void STKLGridEnter();
+    void STKLGridExit();
+    void STKLGridKeyUp();
+    void GridSelectCell(int Row, int Col, int PrevRow, int PrevCol);
 
     void BuildPage();
     void BuildColumnMenus();
@@ -234,6 +228,25 @@ private:
     // was typed until the cell is committed or left.
     int pendingRow_ = -1, pendingCol_ = -1;
     std::string pendingText_;
+    int extraDataRow_ = -1;
+    int chosenErrorRow_ = -1;
+    TTouchScrollStrips* strips_ = nullptr;
+
+    TStklGrid* STKLGrid = nullptr;
+    TZEQRPanelClickBm *optibutton = nullptr, *zusdatbutton = nullptr, *matbutton = nullptr, *testbutton = nullptr,
+                      *errorlistbutton = nullptr, *copybutton = nullptr, *pastebutton = nullptr, *delbutton = nullptr,
+                      *printbutton = nullptr, *Listdef = nullptr, *Sortauf = nullptr, *Sortab = nullptr,
+                      *ZEQRPanelClickBm52 = nullptr;
+    QComboBox* Bezeichnung = nullptr;
+    QComboBox* Material = nullptr;
+    QWidget* Zusatzdaten = nullptr;
+    QSplitter* Splitter5 = nullptr;
+    QLineEdit *AuftrInfo = nullptr, *Zusatzinfo = nullptr, *Info1 = nullptr, *Info2 = nullptr,
+              *Einzelauftragsnummer = nullptr;
+    QMenu* PumZusatdat = nullptr;
+    QMenu* Spaltenea = nullptr;
+    // The column popup that Listdef opens (never by itself).
+    QMenu* SPaltenPOPUP = nullptr;
 };
 
 } // namespace velto

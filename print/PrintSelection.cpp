@@ -9,9 +9,10 @@
 #include "controls/TouchStyle.h"
 #include "order/AuftrForm.h"
 #include "order/Consumption.h"
+#include "order/ErrorPanel.h"
+#include "order/OrderWidgets.h"
 #include "order/ResultsPage.h"
 #include "order/RunController.h"
-#include "order/RunPanel.h"
 #include "print/PPreview.h"
 #include "print/PlanReports.h"
 #include "print/TimeReport.h"
@@ -83,23 +84,6 @@ void Bind(TZEQRPanelClickBm* b, std::function<void()> f)
         b->OnClick = [f](QObject*) { f(); };
 }
 
-// Key 1 ticks, key 0 unticks the focused entry (main keys and number pad).
-bool TickKey(QListWidget* List, QKeyEvent* e)
-{
-    QListWidgetItem* it = List->currentItem();
-    if (!it)
-        return false;
-    if (e->key() == Qt::Key_1) {
-        it->setCheckState(Qt::Checked);
-        return true;
-    }
-    if (e->key() == Qt::Key_0) {
-        it->setCheckState(Qt::Unchecked);
-        return true;
-    }
-    return false;
-}
-
 std::vector<bool> PerRecord(const TOrdDat& Order, const TPrintChoices& Choices)
 {
     std::vector<bool> r;
@@ -143,34 +127,25 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     // Its pictures are drawn when cutting plans are first printed.
     Oberflachenarr = new TZEQBmp16Array(this);
 
-    if (Form->RunPnl->OMaterialien)
-        Form->RunPnl->OMaterialien->installEventFilter(this);
-    if (Form->Stkl && Form->Stkl->printbutton) {
-        Form->Stkl->printbutton->setEnabled(true);
-        Bind(Form->Stkl->printbutton, [this] { AMStucklClick(); });
-    }
-    if (Form->Errorpnl) {
-        Button9 = MakeButton(Form->Errorpnl, "Button9", QRect(195, 370, 150, 40));
-        Button9->SetCaption(LangText("Auftr", "Fehlerlistedrucken"));
-        Bind(Button9, [this] { AMfehlerlistClick(); });
-    }
+    Form->StklPage()->SetPrintCommand([this] { AMStucklClick(); });
+    Button9 = MakeButton(Form->ErrorPanel(), "Button9", QRect(195, 370, 150, 40));
+    Button9->SetCaption(LangText("Auftr", "Fehlerlistedrucken"));
+    Bind(Button9, [this] { AMfehlerlistClick(); });
     // The results page's print buttons sit in its head row.
-    if (Form->Results) {
-        QWidget* parent = Form->Results;
-        ZEQRPanelClickBm2 = MakeButton(parent, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
-        ZEQRPanelClickBm5 = MakeButton(parent, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
-        ZEQRPanelClickBm110 = MakeButton(parent, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
-        ZEQRPanelClickBm2->SetCaption(LangText("Auftr", "Schnittplan"));
-        ZEQRPanelClickBm5->SetCaption(LangText("Auftr", "Pressplanstkllist"));
-        ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "Materialverbrauchl"));
-        for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
-            b->setMinimumSize(140, 36);
-            Form->Results->HeadButtonRow()->addWidget(b);
-        }
-        Bind(ZEQRPanelClickBm2, [this] { AMschnittClick(); });
-        Bind(ZEQRPanelClickBm5, [this] { ZEQRPanelClickBm5Click(); });
-        Bind(ZEQRPanelClickBm110, [this] { AMMatverblistClick(); });
+    TResultsPage* results = Form->ResultsPage();
+    ZEQRPanelClickBm2 = MakeButton(results, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
+    ZEQRPanelClickBm5 = MakeButton(results, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
+    ZEQRPanelClickBm110 = MakeButton(results, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
+    ZEQRPanelClickBm2->SetCaption(LangText("Auftr", "Schnittplan"));
+    ZEQRPanelClickBm5->SetCaption(LangText("Auftr", "Pressplanstkllist"));
+    ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "Materialverbrauchl"));
+    for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
+        b->setMinimumSize(140, 36);
+        results->HeadButtonRow()->addWidget(b);
     }
+    Bind(ZEQRPanelClickBm2, [this] { AMschnittClick(); });
+    Bind(ZEQRPanelClickBm5, [this] { ZEQRPanelClickBm5Click(); });
+    Bind(ZEQRPanelClickBm110, [this] { AMMatverblistClick(); });
 }
 
 void TPrintSelection::OpenPanel(int Type, bool AllRecords)
@@ -281,13 +256,14 @@ void TPrintSelection::Button1Click()
     TZEQProgressBar* bar = preview->DruckBar;
     static const TErrorArray noErrors;
     const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
+    const TBoardColours colours = form_->BoardColours();
     switch (PrintType) {
     case 1:
         if (Oberflachenarr->BitMaps.Count() == 0)
             for (int kind = 0; kind < 3; ++kind)
                 Oberflachenarr->BitMaps.BitMapAdd(SurfacePicture(kind));
-        PrintCuttingPlans("SPLAN", order, Oberflachenarr, form_->Elementfarbe, form_->Blockfarbe, form_->Fullteilfarbe,
-                          form_->Restfarbe, PerRecord(order, choices), bar);
+        PrintCuttingPlans("SPLAN", order, Oberflachenarr, colours.Element, colours.Block, colours.Fullteil,
+                          colours.Rest, PerRecord(order, choices), bar);
         break;
     case 2: PrintMvlOrErrorList("MVL", order, errors, choices, bar); break;
     case 3: PrintCuttingTime("SZB", order, choices, bar); break;
@@ -325,7 +301,7 @@ bool TPrintSelection::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* list = qobject_cast<QListWidget*>(o);
-        if (list && (list == Pmaterialien || list == form_->RunPnl->OMaterialien) && TickKey(list, static_cast<QKeyEvent*>(e)))
+        if (list == Pmaterialien && TickKey(list, static_cast<QKeyEvent*>(e)))
             return true;
     }
     return QFrame::eventFilter(o, e);

@@ -4,6 +4,7 @@
 
 #include "app/DeskLayout.h"
 #include "platform/PathUtil.h"
+#include "tests/support/OrderWindowProbe.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using Probe = TOrderWindowProbe;
 
 TEST(DeskGrid, ColumnsFromEntries)
 {
@@ -74,7 +76,7 @@ TEST_F(AppTest, LayoutsAreSavedLoadedAndDeletedThroughTheirPanels)
     w->MMHilfeParaubernahmeClick();
     EXPECT_FALSE(w->Panel2->isVisible());
     TFormAuftr* order = w->CreateOrderWindow();
-    order->Grid->setColumnWidth(0, 120);
+    Probe::STKLGrid(order)->setColumnWidth(0, 120);
     w->MMHilfeParaubernahmeClick();
     ASSERT_TRUE(w->Panel2->isVisible());
     QWidget* focus = QApplication::focusWidget();
@@ -102,15 +104,15 @@ TEST_F(AppTest, LayoutsAreSavedLoadedAndDeletedThroughTheirPanels)
     w->ComboBox2->setEditText(QStringLiteral("Schmal"));
     w->ZEQRPanelClickBm6->Click();
     EXPECT_EQ(DesktopPfad, folder_ + "Daten/Schmal.desk");
-    EXPECT_EQ(order->Grid->columnWidth(0), 40);
-    EXPECT_TRUE(order->Grid->isColumnHidden(1));
+    EXPECT_EQ(Probe::STKLGrid(order)->columnWidth(0), 40);
+    EXPECT_TRUE(Probe::STKLGrid(order)->isColumnHidden(1));
 
     // A name without a file keeps the current layout but rebuilds.
-    order->Grid->setColumnWidth(0, 10);
+    Probe::STKLGrid(order)->setColumnWidth(0, 10);
     w->ComboBox2->setEditText(QStringLiteral("Fehlt"));
     w->ZEQRPanelClickBm6Click();
     EXPECT_EQ(DesktopPfad, folder_ + "Daten/Schmal.desk");
-    EXPECT_EQ(order->Grid->columnWidth(0), 40);
+    EXPECT_EQ(Probe::STKLGrid(order)->columnWidth(0), 40);
 
     // Delete asks; No keeps the file, Yes removes file and entry.
     w->MMKonfigLoadTabClick();

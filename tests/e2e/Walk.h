@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/OrderWindowProbe.h"
 
 #include "app/MatForm.h"
 #include "controls/ZEQSeiten.h"
@@ -27,6 +28,8 @@
 #include <filesystem>
 
 namespace velto::testing {
+
+using Probe = TOrderWindowProbe;
 
 class Walk : public AppTest {
 protected:
@@ -124,17 +127,17 @@ protected:
     // for the run's end. True when it succeeded.
     bool RunOrder(TFormAuftr* w)
     {
-        Click(w->Stkl->optibutton);
-        if (w->MatWahlOPtiPnl->isHidden())
+        Click(Probe::optibutton(w));
+        if (w->RunPanel()->isHidden())
             return false;
-        Click(w->RunPnl->Button3);
+        Click(Probe::Button3(w));
         if (!w->Run())
             return false;
         QSignalSpy finished(w->Run(), &TRunController::runFinished);
         if (w->Run()->Running() && !finished.wait(120000))
             return false;
         // The panel closes once the run's messages are through.
-        if (!QTest::qWaitFor([&] { return w->MatWahlOPtiPnl->isHidden(); }, 10000))
+        if (!QTest::qWaitFor([&] { return w->RunPanel()->isHidden(); }, 10000))
             return false;
         return finished.isEmpty() || finished.front().at(0).toBool();
     }
@@ -144,9 +147,9 @@ protected:
     static std::vector<int> PlansShown(TFormAuftr* w)
     {
         std::vector<int> counts;
-        for (int i = 0; i < w->Results->Materialien->count(); ++i) {
-            w->Results->Materialien->setCurrentIndex(i);
-            counts.push_back(w->Results->SchnittplanBox->count());
+        for (int i = 0; i < Probe::Materialien(w)->count(); ++i) {
+            Probe::Materialien(w)->setCurrentIndex(i);
+            counts.push_back(Probe::SchnittplanBox(w)->count());
         }
         return counts;
     }

@@ -57,23 +57,22 @@ protected:
     // into the order).
     void TabThroughTheSettings(TFormAuftr* w, bool Inch)
     {
-        w->Page->SelectPage(w->AuftrEinst2); // the tab touched
-        ASSERT_EQ(w->Page->ActivePage(), w->AuftrEinst2);
-        TSettingsPage* s = w->Settings;
+        Probe::Page(w)->SelectPage(w->SettingsPage()); // the tab touched
+        ASSERT_EQ(Probe::Page(w)->ActivePage(), w->SettingsPage());
         auto shown = [Inch](double mm, int decimalsMM) {
             return Inch ? FormatFixed(mm / 25.4, 3) : FormatFixed(mm, decimalsMM);
         };
-        EXPECT_EQ(s->maxSchnittlange->TextVal(), shown(2800, 1));
-        EXPECT_EQ(s->maxSchnittbreite->TextVal(), shown(2070, 1));
-        EXPECT_EQ(s->aussenlange->TextVal(), shown(2800, 1));
-        EXPECT_EQ(s->Sageblattstarke->TextVal(), shown(4.4, 2));
-        EXPECT_EQ(s->STDSlinks->TextVal(), shown(10, 1));
-        QTest::mouseClick(s->maxSchnittlange, Qt::LeftButton);
-        ASSERT_TRUE(s->maxSchnittlange->hasFocus());
+        EXPECT_EQ(Probe::maxSchnittlange(w)->TextVal(), shown(2800, 1));
+        EXPECT_EQ(Probe::maxSchnittbreite(w)->TextVal(), shown(2070, 1));
+        EXPECT_EQ(Probe::aussenlange(w)->TextVal(), shown(2800, 1));
+        EXPECT_EQ(Probe::Sageblattstarke(w)->TextVal(), shown(4.4, 2));
+        EXPECT_EQ(Probe::STDSlinks(w)->TextVal(), shown(10, 1));
+        QTest::mouseClick(Probe::maxSchnittlange(w), Qt::LeftButton);
+        ASSERT_TRUE(Probe::maxSchnittlange(w)->hasFocus());
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_DOUBLE_EQ(s->maxSchnittlange->Value(), 2800);
-        EXPECT_DOUBLE_EQ(s->STDSlinks->Value(), 10);
+        EXPECT_DOUBLE_EQ(Probe::maxSchnittlange(w)->Value(), 2800);
+        EXPECT_DOUBLE_EQ(Probe::STDSlinks(w)->Value(), 10);
     }
 };
 

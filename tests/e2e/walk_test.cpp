@@ -87,7 +87,7 @@ protected:
     // Rows typed into the grid of a new order, cell by cell, with keys.
     void TypeRows(TFormAuftr* w, const std::vector<Row>& rows)
     {
-        TStklGrid* g = w->STKLGrid;
+        TStklGrid* g = Probe::STKLGrid(w);
         g->setFocus();
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const int row = static_cast<int>(r);
@@ -102,8 +102,8 @@ protected:
             // into it and confirmed.
             g->setCurrentCell(row, w->GridColumn(StklPlakb));
             QTest::keyClick(g, Qt::Key_A);
-            ASSERT_FALSE(w->Stkl->Material->isHidden());
-            QLineEdit* e = w->Stkl->Material->lineEdit();
+            ASSERT_FALSE(Probe::Material(w)->isHidden());
+            QLineEdit* e = Probe::Material(w)->lineEdit();
             e->selectAll();
             QTest::keyClicks(e, QString::fromLatin1(rows[r].material));
             QTest::keyClick(e, Qt::Key_Return);
@@ -137,7 +137,7 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     // The run on the shipped settings: plans for both materials.
     ASSERT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
     EXPECT_TRUE(w->ResultsShown());
-    EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
+    EXPECT_EQ(Probe::Page(w)->ActivePage(), w->ResultsPage());
     const std::vector<int> plans = PlansShown(w);
     ASSERT_EQ(plans.size(), 2u);
     EXPECT_GT(plans[0], 0);
@@ -163,23 +163,23 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     // Booking: the boards used are taken off the length of each material's
     // first board (boards of the table's length each).
     const std::string before = Material("Eiche 19");
-    w->Page->SetActivePage(w->AuftrEinst2);
-    ASSERT_FALSE(w->GroupBox1->isHidden());
-    ASSERT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
+    Probe::Page(w)->SetActivePage(w->SettingsPage());
+    ASSERT_FALSE(w->BookingGroup()->isHidden());
+    ASSERT_EQ(Probe::BuchungsMaterialien(w)->count(), 2);
     // Both materials ticked (touched in the list and Space), then Book.
-    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i) {
-        w->Booking->BuchungsMaterialien->setCurrentRow(i);
-        if (w->Booking->BuchungsMaterialien->item(i)->checkState() != Qt::Checked)
-            QTest::keyClick(w->Booking->BuchungsMaterialien, Qt::Key_Space);
+    for (int i = 0; i < Probe::BuchungsMaterialien(w)->count(); ++i) {
+        Probe::BuchungsMaterialien(w)->setCurrentRow(i);
+        if (Probe::BuchungsMaterialien(w)->item(i)->checkState() != Qt::Checked)
+            QTest::keyClick(Probe::BuchungsMaterialien(w), Qt::Key_Space);
     }
-    Click(w->Booking->BuchenButton);
+    Click(Probe::BuchenButton(w));
     EXPECT_EQ(BoardValue(before, 0), 28000);
     EXPECT_LT(BoardValue(Material("Eiche 19"), 0), 28000);
     EXPECT_LT(BoardValue(Material("Buche 16"), 0), 28000);
     // After booking nothing is ticked any more; a second booking of the same
     // material is refused by the booking itself.
-    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i)
-        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < Probe::BuchungsMaterialien(w)->count(); ++i)
+        EXPECT_EQ(Probe::BuchungsMaterialien(w)->item(i)->checkState(), Qt::Unchecked);
 
     // Closed: the order file holds every typed value.
     Menu(main_->MMAuftr, main_->MMAuftrExit);
@@ -212,7 +212,7 @@ TEST_F(WalkTest, AReopenedOrderShowsTheSamePlans)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->ResultsShown());
     // The operator turns to the results page.
-    w->Page->SetActivePage(w->AuftrErgebniss);
+    Probe::Page(w)->SetActivePage(w->ResultsPage());
     EXPECT_EQ(PlansShown(w), plans);
 }
 
@@ -386,21 +386,21 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->Zusbreite, Currency());
     SaveOrderAs("Breite");
 
-    Click(w->Stkl->optibutton);
-    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
-    TErrorPanel* e = w->Errors;
+    Click(Probe::optibutton(w));
+    EXPECT_TRUE(w->RunPanel()->isHidden());
+    TErrorPanel* e = w->ErrorPanel();
     ASSERT_TRUE(e->isVisible());
-    ASSERT_EQ(e->ErrorGrid->rowCount(), 2) << "one fault and the empty row";
-    EXPECT_EQ(e->ErrorGrid->item(0, 0)->text().toStdString(), std::to_string(w->Doc().Ord.Elemente[1]->Nr));
-    EXPECT_EQ(e->ErrorGrid->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 2) << "one fault and the empty row";
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 0)->text().toStdString(), std::to_string(w->Doc().Ord.Elemente[1]->Nr));
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
     // "Element zeigen" leads to the row; its width typed, the order runs.
-    e->ErrorGrid->setCurrentCell(0, 0);
-    Click(e->Button7);
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
+    Click(Probe::Button7(w));
     EXPECT_FALSE(e->isVisible());
-    EXPECT_EQ(w->STKLGrid->currentIndex().row(), 1);
-    w->STKLGrid->setCurrentCell(1, w->GridColumn(StklZusbreite));
-    QTest::keyClicks(w->STKLGrid, QStringLiteral("300"));
-    QTest::keyClick(w->STKLGrid, Qt::Key_Return);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentIndex().row(), 1);
+    Probe::STKLGrid(w)->setCurrentCell(1, w->GridColumn(StklZusbreite));
+    QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("300"));
+    QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
     EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
 }
 
@@ -437,12 +437,12 @@ TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
     Open();
     TFormAuftr* w = OpenOrder("Unterschrank.S01");
     ASSERT_NE(w, nullptr);
-    Click(w->Stkl->matbutton);
+    Click(Probe::matbutton(w));
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
     main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     answers_ = {IDNO, IDNO};
-    Click(w->ZEQRPanelClickBm8);
+    Click(Probe::ZEQRPanelClickBm8(w));
     QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
     QTRY_COMPARE(main_->MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
     EXPECT_TRUE(m->isVisible());

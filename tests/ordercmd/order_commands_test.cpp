@@ -15,6 +15,7 @@
 #include "order/AuftrForm.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "tests/support/OrderWindowProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <sys/stat.h>
 
 using namespace velto;
+using Probe = TOrderWindowProbe;
 
 namespace {
 
@@ -562,7 +564,7 @@ TEST_F(OrderCmdTest, OrderWindowOpensItsMaterialInAMaterialWindow)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
     ASSERT_NE(w, nullptr);
-    w->STKLGrid->setCurrentCell(0, 0);
+    Probe::STKLGrid(w)->setCurrentCell(0, 0);
     const std::string material = w->Doc().Ord.Elemente[0]->Plakb.str();
     w->Material1Click();
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
@@ -601,14 +603,14 @@ TEST_F(OrderCmdTest, AnOrderClosedByItsOwnButtonLeavesTheMaterialWindowInView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
     ASSERT_NE(w, nullptr);
-    w->STKLGrid->setCurrentCell(0, 0);
+    Probe::STKLGrid(w)->setCurrentCell(0, 0);
     w->Material1Click();
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
     // Back to the order, closed by its X without saving.
     main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     answers_ = {IDNO, IDNO};
-    QTest::mouseClick(w->ZEQRPanelClickBm8, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(Probe::ZEQRPanelClickBm8(w), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
     auto* frame = qobject_cast<QMdiSubWindow*>(m->parentWidget());
     ASSERT_NE(frame, nullptr);

@@ -44,13 +44,13 @@ protected:
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->AMOptiOptiClick();
-        ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
+        ASSERT_FALSE(w->RunPanel()->isHidden()) << (messages_.empty() ? "" : messages_.back());
         QSignalSpy done(w->Run(), &TRunController::runFinished);
         w->Button3Click();
         if (done.isEmpty()) {
             ASSERT_TRUE(done.wait(180000));
         }
-        ASSERT_TRUE(done.at(0).at(0).toBool()) << w->RunPnl->OptiMeldung->text().toStdString();
+        ASSERT_TRUE(done.at(0).at(0).toBool()) << Probe::OptiMeldung(w)->text().toStdString();
     }
 
     // Opens Run1 from whichever of its files are there now, as the main
@@ -84,12 +84,12 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    TResultsPage* r = w->Results;
-    ASSERT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
+    TResultsPage* r = w->ResultsPage();
+    ASSERT_EQ(Probe::Page(w)->ActivePage(), w->ResultsPage());
     ASSERT_TRUE(r->PlanViewOpened());
-    ASSERT_TRUE(r->Platte->HasPlan());
+    ASSERT_TRUE(Probe::Platte(w)->HasPlan());
 
-    const std::string material = r->Materialien->currentText().toStdString();
+    const std::string material = Probe::Materialien(w)->currentText().toStdString();
     const TMOrd* m = Record(w, material);
     ASSERT_NE(m, nullptr);
     ASSERT_FALSE(m->Schnittplane.empty());
@@ -104,9 +104,9 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
             for (auto [a, b] : {std::pair{row->Zuslange, row->Zusbreite}, std::pair{row->Zusbreite, row->Zuslange}})
                 sizes.insert(FormatLength(MMToDisplay(a)) + "x" + FormatLength(MMToDisplay(b)));
         }
-    const TSchnittplan& plan = *r->Platte->Plan();
+    const TSchnittplan& plan = *Probe::Platte(w)->Plan();
     std::vector<std::string> drawn;
-    for (const TPlanText& t : r->Platte->Texts())
+    for (const TPlanText& t : Probe::Platte(w)->Texts())
         drawn.push_back(t.Text);
     int elements = 0;
     for (const TVTeil& t : plan.Teile) {
@@ -117,48 +117,48 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
         EXPECT_TRUE(sizes.count(PieceSizeText(t))) << PieceSizeText(t);
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), "E" + std::to_string(t.Nr)), drawn.end());
         // The hint over the piece names it and its size.
-        const QRect pr = PieceRect(t, r->Platte->Geometry(), r->Platte->height());
-        QTest::mouseMove(r->Platte, pr.center());
-        EXPECT_NE(r->Platte->Hint().find(" = " + std::to_string(t.Nr)), std::string::npos) << r->Platte->Hint();
-        EXPECT_NE(r->Platte->Hint().find(FormatLength(MMToDisplay(t.Lange)) + " X "), std::string::npos);
+        const QRect pr = PieceRect(t, Probe::Platte(w)->Geometry(), Probe::Platte(w)->height());
+        QTest::mouseMove(Probe::Platte(w), pr.center());
+        EXPECT_NE(Probe::Platte(w)->Hint().find(" = " + std::to_string(t.Nr)), std::string::npos) << Probe::Platte(w)->Hint();
+        EXPECT_NE(Probe::Platte(w)->Hint().find(FormatLength(MMToDisplay(t.Lange)) + " X "), std::string::npos);
     }
     EXPECT_GT(elements, 0);
-    EXPECT_EQ(r->EditFormat->text().toStdString(), PlanFormatText(m->Schnittplane[0]));
-    EXPECT_EQ(r->Editstuck->text().toStdString(), std::to_string(m->Schnittplane[0].Anzahl));
-    EXPECT_EQ(r->SchnittplanBox->item(0)->text().toStdString(), SchnittplanText + " 1");
+    EXPECT_EQ(Probe::EditFormat(w)->text().toStdString(), PlanFormatText(m->Schnittplane[0]));
+    EXPECT_EQ(Probe::Editstuck(w)->text().toStdString(), std::to_string(m->Schnittplane[0].Anzahl));
+    EXPECT_EQ(Probe::SchnittplanBox(w)->item(0)->text().toStdString(), SchnittplanText + " 1");
 
     // The element texts can be switched off.
-    r->ShowElementText->SetChecked(false);
+    Probe::ShowElementText(w)->SetChecked(false);
     r->DrawCuttingPlan();
-    EXPECT_TRUE(r->Platte->Texts().empty());
-    r->ShowElementText->SetChecked(true);
+    EXPECT_TRUE(Probe::Platte(w)->Texts().empty());
+    Probe::ShowElementText(w)->SetChecked(true);
     r->DrawCuttingPlan();
     // Ticking "Schnittlinien zeigen" by touch stresses the cut lines.
-    EXPECT_FALSE(r->Platte->CutLinesShown());
-    QTest::mouseClick(r->ShowSchnittlinien, Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_TRUE(r->ShowSchnittlinien->Checked());
-    EXPECT_TRUE(r->Platte->CutLinesShown());
+    EXPECT_FALSE(Probe::Platte(w)->CutLinesShown());
+    QTest::mouseClick(Probe::ShowSchnittlinien(w), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(Probe::ShowSchnittlinien(w)->Checked());
+    EXPECT_TRUE(Probe::Platte(w)->CutLinesShown());
 
     // Another plan of the material.
     if (m->Schnittplane.size() > 1) {
-        r->SchnittplanBox->setCurrentRow(1);
+        Probe::SchnittplanBox(w)->setCurrentRow(1);
         EXPECT_EQ(r->ShownPlan(), 1);
-        EXPECT_EQ(r->Platte->Plan()->Teile.size(), m->Schnittplane[1].Teile.size());
-        EXPECT_EQ(r->Editstuck->text().toStdString(), std::to_string(m->Schnittplane[1].Anzahl));
+        EXPECT_EQ(Probe::Platte(w)->Plan()->Teile.size(), m->Schnittplane[1].Teile.size());
+        EXPECT_EQ(Probe::Editstuck(w)->text().toStdString(), std::to_string(m->Schnittplane[1].Anzahl));
     }
     // The other material: its first plan.
-    ASSERT_EQ(r->Materialien->count(), 2);
-    const int other = 1 - r->Materialien->currentIndex();
-    r->Materialien->setCurrentIndex(other);
-    emit r->Materialien->activated(other);
-    const TMOrd* n = Record(w, r->Materialien->currentText().toStdString());
+    ASSERT_EQ(Probe::Materialien(w)->count(), 2);
+    const int other = 1 - Probe::Materialien(w)->currentIndex();
+    Probe::Materialien(w)->setCurrentIndex(other);
+    emit Probe::Materialien(w)->activated(other);
+    const TMOrd* n = Record(w, Probe::Materialien(w)->currentText().toStdString());
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(w->Doc().Ord.Materialien[static_cast<std::size_t>(r->ShownMaterial())].get(), n);
     EXPECT_EQ(r->ShownPlan(), 0);
-    EXPECT_EQ(r->SchnittplanBox->count(), static_cast<int>(n->Schnittplane.size()));
+    EXPECT_EQ(Probe::SchnittplanBox(w)->count(), static_cast<int>(n->Schnittplane.size()));
     if (!n->Schnittplane.empty()) {
-        ASSERT_TRUE(r->Platte->HasPlan());
-        EXPECT_EQ(r->Platte->Plan()->Teile.size(), n->Schnittplane[0].Teile.size());
+        ASSERT_TRUE(Probe::Platte(w)->HasPlan());
+        EXPECT_EQ(Probe::Platte(w)->Plan()->Teile.size(), n->Schnittplane[0].Teile.size());
     }
 }
 
@@ -166,15 +166,13 @@ TEST_F(ResultsWindowTest, RunPanelShowsTimeAndMaterialAndARunStartClearsTheResul
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    TResultsPage* r = w->Results;
-    ASSERT_TRUE(r->Platte->HasPlan());
-    ASSERT_GT(r->Materialien->count(), 0);
+    ASSERT_TRUE(Probe::Platte(w)->HasPlan());
+    ASSERT_GT(Probe::Materialien(w)->count(), 0);
 
     w->AMOptiOptiClick();
-    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden());
-    TRunPanel* p = w->RunPnl;
-    EXPECT_EQ(p->Label28->text().toStdString(), LangText("Auftr", "Materiallisten"));
-    EXPECT_EQ(p->Label29->text().toStdString(), LangText("Auftr", "Optiauswahl"));
+    ASSERT_FALSE(w->RunPanel()->isHidden());
+    EXPECT_EQ(Probe::Label28(w)->text().toStdString(), LangText("Auftr", "Materiallisten"));
+    EXPECT_EQ(Probe::Label29(w)->text().toStdString(), LangText("Auftr", "Optiauswahl"));
     // What the page showed while the second run treats its first material.
     struct Seen {
         int materials = -1, plans = -1;
@@ -186,8 +184,8 @@ TEST_F(ResultsWindowTest, RunPanelShowsTimeAndMaterialAndARunStartClearsTheResul
         if (!first)
             return;
         first = false;
-        seen = {r->Materialien->count(), r->SchnittplanBox->count(), r->Platte->HasPlan(), !r->SPlan->isHidden(),
-                p->OptiAktMat->text().toStdString(), p->Label134->text().toStdString()};
+        seen = {Probe::Materialien(w)->count(), Probe::SchnittplanBox(w)->count(), Probe::Platte(w)->HasPlan(), !Probe::SPlan(w)->isHidden(),
+                Probe::OptiAktMat(w)->text().toStdString(), Probe::Label134(w)->text().toStdString()};
     });
     QSignalSpy done(w->Run(), &TRunController::runFinished);
     w->Button3Click();
@@ -195,16 +193,16 @@ TEST_F(ResultsWindowTest, RunPanelShowsTimeAndMaterialAndARunStartClearsTheResul
     EXPECT_EQ(seen.plans, 0);
     EXPECT_FALSE(seen.drawing);
     EXPECT_FALSE(seen.planView);
-    EXPECT_EQ(seen.current, LangText("OPTI", "Fortschritt") + ": " + w->RunPnl->OMaterialien->item(0)->text().toStdString());
+    EXPECT_EQ(seen.current, LangText("OPTI", "Fortschritt") + ": " + Probe::OMaterialien(w)->item(0)->text().toStdString());
     EXPECT_EQ(seen.time, "0:00:00");
     // The run's seconds reach the time label.
     emit w->Run()->secondsChanged(3725);
-    EXPECT_EQ(p->Label134->text(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(Probe::Label134(w)->text(), QStringLiteral("1:02:05"));
     if (done.isEmpty()) {
         ASSERT_TRUE(done.wait(180000));
     }
     EXPECT_TRUE(done.at(0).at(0).toBool());
-    EXPECT_TRUE(r->Platte->HasPlan());
+    EXPECT_TRUE(Probe::Platte(w)->HasPlan());
 }
 
 TEST_F(ResultsWindowTest, FailedRunShowsItsMessageInTheErrorColours)
@@ -212,17 +210,17 @@ TEST_F(ResultsWindowTest, FailedRunShowsItsMessageInTheErrorColours)
     TFormAuftr* w = OpenRun1();
     QFile::remove(QString::fromStdString(prog_ + "libKalvi.so"));
     w->AMOptiOptiClick();
-    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden());
+    ASSERT_FALSE(w->RunPanel()->isHidden());
     QSignalSpy done(w->Run(), &TRunController::runFinished);
     w->Button3Click();
     if (done.isEmpty()) {
         ASSERT_TRUE(done.wait(30000));
     }
     EXPECT_FALSE(done.at(0).at(0).toBool());
-    EXPECT_EQ(w->RunPnl->OptiMeldung->text().toStdString(), LangText("ERROR", "NoKalvi"));
-    EXPECT_EQ(w->RunPnl->OptiMeldung->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_EQ(w->RunPnl->OptiMeldung->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_FALSE(w->MatWahlOPtiPnl->isHidden());
+    EXPECT_EQ(Probe::OptiMeldung(w)->text().toStdString(), LangText("ERROR", "NoKalvi"));
+    EXPECT_EQ(Probe::OptiMeldung(w)->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(Probe::OptiMeldung(w)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_FALSE(w->RunPanel()->isHidden());
 }
 
 TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
@@ -251,9 +249,9 @@ TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
     }
     EXPECT_EQ(after, before);
     // The page shows them as soon as it is opened; without results it says so.
-    again->Page->SetActivePage(again->AuftrErgebniss);
-    EXPECT_TRUE(again->Results->ZEQRPanelClickBm116->isHidden());
-    EXPECT_TRUE(again->Results->Platte->HasPlan());
+    Probe::Page(again)->SetActivePage(again->ResultsPage());
+    EXPECT_TRUE(Probe::ZEQRPanelClickBm116(again)->isHidden());
+    EXPECT_TRUE(Probe::Platte(again)->HasPlan());
 
     answers_ = {IDNO};
     EXPECT_TRUE(again->close());
@@ -262,20 +260,20 @@ TEST_F(ResultsWindowTest, ReopenedOrderReadsItsPlansBack)
         QFile::remove(QString::fromStdString(NCDatenPfad + n));
     TFormAuftr* none = Reopen();
     EXPECT_FALSE(none->ResultsShown());
-    none->Page->SetActivePage(none->AuftrErgebniss);
-    EXPECT_FALSE(none->Results->ZEQRPanelClickBm116->isHidden());
-    EXPECT_EQ(none->Results->Label139->text().toStdString(), LangText("auftr", "nichtoptimiert"));
-    EXPECT_FALSE(none->Results->isEnabled());
+    Probe::Page(none)->SetActivePage(none->ResultsPage());
+    EXPECT_FALSE(Probe::ZEQRPanelClickBm116(none)->isHidden());
+    EXPECT_EQ(Probe::Label139(none)->text().toStdString(), LangText("auftr", "nichtoptimiert"));
+    EXPECT_FALSE(none->ResultsPage()->isEnabled());
 }
 
 TEST_F(ResultsWindowTest, DrawingOutlivesThePlansItWasGiven)
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    TResultsPage* r = w->Results;
-    ASSERT_TRUE(r->Platte->HasPlan());
-    const std::string shown = r->Materialien->currentText().toStdString();
-    const std::string other = r->Materialien->itemText(1 - r->Materialien->currentIndex()).toStdString();
+    TResultsPage* r = w->ResultsPage();
+    ASSERT_TRUE(Probe::Platte(w)->HasPlan());
+    const std::string shown = Probe::Materialien(w)->currentText().toStdString();
+    const std::string other = Probe::Materialien(w)->itemText(1 - Probe::Materialien(w)->currentIndex()).toStdString();
     // Every row of the shown material goes to the other one; opening the run
     // panel then drops the shown material's record with its plans.
     for (auto& row : w->Doc().Ord.Elemente)
@@ -284,14 +282,14 @@ TEST_F(ResultsWindowTest, DrawingOutlivesThePlansItWasGiven)
     w->FillStklGrid();
     w->AMOptiOptiClick();
     EXPECT_EQ(Record(w, shown), nullptr);
-    EXPECT_FALSE(r->Platte->grab().isNull());
-    QTest::mouseMove(r->Platte, r->Platte->rect().center());
+    EXPECT_FALSE(Probe::Platte(w)->grab().isNull());
+    QTest::mouseMove(Probe::Platte(w), Probe::Platte(w)->rect().center());
     // Closing the panel after a run reads the results again.
     w->Button4Click();
-    EXPECT_FALSE(r->Platte->grab().isNull());
-    if (r->Platte->HasPlan()) {
+    EXPECT_FALSE(Probe::Platte(w)->grab().isNull());
+    if (Probe::Platte(w)->HasPlan()) {
         const TMOrd* m = w->Doc().Ord.Materialien[static_cast<std::size_t>(r->ShownMaterial())].get();
-        EXPECT_EQ(m->Material.str(), r->Materialien->currentText().toStdString());
+        EXPECT_EQ(m->Material.str(), Probe::Materialien(w)->currentText().toStdString());
     }
 }
 
@@ -299,24 +297,24 @@ TEST_F(ResultsWindowTest, ConsumptionGridHasTotalsInTheirColourAnEmptyLastRowAnd
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    TResultsPage* r = w->Results;
+    TResultsPage* r = w->ResultsPage();
     r->ButtonEAInfClick();
-    const TMOrd* m = Record(w, r->Materialien->currentText().toStdString());
+    const TMOrd* m = Record(w, Probe::Materialien(w)->currentText().toStdString());
     ASSERT_NE(m, nullptr);
     const int entries = static_cast<int>(m->Materialverbrauch.size());
     ASSERT_GT(entries, 0);
-    ASSERT_EQ(r->MVLGrid->rowCount(), entries + 2);
+    ASSERT_EQ(Probe::MVLGrid(w)->rowCount(), entries + 2);
     QTableWidgetItem* total = nullptr;
-    for (int c = 0; c < r->MVLGrid->columnCount() && !total; ++c)
-        total = r->MVLGrid->item(entries, c);
+    for (int c = 0; c < Probe::MVLGrid(w)->columnCount() && !total; ++c)
+        total = Probe::MVLGrid(w)->item(entries, c);
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->foreground().color(), ToQColor(11764830));
-    for (int c = 0; c < r->MVLGrid->columnCount(); ++c)
-        EXPECT_EQ(r->MVLGrid->item(entries + 1, c), nullptr) << c;
-    const QFontMetrics fm(r->MVLGrid->horizontalHeader()->font());
-    for (int c = 0; c < r->MVLGrid->columnCount(); ++c)
-        if (!r->MVLGrid->isColumnHidden(c) && r->MVLGrid->horizontalHeaderItem(c)) {
-            EXPECT_GE(r->MVLGrid->columnWidth(c), fm.horizontalAdvance(r->MVLGrid->horizontalHeaderItem(c)->text()))
+    for (int c = 0; c < Probe::MVLGrid(w)->columnCount(); ++c)
+        EXPECT_EQ(Probe::MVLGrid(w)->item(entries + 1, c), nullptr) << c;
+    const QFontMetrics fm(Probe::MVLGrid(w)->horizontalHeader()->font());
+    for (int c = 0; c < Probe::MVLGrid(w)->columnCount(); ++c)
+        if (!Probe::MVLGrid(w)->isColumnHidden(c) && Probe::MVLGrid(w)->horizontalHeaderItem(c)) {
+            EXPECT_GE(Probe::MVLGrid(w)->columnWidth(c), fm.horizontalAdvance(Probe::MVLGrid(w)->horizontalHeaderItem(c)->text()))
                 << c;
         }
 }
@@ -325,17 +323,17 @@ TEST_F(ResultsWindowTest, BookingListStartsTickedAndBookingUnticksIt)
 {
     TFormAuftr* w = OpenRun1();
     RunAll(w);
-    ASSERT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
+    ASSERT_EQ(Probe::BuchungsMaterialien(w)->count(), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Checked);
+        EXPECT_EQ(Probe::BuchungsMaterialien(w)->item(i)->checkState(), Qt::Checked);
     const std::string before = ReadAll(Materiallistenpfad + "Eiche 19.vmf");
     w->BuchenButtonClick();
     EXPECT_NE(ReadAll(Materiallistenpfad + "Eiche 19.vmf"), before);
-    for (int i = 0; i < w->Booking->BuchungsMaterialien->count(); ++i)
-        EXPECT_EQ(w->Booking->BuchungsMaterialien->item(i)->checkState(), Qt::Unchecked);
+    for (int i = 0; i < Probe::BuchungsMaterialien(w)->count(); ++i)
+        EXPECT_EQ(Probe::BuchungsMaterialien(w)->item(i)->checkState(), Qt::Unchecked);
     // Booked materials are not offered again.
-    w->Booking->FillBookingList();
-    EXPECT_EQ(w->Booking->BuchungsMaterialien->count(), 0);
+    w->BookingGroup()->FillBookingList();
+    EXPECT_EQ(Probe::BuchungsMaterialien(w)->count(), 0);
 }
 
 TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
@@ -348,37 +346,37 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     w->Doc().Ord.Blocke.push_back(std::move(block));
     const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
     w->Run()->ErrorList = {{rowNr, "P", "E", "row fault", 3}, {7, "", "", "block fault", 23}};
-    TErrorPanel* e = w->Errors;
+    TErrorPanel* e = w->ErrorPanel();
 
     w->AMOptiFehlerlistClick();
     ASSERT_FALSE(e->isHidden());
-    ASSERT_EQ(e->ErrorGrid->rowCount(), 3) << "two faults and an empty row";
-    EXPECT_EQ(e->ErrorGrid->item(2, 0), nullptr);
-    QTest::keyClick(e->ErrorGrid, Qt::Key_Escape);
+    ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 3) << "two faults and an empty row";
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(2, 0), nullptr);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Escape);
     EXPECT_TRUE(e->isHidden());
 
     // Enter on a row fault leads to its row.
     w->AMOptiFehlerlistClick();
-    e->ErrorGrid->setCurrentCell(0, 0);
-    QTest::keyClick(e->ErrorGrid, Qt::Key_Return);
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Return);
     EXPECT_TRUE(e->isHidden());
-    EXPECT_EQ(w->Stkl->ChosenErrorRow, 2);
-    EXPECT_EQ(w->Page->ActivePage(), w->AuftrStucklist);
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), 2);
+    EXPECT_EQ(Probe::Page(w)->ActivePage(), w->StklPage());
 
     // A block fault marks its block by position.
     w->AMOptiFehlerlistClick();
-    e->ErrorGrid->setCurrentCell(1, 0);
-    QTest::keyClick(e->ErrorGrid, Qt::Key_Enter);
+    Probe::ErrorGrid(w)->setCurrentCell(1, 0);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
     EXPECT_TRUE(e->isHidden());
-    EXPECT_EQ(e->ChosenErrorBlock, 2);
-    EXPECT_EQ(w->Stkl->ChosenErrorRow, -1);
+    EXPECT_EQ(e->ChosenErrorBlock(), 2);
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), -1);
 
     // The empty last row chooses nothing and keeps the panel.
     w->AMOptiFehlerlistClick();
-    e->ErrorGrid->setCurrentCell(2, 0);
+    Probe::ErrorGrid(w)->setCurrentCell(2, 0);
     e->Button7Click();
     EXPECT_FALSE(e->isHidden());
-    EXPECT_EQ(e->ChosenErrorBlock, -1);
+    EXPECT_EQ(e->ChosenErrorBlock(), -1);
 }
 
 TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
@@ -390,10 +388,10 @@ TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
     const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
     w->Run()->ErrorList = {{rowNr, "Element 2", "2", LangText("Error", "Error5"), 5},
                            {7, "Block 7", "", LangText("Error", "Error26"), 26}};
-    TErrorPanel* e = w->Errors;
+    TErrorPanel* e = w->ErrorPanel();
     w->AMOptiFehlerlistClick();
     ASSERT_TRUE(e->isVisible());
-    QTableWidget* g = e->ErrorGrid;
+    QTableWidget* g = Probe::ErrorGrid(w);
     const QHeaderView* h = g->horizontalHeader();
     // Titles fit also when drawn bold (the chosen cell's column).
     QFont bold = h->font();
@@ -422,17 +420,17 @@ TEST_F(ResultsWindowTest, RunPanelKeepsTheTabRowFreeInALowWindow)
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->AMOptiOptiClick();
-        TRunPanel* p = w->RunPnl;
+        TRunPanel* p = w->RunPanel();
         ASSERT_TRUE(p->isVisible()) << height;
-        const int tabBottom = w->Page->mapTo(w, QPoint(0, 0)).y() + w->Page->TabHeight();
+        const int tabBottom = Probe::Page(w)->mapTo(w, QPoint(0, 0)).y() + Probe::Page(w)->TabHeight();
         EXPECT_GE(p->y(), tabBottom) << height;
         EXPECT_LE(p->geometry().bottom(), w->height()) << height;
-        EXPECT_LE(p->Button3->geometry().bottom(), p->height()) << height;
-        EXPECT_GE(p->OMaterialien->height(), 100) << height;
-        EXPECT_LT(p->OMaterialien->geometry().bottom(), p->ZEQRPanelClickBm3->y()) << height;
+        EXPECT_LE(Probe::Button3(w)->geometry().bottom(), p->height()) << height;
+        EXPECT_GE(Probe::OMaterialien(w)->height(), 100) << height;
+        EXPECT_LT(Probe::OMaterialien(w)->geometry().bottom(), Probe::ZEQRPanelClickBm3(w)->y()) << height;
         // The start button can be pressed and looks it; during a run it
         // cannot.
-        EXPECT_TRUE(p->Button3->isEnabled());
+        EXPECT_TRUE(Probe::Button3(w)->isEnabled());
         p->Button4Click();
     }
 }
@@ -450,28 +448,28 @@ TEST_F(ResultsWindowTest, RowsARunLeavesOutAreListedWithTheirReasons)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->AMOptiOptiClick();
-    ASSERT_TRUE(w->RunPnl->isVisible());
+    ASSERT_TRUE(w->RunPanel()->isVisible());
     QSignalSpy done(w->Run(), &TRunController::runFinished);
     w->Button3Click();
-    EXPECT_FALSE(w->RunPnl->Button3->isEnabled());
+    EXPECT_FALSE(Probe::Button3(w)->isEnabled());
     if (done.isEmpty()) {
         ASSERT_TRUE(done.wait(180000));
     }
     EXPECT_FALSE(done.at(0).at(0).toBool());
     EXPECT_EQ(done.at(0).at(2).value<std::string>(), "OptiElem");
 
-    TErrorPanel* e = w->Errors;
+    TErrorPanel* e = w->ErrorPanel();
     ASSERT_TRUE(e->isVisible());
-    ASSERT_EQ(e->ErrorGrid->rowCount(), 2);
-    EXPECT_EQ(e->ErrorGrid->item(0, 0)->text().toStdString(), std::to_string(row.Nr));
-    EXPECT_EQ(e->ErrorGrid->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 2);
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 0)->text().toStdString(), std::to_string(row.Nr));
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
     // Leading to the row closes the idle run panel, which saves the order.
-    e->ErrorGrid->setCurrentCell(0, 0);
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
     e->Button7Click();
-    EXPECT_TRUE(w->RunPnl->isHidden());
-    EXPECT_TRUE(w->Page->isEnabled());
-    EXPECT_EQ(w->Page->ActivePage(), w->AuftrStucklist);
-    EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);
+    EXPECT_TRUE(w->RunPanel()->isHidden());
+    EXPECT_TRUE(Probe::Page(w)->isEnabled());
+    EXPECT_EQ(Probe::Page(w)->ActivePage(), w->StklPage());
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), 1);
 }
 
 TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFile)
@@ -485,41 +483,41 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->AMOptiOptiClick();
-    TRunPanel* p = w->RunPnl;
+    TRunPanel* p = w->RunPanel();
     ASSERT_FALSE(p->isHidden());
-    const double margin = w->Settings->STDSlinks->Value();
+    const double margin = Probe::STDSlinks(w)->Value();
     const double kerf = w->Doc().Ord.Param.Sageblattstarke.toDouble();
 
     // Nothing highlighted: nothing opens.
-    p->OMaterialien->clearSelection();
+    Probe::OMaterialien(w)->clearSelection();
     p->ZEQRPanelClickBm3Click();
-    EXPECT_TRUE(p->ContrPnl->isHidden());
+    EXPECT_TRUE(Probe::ContrPnl(w)->isHidden());
 
-    const auto found = p->OMaterialien->findItems(QStringLiteral("Eiche 19"), Qt::MatchExactly);
+    const auto found = Probe::OMaterialien(w)->findItems(QStringLiteral("Eiche 19"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    p->OMaterialien->setCurrentItem(found.front());
-    QTest::mouseClick(p->ZEQRPanelClickBm3, Qt::LeftButton);
-    ASSERT_FALSE(p->ContrPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
-    EXPECT_EQ(p->Label27->text(), QStringLiteral("Eiche 19"));
-    EXPECT_NEAR(p->MmInch1->Value(), margin + 0.5, 1e-9);
-    EXPECT_NEAR(p->MmInch5->Value(), kerf - 0.3, 1e-9);
+    Probe::OMaterialien(w)->setCurrentItem(found.front());
+    QTest::mouseClick(Probe::ZEQRPanelClickBm3(w), Qt::LeftButton);
+    ASSERT_FALSE(Probe::ContrPnl(w)->isHidden()) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(Probe::Label27(w)->text(), QStringLiteral("Eiche 19"));
+    EXPECT_NEAR(Probe::MmInch1(w)->Value(), margin + 0.5, 1e-9);
+    EXPECT_NEAR(Probe::MmInch5(w)->Value(), kerf - 0.3, 1e-9);
 
-    p->MmInch1->SetValue(margin + 1.2);
-    p->MmInch5->SetValue(kerf + 0.4);
+    Probe::MmInch1(w)->SetValue(margin + 1.2);
+    Probe::MmInch5(w)->SetValue(kerf + 0.4);
     p->ZEQRPanelClickBm4Click();
-    EXPECT_TRUE(p->ContrPnl->isHidden());
+    EXPECT_TRUE(Probe::ContrPnl(w)->isHidden());
     const std::string now = ReadAll(file);
     EXPECT_EQ(now.substr(0, now.find("\r\n")), "O1000 12 4 1250 10 10");
     EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
 
     // Typed into the field and confirmed by a tap on OK, without Enter: the
     // typed value is what the file gets.
-    QTest::mouseClick(p->ZEQRPanelClickBm3, Qt::LeftButton);
-    ASSERT_FALSE(p->ContrPnl->isHidden());
-    QTest::mouseClick(p->MmInch1, Qt::LeftButton);
-    QTest::keyClicks(p->MmInch1, QString::number(margin + 12.5, 'f', 1));
-    QTest::mouseClick(p->ZEQRPanelClickBm4, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(p->ContrPnl->isHidden());
+    QTest::mouseClick(Probe::ZEQRPanelClickBm3(w), Qt::LeftButton);
+    ASSERT_FALSE(Probe::ContrPnl(w)->isHidden());
+    QTest::mouseClick(Probe::MmInch1(w), Qt::LeftButton);
+    QTest::keyClicks(Probe::MmInch1(w), QString::number(margin + 12.5, 'f', 1));
+    QTest::mouseClick(Probe::ZEQRPanelClickBm4(w), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(Probe::ContrPnl(w)->isHidden());
     const std::string typed = ReadAll(file);
     EXPECT_EQ(typed.substr(0, typed.find("\r\n")), "O1000 125 4 1250 10 10");
 }
@@ -532,48 +530,48 @@ TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)
     for (int i = 0; i < 40; ++i)
         faults.push_back({i + 1, "P", "E", "fault " + std::to_string(i), 3});
     w->Run()->ErrorList = faults;
-    TErrorPanel* e = w->Errors;
+    TErrorPanel* e = w->ErrorPanel();
     w->show();
     w->AMOptiFehlerlistClick();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     // Qt's bars are gone; the error grid's strip stands in, and its buttons
     // move the cursor through the faults.
-    EXPECT_EQ(e->ErrorGrid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Probe::ErrorGrid(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     auto* gauge = e->findChild<TZEQProgressBar*>("Gauge23");
     ASSERT_NE(gauge, nullptr);
     ASSERT_TRUE(gauge->isVisible());
     EXPECT_EQ(gauge->Maxvalue(), 40);
-    e->ErrorGrid->setCurrentCell(0, 0);
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
     auto* pageDown = gauge->parentWidget()->findChild<TZEQRPanelClickBm*>("PageDown");
     ASSERT_NE(pageDown, nullptr);
     QTest::mouseClick(pageDown, Qt::LeftButton, Qt::NoModifier, pageDown->rect().center());
-    EXPECT_GT(e->ErrorGrid->currentRow(), 3);
-    EXPECT_EQ(gauge->Progress(), e->ErrorGrid->currentRow());
+    EXPECT_GT(Probe::ErrorGrid(w)->currentRow(), 3);
+    EXPECT_EQ(gauge->Progress(), Probe::ErrorGrid(w)->currentRow());
     EXPECT_NE(e->findChild<TZEQProgressBar*>("Gauge24"), nullptr);
 
     // The consumption grid has its pair of gauges.
-    EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge13"), nullptr);
-    EXPECT_NE(w->Results->findChild<TZEQProgressBar*>("Gauge14"), nullptr);
-    EXPECT_EQ(w->Results->MVLGrid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NE(w->ResultsPage()->findChild<TZEQProgressBar*>("Gauge13"), nullptr);
+    EXPECT_NE(w->ResultsPage()->findChild<TZEQProgressBar*>("Gauge14"), nullptr);
+    EXPECT_EQ(Probe::MVLGrid(w)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // The parts list: its vertical strip appears once the rows outgrow the
     // grid, and row down moves the cursor with its gauge.
-    w->Page->SetActivePage(w->AuftrStucklist);
+    Probe::Page(w)->SetActivePage(w->StklPage());
     for (int i = 0; i < 40; ++i)
         w->Doc().Ord.Elemente.push_back(std::make_unique<TSTKL>(*w->Doc().Ord.Elemente.front()));
     w->FillStklGrid();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(w->STKLGrid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Probe::STKLGrid(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     auto* rows = w->findChild<TZEQProgressBar*>("Gauge1");
     ASSERT_NE(rows, nullptr);
     ASSERT_TRUE(rows->isVisible());
     EXPECT_NE(w->findChild<TZEQProgressBar*>("Gauge2"), nullptr);
-    w->STKLGrid->setCurrentCell(4, 0);
+    Probe::STKLGrid(w)->setCurrentCell(4, 0);
     auto* rowDown = rows->parentWidget()->findChild<TZEQRPanelClickBm*>("RowDown");
     ASSERT_NE(rowDown, nullptr);
     QTest::mouseClick(rowDown, Qt::LeftButton, Qt::NoModifier, rowDown->rect().center());
-    EXPECT_EQ(w->STKLGrid->currentRow(), 5);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 5);
     EXPECT_EQ(rows->Progress(), 5);
 }

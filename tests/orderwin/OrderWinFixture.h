@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/OrderWindowProbe.h"
 
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace velto::orderwin {
+
+using Probe = TOrderWindowProbe;
 
 inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
 
@@ -116,11 +119,11 @@ protected:
 
     static void Key(TFormAuftr* w, int key, Qt::KeyboardModifiers mod = Qt::NoModifier)
     {
-        QTest::keyClick(w->STKLGrid, static_cast<Qt::Key>(key), mod);
+        QTest::keyClick(Probe::STKLGrid(w), static_cast<Qt::Key>(key), mod);
     }
-    static void Type(TFormAuftr* w, const char* text) { QTest::keyClicks(w->STKLGrid, QString::fromUtf8(text)); }
+    static void Type(TFormAuftr* w, const char* text) { QTest::keyClicks(Probe::STKLGrid(w), QString::fromUtf8(text)); }
     // Goes to data row r (0-based) and logical column n.
-    static void Go(TFormAuftr* w, int r, int n) { w->STKLGrid->setCurrentCell(r, w->GridColumn(n)); }
+    static void Go(TFormAuftr* w, int r, int n) { Probe::STKLGrid(w)->setCurrentCell(r, w->GridColumn(n)); }
     static std::string CellAt(TFormAuftr* w, int r, int n) { return w->CellText(r, n); }
 
     QTemporaryDir dir_;

@@ -31,20 +31,20 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     TFormAuftr* w = NewOrder();
     w->show();
     QApplication::setActiveWindow(w);
-    w->STKLGrid->setFocus();
+    Probe::STKLGrid(w)->setFocus();
     Go(w, 0, StklElnr);
     Keys("7");
     Press(Qt::Key_Tab);
     Keys("P1");
     Press(Qt::Key_Return);
-    ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklPlakb));
+    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklPlakb));
     Keys("Kiefer 22");
     Press(Qt::Key_Return);
-    EXPECT_TRUE(w->Stkl->Material->isHidden());
-    ASSERT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
+    EXPECT_TRUE(Probe::Material(w)->isHidden());
+    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
     Keys("Seite");
     Press(Qt::Key_Return);
-    EXPECT_TRUE(w->Stkl->Bezeichnung->isHidden());
+    EXPECT_TRUE(Probe::Bezeichnung(w)->isHidden());
     Keys("2");
     Press(Qt::Key_Return);
     Keys("500");
@@ -72,18 +72,18 @@ TEST_F(GridTypingTest, TypedTextsWidenTheirColumnsAsReadOnesDo)
     TFormAuftr* w = NewOrder();
     w->show();
     QApplication::setActiveWindow(w);
-    w->STKLGrid->setFocus();
-    const QFontMetrics cells(w->STKLGrid->font());
+    Probe::STKLGrid(w)->setFocus();
+    const QFontMetrics cells(Probe::STKLGrid(w)->font());
     struct Case {
         int column;
         const char* text;
     };
     for (const Case& c : {Case{StklPlakb, "Spanplatte 19 Eiche hell"}, Case{StklTeilbez, "Schubkasten Front innen"}}) {
-        ASSERT_LT(w->STKLGrid->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)));
+        ASSERT_LT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)));
         Go(w, 0, c.column);
         Keys(c.text);
         Press(Qt::Key_Return);
-        EXPECT_GT(w->STKLGrid->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)))
+        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)))
             << c.text;
     }
 }
@@ -94,15 +94,15 @@ TEST_F(GridTypingTest, TypingIntoAFilledDropDownCellReplacesItsText)
     w->show();
     QApplication::setActiveWindow(w);
     for (const int n : {StklTeilbez, StklPlakb}) {
-        QComboBox* box = n == StklPlakb ? w->Stkl->Material : w->Stkl->Bezeichnung;
+        QComboBox* box = n == StklPlakb ? Probe::Material(w) : Probe::Bezeichnung(w);
         for (const char* text : {"Rueckwand", "Boden"}) {
-            w->STKLGrid->setFocus();
+            Probe::STKLGrid(w)->setFocus();
             Go(w, 2, n);
             // The keys are sent to the grid: the open list takes them.
-            QTest::keyClicks(w->STKLGrid, QString::fromLatin1(text));
+            QTest::keyClicks(Probe::STKLGrid(w), QString::fromLatin1(text));
             ASSERT_FALSE(box->isHidden()) << n;
             EXPECT_EQ(box->currentText().toStdString(), text) << n;
-            QTest::keyClick(w->STKLGrid, Qt::Key_Return);
+            QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
             EXPECT_TRUE(box->isHidden()) << n;
             EXPECT_EQ(CellAt(w, 2, n), text) << n;
         }
@@ -121,22 +121,22 @@ TEST_F(GridTypingTest, LeavingADropDownCellHidesItsList)
     TFormAuftr* w = OpenRun1();
     w->show();
     QApplication::setActiveWindow(w);
-    w->STKLGrid->setFocus();
+    Probe::STKLGrid(w)->setFocus();
     Go(w, 0, StklPlakb);
     Keys("B");
-    ASSERT_FALSE(w->Stkl->Material->isHidden());
+    ASSERT_FALSE(Probe::Material(w)->isHidden());
     // Escape leaves the cell as it was.
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(w->Stkl->Material->isHidden());
+    EXPECT_TRUE(Probe::Material(w)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Plakb.str(), "Eiche 19");
     // The list is at least as wide as its longest entry.
     Go(w, 0, StklPlakb);
     Keys("B");
-    EXPECT_GE(w->Stkl->Material->width(), w->Stkl->Material->sizeHint().width());
+    EXPECT_GE(Probe::Material(w)->width(), Probe::Material(w)->sizeHint().width());
     // Tab takes the text and moves on like Enter.
     Press(Qt::Key_Tab);
-    EXPECT_TRUE(w->Stkl->Material->isHidden());
-    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
+    EXPECT_TRUE(Probe::Material(w)->isHidden());
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
 }
 
 TEST_F(GridTypingTest, AKeyTheOpenListIgnoresEndsAtTheGrid)
@@ -146,12 +146,12 @@ TEST_F(GridTypingTest, AKeyTheOpenListIgnoresEndsAtTheGrid)
     TFormAuftr* w = NewOrder();
     w->show();
     QApplication::setActiveWindow(w);
-    w->STKLGrid->setFocus();
+    Probe::STKLGrid(w)->setFocus();
     Go(w, 0, StklPlakb);
-    QTest::keyClick(w->STKLGrid, 'K');
-    ASSERT_FALSE(w->Stkl->Material->isHidden());
-    QTest::keyPress(w->STKLGrid, Qt::Key_Shift);
-    QTest::keyRelease(w->STKLGrid, Qt::Key_Shift);
-    QTest::keyClicks(w->STKLGrid, QStringLiteral("iefer"));
-    EXPECT_EQ(w->Stkl->Material->lineEdit()->text(), QStringLiteral("Kiefer"));
+    QTest::keyClick(Probe::STKLGrid(w), 'K');
+    ASSERT_FALSE(Probe::Material(w)->isHidden());
+    QTest::keyPress(Probe::STKLGrid(w), Qt::Key_Shift);
+    QTest::keyRelease(Probe::STKLGrid(w), Qt::Key_Shift);
+    QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("iefer"));
+    EXPECT_EQ(Probe::Material(w)->lineEdit()->text(), QStringLiteral("Kiefer"));
 }

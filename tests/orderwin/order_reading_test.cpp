@@ -50,7 +50,7 @@ TEST_F(OrderReadingTest, BlockMembersReadFromAFileAreProtected)
     // So is the material list, and deleting keeps the row.
     Go(w, row, StklPlakb);
     Key(w, Qt::Key_K);
-    EXPECT_TRUE(w->Stkl->Material->isHidden());
+    EXPECT_TRUE(Probe::Material(w)->isHidden());
     answers_ = {IDYES};
     w->DelZeileClick();
     EXPECT_EQ(w->RowCount(), 3);

@@ -48,9 +48,9 @@ TEST_F(WindowTest, OrderSettingsFromTheConfiguration)
     // fixed values.
     TFormAuftr* w = NewWindow();
     w->NewOrder(UnbekanntName);
-    EXPECT_DOUBLE_EQ(w->Settings->maxSchnittlange->Value(), 4200.0);
-    EXPECT_DOUBLE_EQ(w->Settings->Sageblattstarke->Value(), 4.4);
-    w->Settings->maxSchnittbreite->SetValue(2100.0);
+    EXPECT_DOUBLE_EQ(Probe::maxSchnittlange(w)->Value(), 4200.0);
+    EXPECT_DOUBLE_EQ(Probe::Sageblattstarke(w)->Value(), 4.4);
+    Probe::maxSchnittbreite(w)->SetValue(2100.0);
     w->StoreOrderSettings();
     const TOrdParam& Q = w->Doc().Ord.Param;
     EXPECT_EQ(Q.maxSchnittbreite, Currency::fromInt(2100));
@@ -66,7 +66,7 @@ TEST_F(WindowTest, LayoutFileDecidesColumnsAndRowsFollow)
     // Columns 3 and 4 swapped, and a position 9 that nobody else claims.
     WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL3=4 80\r\nSTKL4=3 90\r\nSTKL8=9 40\r\n");
     TFormAuftr* w = OpenRun1();
-    const QAbstractItemModel* m = w->STKLGrid->model();
+    const QAbstractItemModel* m = Probe::STKLGrid(w)->model();
     EXPECT_EQ(m->columnCount(), 9);
     EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString());
     EXPECT_EQ(w->GridColumn(StklPlakb), 3);
@@ -89,10 +89,10 @@ TEST_F(WindowTest, ClosingAsksBeforeSaving)
     TFormAuftr* w = OpenRun1();
     ASSERT_EQ(AuftrFormCount, 1);
     // The optimisation panel open: refused without a question.
-    w->MatWahlOPtiPnl->show();
+    w->RunPanel()->show();
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(messages_.empty());
-    w->MatWahlOPtiPnl->hide();
+    w->RunPanel()->hide();
     // Cancel refuses.
     answers_ = {IDCANCEL};
     EXPECT_FALSE(w->close());
@@ -100,7 +100,7 @@ TEST_F(WindowTest, ClosingAsksBeforeSaving)
     EXPECT_EQ(messages_[0], LangText("Auftr", "SpeichernAsk"));
     // Yes saves, and the window goes; every booking entry booked: no
     // booking question.
-    w->BookingEnabled = true;
+    Probe::BookingEnabled(w) = true;
     w->Doc().Ord.Buchungen.push_back({"Eiche 19", true});
     Go(w, 0, StklStuck);
     Type(w, "5");
@@ -118,8 +118,8 @@ TEST_F(WindowTest, OpenBookingAsksBeforeClosing)
 {
     WriteIniStr("Auftrag", "Reservieren", "1", KonfigDatei);
     TFormAuftr* w = OpenRun1();
-    EXPECT_TRUE(w->BookingEnabled);
-    EXPECT_FALSE(w->GroupBox1->isHidden());
+    EXPECT_TRUE(w->BookingEnabled());
+    EXPECT_FALSE(w->BookingGroup()->isHidden());
     w->Doc().Ord.Buchungen.push_back({"Eiche 19", false});
     answers_ = {IDNO, IDNO};
     EXPECT_TRUE(w->close());
@@ -129,8 +129,8 @@ TEST_F(WindowTest, OpenBookingAsksBeforeClosing)
     // Without the key the group is hidden.
     WriteIniStr("Auftrag", "Reservieren", "", KonfigDatei);
     TFormAuftr* v = NewWindow();
-    EXPECT_FALSE(v->BookingEnabled);
-    EXPECT_TRUE(v->GroupBox1->isHidden());
+    EXPECT_FALSE(v->BookingEnabled());
+    EXPECT_TRUE(v->BookingGroup()->isHidden());
 }
 
 TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
@@ -138,35 +138,35 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     TFormAuftr* w = OpenRun1();
     w->resize(919, 683);
     w->AMOptiOptiClick();
-    ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
-    ASSERT_EQ(w->RunPnl->OMaterialien->count(), 2);
-    EXPECT_EQ(w->RunPnl->OMaterialien->item(0)->checkState(), Qt::Checked);
-    EXPECT_FALSE(w->Page->isEnabled());
+    ASSERT_FALSE(w->RunPanel()->isHidden()) << (messages_.empty() ? "" : messages_.back());
+    ASSERT_EQ(Probe::OMaterialien(w)->count(), 2);
+    EXPECT_EQ(Probe::OMaterialien(w)->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(Probe::Page(w)->isEnabled());
     // Closing is refused while the panel is open.
     EXPECT_FALSE(w->close());
 
     QSignalSpy ended(w->Run(), &TRunController::runFinished);
-    QSignalSpy closed(w->RunPnl, &TRunPanel::finished);
+    QSignalSpy closed(w->RunPanel(), &TRunPanel::finished);
     w->Button3Click();
     ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
-    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << w->RunPnl->OptiMeldung->text().toStdString();
-    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
+    ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000)) << Probe::OptiMeldung(w)->text().toStdString();
+    EXPECT_TRUE(w->RunPanel()->isHidden());
     EXPECT_TRUE(w->ResultsShown());
-    EXPECT_TRUE(w->Page->isEnabled());
-    EXPECT_EQ(w->Page->ActivePage(), w->AuftrErgebniss);
-    EXPECT_FALSE(w->Results->SPlan->isHidden());
-    EXPECT_EQ(w->Results->Materialien->count(), 2);
-    EXPECT_GT(w->Results->SchnittplanBox->count(), 0);
+    EXPECT_TRUE(Probe::Page(w)->isEnabled());
+    EXPECT_EQ(Probe::Page(w)->ActivePage(), w->ResultsPage());
+    EXPECT_FALSE(Probe::SPlan(w)->isHidden());
+    EXPECT_EQ(Probe::Materialien(w)->count(), 2);
+    EXPECT_GT(Probe::SchnittplanBox(w)->count(), 0);
     const TMOrd& m = *w->Doc().Ord.Materialien[0];
-    EXPECT_EQ(w->Results->SchnittplanBox->count(), static_cast<int>(m.Schnittplane.size()));
+    EXPECT_EQ(Probe::SchnittplanBox(w)->count(), static_cast<int>(m.Schnittplane.size()));
     // The main NC files exist, and the order was saved before the run.
     const std::vector<std::string> nc = listFilesNoCase(NCDatenPfad, "*.ncr");
     EXPECT_EQ(nc.size(), 2u);
     // The consumption view of the first material.
     w->ButtonEAInfClick();
-    EXPECT_GT(w->Results->MVLGrid->rowCount(), 0);
+    EXPECT_GT(Probe::MVLGrid(w)->rowCount(), 0);
     // Both materials wait for booking.
-    EXPECT_EQ(w->Booking->BuchungsMaterialien->count(), 2);
+    EXPECT_EQ(Probe::BuchungsMaterialien(w)->count(), 2);
 }
 
 TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
@@ -177,14 +177,14 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     w->Doc().Ord.Elemente[0]->Optlange = Currency::fromInt(99000);
     w->FillStklGrid();
     w->AMOptiOptiClick();
-    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
-    EXPECT_FALSE(w->Errorpnl->isHidden());
-    ASSERT_GT(w->Errors->ErrorGrid->rowCount(), 0);
-    w->Errors->ErrorGrid->setCurrentCell(0, 0);
+    EXPECT_TRUE(w->RunPanel()->isHidden());
+    EXPECT_FALSE(w->ErrorPanel()->isHidden());
+    ASSERT_GT(Probe::ErrorGrid(w)->rowCount(), 0);
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
     w->Button7Click();
-    EXPECT_TRUE(w->Errorpnl->isHidden());
-    EXPECT_EQ(w->Stkl->ChosenErrorRow, 1);
-    EXPECT_EQ(w->STKLGrid->currentRow(), 0);
+    EXPECT_TRUE(w->ErrorPanel()->isHidden());
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), 1);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 0);
 }
 
 TEST_F(WindowTest, CtrlOInTheGridStartsTheWindowsRunCommand)
@@ -196,8 +196,8 @@ TEST_F(WindowTest, CtrlOInTheGridStartsTheWindowsRunCommand)
     w->Doc().Ord.Elemente[1]->Optlange = Currency::fromInt(99000);
     Go(w, 0, StklStuck);
     Key(w, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(w->MatWahlOPtiPnl->isHidden());
-    EXPECT_FALSE(w->Errorpnl->isHidden());
+    EXPECT_TRUE(w->RunPanel()->isHidden());
+    EXPECT_FALSE(w->ErrorPanel()->isHidden());
 }
 
 TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
@@ -215,8 +215,8 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
     ASSERT_TRUE(w->SaveOrder());
     EXPECT_EQ(w->OrderName(), "Neu");
     // The new name's layout is read again; the cursor keeps its cell.
-    EXPECT_EQ(w->STKLGrid->currentRow(), 0);
-    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklStuck));
+    EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 0);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklStuck));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Stucklistenpfad + "Neu.S01")));
     // A name that would leave the order folder is refused.
     TFormAuftr* v = NewWindow();
@@ -234,22 +234,22 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitlesAndTexts)
     // have the default width, widened to their titles and the order's texts.
     WriteAll(DesktopPfad, "[Auftrag]\r\nSTKL2=2 30\r\n");
     TFormAuftr* w = OpenRun1();
-    QHeaderView* h = w->STKLGrid->horizontalHeader();
+    QHeaderView* h = Probe::STKLGrid(w)->horizontalHeader();
     for (int n = 1; n <= 8; ++n) {
         const int c = w->GridColumn(n);
         if (n == StklAufpos)
-            EXPECT_EQ(w->STKLGrid->columnWidth(c), 30);
+            EXPECT_EQ(Probe::STKLGrid(w)->columnWidth(c), 30);
         else
-            EXPECT_GT(w->STKLGrid->columnWidth(c),
+            EXPECT_GT(Probe::STKLGrid(w)->columnWidth(c),
                       h->fontMetrics().horizontalAdvance(h->model()->headerData(c, Qt::Horizontal).toString()))
                 << n;
     }
     // A long material name read with an order shows whole.
     w->Doc().Ord.Elemente.front()->Plakb = "Spanplatte 19 Eiche hell";
     w->OrderLoaded();
-    const QFontMetrics cells(w->STKLGrid->font());
+    const QFontMetrics cells(Probe::STKLGrid(w)->font());
     for (const auto& r : w->Doc().Ord.Elemente)
-        EXPECT_GT(w->STKLGrid->columnWidth(w->GridColumn(StklPlakb)), cells.horizontalAdvance(QString::fromStdString(r->Plakb.str())));
+        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(StklPlakb)), cells.horizontalAdvance(QString::fromStdString(r->Plakb.str())));
     // The shipped titles name the quantity and the rotatable columns.
     EXPECT_EQ(h->model()->headerData(w->GridColumn(StklStuck), Qt::Horizontal).toString().toStdString(),
               LangText("Konfig", "STKL5"));
@@ -269,18 +269,18 @@ TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
 {
     TFormAuftr* w = OpenRun1();
     const int c = w->GridColumn(StklAufpos);
-    auto* popup = w->Stkl->SPaltenPOPUP->findChild<QAction*>(QStringLiteral("STKLpx2"));
-    auto* sub = w->Stkl->Spaltenea->findChild<QAction*>(QStringLiteral("STKLp2"));
+    auto* popup = Probe::SPaltenPOPUP(w)->findChild<QAction*>(QStringLiteral("STKLpx2"));
+    auto* sub = Probe::Spaltenea(w)->findChild<QAction*>(QStringLiteral("STKLp2"));
     ASSERT_TRUE(popup && sub);
     EXPECT_TRUE(popup->isChecked());
     popup->trigger();
-    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_TRUE(Probe::STKLGrid(w)->isColumnHidden(c));
     // Showing the rows anew keeps the column hidden.
     w->FillStklGrid();
-    EXPECT_TRUE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_TRUE(Probe::STKLGrid(w)->isColumnHidden(c));
     EXPECT_FALSE(sub->isChecked());
     EXPECT_FALSE(popup->isChecked());
     sub->trigger();
-    EXPECT_FALSE(w->STKLGrid->isColumnHidden(c));
+    EXPECT_FALSE(Probe::STKLGrid(w)->isColumnHidden(c));
     EXPECT_TRUE(popup->isChecked());
 }

@@ -23,7 +23,7 @@ TEST_F(EditorTest, OpenShowsRowsEditWithKeysSaveWritesFiles)
 {
     TFormAuftr* w = OpenRun1();
     ASSERT_EQ(w->RowCount(), 3);
-    EXPECT_EQ(w->STKLGrid->model()->rowCount(), 4); // the rows and one empty row
+    EXPECT_EQ(Probe::STKLGrid(w)->model()->rowCount(), 4); // the rows and one empty row
     EXPECT_EQ(CellAt(w, 0, StklElnr), "100");
     EXPECT_EQ(CellAt(w, 0, StklPlakb), "Eiche 19");
     EXPECT_EQ(CellAt(w, 0, StklStuck), "4");
@@ -31,7 +31,7 @@ TEST_F(EditorTest, OpenShowsRowsEditWithKeysSaveWritesFiles)
     // Rows in their saved list order.
     EXPECT_EQ(CellAt(w, 1, StklPlakb), "Buche 16");
     EXPECT_EQ(CellAt(w, 2, StklElnr), "101");
-    EXPECT_NE(w->Label151->text().toStdString().find("3 "), std::string::npos);
+    EXPECT_NE(Probe::Label151(w)->text().toStdString().find("3 "), std::string::npos);
     EXPECT_EQ(w->Doc().Ord.Materialien.size(), 2u);
 
     // Quantity of the first row: 7, committed with Enter.
@@ -39,7 +39,7 @@ TEST_F(EditorTest, OpenShowsRowsEditWithKeysSaveWritesFiles)
     Type(w, "7");
     Key(w, Qt::Key_Return);
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->stuck, 7);
-    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklZuslange));
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklZuslange));
     // The length of the second row in display units.
     Go(w, 1, StklZuslange);
     Type(w, "612,5");
@@ -130,8 +130,8 @@ TEST_F(EditorTest, EnterPathFollowsLayoutSkipFlagsAndHiddenColumns)
         Go(w, 0, c.from);
         // Enter in the material column opens its combo unless Ctrl is held.
         Key(w, Qt::Key_Return, c.from == StklPlakb ? Qt::ControlModifier : Qt::NoModifier);
-        EXPECT_EQ(w->STKLGrid->currentRow(), c.toRowOffset) << c.layout << " from " << c.from;
-        EXPECT_EQ(w->STKLGrid->currentColumn(), c.to == 0 ? 0 : w->GridColumn(c.to))
+        EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), c.toRowOffset) << c.layout << " from " << c.from;
+        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), c.to == 0 ? 0 : w->GridColumn(c.to))
             << c.layout << " from " << c.from;
         DeleteWindow(w);
     }
@@ -198,9 +198,9 @@ TEST_F(EditorTest, DeleteKeepsBlockRowsWithAMessageEach)
 {
     TFormAuftr* w = OpenRun1();
     w->Doc().Ord.Elemente[1]->Blockteil = true;
-    w->STKLGrid->setCurrentCell(0, 0);
-    const QAbstractItemModel* m = w->STKLGrid->model();
-    w->STKLGrid->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(2, 7)), QItemSelectionModel::Select);
+    Probe::STKLGrid(w)->setCurrentCell(0, 0);
+    const QAbstractItemModel* m = Probe::STKLGrid(w)->model();
+    Probe::STKLGrid(w)->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(2, 7)), QItemSelectionModel::Select);
     answers_ = {IDYES};
     Key(w, Qt::Key_Delete);
     ASSERT_EQ(w->RowCount(), 1);
@@ -238,12 +238,12 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
         return s;
     };
     // The cursor stays on its part ("B", then "AB").
-    auto cursorOn = [&] { return w->Doc().Ord.Elemente[static_cast<std::size_t>(w->STKLGrid->currentRow())]->Nr; };
+    auto cursorOn = [&] { return w->Doc().Ord.Elemente[static_cast<std::size_t>(Probe::STKLGrid(w)->currentRow())]->Nr; };
     Go(w, 0, StklTeilbez);
     w->Sortierenabsteigend1Click();
     EXPECT_EQ(order(), "3142"); // "", B, A, AB
     EXPECT_EQ(cursorOn(), 1);
-    EXPECT_EQ(w->STKLGrid->currentColumn(), w->GridColumn(StklTeilbez));
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
     w->Sortieren1Click();
     EXPECT_EQ(order(), "3421"); // "", A, AB, B
     EXPECT_EQ(cursorOn(), 1);
@@ -254,7 +254,7 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
     // On the empty last row the cursor stays there.
     Go(w, 4, StklStuck);
     w->Sortierenabsteigend1Click();
-    EXPECT_EQ(w->STKLGrid->currentRow(), 4);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 4);
 }
 
 TEST_F(EditorTest, AfterSortingTheCursorsPartIsInView)
@@ -273,8 +273,8 @@ TEST_F(EditorTest, AfterSortingTheCursorsPartIsInView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     Go(w, 0, StklStuck);
     w->Sortieren1Click();
-    ASSERT_EQ(w->STKLGrid->currentRow(), 39);
-    EXPECT_TRUE(w->STKLGrid->viewport()->rect().intersects(w->STKLGrid->visualRect(w->STKLGrid->currentIndex())));
+    ASSERT_EQ(Probe::STKLGrid(w)->currentRow(), 39);
+    EXPECT_TRUE(Probe::STKLGrid(w)->viewport()->rect().intersects(Probe::STKLGrid(w)->visualRect(Probe::STKLGrid(w)->currentIndex())));
 }
 
 TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
@@ -283,14 +283,14 @@ TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
     Go(w, 1, StklPlakb); // the only "Buche 16" row
     w->Doc().Ord.Elemente[1]->drehbar = false;
     Key(w, Qt::Key_A);
-    ASSERT_TRUE(w->Stkl->Material->isVisible() || !w->Stkl->Material->isHidden());
+    ASSERT_TRUE(Probe::Material(w)->isVisible() || !Probe::Material(w)->isHidden());
     // A file with P2 makes the row rotatable.
     std::string vmf = ReadAll(Materiallistenpfad + "Eiche 19.vmf");
     vmf.replace(vmf.find("P1"), 2, "P2");
     WriteAll(Materiallistenpfad + "Kiefer 22.vmf", vmf);
-    w->Stkl->Material->setEditText(QStringLiteral("Kiefer 22"));
-    QTest::keyClick(w->Stkl->Material->lineEdit(), Qt::Key_Return);
-    EXPECT_TRUE(w->Stkl->Material->isHidden());
+    Probe::Material(w)->setEditText(QStringLiteral("Kiefer 22"));
+    QTest::keyClick(Probe::Material(w)->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(Probe::Material(w)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->Plakb.str(), "Kiefer 22");
     EXPECT_TRUE(w->Doc().Ord.Elemente[1]->drehbar);
     EXPECT_EQ(CellAt(w, 1, StklDrehbar), "X");
@@ -320,11 +320,11 @@ TEST_F(EditorTest, TickKeysAndDesignationCombo)
     // adds it to the list, which the window writes back when it closes.
     Go(w, 0, StklTeilbez);
     Key(w, Qt::Key_S);
-    ASSERT_FALSE(w->Stkl->Bezeichnung->isHidden());
-    w->Stkl->Bezeichnung->setEditText(QStringLiteral("Schublade"));
-    QTest::keyClick(w->Stkl->Bezeichnung->lineEdit(), Qt::Key_Return);
+    ASSERT_FALSE(Probe::Bezeichnung(w)->isHidden());
+    Probe::Bezeichnung(w)->setEditText(QStringLiteral("Schublade"));
+    QTest::keyClick(Probe::Bezeichnung(w)->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Teilbez.str(), "Schublade");
-    EXPECT_EQ(w->Stkl->Bezeichnung->findText(QStringLiteral("Schublade")), 0);
+    EXPECT_EQ(Probe::Bezeichnung(w)->findText(QStringLiteral("Schublade")), 0);
     answers_ = {IDNO};
     w->close();
     EXPECT_EQ(ReadAll(BezeichnungDatei), "Schublade\r\n");
@@ -335,17 +335,17 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
     TFormAuftr* w = OpenRun1();
     Go(w, 1, StklElnr);
     w->PumZuInfClick();
-    ASSERT_FALSE(w->Stkl->Zusatzdaten->isHidden());
-    EXPECT_EQ(w->Stkl->ExtraDataRow, 2);
+    ASSERT_FALSE(Probe::Zusatzdaten(w)->isHidden());
+    EXPECT_EQ(w->StklPage()->ExtraDataRow(), 2);
     // The splitter above the panel comes with it.
-    EXPECT_FALSE(w->Stkl->Splitter5->handle(1)->isHidden());
-    w->Stkl->Info1->setText(QStringLiteral("Kante vorne"));
+    EXPECT_FALSE(Probe::Splitter5(w)->handle(1)->isHidden());
+    Probe::Info1(w)->setText(QStringLiteral("Kante vorne"));
     // Keys on the grid are locked while the panel is open.
     Type(w, "9");
     EXPECT_EQ(CellAt(w, 1, StklElnr), "100");
     w->ZusatzdatenButton1Click();
-    EXPECT_TRUE(w->Stkl->Zusatzdaten->isHidden());
-    EXPECT_TRUE(w->Stkl->Splitter5->handle(1)->isHidden());
+    EXPECT_TRUE(Probe::Zusatzdaten(w)->isHidden());
+    EXPECT_TRUE(Probe::Splitter5(w)->handle(1)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->TInfo1.str(), "Kante vorne");
 }
 
@@ -386,7 +386,7 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
     Type(w, "12,");
     EXPECT_EQ(CellAt(w, 0, StklZuslange), "12,");
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(12));
-    const QModelIndex length = w->STKLGrid->model()->index(0, w->GridColumn(StklZuslange));
+    const QModelIndex length = Probe::STKLGrid(w)->model()->index(0, w->GridColumn(StklZuslange));
     EXPECT_EQ(length.data().toString(), QStringLiteral("12.0"));
     Go(w, 1, StklZuslange);
     EXPECT_EQ(CellAt(w, 0, StklZuslange), "800.0");

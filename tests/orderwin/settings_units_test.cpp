@@ -30,7 +30,7 @@ struct RunValues {
 
 struct SettingCase {
     const char* name;
-    TMmInch* TSettingsPage::*edit;
+    TMmInch* (*edit)(const TFormAuftr*);
     double shipped;            // millimetres of Run1 and the shipped Konfig.txt
     int decimalsMM;
     const char* typedMM;       // one length typed in either unit
@@ -40,15 +40,15 @@ struct SettingCase {
 };
 
 const SettingCase Cases[] = {
-    {"maxSchnittlange", &TSettingsPage::maxSchnittlange, 2800, 1, "2540", "100", 2540,
+    {"maxSchnittlange", &Probe::maxSchnittlange, 2800, 1, "2540", "100", 2540,
      [](RunValues& v) { v.boardL = 25400; }},
-    {"maxSchnittbreite", &TSettingsPage::maxSchnittbreite, 2070, 1, "2032", "80", 2032,
+    {"maxSchnittbreite", &Probe::maxSchnittbreite, 2070, 1, "2032", "80", 2032,
      [](RunValues& v) { v.boardB = 20320; }},
-    {"aussenlange", &TSettingsPage::aussenlange, 2800, 1, "2286", "90", 2286,
+    {"aussenlange", &Probe::aussenlange, 2800, 1, "2286", "90", 2286,
      [](RunValues& v) { v.tableLength = 22860; }},
-    {"Sageblattstarke", &TSettingsPage::Sageblattstarke, 4.4, 2, "6.35", "0.25", 6.35,
+    {"Sageblattstarke", &Probe::Sageblattstarke, 4.4, 2, "6.35", "0.25", 6.35,
      [](RunValues& v) { v.kerf = 63; }},
-    {"STDSlinks", &TSettingsPage::STDSlinks, 10, 1, "12.7", "0.5", 12.7, [](RunValues& v) { v.trim = 127; }},
+    {"STDSlinks", &Probe::STDSlinks, 10, 1, "12.7", "0.5", 12.7, [](RunValues& v) { v.trim = 127; }},
 };
 
 int Item(const std::string& text, const char* pattern)
@@ -92,7 +92,7 @@ protected:
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        w->Page->SetActivePage(w->AuftrEinst2);
+        Probe::Page(w)->SetActivePage(w->SettingsPage());
         return w;
     }
 
@@ -121,11 +121,11 @@ protected:
                              EXPECT_EQ(p.RandL2, p.RandB2);
                          });
         w->AMOptiOptiClick();
-        EXPECT_FALSE(w->MatWahlOPtiPnl->isHidden()) << (messages_.empty() ? "" : messages_.back());
+        EXPECT_FALSE(w->RunPanel()->isHidden()) << (messages_.empty() ? "" : messages_.back());
         QSignalSpy ended(w->Run(), &TRunController::runFinished);
         w->Button3Click();
         EXPECT_TRUE(!ended.isEmpty() || ended.wait(60000));
-        EXPECT_TRUE(!ended.isEmpty() && ended.front().at(0).toBool()) << w->RunPnl->OptiMeldung->text().toStdString();
+        EXPECT_TRUE(!ended.isEmpty() && ended.front().at(0).toBool()) << Probe::OptiMeldung(w)->text().toStdString();
         return job;
     }
 };
@@ -140,11 +140,11 @@ TEST_F(SettingsUnitsTest, EachSettingInBothUnitsShowsTheUnitAndRunsOnMillimetres
             FreshOrderAndNcFolder();
             UseUnit(unit);
             TFormAuftr* w = OpenShown();
-            TMmInch* e = w->Settings->*c.edit;
+            TMmInch* e = c.edit(w);
             // Shown in the unit, held in millimetres.
             EXPECT_EQ(e->TextVal(), unit ? FormatFixed(c.shipped / 25.4, 3) : FormatFixed(c.shipped, c.decimalsMM));
             EXPECT_DOUBLE_EQ(e->Value(), c.shipped);
-            const QString label = w->Settings->findChild<QLabel*>(e->objectName() + QStringLiteral("Label"))->text();
+            const QString label = w->SettingsPage()->findChild<QLabel*>(e->objectName() + QStringLiteral("Label"))->text();
             EXPECT_TRUE(label.endsWith(unit ? QStringLiteral("(inch)") : QStringLiteral("(mm)"))) << label.toStdString();
 
             TypeInto(e, unit ? c.typedInch : c.typedMM);
@@ -181,21 +181,21 @@ TEST_F(SettingsUnitsTest, MarginAndGapControlInBothUnitsHoldsMillimetres)
         WriteAll(Materiallistenpfad + "Eiche 19.vmf", "O1000 5 -3 1250 0 0\r\nM28000 20700 100 0 100 100 100 100 0 0 \"2070\"\r\n");
         TFormAuftr* w = OpenShown();
         w->AMOptiOptiClick();
-        ASSERT_FALSE(w->MatWahlOPtiPnl->isHidden());
-        TRunPanel* p = w->RunPnl;
-        p->OMaterialien->setCurrentRow(0);
-        p->OMaterialien->item(0)->setSelected(true);
+        ASSERT_FALSE(w->RunPanel()->isHidden());
+        TRunPanel* p = w->RunPanel();
+        Probe::OMaterialien(w)->setCurrentRow(0);
+        Probe::OMaterialien(w)->item(0)->setSelected(true);
         p->ZEQRPanelClickBm3Click();
-        ASSERT_FALSE(p->ContrPnl->isHidden());
+        ASSERT_FALSE(Probe::ContrPnl(w)->isHidden());
         // Margin 10 + 0.5 mm, gap 4.4 - 0.3 mm.
-        EXPECT_DOUBLE_EQ(p->MmInch1->Value(), 10.5);
-        EXPECT_DOUBLE_EQ(p->MmInch5->Value(), 4.1);
-        EXPECT_EQ(p->MmInch1->TextVal(), unit ? FormatFixed(10.5 / 25.4, 3) : FormatFixed(10.5, 2));
-        EXPECT_EQ(p->Label18->text().toStdString(), unit ? "inch" : "mm");
+        EXPECT_DOUBLE_EQ(Probe::MmInch1(w)->Value(), 10.5);
+        EXPECT_DOUBLE_EQ(Probe::MmInch5(w)->Value(), 4.1);
+        EXPECT_EQ(Probe::MmInch1(w)->TextVal(), unit ? FormatFixed(10.5 / 25.4, 3) : FormatFixed(10.5, 2));
+        EXPECT_EQ(Probe::Label18(w)->text().toStdString(), unit ? "inch" : "mm");
         // The operator raises the margin by 0.1 inch (2.54 mm) or 2.5 mm.
-        p->MmInch1->setFocus();
-        QTest::keyClicks(p->MmInch1, QString::fromLatin1(unit ? "0.5" : "13"));
-        QTest::keyClick(p->MmInch1, Qt::Key_Return);
+        Probe::MmInch1(w)->setFocus();
+        QTest::keyClicks(Probe::MmInch1(w), QString::fromLatin1(unit ? "0.5" : "13"));
+        QTest::keyClick(Probe::MmInch1(w), Qt::Key_Return);
         p->ZEQRPanelClickBm4Click();
         // Correction in tenths: 12.7 - 10 = 2.7 mm, or 13 - 10 = 3 mm.
         EXPECT_EQ(ReadAll(Materiallistenpfad + "Eiche 19.vmf").substr(0, 18), unit ? "O1000 27 -3 1250 0" : "O1000 30 -3 1250 0");

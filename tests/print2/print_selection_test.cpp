@@ -1,4 +1,5 @@
 #include "Print2Fixture.h"
+#include "tests/support/OrderWindowProbe.h"
 
 #include "common/Ini.h"
 #include "controls/ZEQBmps.h"
@@ -16,6 +17,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using Probe = TOrderWindowProbe;
 
 namespace {
 
@@ -131,11 +133,11 @@ TEST_F(PrintSelection, PrintOpensPreviewWithTickedMaterialsOnly)
 
 TEST_F(PrintSelection, WindowButtonsAreBound)
 {
-    ASSERT_TRUE(form_->Stkl->printbutton->isEnabled());
-    form_->Stkl->printbutton->OnClick(form_->Stkl->printbutton);
+    ASSERT_TRUE(Probe::printbutton(form_)->isEnabled());
+    Probe::printbutton(form_)->OnClick(Probe::printbutton(form_));
     EXPECT_EQ(sel_->PrintType, 4);
     ASSERT_TRUE(sel_->Button9);
-    EXPECT_EQ(sel_->Button9->parent(), form_->Errorpnl);
+    EXPECT_EQ(sel_->Button9->parent(), form_->ErrorPanel());
     sel_->ZEQRPanelClickBm110->OnClick(sel_->ZEQRPanelClickBm110);
     EXPECT_EQ(sel_->PrintType, 2);
     sel_->Button9->OnClick(sel_->Button9);
@@ -174,10 +176,10 @@ TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
 
 TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIsNarrow)
 {
-    TResultsPage* page = form_->Results;
+    TResultsPage* page = form_->ResultsPage();
     ASSERT_TRUE(page);
     form_->show();
-    form_->Page->SetActivePage(form_->AuftrErgebniss);
+    Probe::Page(form_)->SetActivePage(form_->ResultsPage());
     const struct {
         int width;
         bool oneRow;
@@ -190,10 +192,10 @@ TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIs
             const QRect r = b->geometry();
             EXPECT_GE(r.left(), 0) << c.width;
             EXPECT_LE(r.right(), page->width()) << c.width << " " << b->objectName().toStdString();
-            EXPECT_EQ(r.top() == form_->Results->ButtonSPlan->geometry().top(), c.oneRow) << c.width;
+            EXPECT_EQ(r.top() == Probe::ButtonSPlan(form_)->geometry().top(), c.oneRow) << c.width;
         }
-        const QRect choice = form_->Results->Materialien->geometry();
-        EXPECT_LE(form_->Results->ButtonEAInf->geometry().right(), page->width()) << c.width;
-        EXPECT_GE(choice.width(), form_->Results->Materialien->minimumSizeHint().width()) << c.width;
+        const QRect choice = Probe::Materialien(form_)->geometry();
+        EXPECT_LE(Probe::ButtonEAInf(form_)->geometry().right(), page->width()) << c.width;
+        EXPECT_GE(choice.width(), Probe::Materialien(form_)->minimumSizeHint().width()) << c.width;
     }
 }
