@@ -119,8 +119,8 @@ bool isOrderExtension(const std::string& Ext)
     return true;
 }
 
-// The non-empty lines of a file, as ReadFileLine gives them (carriage
-// returns dropped, decoded from the system code page), read in one go.
+// The non-empty lines of a file, as ReadFileLine gives them (line ends by
+// its rule, decoded from the system code page), read in one go.
 bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
 {
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -138,19 +138,9 @@ bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
     }
     ::close(fd);
     const int codePage = systemCodePage();
-    std::string raw;
-    for (std::size_t p = 0; p < bytes.size();) {
-        std::size_t e = bytes.find('\n', p);
-        if (e == std::string::npos)
-            e = bytes.size();
-        raw.clear();
-        for (std::size_t i = p; i < e; ++i)
-            if (bytes[i] != '\r')
-                raw.push_back(bytes[i]);
-        if (!raw.empty())
-            Lines.push_back(decodeCodePage(raw, codePage));
-        p = e + 1;
-    }
+    for (const std::string& line : SplitLines(bytes))
+        if (!line.empty())
+            Lines.push_back(decodeCodePage(line, codePage));
     return true;
 }
 

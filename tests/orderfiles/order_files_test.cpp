@@ -205,6 +205,15 @@ TEST(OrderFiles, MalformedLinesReadWithoutCrash)
     ASSERT_TRUE(OpenOrderFiles(reread, t.file("kurz.S01"), nullptr));
     EXPECT_EQ(reread.Ord.Param.Serienfaktor, shortDoc.Ord.Param.Serienfaktor);
 
+    // Line ends of CR alone (another system's file) separate the lines as
+    // CR LF does.
+    writeBytes(t.file("cr.S01"), "\"Zuta2000\" 1 \"Kiefer\" 190 \"\" 100 e\rA 0 e\rE 8 1 \"p\" 1 5000 4000\r"
+                                 "E 9 1 \"q\" 1 6000 3000\r");
+    TOrderDoc crDoc;
+    ASSERT_TRUE(OpenOrderFiles(crDoc, t.file("cr.S01"), nullptr));
+    ASSERT_EQ(crDoc.Ord.Elemente.size(), 2u);
+    EXPECT_EQ(crDoc.Ord.Elemente[1]->Zusbreite, mm(300));
+
     // A file without E lines creates no per-material record.
     writeBytes(t.file("leer.S01"), "\"Zuta2000\" 1 \"X\" 0 \"\" 100 e\r\n");
     TOrderDoc empty;
