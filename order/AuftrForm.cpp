@@ -134,7 +134,7 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
 
     BuildSettingsPage();
     run_ = std::make_unique<TRunController>(doc_, this);
-    run_->Ui = ui_.get();
+    run_->SetUi(ui_.get());
     AuftrErgebniss = new TResultsPage(doc_, *run_, Page);
     BuildPanels();
 
@@ -445,7 +445,7 @@ void TFormAuftr::UpdateScrollGauges()
 
 // ---------------------------------------------------------------- run
 
-bool TFormAuftr::ResultsShown() const { return run_ && run_->ResultsShown; }
+bool TFormAuftr::ResultsShown() const { return run_ && run_->ResultsShown(); }
 
 std::vector<std::unique_ptr<TSTKL>>& TFormAuftr::RowClipboard()
 {
@@ -472,7 +472,7 @@ void TFormAuftr::AMOptiOptiClick()
     if (!MatWahlOPtiPnl->isHidden() || run_->Running())
         return;
     std::vector<std::string> materials;
-    run_->Rand = AuftrEinst2->Rand();
+    run_->SetRand(AuftrEinst2->Rand());
     if (!run_->OpenPanel(materials)) {
         AMOptiFehlerlistClick();
         return;
@@ -485,7 +485,7 @@ void TFormAuftr::AMOptiOptiClick()
 
 void TFormAuftr::AMOptiTestenClick()
 {
-    run_->Rand = AuftrEinst2->Rand();
+    run_->SetRand(AuftrEinst2->Rand());
     if (run_->TestMaterials())
         AMOptiFehlerlistClick();
 }
@@ -515,8 +515,8 @@ void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
     AuftrErgebniss->ClearForRun();
     FillStklGrid();
-    run_->Rand = AuftrEinst2->Rand();
-    run_->Aussenlange = AuftrEinst2->Aussenlange();
+    run_->SetRand(AuftrEinst2->Rand());
+    run_->SetAussenlange(AuftrEinst2->Aussenlange());
     run_->Start(Ticked);
 }
 

@@ -104,7 +104,7 @@ void TErrorPanel::UpdateScrollGauges() { strips_->Update(); }
 
 void TErrorPanel::FillErrorGrid()
 {
-    const auto& list = run_.ErrorList;
+    const auto& list = run_.ErrorList();
     ErrorGrid->clearContents();
     // One row per fault and an empty row after them.
     ErrorGrid->setRowCount(static_cast<int>(list.size()) + 1);
@@ -136,7 +136,7 @@ void TErrorPanel::Button7Click()
     if (r < 0)
         return;
     chosenErrorBlock_ = -1;
-    const auto& list = run_.ErrorList;
+    const auto& list = run_.ErrorList();
     if (r >= static_cast<int>(list.size())) {
         emit emptyRowChosen();
         return;
@@ -149,7 +149,7 @@ void TErrorPanel::Button7Click()
     }
     const QTableWidgetItem* idCell = ErrorGrid->item(r, 0);
     const int number = StrToIntStrict(idCell ? S(idCell->text()) : std::string());
-    const auto& blocks = run_.Doc.Ord.Blocke;
+    const auto& blocks = run_.Doc().Ord.Blocke;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i]->Nr == number) {
             chosenErrorBlock_ = static_cast<int>(i) + 1;

@@ -193,7 +193,7 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     UpdateOverlay();
 }
 
-bool TResultsPage::ResultsShown() const { return run_.ResultsShown; }
+bool TResultsPage::ResultsShown() const { return run_.ResultsShown(); }
 
 void TResultsPage::FitHead()
 {
@@ -263,8 +263,7 @@ const TMOrd* TResultsPage::Shown() const
 
 void TResultsPage::LoadResults()
 {
-    if (LoadCuttingPlanResults(doc_.Ord))
-        run_.ResultsShown = true;
+    run_.LoadResults();
     FillResults();
 }
 

@@ -86,7 +86,7 @@ bool rowWithoutMachining(const TSTKL& r)
 
 } // namespace
 
-TRunController::TRunController(TOrderDoc& D, QObject* Parent) : QObject(Parent), Doc(D)
+TRunController::TRunController(TOrderDoc& D, QObject* Parent) : QObject(Parent), doc_(D)
 {
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -111,13 +111,13 @@ void TRunController::SetMessage(const char* Section, const char* Key, bool Error
 {
     MessageSection = Section;
     MessageKey = Key;
-    MessageError = Error;
-    emit message(MessageSection, MessageKey, MessageError);
+    messageError_ = Error;
+    emit message(MessageSection, MessageKey, messageError_);
 }
 
 TMOrd* TRunController::FindMaterial(const std::string& Name, bool WithNcName)
 {
-    for (auto& m : Doc.Ord.Materialien)
+    for (auto& m : doc_.Ord.Materialien)
         if (m && (!WithNcName || !m->NCName.str().empty()) && SameTextTrim(m->Material.str(), Name))
             return m.get();
     return nullptr;
@@ -134,15 +134,15 @@ std::string TRunController::MaterialOrderFileName() const
 {
     // The material's place in the run names its order file: .S01 ... .S09,
     // .S10 ...
-    return changeFileExt(fileNamePart(Doc.OrderFileName), OrderFileExtension(RunIndex + 1));
+    return changeFileExt(fileNamePart(doc_.OrderFileName), OrderFileExtension(RunIndex + 1));
 }
 
 NcContext TRunController::MakeContext() const
 {
     NcContext ctx = DefaultNcContext();
-    if (Clock)
-        ctx.Clock = Clock;
-    TOrderUi* ui = Ui;
+    if (clock_)
+        ctx.Clock = clock_;
+    TOrderUi* ui = ui_;
     ctx.ShowError = [ui](const std::string& Text, const std::string& Caption) {
         ShowMessage(ui, Text, Caption, MbIconError);
     };
@@ -154,7 +154,7 @@ NcContext TRunController::MakeContext() const
 bool TRunController::OpenPanel(std::vector<std::string>& Materials)
 {
     Materials.clear();
-    RunDone = false;
+    runDone_ = false;
     RemoveUnusedMaterials();
     if (TestMaterials())
         return false;
@@ -164,9 +164,9 @@ bool TRunController::OpenPanel(std::vector<std::string>& Materials)
 
 void TRunController::RemoveUnusedMaterials()
 {
-    auto& list = Doc.Ord.Materialien;
+    auto& list = doc_.Ord.Materialien;
     for (std::size_t i = 0; i < list.size();) {
-        if (!list[i] || !rowUsesMaterial(Doc.Ord, list[i]->Material.str()))
+        if (!list[i] || !rowUsesMaterial(doc_.Ord, list[i]->Material.str()))
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
@@ -175,25 +175,25 @@ void TRunController::RemoveUnusedMaterials()
 
 std::vector<std::string> TRunController::PanelMaterials()
 {
-    removeDuplicateMaterials(Doc.Ord);
+    removeDuplicateMaterials(doc_.Ord);
     std::vector<std::string> out;
-    for (const auto& m : Doc.Ord.Materialien)
-        if (m && rowUsesMaterial(Doc.Ord, m->Material.str()))
+    for (const auto& m : doc_.Ord.Materialien)
+        if (m && rowUsesMaterial(doc_.Ord, m->Material.str()))
             out.push_back(m->Material.str());
     return out;
 }
 
 bool TRunController::TestMaterials()
 {
-    const TTestBoard board = TestBoardOf(Doc.Ord.Param, Rand);
-    ErrorList.clear();
-    removeDuplicateMaterials(Doc.Ord);
+    const TTestBoard board = TestBoardOf(doc_.Ord.Param, rand_);
+    errorList_.clear();
+    removeDuplicateMaterials(doc_.Ord);
     bool faults = false;
-    for (auto& m : Doc.Ord.Materialien) {
+    for (auto& m : doc_.Ord.Materialien) {
         TMatDat testMat;
         CreateMatLists(testMat);
         int firstBad = -1, code = 0, blockId = 0;
-        if (RunStklTest(NcState, Doc.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, ErrorList, board))
+        if (RunStklTest(NcState, doc_.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, errorList_, board))
             faults = true;
         FreeMatLists(testMat);
     }
@@ -215,7 +215,7 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
     OptiControl.Prozent = 0;
     emit progress(0);
 
-    OptiHandle = std::make_unique<TOptiHandle>(KernelFolder);
+    OptiHandle = std::make_unique<TOptiHandle>(kernelFolder_);
     if (!OptiHandle->Ready) {
         SetMessage("ERROR", "NoKalvi", true);
         EndOptiRun(false);
@@ -232,7 +232,7 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
             OnOptiFinished(Result);
     };
 
-    ErrorList.clear();
+    errorList_.clear();
     DeleteOldNcFiles(Ticked);
 
     RunList.clear();
@@ -244,7 +244,7 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
         RunList.push_back(w);
     }
 
-    for (auto& row : Doc.Ord.Elemente) {
+    for (auto& row : doc_.Ord.Elemente) {
         if (!row)
             continue;
         if (rowWithoutMachining(*row))
@@ -257,18 +257,18 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
 
     // The NC writers read the default order settings: during the run they
     // see the order's own choice of the first strip.
-    runFirstStrip_.emplace(DefOrdParam.ErsterStreifenzuerst, Doc.Ord.Param.ErsterStreifenzuerst);
+    runFirstStrip_.emplace(DefOrdParam.ErsterStreifenzuerst, doc_.Ord.Param.ErsterStreifenzuerst);
 
     Timer1.start();
     RunNextMaterial();
-    RunDone = true;
+    runDone_ = true;
 }
 
 void TRunController::DeleteOldNcFiles(const std::vector<std::string>& Ticked)
 {
     // Only the bookings of the materials optimised again are dropped: the
     // results of other materials stay and can still be booked.
-    auto& b = Doc.Ord.Buchungen;
+    auto& b = doc_.Ord.Buchungen;
     for (std::size_t i = 0; i < b.size();) {
         bool ticked = false;
         for (const std::string& t : Ticked)
@@ -279,7 +279,7 @@ void TRunController::DeleteOldNcFiles(const std::vector<std::string>& Ticked)
         else
             ++i;
     }
-    BookingList.clear();
+    bookingList_.clear();
     LoadZeitdaten(NcState.Zeitdaten, KonfigDatei);
     for (const std::string& t : Ticked) {
         if (t.empty())
@@ -330,16 +330,16 @@ void TRunController::RunNextMaterial()
         int firstBad = -1, code = 0, blockId = 0;
         // Faulty rows carry their fault bits and stay out of the job; the
         // material is still optimised.
-        if (RunStklTest(NcState, Doc.Ord, RunMat, name, firstBad, code, blockId, true, ErrorList,
-                        TestBoardOf(Doc.Ord.Param, Rand)))
+        if (RunStklTest(NcState, doc_.Ord, RunMat, name, firstBad, code, blockId, true, errorList_,
+                        TestBoardOf(doc_.Ord.Param, rand_)))
             RunHadTestErrors = true;
 
-        const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
+        const std::string base = NCBaseName(doc_.Ord.Name.str(), name);
         TMOrd* rec = FindMaterial(name);
         if (rec)
             rec->NCName = base;
 
-        BuildOptiJob(Doc.Ord, RunMat, name, Aussenlange, Rand, OptiJob);
+        BuildOptiJob(doc_.Ord, RunMat, name, aussenlange_, rand_, OptiJob);
 
         if (OptiJob.Teile.empty() || OptiJob.Platten.empty()) {
             // Nothing to optimise for this material: skipped without a message.
@@ -352,24 +352,24 @@ void TRunController::RunNextMaterial()
 
         const NcContext ctx = MakeContext();
         const std::string orderFile = MaterialOrderFileName();
-        const std::string orderName = Doc.Ord.Name.str();
+        const std::string orderName = doc_.Ord.Name.str();
 
         SetMessage("OPTI", "CreateNCW", false);
-        if (!WriteNcgFile(Doc.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
+        if (!WriteNcgFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
             SetMessage("ERROR", "ErrorNCG", true);
             FreeRunData();
             EndOptiRun(false);
             return;
         }
         SetMessage("OPTI", "CreateNCB", false);
-        if (!WriteNcbFile(NcState, Doc.Ord, RunMat, OptiJob.Job, OptiJob.RunElements, base, orderFile, orderName, name, ctx)) {
+        if (!WriteNcbFile(NcState, doc_.Ord, RunMat, OptiJob.Job, OptiJob.RunElements, base, orderFile, orderName, name, ctx)) {
             SetMessage("ERROR", "ErrorNCB", true);
             FreeRunData();
             EndOptiRun(false);
             return;
         }
         SetMessage("OPTI", "CreateNCF", false);
-        if (!WriteNcfFile(Doc.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
+        if (!WriteNcfFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
             SetMessage("ERROR", "ErrorNCF", true);
             FreeRunData();
             EndOptiRun(false);
@@ -415,9 +415,9 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
         NcContext ctx = MakeContext();
         ctx.KernelVersion = KernelVersionText(*Result);
         NcPlans plans = CopyPlans(Result->Plane);
-        const std::string base = NCBaseName(Doc.Ord.Name.str(), name);
-        const bool ok = WriteNcrFile(NcState, Doc.Ord, RunMat, plans, OptiJob.Job, OptiJob.RunElements, name,
-                                     Doc.Ord.Name.str(), MaterialOrderFileName(), base,
+        const std::string base = NCBaseName(doc_.Ord.Name.str(), name);
+        const bool ok = WriteNcrFile(NcState, doc_.Ord, RunMat, plans, OptiJob.Job, OptiJob.RunElements, name,
+                                     doc_.Ord.Name.str(), MaterialOrderFileName(), base,
                                      RunList[static_cast<std::size_t>(RunIndex)].Merker, ctx);
         if (!ok) {
             SetMessage("ERROR", "ErrorNCR", true);
@@ -428,7 +428,7 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
         TBuchung b;
         b.Material = name;
         b.Gebucht = false;
-        Doc.Ord.Buchungen.push_back(b);
+        doc_.Ord.Buchungen.push_back(b);
         FreeRunData();
         RunList[static_cast<std::size_t>(RunIndex)].Gewahlt = false;
         emit materialDone(name);
@@ -492,7 +492,7 @@ void TRunController::EndOptiRun(bool Success)
     runFirstStrip_.reset();
     Active = false;
     if (Success) {
-        ResultsShown = true;
+        resultsShown_ = true;
         Close();
     }
     emit runFinished(Success, MessageSection, MessageKey);
@@ -508,16 +508,21 @@ void TRunController::Close()
 {
     if (Active)
         return;
-    if (RunDone) {
-        if (Doc.CollectiveShown)
-            SaveCollectiveOrderFile(Doc, Ui);
-        else if (!Doc.HeldFile.empty())
-            SaveOrderFile(Doc, Doc.OrderFileName, Ui);
-        BookingList = FillBookingList(Doc.Ord);
-        if (LoadCuttingPlanResults(Doc.Ord))
-            ResultsShown = true;
+    if (runDone_) {
+        if (doc_.CollectiveShown)
+            SaveCollectiveOrderFile(doc_, ui_);
+        else if (!doc_.HeldFile.empty())
+            SaveOrderFile(doc_, doc_.OrderFileName, ui_);
+        bookingList_ = FillBookingList(doc_.Ord);
+        LoadResults();
     }
     RunList.clear();
+}
+
+void TRunController::LoadResults()
+{
+    if (LoadCuttingPlanResults(doc_.Ord))
+        resultsShown_ = true;
 }
 
 } // namespace velto

@@ -43,15 +43,17 @@ public:
 
     // ---- What the window gives the run ----
     // The settings page's margin (STDSlinks) and outer length (aussenlange)
-    // in the unit shown.
-    Currency Rand;
-    Currency Aussenlange;
+    // in millimetres.
+    void SetRand(Currency Rand) { rand_ = Rand; }
+    Currency Rand() const { return rand_; }
+    void SetAussenlange(Currency Aussenlange) { aussenlange_ = Aussenlange; }
     // Message boxes of the file layer and the NC writers; may be null.
-    TOrderUi* Ui = nullptr;
+    void SetUi(TOrderUi* Ui) { ui_ = Ui; }
+    TOrderUi* Ui() const { return ui_; }
     // The folder holding libKalvi.so; ProgPfad when empty.
-    std::string KernelFolder;
-    // The clock of the NC files' headers; the local time when null.
-    std::function<NcDateTime()> Clock;
+    void SetKernelFolder(const std::string& Folder) { kernelFolder_ = Folder; }
+    // The clock of the NC files' headers; the local time when unset.
+    void SetClock(std::function<NcDateTime()> Clock) { clock_ = std::move(Clock); }
 
     // ---- Commands ----
     // Opening the optimisation panel (AMOptiOptiClick without the save, which
@@ -82,27 +84,23 @@ public:
     void Close();
     bool Running() const { return Active; }
 
-    // ---- State ----
-    TOrderDoc& Doc;
-    std::vector<TMatWahl> RunList;
-    int RunIndex = -1;
-    TOptiControl OptiControl{};
-    TOptiJob OptiJob;
-    TMatDat RunMat;
-    TErrorArray ErrorList;
-    TONCGlobal NcState;
-    std::unique_ptr<TOptiHandle> OptiHandle;
-    bool RunHadTestErrors = false;
-    bool RunDone = false;
-    bool ResultsShown = false;
-    int RunSeconds = 0;
-    int Percent = 0;
-    // The last message of the run (OptiMeldungen).
-    std::string MessageSection, MessageKey;
-    bool MessageError = false;
+    // Reads every material's results back from its .ncr file; from then on
+    // results are shown when some were read.
+    void LoadResults();
+
+    // ---- What the run did ----
+    // The order the run works on.
+    const TOrderDoc& Doc() const { return doc_; }
+    // The faults of the last parts-list test or run.
+    const TErrorArray& ErrorList() const { return errorList_; }
+    // A run was started since the panel opened.
+    bool RunDone() const { return runDone_; }
+    // Cutting plans were read back and may be shown.
+    bool ResultsShown() const { return resultsShown_; }
+    // The last message was an error.
+    bool MessageError() const { return messageError_; }
     // The materials offered for booking after the panel closed.
-    std::vector<std::string> BookingList;
-    QTimer Timer1;
+    const std::vector<std::string>& BookingList() const { return bookingList_; }
 
 signals:
     // The percentage of the control record, at every progress message.
@@ -122,6 +120,8 @@ signals:
     void secondsChanged(int Seconds);
 
 private:
+    friend struct TOrderWindowProbe;
+
     void RunNextMaterial();
     void OnOptiFinished(const TOptiErgebins* Result);
     void OnOptiProgress();
@@ -136,6 +136,30 @@ private:
     std::string MaterialOrderFileName() const;
     std::string CurrentName() const;
 
+    TOrderDoc& doc_;
+    Currency rand_;
+    Currency aussenlange_;
+    TOrderUi* ui_ = nullptr;
+    std::string kernelFolder_;
+    std::function<NcDateTime()> clock_;
+    std::vector<TMatWahl> RunList;
+    int RunIndex = -1;
+    TOptiControl OptiControl{};
+    TOptiJob OptiJob;
+    TMatDat RunMat;
+    TErrorArray errorList_;
+    TONCGlobal NcState;
+    std::unique_ptr<TOptiHandle> OptiHandle;
+    bool RunHadTestErrors = false;
+    bool runDone_ = false;
+    bool resultsShown_ = false;
+    int RunSeconds = 0;
+    int Percent = 0;
+    // The last message of the run (OptiMeldungen).
+    std::string MessageSection, MessageKey;
+    bool messageError_ = false;
+    std::vector<std::string> bookingList_;
+    QTimer Timer1;
     bool Active = false;
     // DefOrdParam's first-strip choice is the order's for the length of a
     // run (the NC writers and the parts-list test read the defaults); put

@@ -258,7 +258,7 @@ void TRunPanel::OnRunFinished(bool Success, const std::string& Key)
     if (Key == "OptiFertig" || Key == "OptiElem")
         OptiAktMat->setText(Q(LangText("OPTI", "Fortschritt") + ": "));
     if (!Success) {
-        if (!run_.ErrorList.empty())
+        if (!run_.ErrorList().empty())
             emit failedWithErrors();
         return;
     }
@@ -273,8 +273,8 @@ void TRunPanel::ZEQRPanelClickBm3Click()
     QListWidgetItem* item = !chosen.isEmpty() ? chosen.front() : OMaterialien->currentItem();
     if (!item || !item->isSelected() || run_.Running())
         return;
-    const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
-    if (!OpenMarginGap(S(item->text()), kerf, run_.Rand, *margin_, run_.Ui))
+    const Currency kerf = run_.Doc().Ord.Param.Sageblattstarke;
+    if (!OpenMarginGap(S(item->text()), kerf, run_.Rand(), *margin_, run_.Ui()))
         return;
     Label27->setText(Q(margin_->Material));
     deltarand->setText(Q(FormatLength(MMToDisplay(margin_->Rand))));
@@ -288,9 +288,9 @@ void TRunPanel::ZEQRPanelClickBm3Click()
 
 void TRunPanel::ZEQRPanelClickBm4Click()
 {
-    const Currency kerf = run_.Doc.Ord.Param.Sageblattstarke;
+    const Currency kerf = run_.Doc().Ord.Param.Sageblattstarke;
     // A file that could not be written keeps the control open.
-    if (!StoreMarginGap(*margin_, Millimetres(MmInch1), Millimetres(MmInch5), kerf, run_.Rand, run_.Ui))
+    if (!StoreMarginGap(*margin_, Millimetres(MmInch1), Millimetres(MmInch5), kerf, run_.Rand(), run_.Ui()))
         return;
     ContrPnl->hide();
 }

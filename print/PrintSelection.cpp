@@ -255,7 +255,7 @@ void TPrintSelection::Button1Click()
     const TPrintChoices choices = Choices();
     TZEQProgressBar* bar = preview->DruckBar;
     static const TErrorArray noErrors;
-    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
+    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
     const TBoardColours colours = form_->BoardColours();
     switch (PrintType) {
     case 1:
@@ -278,7 +278,7 @@ void TPrintSelection::AMfehlerlistClick()
 {
     TPPForm* preview = NewPreview();
     static const TErrorArray noErrors;
-    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList : noErrors;
+    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
     PrintMvlOrErrorList("ERR", form_->Doc().Ord, errors, Choices(), preview->DruckBar);
     FinishPreview(preview);
 }

@@ -157,9 +157,9 @@ int main(int argc, char** argv)
     const qint64 tOpen = phase.restart();
 
     TRunController run(doc);
-    run.KernelFolder = lib;
-    run.Rand = DefSTD.Blinks;
-    run.Aussenlange = doc.Ord.Param.aussenlange;
+    run.SetKernelFolder(lib);
+    run.SetRand(DefSTD.Blinks);
+    run.SetAussenlange(doc.Ord.Param.aussenlange);
     const std::vector<std::string> panel = run.PanelMaterials();
     const bool faults = run.TestMaterials();
     const qint64 tTest = phase.restart();
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 tRun = phase.restart();
     // Without success the window's Abbrechen closes the panel: save and read.
-    if (!run.ResultsShown)
+    if (!run.ResultsShown())
         run.Close();
     const qint64 tClose = phase.restart();
     const qint64 tTotal = total.elapsed();

@@ -42,7 +42,7 @@ protected:
         EXPECT_NE(w, nullptr);
         if (!w)
             return {};
-        w->Run()->Clock = [] { return NcDateTime{14, 12, 2026, 10, 30, 0}; };
+        w->Run()->SetClock([] { return NcDateTime{14, 12, 2026, 10, 30, 0}; });
         TabThroughTheSettings(w, Inch);
         EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
         Plans = PlansShown(w);

@@ -345,7 +345,7 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     w->Doc().Ord.Blocke.push_back(std::make_unique<TBlock>());
     w->Doc().Ord.Blocke.push_back(std::move(block));
     const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
-    w->Run()->ErrorList = {{rowNr, "P", "E", "row fault", 3}, {7, "", "", "block fault", 23}};
+    Probe::ErrorList(w) = {{rowNr, "P", "E", "row fault", 3}, {7, "", "", "block fault", 23}};
     TErrorPanel* e = w->ErrorPanel();
 
     w->AMOptiFehlerlistClick();
@@ -386,7 +386,7 @@ TEST_F(ResultsWindowTest, ErrorPanelShowsEveryTitleAndMessageWhole)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     const int rowNr = w->Doc().Ord.Elemente[1]->Nr;
-    w->Run()->ErrorList = {{rowNr, "Element 2", "2", LangText("Error", "Error5"), 5},
+    Probe::ErrorList(w) = {{rowNr, "Element 2", "2", LangText("Error", "Error5"), 5},
                            {7, "Block 7", "", LangText("Error", "Error26"), 26}};
     TErrorPanel* e = w->ErrorPanel();
     w->AMOptiFehlerlistClick();
@@ -529,7 +529,7 @@ TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)
     TErrorArray faults;
     for (int i = 0; i < 40; ++i)
         faults.push_back({i + 1, "P", "E", "fault " + std::to_string(i), 3});
-    w->Run()->ErrorList = faults;
+    Probe::ErrorList(w) = faults;
     TErrorPanel* e = w->ErrorPanel();
     w->show();
     w->AMOptiFehlerlistClick();

@@ -73,10 +73,10 @@ struct ProgramFolder {
     // A controller set up as the order window sets it up.
     void setup(TRunController& run)
     {
-        run.Ui = &ui;
-        run.Rand = DefSTD.Blinks;
-        run.Aussenlange = doc.Ord.Param.aussenlange;
-        run.Clock = [] { return NcDateTime{14, 12, 2026, 10, 30, 0}; };
+        run.SetUi(&ui);
+        run.SetRand(DefSTD.Blinks);
+        run.SetAussenlange(doc.Ord.Param.aussenlange);
+        run.SetClock([] { return NcDateTime{14, 12, 2026, 10, 30, 0}; });
     }
 };
 

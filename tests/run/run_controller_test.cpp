@@ -85,7 +85,7 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
 
     TRunController run(f.doc);
     f.setup(run);
-    run.KernelFolder = fakeKernel();
+    run.SetKernelFolder(fakeKernel());
     RunLog log;
     log.attach(run);
     bool stripDuringRun = !before;
@@ -94,7 +94,7 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     });
 
     std::vector<std::string> panel;
-    ASSERT_TRUE(run.OpenPanel(panel)) << (run.ErrorList.empty() ? "" : run.ErrorList[0].Text);
+    ASSERT_TRUE(run.OpenPanel(panel)) << (run.ErrorList().empty() ? "" : run.ErrorList()[0].Text);
     ASSERT_EQ(panel, Both);
     runToEnd(run, Both);
 
@@ -118,8 +118,8 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     ASSERT_EQ(m0.Schnittplane.size(), 1u);
     EXPECT_EQ(m0.Schnittplane[0].Anzahl, 1);
     EXPECT_EQ(m0.Schnittplane[0].Teile.size(), 2u);
-    EXPECT_TRUE(run.ResultsShown);
-    EXPECT_EQ(run.BookingList, Both);
+    EXPECT_TRUE(run.ResultsShown());
+    EXPECT_EQ(run.BookingList(), Both);
 
     // The run did not touch the material files; the order was saved.
     EXPECT_EQ(f.material("Eiche 19"), eiche);
@@ -136,7 +136,7 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     again.ReleaseFile();
 
     // Booking subtracts aussenlange x uses from the first used board, once.
-    ASSERT_EQ(BookMaterials(f.doc.Ord, run.BookingList, true, true, &f.ui), 2);
+    ASSERT_EQ(BookMaterials(f.doc.Ord, run.BookingList(), true, true, &f.ui), 2);
     TMatDat booked;
     ASSERT_TRUE(ReadMaterialFile(Materiallistenpfad + "Eiche 19.vmf", booked));
     ASSERT_FALSE(booked.Platten.empty());
@@ -168,7 +168,7 @@ TEST(RunController, RowTypedInOtherLettersIsCutWithItsMaterial)
 
     TRunController run(f.doc);
     f.setup(run);
-    run.KernelFolder = fakeKernel();
+    run.SetKernelFolder(fakeKernel());
     RunLog log;
     log.attach(run);
     std::vector<int32_t> jobRows;
@@ -183,7 +183,7 @@ TEST(RunController, RowTypedInOtherLettersIsCutWithItsMaterial)
     EXPECT_EQ(panel, Both);
     runToEnd(run, {"Eiche 19"});
     EXPECT_TRUE(log.success) << log.key;
-    EXPECT_TRUE(run.ErrorList.empty());
+    EXPECT_TRUE(run.ErrorList().empty());
     EXPECT_NE(std::find(jobRows.begin(), jobRows.end(), static_cast<int32_t>(typed)), jobRows.end());
 }
 
@@ -227,7 +227,7 @@ TEST(RunController, FailuresEndTheRunWithTheirMessageAndLeaveTheRightFiles)
 
         TRunController run(f.doc);
         f.setup(run);
-        run.KernelFolder = c.kernel ? std::string(FAKE_KALVI_DIR) + "/" + c.kernel : f.prog + "nothing/";
+        run.SetKernelFolder(c.kernel ? std::string(FAKE_KALVI_DIR) + "/" + c.kernel : f.prog + "nothing/");
         RunLog log;
         log.attach(run);
         if (c.cancel)
@@ -239,7 +239,7 @@ TEST(RunController, FailuresEndTheRunWithTheirMessageAndLeaveTheRightFiles)
 
         EXPECT_FALSE(log.success);
         EXPECT_EQ(log.key, c.key);
-        EXPECT_EQ(run.MessageError, true);
+        EXPECT_EQ(run.MessageError(), true);
         if (!c.ncFolderBroken) {
             EXPECT_EQ(f.ncFiles(), c.files);
         }
@@ -268,12 +268,12 @@ TEST(RunController, PartTooLargeFailsTheTestBeforeTheRunAndEndsARunWithOptiElem)
 
     TRunController run(f.doc);
     f.setup(run);
-    run.KernelFolder = fakeKernel();
+    run.SetKernelFolder(fakeKernel());
     std::vector<std::string> panel;
     EXPECT_FALSE(run.OpenPanel(panel));
     EXPECT_TRUE(panel.empty());
-    ASSERT_FALSE(run.ErrorList.empty());
-    EXPECT_EQ(run.ErrorList[0].Id, big->Nr);
+    ASSERT_FALSE(run.ErrorList().empty());
+    EXPECT_EQ(run.ErrorList()[0].Id, big->Nr);
     EXPECT_TRUE(f.ncFiles().empty());
 
     // Found again during a run: the row stays out, the run goes on and ends
@@ -284,7 +284,7 @@ TEST(RunController, PartTooLargeFailsTheTestBeforeTheRunAndEndsARunWithOptiElem)
     EXPECT_FALSE(log.success);
     EXPECT_EQ(log.key, "OptiElem");
     EXPECT_EQ(log.done, Both);
-    EXPECT_FALSE(run.ErrorList.empty());
+    EXPECT_FALSE(run.ErrorList().empty());
     const std::vector<std::string> files = f.ncFiles();
     EXPECT_NE(std::find(files.begin(), files.end(), "Run1#Eiche 19.ncr"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), "Run1#Buche 16.ncr"), files.end());
@@ -303,7 +303,7 @@ TEST(RunController, EmptyRunEndsAtOnceWithOptiFertigWithoutSaving)
     runToEnd(run, {});
     EXPECT_TRUE(log.success);
     EXPECT_EQ(log.key, "OptiFertig");
-    EXPECT_TRUE(run.RunDone);
+    EXPECT_TRUE(run.RunDone());
     EXPECT_EQ(readBytes(Stucklistenpfad + "Run1.S01"), order);
 }
 
@@ -317,7 +317,7 @@ TEST(RunController, DestroyingTheControllerDuringARunStopsTheKernelAndRestoresDe
     {
         TRunController run(f.doc);
         f.setup(run);
-        run.KernelFolder = fakeKernel();
+        run.SetKernelFolder(fakeKernel());
         run.Start(Both);
         ASSERT_TRUE(run.Running());
         // The stand-in now waits for its progress to be handled; the event
@@ -465,12 +465,12 @@ TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
         std::vector<std::string> panel;
         if (!c.cuttable) {
             EXPECT_FALSE(run.OpenPanel(panel));
-            ASSERT_EQ(run.ErrorList.size(), 1u);
-            EXPECT_EQ(run.ErrorList[0].Code, StklErrBlockLayout);
+            ASSERT_EQ(run.ErrorList().size(), 1u);
+            EXPECT_EQ(run.ErrorList()[0].Code, StklErrBlockLayout);
             doc.ReleaseFile();
             continue;
         }
-        ASSERT_TRUE(run.OpenPanel(panel)) << run.ErrorList[0].Code;
+        ASSERT_TRUE(run.OpenPanel(panel)) << run.ErrorList()[0].Code;
         RunLog log;
         log.attach(run);
         runToEnd(run, {"Eiche 19"});

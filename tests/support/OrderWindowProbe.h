@@ -11,6 +11,7 @@
 #include "order/ErrorPanel.h"
 #include "order/PlanDrawing.h"
 #include "order/ResultsPage.h"
+#include "order/RunController.h"
 #include "order/RunPanel.h"
 #include "order/SettingsPage.h"
 #include "order/StklPage.h"
@@ -33,6 +34,8 @@ struct TOrderWindowProbe {
     static QLabel* Label151(W w) { return w->Label151; }
     static TZEQRPanelClickBm* ZEQRPanelClickBm8(W w) { return w->ZEQRPanelClickBm8; }
     static bool& BookingEnabled(TFormAuftr* w) { return w->bookingEnabled_; }
+    // The faults the error panel lists, as a test or run leaves them.
+    static TErrorArray& ErrorList(TFormAuftr* w) { return w->run_->errorList_; }
 
     // The parts-list page.
     static TStklGrid* STKLGrid(W w) { return w->AuftrStucklist->STKLGrid; }
