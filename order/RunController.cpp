@@ -355,35 +355,21 @@ void TRunController::RunNextMaterial()
         const std::string orderName = doc_.Ord.Name.str();
 
         SetMessage("OPTI", "CreateNCW", false);
-        if (!WriteNcgFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
-            SetMessage("ERROR", "ErrorNCG", true);
-            FreeRunData();
-            EndOptiRun(false);
-            return;
-        }
+        if (!WriteNcgFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx))
+            return Fail("ErrorNCG");
         SetMessage("OPTI", "CreateNCB", false);
-        if (!WriteNcbFile(NcState, doc_.Ord, RunMat, OptiJob.Job, OptiJob.RunElements, base, orderFile, orderName, name, ctx)) {
-            SetMessage("ERROR", "ErrorNCB", true);
-            FreeRunData();
-            EndOptiRun(false);
-            return;
-        }
+        if (!WriteNcbFile(NcState, doc_.Ord, RunMat, OptiJob.Job, OptiJob.RunElements, base, orderFile, orderName, name, ctx))
+            return Fail("ErrorNCB");
         SetMessage("OPTI", "CreateNCF", false);
-        if (!WriteNcfFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx)) {
-            SetMessage("ERROR", "ErrorNCF", true);
-            FreeRunData();
-            EndOptiRun(false);
-            return;
-        }
+        if (!WriteNcfFile(doc_.Ord, RunMat, OptiJob.Job, base, orderFile, orderName, name, ctx))
+            return Fail("ErrorNCF");
 
         SetMessage("OPTI", "OptiRuns", false);
         OptiControl.Prozent = 0;
         if (!OptiHandle->Start(&OptiControl, &OptiJob.Job)) {
             // Not even a fresh kernel object took the job: no result will
             // come, so the run ends here instead of waiting for ever.
-            SetMessage("ERROR", "OptiErr", true);
-            FreeRunData();
-            EndOptiRun(false);
+            Fail("OptiErr");
         }
         return;
     }
@@ -402,12 +388,8 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
     const std::string name = CurrentName();
     emit kernelResult(name, Result, &OptiJob.Job);
 
-    if (abortSet(OptiControl)) {
-        SetMessage("OPTI", "OptiCancel", true);
-        FreeRunData();
-        EndOptiRun(false);
-        return;
-    }
+    if (abortSet(OptiControl))
+        return Fail("OptiCancel", "OPTI");
     if (Result && Result->Status > 0) {
         Percent = 100;
         emit progress(100);
@@ -419,12 +401,8 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
         const bool ok = WriteNcrFile(NcState, doc_.Ord, RunMat, plans, OptiJob.Job, OptiJob.RunElements, name,
                                      doc_.Ord.Name.str(), MaterialOrderFileName(), base,
                                      RunList[static_cast<std::size_t>(RunIndex)].Merker, ctx);
-        if (!ok) {
-            SetMessage("ERROR", "ErrorNCR", true);
-            FreeRunData();
-            EndOptiRun(false);
-            return;
-        }
+        if (!ok)
+            return Fail("ErrorNCR");
         TBuchung b;
         b.Material = name;
         b.Gebucht = false;
@@ -456,7 +434,12 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
     default:
         break;
     }
-    SetMessage("ERROR", key, true);
+    Fail(key);
+}
+
+void TRunController::Fail(const char* Key, const char* Section)
+{
+    SetMessage(Section, Key, true);
     FreeRunData();
     EndOptiRun(false);
 }

@@ -126,6 +126,9 @@ private:
     void OnOptiFinished(const TOptiErgebins* Result);
     void OnOptiProgress();
     void EndOptiRun(bool Success);
+    // The run ends unsuccessfully with the message Section/Key in the
+    // error colours; the material's run data are freed.
+    void Fail(const char* Key, const char* Section = "ERROR");
     void FreeRunData();
     void DeleteOldNcFiles(const std::vector<std::string>& Ticked);
     void DeleteNcFilesOf(const std::string& Material);
