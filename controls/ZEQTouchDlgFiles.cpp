@@ -113,6 +113,23 @@ std::string TrimInitialDir(const std::string& Dir)
     return Dir.substr(0, Dir.size() - 1);
 }
 
+std::string DlgTrimFolder(std::string Folder)
+{
+    while (Folder.size() > 1 && (Folder.back() == '/' || Folder.back() == '\\'))
+        Folder.pop_back();
+    return Folder;
+}
+
+std::string DlgParentFolder(const std::string& Folder)
+{
+    if (Folder.size() <= 1)
+        return Folder;
+    const auto slash = Folder.rfind('/');
+    if (slash == std::string::npos)
+        return Folder;
+    return slash == 0 ? std::string("/") : Folder.substr(0, slash);
+}
+
 bool DlgMaskShows(const std::string& Mask, const std::string& Name, bool IsFolder)
 {
     const std::string mask = Trim(Mask);

@@ -33,6 +33,13 @@ std::string DlgBaseName(std::string_view Name);
 // ("/").
 std::string TrimInitialDir(const std::string& Dir);
 
+// A folder as the dialog shows it: without trailing path delimiters, except
+// the root "/".
+std::string DlgTrimFolder(std::string Folder);
+// The folder above Folder ("/a/b" -> "/a", "/a" -> "/"); the root and a
+// name without "/" are their own parent.
+std::string DlgParentFolder(const std::string& Folder);
+
 // Whether the list shows an entry under Mask: a mask with the extension
 // ".*" (and a bare "*" or an empty mask) shows everything; otherwise
 // folders, files without extension and files with the mask's extension
