@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "common/Ini.h"
 
@@ -59,44 +60,81 @@ private:
     const std::string& file_;
 };
 
-} // namespace
+// A key that feeds the order settings of a new order and the material
+// parameters alike: read once, stored into both.
+template <class T>
+struct SharedKey {
+    const char* Section;
+    const char* Key;
+    T TOrdParam::*Ord;
+    T TMatParam::*Mat;
+};
 
-void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile)
+// Switches missing from the file are on.
+constexpr SharedKey<bool> SharedFlags[] = {
+    {"Reste", "Resteverwenden", &TOrdParam::Resteverwenden, &TMatParam::Resteverwenden},
+    {"Reste", "Restezuerst", &TOrdParam::Restezuerst, &TMatParam::Restezuerst},
+    {"Fullteile", "Fverwenden", &TOrdParam::Fverwenden, &TMatParam::Fverwenden},
+    {"MaterialOpti1", "DefSchnittgeschwindigkeit", &TOrdParam::DefSchnittgeschwindigkeit,
+     &TMatParam::DefSchnittgeschwindigkeit},
+    {"MaterialOpti1", "DefSagedrehzahl", &TOrdParam::DefSagedrehzahl, &TMatParam::DefSagedrehzahl},
+    {"MaterialOpti1", "Plattensaumungaus", &TOrdParam::Plattensaumungaus, &TMatParam::Plattensaumungaus},
+    {"MaterialOpti2", "Querausrichter", &TOrdParam::Querausrichter, &TMatParam::Querausrichter},
+    {"MaterialOpti2", "Sageblattkuhlung", &TOrdParam::Sageblattkuhlung, &TMatParam::Sageblattkuhlung},
+    {"MaterialOpti2", "VorritzsageLQ", &TOrdParam::VorritzsageLQ, &TMatParam::VorritzsageLQ},
+    {"MaterialOpti2", "Seitendruck", &TOrdParam::Seitendruck, &TMatParam::Seitendruck},
+    {"MaterialOpti2", "VorritzsageQ", &TOrdParam::VorritzsageQ, &TMatParam::VorritzsageQ},
+    {"MaterialOpti2", "Langsausrichter", &TOrdParam::Langsausrichter, &TMatParam::Langsausrichter},
+    {"MaterialOpti2", "Abfallklappe", &TOrdParam::Abfallklappe, &TMatParam::Abfallklappe},
+    {"MaterialOpti2", "Finger", &TOrdParam::Finger, &TMatParam::Finger},
+};
+
+constexpr SharedKey<Currency> SharedNumbers[] = {
+    {"Reste", "Lange", &TOrdParam::RestLange, &TMatParam::RestLange},
+    {"Reste", "Flache", &TOrdParam::RestFlache, &TMatParam::RestFlache},
+    {"MaterialOpti1", "Nachschnittab", &TOrdParam::Nachschnittab, &TMatParam::Nachschnittab},
+    {"MaterialOpti1", "SPFSStreifenbreite", &TOrdParam::SPFSStreifenbreite, &TMatParam::SPFSStreifenbreite},
+    {"MaterialOpti1", "SPFSSaumung", &TOrdParam::SPFSSaumung, &TMatParam::SPFSSaumung},
+    {"MaterialOpti1", "maxAbfalllange", &TOrdParam::maxAbfalllange, &TMatParam::maxAbfalllange},
+    {"MaterialOpti1", "verwertbareRestlange", &TOrdParam::verwertbareRestlange, &TMatParam::verwertbareRestlange},
+};
+
+constexpr SharedKey<int32_t> SharedIntegers[] = {
+    {"MaterialOpti1", "Anschnitt", &TOrdParam::Anschnitt, &TMatParam::Anschnitt},
+    {"MaterialOpti1", "Optimierungsstufe", &TOrdParam::Optimierungsstufe, &TMatParam::Optimierungsstufe},
+    {"MaterialOpti1", "fachdrehen", &TOrdParam::fachdrehen, &TMatParam::fachdrehen},
+    {"MaterialOpti2", "Beschickung", &TOrdParam::Beschickung, &TMatParam::Beschickung},
+};
+
+// Stores each key of Keys, read by Read, into the order settings and, when
+// given, the material parameters.
+template <class T, std::size_t N, class Reader>
+void LoadShared(const SharedKey<T> (&Keys)[N], Reader Read, TOrdParam& P, TMatParam* Mat)
 {
-    const KonfigReader k(KonfigFile);
-    P.Resteverwenden = k.flag("Reste", "Resteverwenden", true);
+    for (const SharedKey<T>& s : Keys) {
+        const T v = Read(s.Section, s.Key);
+        P.*s.Ord = v;
+        if (Mat)
+            Mat->*s.Mat = v;
+    }
+}
+
+// The order settings from the file; the keys they share with the material
+// parameters go into Mat as well when it is given.
+void LoadOrdParam(const KonfigReader& k, TOrdParam& P, TMatParam* Mat)
+{
+    LoadShared(SharedFlags, [&](const char* sec, const char* key) { return k.flag(sec, key, true); }, P, Mat);
+    LoadShared(SharedNumbers, [&](const char* sec, const char* key) { return k.number(sec, key); }, P, Mat);
+    LoadShared(SharedIntegers, [&](const char* sec, const char* key) { return k.integer(sec, key); }, P, Mat);
+
     // The remnant trims lose their fractions here (read as integers); the
-    // material settings keep them.
+    // material parameters keep them.
     P.RestBlinks = k.wholeNumber("Reste", "Blinks");
     P.RestBrechts = k.wholeNumber("Reste", "Brechts");
     P.RestBvorne = k.wholeNumber("Reste", "Bvorne");
     P.RestBhinten = k.wholeNumber("Reste", "Bhinten");
-    P.RestLange = k.number("Reste", "Lange");
-    P.RestFlache = k.number("Reste", "Flache");
-    P.Restezuerst = k.flag("Reste", "Restezuerst", true);
-    P.Fverwenden = k.flag("Fullteile", "Fverwenden", true);
-    P.Nachschnittab = k.number("MaterialOpti1", "Nachschnittab");
-    P.SPFSStreifenbreite = k.number("MaterialOpti1", "SPFSStreifenbreite");
-    P.SPFSSaumung = k.number("MaterialOpti1", "SPFSSaumung");
-    P.DefSchnittgeschwindigkeit = k.flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
-    P.DefSagedrehzahl = k.flag("MaterialOpti1", "DefSagedrehzahl", true);
-    P.Anschnitt = k.integer("MaterialOpti1", "Anschnitt");
-    P.Optimierungsstufe = k.integer("MaterialOpti1", "Optimierungsstufe");
-    P.fachdrehen = k.integer("MaterialOpti1", "fachdrehen");
-    P.Plattensaumungaus = k.flag("MaterialOpti1", "Plattensaumungaus", true);
-    P.maxAbfalllange = k.number("MaterialOpti1", "maxAbfalllange");
-    P.verwertbareRestlange = k.number("MaterialOpti1", "verwertbareRestlange");
     P.Plattenstapel = k.integer("MaterialOpti1", "Plattenstapel");
     P.Materialparameterverwenden = k.flag("MaterialOpti1", "Materialparameterverwenden", true);
-    P.Querausrichter = k.flag("MaterialOpti2", "Querausrichter", true);
-    P.Sageblattkuhlung = k.flag("MaterialOpti2", "Sageblattkuhlung", true);
-    P.VorritzsageLQ = k.flag("MaterialOpti2", "VorritzsageLQ", true);
-    P.Seitendruck = k.flag("MaterialOpti2", "Seitendruck", true);
-    P.VorritzsageQ = k.flag("MaterialOpti2", "VorritzsageQ", true);
-    P.Langsausrichter = k.flag("MaterialOpti2", "Langsausrichter", true);
-    P.Abfallklappe = k.flag("MaterialOpti2", "Abfallklappe", true);
-    P.Finger = k.flag("MaterialOpti2", "Finger", true);
-    P.Beschickung = k.integer("MaterialOpti2", "Beschickung");
     P.maxSchnitthohe = k.wholeNumber("Maschine", "maxSchnitthohe");
     P.maxSchnittlange = k.wholeNumber("Maschine", "maxSchnittlange");
     P.maxSchnittbreite = k.wholeNumber("Maschine", "maxSchnittbreite");
@@ -139,9 +177,20 @@ void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile)
     P.Zusatztext = "";
 }
 
+} // namespace
+
+void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile)
+{
+    LoadOrdParam(KonfigReader(KonfigFile), P, nullptr);
+}
+
 void LoadKonfigDefaults(const std::string& KonfigFile)
 {
     const KonfigReader k(KonfigFile);
+
+    // The order settings of a new order, with the keys they share with the
+    // material parameters.
+    LoadOrdParam(k, DefOrdParam, &DefMatParam);
 
     // STDMaterial
     DefSTD.Nr = 0;
@@ -164,17 +213,12 @@ void LoadKonfigDefaults(const std::string& KonfigFile)
     DefRest.Breite = Currency();
     DefRest.Stuck = k.integer("Reste", "Stuck");
     DefRest.ResStuck = k.integer("Reste", "ResStuck");
-    const bool resteverwenden = k.flag("Reste", "Resteverwenden", true);
-    DefRest.Resteverwenden = resteverwenden;
-    DefMatParam.Resteverwenden = resteverwenden;
+    DefRest.Resteverwenden = DefMatParam.Resteverwenden;
     // The remnant trims keep their fractions for the material.
     DefMatParam.RestBlinks = k.number("Reste", "Blinks");
     DefMatParam.RestBrechts = k.number("Reste", "Brechts");
     DefMatParam.RestBvorne = k.number("Reste", "Bvorne");
     DefMatParam.RestBhinten = k.number("Reste", "Bhinten");
-    DefMatParam.RestLange = k.number("Reste", "Lange");
-    DefMatParam.RestFlache = k.number("Reste", "Flache");
-    DefMatParam.Restezuerst = k.flag("Reste", "Restezuerst", true);
 
     // Fullteile
     DefFullteil.Lange = k.number("Fullteile", "Lange");
@@ -183,46 +227,21 @@ void LoadKonfigDefaults(const std::string& KonfigFile)
     DefFullteil.IstStuckzahl = k.integer("Fullteile", "IstStuckzahl");
     DefFullteil.Bezeichnung = k.text("Fullteile", "Bezeichnung");
     DefFullteil.Drehbar = k.flag("Fullteile", "Drehbar", true);
-    const bool fverwenden = k.flag("Fullteile", "Fverwenden", true);
-    DefFullteil.Fverwenden = fverwenden;
-    DefMatParam.Fverwenden = fverwenden;
+    DefFullteil.Fverwenden = DefMatParam.Fverwenden;
 
     // MaterialOpti1
     DefMatParam.Materialstarke = k.number("MaterialOpti1", "Materialstarke");
-    DefMatParam.Nachschnittab = k.number("MaterialOpti1", "Nachschnittab");
     DefMatParam.Nachschnittmass = k.number("MaterialOpti1", "Nachschnittmass");
-    DefMatParam.SPFSStreifenbreite = k.number("MaterialOpti1", "SPFSStreifenbreite");
-    DefMatParam.SPFSSaumung = k.number("MaterialOpti1", "SPFSSaumung");
-    DefMatParam.DefSchnittgeschwindigkeit = k.flag("MaterialOpti1", "DefSchnittgeschwindigkeit", true);
-    DefMatParam.DefSagedrehzahl = k.flag("MaterialOpti1", "DefSagedrehzahl", true);
-    DefMatParam.Anschnitt = k.integer("MaterialOpti1", "Anschnitt");
-    DefMatParam.Optimierungsstufe = k.integer("MaterialOpti1", "Optimierungsstufe");
-    DefMatParam.fachdrehen = k.integer("MaterialOpti1", "fachdrehen");
     DefMatParam.Softforming = k.flag("MaterialOpti1", "Softforming", true);
     DefMatParam.Restezusammen = k.flag("MaterialOpti1", "Restezusammen", true);
     DefMatParam.Abfallezusammen = k.flag("MaterialOpti1", "Abfallezusammen", true);
-    DefMatParam.Plattensaumungaus = k.flag("MaterialOpti1", "Plattensaumungaus", true);
-    DefMatParam.maxAbfalllange = k.number("MaterialOpti1", "maxAbfalllange");
-    DefMatParam.verwertbareRestlange = k.number("MaterialOpti1", "verwertbareRestlange");
 
     // MaterialOpti2
-    DefMatParam.Querausrichter = k.flag("MaterialOpti2", "Querausrichter", true);
-    DefMatParam.Sageblattkuhlung = k.flag("MaterialOpti2", "Sageblattkuhlung", true);
-    DefMatParam.VorritzsageLQ = k.flag("MaterialOpti2", "VorritzsageLQ", true);
-    DefMatParam.Seitendruck = k.flag("MaterialOpti2", "Seitendruck", true);
-    DefMatParam.VorritzsageQ = k.flag("MaterialOpti2", "VorritzsageQ", true);
-    DefMatParam.Langsausrichter = k.flag("MaterialOpti2", "Langsausrichter", true);
-    DefMatParam.Abfallklappe = k.flag("MaterialOpti2", "Abfallklappe", true);
-    DefMatParam.Finger = k.flag("MaterialOpti2", "Finger", true);
-    DefMatParam.Beschickung = k.integer("MaterialOpti2", "Beschickung");
     DefMatParam.Drehbarkeit = k.integer("MaterialOpti2", "Drehbarkeit");
 
     // Maschine
     DefMatParam.SagedrehzahlHS = k.wholeNumber("Maschine", "SagedrehzahlHS");
     DefMatParam.SagedrehzahlVS = k.wholeNumber("Maschine", "SagedrehzahlVS");
-
-    // The order settings of a new order.
-    LoadOrdParamDefaults(DefOrdParam, KonfigFile);
 
     // STDElement
     DefSTKL.Nr = 0;
