@@ -35,10 +35,16 @@ constexpr TColor clWindowText = 0x000000;
 constexpr TColor clBtnFace = 0xF0F0F0;
 constexpr TColor clGrayText = 0x808080;
 
+// The two colours of the touch look: a touch button without the focus
+// (also title bars and highlights) and with it (also the windows' and pages'
+// background).
+constexpr TColor TouchButtonColor = 11764830;
+constexpr TColor TouchFocusColor = 14139050;
+
 // The colours of a touch button without and with the focus; every window's
 // focus handlers apply them.
-inline int ButtonColor = 11764830;
-inline int ButtonFocusColor = 14139050;
+inline int ButtonColor = TouchButtonColor;
+inline int ButtonFocusColor = TouchFocusColor;
 
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
