@@ -36,6 +36,10 @@
 #include <QTreeView>
 
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 
 namespace velto {
 
@@ -68,6 +72,14 @@ TFormKonfig::TColorChooser& ColorChooser()
 }
 
 const char* const X = "    X";
+
+// Visits a variant with one lambda per alternative.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // A touch button that shows a picture instead of a caption.
 void Pictured(TZEQRPanelClickBm* b, const char* picture)
@@ -108,127 +120,85 @@ TFormKonfig::~TFormKonfig()
 
 // ------------------------------------------------------------ creation
 
+QWidget* TFormKonfig::Control(const TKonfigControl& Row)
+{
+    return std::visit([](auto** slot) -> QWidget* { return *slot; }, Row.Slot);
+}
+
 void TFormKonfig::BuildControls()
 {
     setObjectName(QStringLiteral("FormKonfig"));
-    auto name = [](QObject* o, const char* n) { o->setObjectName(QString::fromLatin1(n)); };
-    auto label = [&](QWidget* parent, const char* n, int x, int y, int w = 180) {
-        auto* l = new QLabel(parent);
-        name(l, n);
-        l->setGeometry(x, y, w, 22);
-        return l;
-    };
-    auto edit = [&](QWidget* parent, const char* n, int x, int y, int w, int maxLen) {
-        auto* e = new QLineEdit(parent);
-        name(e, n);
-        e->setGeometry(x, y, w, 26);
-        if (maxLen > 0)
-            e->setMaxLength(maxLen);
+    controls_ = KonfigControlTable(*this);
+    std::unordered_map<std::string, QWidget*> byName{{"", this}};
+    for (const TKonfigControl& row : controls_) {
+        QWidget* parent = byName.at(row.Parent);
+        // The member's type is the control's class.
+        QWidget* w = std::visit(
+            [parent](auto** slot) -> QWidget* {
+                *slot = new std::remove_pointer_t<std::remove_pointer_t<decltype(slot)>>(parent);
+                return *slot;
+            },
+            row.Slot);
+        w->setObjectName(QString::fromLatin1(row.Name));
+        StyleControl(row, w);
+        if (!row.Geometry.isNull())
+            w->setGeometry(row.Geometry);
+        byName[row.Name] = w;
+    }
+    WireControls();
+    SetUpInputOptionGrid();
+
+    // Unit labels beside the length controls. Each holds millimetres and
+    // shows the configured unit (the unit step applies it).
+    TMmInch* lengths[LengthFields] = {Lange,     Breite,          STDlange,         STDBreite,       STDSlinks,  Flange,
+                                      Fbreite,   maxSchnittlange, maxSchnittbreite, Sageblattstarke, aussenlange};
+    for (int i = 0; i < LengthFields; ++i) {
+        lengths_[i] = lengths[i];
+        auto* l = new QLabel(lengths[i]->parentWidget());
+        l->setObjectName(QStringLiteral("Unit") + lengths[i]->objectName());
+        l->setGeometry(lengths[i]->x() + lengths[i]->width() + 6, lengths[i]->y() + 2, 40, 22);
+        UnitLabels[i] = l;
+    }
+}
+
+void TFormKonfig::StyleControl(const TKonfigControl& Row, QWidget* W)
+{
+    switch (Row.Kind) {
+    case TKonfigKind::PageControl: static_cast<TZEQSeiteControl*>(W)->SetColor(TouchFocusColor); break;
+    case TKonfigKind::Page: static_cast<TZEQSeite*>(W)->SetColor(TouchFocusColor); break;
+    case TKonfigKind::Picture: static_cast<QLabel*>(W)->setScaledContents(true); break;
+    case TKonfigKind::Edit: {
+        auto* e = static_cast<QLineEdit*>(W);
+        if (Row.Limits.Max > 0)
+            e->setMaxLength(static_cast<int>(Row.Limits.Max));
         e->installEventFilter(this);
-        return e;
-    };
-    auto number = [&](QWidget* parent, const char* n, int x, int y, double lo, double hi, int dec) {
-        auto* m = new TMmInch(parent);
-        name(m, n);
-        m->setGeometry(x, y, 100, 26);
-        m->SetValDezMM(dec);
-        m->SetMaxValue(hi);
-        m->SetMinValue(lo);
-        return m;
-    };
-    auto button = [&](QWidget* parent, const char* n, int x, int y, int w, int h) {
-        auto* b = new TZEQRPanelClickBm(parent);
-        name(b, n);
-        b->setGeometry(x, y, w, h);
+        break;
+    }
+    case TKonfigKind::Number: {
+        auto* m = static_cast<TMmInch*>(W);
+        m->SetValDezMM(Row.Limits.Decimals);
+        m->SetMaxValue(Row.Limits.Max);
+        m->SetMinValue(Row.Limits.Min);
+        break;
+    }
+    case TKonfigKind::Combo: {
+        auto* c = static_cast<QComboBox*>(W);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        break;
+    }
+    case TKonfigKind::Button: {
+        auto* b = static_cast<TZEQRPanelClickBm*>(W);
         b->SetRBorderStyle(r3D);
         b->SetColor(ButtonColor);
         b->SetTabStop(true);
         b->SetCaptionLeft(8);
-        b->SetCaptionTop(std::max(2, h / 2 - 9));
+        b->SetCaptionTop(std::max(2, Row.Geometry.height() / 2 - 9));
         ApplyTouchButtonConvention(b, true);
-        return b;
-    };
-    auto check = [&](QWidget* parent, const char* n, int x, int y, int w = 260) {
-        auto* c = new TZEQCheckbox(parent);
-        name(c, n);
-        c->setGeometry(x, y, w, 28);
-        c->SetCaptionLeft(28);
-        c->SetCaptionTop(5);
-        return c;
-    };
-    auto radio = [&](QWidget* parent, const char* n, int x, int y, int w = 120) {
-        auto* r = new TZEQRadioButton(parent);
-        name(r, n);
-        r->setGeometry(x, y, w, 28);
-        r->SetCaptionLeft(28);
-        r->SetCaptionTop(5);
-        return r;
-    };
-    auto group = [&](QWidget* parent, const char* n, int x, int y, int w, int h) {
-        auto* g = new QGroupBox(parent);
-        name(g, n);
-        g->setGeometry(x, y, w, h);
-        return g;
-    };
-    auto page = [&](TZEQSeiteControl* control, const char* n) {
-        auto* p = new TZEQSeite(control);
-        name(p, n);
-        p->SetColor(14139050);
-        return p;
-    };
-
-    PageControl1 = new TZEQSeiteControl(this);
-    name(PageControl1, "PageControl1");
-    PageControl1->SetColor(14139050);
-    KSSyst = page(PageControl1, "KSSyst");
-    PKopfeinst = page(PageControl1, "PKopfeinst");
-    KSMasch = page(PageControl1, "KSMasch");
-    KSMat = page(PageControl1, "KSMat");
-    KSAuftr = page(PageControl1, "KSAuftr");
-
-    // System page: folders, unit, keyboard, backup, colours.
-    GBSyspfad = group(KSSyst, "GBSyspfad", 8, 8, 620, 200);
-    LBLStucklist = label(GBSyspfad, "LBLStucklist", 10, 24);
-    EStucklist = edit(GBSyspfad, "EStucklist", 190, 22, 360, 0);
-    Button1 = button(GBSyspfad, "Button1", 556, 22, 50, 28);
-    LBLMatlist = label(GBSyspfad, "LBLMatlist", 10, 58);
-    EMatlist = edit(GBSyspfad, "EMatlist", 190, 56, 360, 0);
-    Button2 = button(GBSyspfad, "Button2", 556, 56, 50, 28);
-    LBLDatexp = label(GBSyspfad, "LBLDatexp", 10, 92);
-    EDatExp = edit(GBSyspfad, "EDatExp", 190, 90, 360, 0);
-    Button4 = button(GBSyspfad, "Button4", 556, 90, 50, 28);
-    Label28 = label(GBSyspfad, "Label28", 10, 126);
-    EDatImp = edit(GBSyspfad, "EDatImp", 190, 124, 360, 0);
-    Button5 = button(GBSyspfad, "Button5", 556, 124, 50, 28);
-    label199 = label(GBSyspfad, "label199", 10, 160);
-    EDatDisk = edit(GBSyspfad, "EDatDisk", 190, 158, 360, 0);
-    ZEQRPanelClickBm5 = button(GBSyspfad, "ZEQRPanelClickBm5", 556, 158, 50, 28);
-    int tag = 0;
-    for (TZEQRPanelClickBm* b : {Button1, Button2, Button4, Button5, ZEQRPanelClickBm5}) {
-        static const int Tags[] = {1, 2, 4, 5, 6};
-        const int t = Tags[tag++];
-        b->setProperty("Tag", t);
-        b->SetCaption("...");
-        b->OnClick = [this, t](QObject*) { ButtonOrdnerClick(t); };
+        break;
     }
-    Masssystem = group(KSSyst, "Masssystem", 640, 8, 140, 90);
-    Masssystemmm = radio(Masssystem, "Masssystemmm", 8, 22);
-    Masssysteminch = radio(Masssystem, "Masssysteminch", 8, 54);
-    Masssystemmm->OnClick = [this](QObject*) { MasssystemClick(false); };
-    Masssysteminch->OnClick = [this](QObject*) { MasssystemClick(false); };
-    Masssystem->hide();
-    Touchtast = check(KSSyst, "Touchtast", 8, 216);
-    Savekonfig = button(KSSyst, "Savekonfig", 8, 252, 240, 41);
-    Loadkonfig = button(KSSyst, "Loadkonfig", 256, 252, 240, 41);
-    Savekonfig->OnClick = [this](QObject*) { SavekonfigClick(); };
-    Loadkonfig->OnClick = [this](QObject*) { LoadkonfigClick(); };
-    GroupBox8 = group(KSSyst, "GroupBox8", 8, 300, 400, 100);
-    Label93 = label(GroupBox8, "Label93", 10, 28);
-    Label95 = label(GroupBox8, "Label95", 10, 64);
-    auto colorButton = [&](const char* n, int y) {
-        auto* b = new TZEQRPanelClickBm(GroupBox8);
-        name(b, n);
-        b->setGeometry(200, y, 80, 30);
+    case TKonfigKind::ColorButton: {
+        auto* b = static_cast<TZEQRPanelClickBm*>(W);
         b->SetRBorderStyle(r3D);
         b->SetTabStop(true);
         // The colour buttons show their colour; focus is a frame along the edge.
@@ -238,67 +208,60 @@ void TFormKonfig::BuildControls()
             if (key == 13 && b->isVisible())
                 b->Click();
         };
-        return b;
-    };
-    ZEQRPanelClickBm1 = colorButton("ZEQRPanelClickBm1", 24);
-    ZEQRPanelClickBm3 = colorButton("ZEQRPanelClickBm3", 60);
+        break;
+    }
+    case TKonfigKind::Check:
+    case TKonfigKind::Radio: {
+        auto* i = static_cast<TZEQIndicatorBase*>(W);
+        i->SetCaptionLeft(28);
+        i->SetCaptionTop(5);
+        break;
+    }
+    case TKonfigKind::Panel: {
+        auto* p = static_cast<TZEQRPanel*>(W);
+        p->SetColor(TouchFocusColor);
+        p->SetRBorderStyle(r3D);
+        break;
+    }
+    case TKonfigKind::FolderTree: {
+        auto* t = static_cast<QTreeView*>(W);
+        shellmodel = new QFileSystemModel(this);
+        shellmodel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        shellmodel->setRootPath(QStringLiteral("/"));
+        t->setModel(shellmodel);
+        for (int c = 1; c < shellmodel->columnCount(); ++c)
+            t->hideColumn(c);
+        t->setHeaderHidden(true);
+        break;
+    }
+    case TKonfigKind::Group:
+    case TKonfigKind::Label:
+    case TKonfigKind::Grid: break;
+    }
+}
+
+void TFormKonfig::WireControls()
+{
+    int tag = 0;
+    for (TZEQRPanelClickBm* b : {Button1, Button2, Button4, Button5, ZEQRPanelClickBm5}) {
+        static const int Tags[] = {1, 2, 4, 5, 6};
+        const int t = Tags[tag++];
+        b->setProperty("Tag", t);
+        b->SetCaption("...");
+        b->OnClick = [this, t](QObject*) { ButtonOrdnerClick(t); };
+    }
+    Masssystemmm->OnClick = [this](QObject*) { MasssystemClick(false); };
+    Masssysteminch->OnClick = [this](QObject*) { MasssystemClick(false); };
+    Masssystem->hide();
+    Savekonfig->OnClick = [this](QObject*) { SavekonfigClick(); };
+    Loadkonfig->OnClick = [this](QObject*) { LoadkonfigClick(); };
     ZEQRPanelClickBm1->OnClick = [this](QObject*) { ZEQRPanelClickBm1Click(); };
     ZEQRPanelClickBm3->OnClick = [this](QObject*) { ZEQRPanelClickBm3Click(); };
 
-    // Print settings page: the page header of the reports.
-    PrintMasserung = check(PKopfeinst, "PrintMasserung", 8, 8, 400);
-    GbKopf = group(PKopfeinst, "GbKopf", 8, 40, 780, 60);
-    Kopfzeile = edit(GbKopf, "Kopfzeile", 8, 22, 240, 0);
-    ZEQRPanelClickBm11 = button(GbKopf, "ZEQRPanelClickBm11", 252, 22, 40, 28);
-    Kopfmitte = new QComboBox(GbKopf);
-    name(Kopfmitte, "Kopfmitte");
-    Kopfmitte->setEditable(true);
-    Kopfmitte->setInsertPolicy(QComboBox::NoInsert);
     Kopfmitte->addItem(QStringLiteral("SZ (Page number)"));
-    Kopfmitte->setGeometry(300, 22, 220, 28);
-    Kopfrechts = new QComboBox(GbKopf);
-    name(Kopfrechts, "Kopfrechts");
-    Kopfrechts->setEditable(true);
-    Kopfrechts->setInsertPolicy(QComboBox::NoInsert);
     Kopfrechts->addItems({QStringLiteral("DT(Date Time)"), QStringLiteral("TD (Time Date)")});
-    Kopfrechts->setGeometry(530, 22, 220, 28);
-    GbLogo = group(PKopfeinst, "GbLogo", 8, 104, 380, 150);
-    Picture = edit(GbLogo, "Picture", 8, 22, 250, 0);
-    ZEQRPanelClickBm6 = button(GbLogo, "ZEQRPanelClickBm6", 262, 22, 40, 28);
-    Image1 = new QLabel(GbLogo);
-    name(Image1, "Image1");
-    Image1->setGeometry(310, 22, 62, 62);
-    Image1->setScaledContents(true);
-    Label101 = label(GbLogo, "Label101", 8, 56, 60);
-    Imxpos = number(GbLogo, "Imxpos", 70, 54, -1000, 1000, 0);
-    Label102 = label(GbLogo, "Label102", 8, 86, 60);
-    Imypos = number(GbLogo, "Imypos", 70, 84, -1000, 1000, 0);
-    Label103 = label(GbLogo, "Label103", 176, 86, 60);
-    Imlange = number(GbLogo, "Imlange", 240, 84, -1000, 1000, 0);
-    Label104 = label(GbLogo, "Label104", 176, 116, 60);
-    Imbreite = number(GbLogo, "Imbreite", 240, 114, -1000, 1000, 0);
-    for (TMmInch* m : {Imxpos, Imypos, Imlange, Imbreite})
-        m->setFixedWidth(70);
-    QGroupBox** textGroups[] = {&GBText1, &GBText2, &GBText3, &GbText4};
-    QLineEdit** texts[] = {&Text1, &Text2, &Text3, &Text4};
-    static const char* const GroupNames[] = {"GBText1", "GBText2", "GBText3", "GbText4"};
-    static const char* const TextNames[] = {"Text1", "Text2", "Text3", "Text4"};
-    static const char* const FontNames[] = {"ZEQRPanelClickBm12", "ZEQRPanelClickBm13", "ZEQRPanelClickBm14",
-                                            "ZEQRPanelClickBm15"};
-    for (int i = 0; i < 4; ++i) {
-        *textGroups[i] = group(PKopfeinst, GroupNames[i], 396 + (i % 2) * 196, 104 + (i / 2) * 76, 190, 70);
-        *texts[i] = edit(*textGroups[i], TextNames[i], 8, 26, 130, 0);
-        FontButtons[i] = button(*textGroups[i], FontNames[i], 142, 26, 40, 28);
-    }
-    GbUberschrift = group(PKopfeinst, "GbUberschrift", 8, 262, 780, 100);
-    Uberschrift = edit(GbUberschrift, "Uberschrift", 282, 22, 110, 0);
     Uberschrift->setText(QStringLiteral("XXXXXXXXXXXXXXX"));
     Uberschrift->setEnabled(false);
-    Uberschriftfont = button(GbUberschrift, "Uberschriftfont", 396, 22, 40, 28);
-    POS = group(GbUberschrift, "POS", 8, 56, 760, 40);
-    POSButtons[0] = radio(POS, "ZEQRadioButton1", 8, 8);
-    POSButtons[1] = radio(POS, "ZEQRadioButton2", 268, 8);
-    POSButtons[2] = radio(POS, "ZEQRadioButton3", 548, 8);
     POSButtons[0]->SetCaption("|<<");
     POSButtons[1]->SetCaption(">|<");
     POSButtons[2]->SetCaption(">>|");
@@ -341,86 +304,26 @@ void TFormKonfig::BuildControls()
             img.save(Q(target));
     };
 
-    // Machine page.
-    Label1 = label(KSMasch, "Label1", 8, 12, 240);
-    maxSchnittlange = number(KSMasch, "maxSchnittlange", 250, 10, 10, 9999.9, 1);
-    Label2 = label(KSMasch, "Label2", 8, 46, 240);
-    maxSchnittbreite = number(KSMasch, "maxSchnittbreite", 250, 44, 10, 9999.9, 1);
-    Label3 = label(KSMasch, "Label3", 8, 80, 240);
-    Sageblattstarke = number(KSMasch, "Sageblattstarke", 250, 78, 0.001, 100, 1);
-    Label39 = label(KSMasch, "Label39", 8, 114, 240);
-    STDSlinks = number(KSMasch, "STDSlinks", 250, 112, 0, 999.9, 1);
-    Label18 = label(KSMasch, "Label18", 8, 148, 240);
-    aussenlange = number(KSMasch, "aussenlange", 250, 146, 10, 9999.9, 1);
-
-    // Material page.
-    Drehbarkeit = group(KSMat, "Drehbarkeit", 8, 8, 380, 60);
-    Drehbarkeitnein = radio(Drehbarkeit, "Drehbarkeitnein", 8, 24);
-    Drehbarkeitja = radio(Drehbarkeit, "Drehbarkeitja", 130, 24);
-    Drehbarkeitwahlfrei = radio(Drehbarkeit, "Drehbarkeitwahlfrei", 252, 24);
-    for (int i = 0; i < 10; ++i) {
-        const std::string ln = "Label" + std::to_string(8 + i);
-        const std::string en = "INfo" + std::to_string(i + 1);
-        InfoLabels[i] = label(KSMat, ln.c_str(), 400, 8 + i * 30, 130);
-        INfo[i] = edit(KSMat, en.c_str(), 530, 6 + i * 30, 250, 200);
-    }
-    Reservieren = check(KSMat, "Reservieren", 8, 72, 380);
-    GroupBoxSTD = group(KSMat, "GroupBoxSTD", 8, 104, 380, 80);
-    Label31 = label(GroupBoxSTD, "Label31", 8, 22, 120);
-    STDlange = number(GroupBoxSTD, "STDlange", 130, 20, 0, 9999999, 1);
-    Label32 = label(GroupBoxSTD, "Label32", 8, 52, 120);
-    STDBreite = number(GroupBoxSTD, "STDBreite", 130, 50, 0, 9999.9, 1);
-    GroupBox3 = group(KSMat, "GroupBox3", 8, 190, 380, 130);
-    Label48 = label(GroupBox3, "Label48", 8, 22, 120);
-    STDStk = number(GroupBox3, "STDStk", 130, 20, 0, 9999, 0);
-    Label71 = label(GroupBox3, "Label71", 8, 52, 120);
-    STDPrioritat = number(GroupBox3, "STDPrioritat", 130, 50, 0, 100, 0);
-    Label50 = label(GroupBox3, "Label50", 8, 82, 120);
-    STDminSTk = number(GroupBox3, "STDminSTk", 130, 80, 0, 9999, 0);
-    STDVerwenden = check(GroupBox3, "STDVerwenden", 240, 20, 130);
     GroupBox3->hide();
-    GroupBox6 = group(KSMat, "GroupBox6", 8, 190, 380, 200);
-    Label33 = label(GroupBox6, "Label33", 8, 22, 120);
-    Flange = number(GroupBox6, "Flange", 130, 20, 0, 9999.9, 1);
-    Label37 = label(GroupBox6, "Label37", 8, 52, 120);
-    Fbreite = number(GroupBox6, "Fbreite", 130, 50, 0, 9999.9, 1);
-    Label67 = label(GroupBox6, "Label67", 8, 82, 120);
-    FmaxZahl = number(GroupBox6, "FmaxZahl", 130, 80, 0, 9999, 0);
-    Label66 = label(GroupBox6, "Label66", 8, 112, 120);
-    FBezeichnung = edit(GroupBox6, "FBezeichnung", 130, 110, 240, 35);
-    Fdrehbar = check(GroupBox6, "Fdrehbar", 8, 142, 170);
-    Fverwenden = check(GroupBox6, "Fverwenden", 190, 142, 170);
-
-    // Order page with its own pages.
-    PageControl2 = new TZEQSeiteControl(KSAuftr);
-    name(PageControl2, "PageControl2");
-    PageControl2->SetColor(14139050);
     // The inner page control fills the order page whenever that page is
     // laid out, also while it is hidden behind another page.
     KSAuftr->OnResize = [this](QObject*) { PageControl2->setGeometry(KSAuftr->contentsRect()); };
-    TabSheet14 = page(PageControl2, "TabSheet14");
-    KSAuftrEingabe = page(PageControl2, "KSAuftrEingabe");
-    KSAuftrEinst = page(PageControl2, "KSAuftrEinst");
     KSAuftrEinst->SetPageVisible(false);
-    Label84 = label(TabSheet14, "Label84", 8, 12, 160);
-    ElemNr = number(TabSheet14, "ElemNr", 170, 10, 0, 10000, 0);
-    Label85 = label(TabSheet14, "Label85", 8, 46, 160);
-    PosNr = edit(TabSheet14, "PosNr", 170, 44, 240, 35);
-    Label86 = label(TabSheet14, "Label86", 8, 80, 160);
-    Material = edit(TabSheet14, "Material", 170, 78, 240, 35);
-    Label87 = label(TabSheet14, "Label87", 8, 114, 160);
-    Bezeichnung = edit(TabSheet14, "Bezeichnung", 170, 112, 240, 35);
-    Label88 = label(TabSheet14, "Label88", 8, 148, 160);
-    Stk = number(TabSheet14, "Stk", 170, 146, 0, 99999, 0);
-    Label51 = label(TabSheet14, "Label51", 8, 182, 160);
-    Lange = number(TabSheet14, "Lange", 170, 180, 0, 9999.9, 1);
-    Label75 = label(TabSheet14, "Label75", 8, 216, 160);
-    Breite = number(TabSheet14, "Breite", 170, 214, 0, 9999.9, 1);
-    Drehbar = check(TabSheet14, "Drehbar", 8, 250, 200);
 
-    InputOptionGrid = new QTableWidget(InputOptionRows, 5, KSAuftrEingabe);
-    name(InputOptionGrid, "InputOptionGrid");
-    InputOptionGrid->setGeometry(8, 8, 300, 8 * 24 + 30);
+    Pictured(Okbutton, "btn_ok");
+    Pictured(CancelButton, "btn_cancel");
+    Okbutton->OnClick = [this](QObject*) { okButtonClick(); };
+    CancelButton->OnClick = [this](QObject*) { CancelButtonClick(); };
+    Pictured(Buttonok, "btn_ok");
+    Pictured(Buttoncancel, "btn_cancel");
+    Buttonok->OnClick = [this](QObject*) { ButtonokClick(); };
+    Buttoncancel->OnClick = [this](QObject*) { ButtoncancelClick(); };
+}
+
+void TFormKonfig::SetUpInputOptionGrid()
+{
+    InputOptionGrid->setRowCount(InputOptionRows);
+    InputOptionGrid->setColumnCount(5);
     InputOptionGrid->verticalHeader()->hide();
     InputOptionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     InputOptionGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -434,64 +337,15 @@ void TFormKonfig::BuildControls()
         for (int c = 0; c < 5; ++c)
             InputOptionGrid->setItem(r, c, new QTableWidgetItem());
     }
-    {
-        // Selected cells: the focused one in the panel colour, the others in
-        // the grid's colour with window text.
-        QPalette pal = InputOptionGrid->palette();
-        pal.setColor(QPalette::Highlight, FromBGR(14139050));
-        pal.setColor(QPalette::HighlightedText, pal.color(QPalette::WindowText));
-        InputOptionGrid->setPalette(pal);
-    }
+    // Selected cells: the focused one in the panel colour, the others in the
+    // grid's colour with window text.
+    QPalette pal = InputOptionGrid->palette();
+    pal.setColor(QPalette::Highlight, FromBGR(TouchFocusColor));
+    pal.setColor(QPalette::HighlightedText, pal.color(QPalette::WindowText));
+    InputOptionGrid->setPalette(pal);
     connect(InputOptionGrid, &QTableWidget::cellDoubleClicked, this,
             [this](int r, int c) { InputOptionGridDblClick(r, c); });
     InputOptionGrid->installEventFilter(this);
-
-    Label4 = label(KSAuftrEinst, "Label4", 8, 12, 160);
-    Serienfaktor = number(KSAuftrEinst, "Serienfaktor", 170, 10, 0, 99, 0);
-    ErsterStreifenzuerst = check(KSAuftrEinst, "ErsterStreifenzuerst", 8, 46, 400);
-
-    // Unit labels beside the length controls. Each holds millimetres and
-    // shows the configured unit (the unit step applies it).
-    TMmInch* lengths[LengthFields] = {Lange,     Breite,          STDlange,         STDBreite,       STDSlinks,  Flange,
-                                      Fbreite,   maxSchnittlange, maxSchnittbreite, Sageblattstarke, aussenlange};
-    for (int i = 0; i < LengthFields; ++i) {
-        lengths_[i] = lengths[i];
-        auto* l = new QLabel(lengths[i]->parentWidget());
-        l->setObjectName(QStringLiteral("Unit") + lengths[i]->objectName());
-        l->setGeometry(lengths[i]->x() + lengths[i]->width() + 6, lengths[i]->y() + 2, 40, 22);
-        UnitLabels[i] = l;
-    }
-
-    Okbutton = button(this, "Okbutton", 0, 0, 100, 44);
-    CancelButton = button(this, "CancelButton", 0, 0, 100, 44);
-    Pictured(Okbutton, "btn_ok");
-    Pictured(CancelButton, "btn_cancel");
-    Okbutton->OnClick = [this](QObject*) { okButtonClick(); };
-    CancelButton->OnClick = [this](QObject*) { CancelButtonClick(); };
-
-    // Folder picker.
-    pnlseltree = new TZEQRPanel(this);
-    name(pnlseltree, "pnlseltree");
-    pnlseltree->SetColor(14139050);
-    pnlseltree->SetRBorderStyle(r3D);
-    pnlseltree->setGeometry(100, 40, 500, 440);
-    Label72 = label(pnlseltree, "Label72", 12, 8, 470);
-    shellmodel = new QFileSystemModel(this);
-    shellmodel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    shellmodel->setRootPath(QStringLiteral("/"));
-    shelltree = new QTreeView(pnlseltree);
-    name(shelltree, "shelltree");
-    shelltree->setModel(shellmodel);
-    for (int c = 1; c < shellmodel->columnCount(); ++c)
-        shelltree->hideColumn(c);
-    shelltree->setHeaderHidden(true);
-    shelltree->setGeometry(12, 34, 476, 340);
-    Buttonok = button(pnlseltree, "Buttonok", 12, 384, 100, 44);
-    Buttoncancel = button(pnlseltree, "Buttoncancel", 388, 384, 100, 44);
-    Pictured(Buttonok, "btn_ok");
-    Pictured(Buttoncancel, "btn_cancel");
-    Buttonok->OnClick = [this](QObject*) { ButtonokClick(); };
-    Buttoncancel->OnClick = [this](QObject*) { ButtoncancelClick(); };
 }
 
 void TFormKonfig::FormCreate()
@@ -532,7 +386,11 @@ void TFormKonfig::resizeEvent(QResizeEvent* e)
 
 void TFormKonfig::ApplyLanguageTexts()
 {
-    auto set = [](QWidget* w, const std::string& text) {
+    for (const TKonfigControl& row : controls_) {
+        if (!row.Caption.Key)
+            continue;
+        QWidget* w = Control(row);
+        const std::string text = LangText(row.Caption.Section, row.Caption.Key);
         if (auto* l = qobject_cast<QLabel*>(w))
             l->setText(Q(text));
         else if (auto* g = qobject_cast<QGroupBox*>(w))
@@ -543,73 +401,7 @@ void TFormKonfig::ApplyLanguageTexts()
             i->SetCaption(text);
         else if (auto* b = qobject_cast<TZEQRPanelBm*>(w))
             b->SetCaption(text);
-    };
-    set(KSAuftr, LangText("FormMain", "Order"));
-    set(KSSyst, LangText("Konfig", "Systemeinstellungen"));
-    set(KSMat, LangText("Konfig", "STKL3"));
-    set(KSMasch, LangText("Konfig", "Maschinendaten"));
-    set(GBSyspfad, LangText("Konfig", "Systempfade"));
-    set(LBLStucklist, LangText("Konfig", "Stucklisten"));
-    set(LBLMatlist, LangText("Konfig", "Materiallisten"));
-    set(LBLDatexp, LangText("Konfig", "Datenexporte"));
-    set(Label28, LangText("Konfig", "Datenimporte"));
-    set(label199, LangText("Auftr", "Diskdrive"));
-    set(Masssystem, LangText("Konfig", "Masseinheit"));
-    set(Masssystemmm, LangText("Konfig", "mm"));
-    set(Masssysteminch, LangText("Konfig", "inch"));
-    set(Savekonfig, LangText("Konfig", "Savekonfig"));
-    set(Loadkonfig, LangText("Konfig", "Loadkonfig"));
-    set(GroupBox8, LangText("Konfig", "Grafikfarben"));
-    set(Label93, LangText("Konfig", "Elementfarbe"));
-    set(Label95, LangText("Konfig", "Fullteilfarbe"));
-    for (int i = 0; i < 10; ++i)
-        set(InfoLabels[i], LangText("Auftr", "info" + std::to_string(i + 1)));
-    set(KSAuftrEinst, LangText("Konfig", "Auftragsoptionen1"));
-    set(KSAuftrEingabe, LangText("Konfig", "Eingabeoptionen"));
-    set(Label1, LangText("Konfig", "maxSchnittlange"));
-    set(Label2, LangText("Konfig", "maxSchnittbreite"));
-    set(Label3, LangText("Konfig", "Sageblattstarke"));
-    set(Label4, LangText("Auftr", "Serienfaktor"));
-    set(ErsterStreifenzuerst, LangText("Konfig", "ErsterStreifenzuerst"));
-    set(Reservieren, LangText("auftr", "Reservieren"));
-    QLabel* stkl[] = {Label84, Label85, Label86, Label87, Label88};
-    for (int i = 0; i < 5; ++i)
-        set(stkl[i], LangText("Konfig", "STKL" + std::to_string(i + 1)));
-    set(Label51, LangText("Konfig", "STKL6"));
-    set(Label75, LangText("Konfig", "STKL7"));
-    set(Drehbar, LangText("Konfig", "drehbar"));
-    set(TabSheet14, LangText("Konfig", "Standardelement"));
-    set(GroupBox3, LangText("Auftr", "Standardmaterial"));
-    set(GroupBoxSTD, LangText("Auftr", "Standardmaterial"));
-    set(Label39, LangText("Konfig", "Besaumung"));
-    set(Label31, LangText("Auftr", "Lange"));
-    set(Label32, LangText("Auftr", "Breite"));
-    set(Label48, LangText("Auftr", "Stk"));
-    set(Label71, LangText("Konfig", "Prioritat"));
-    set(Label50, LangText("Konfig", "MinStk"));
-    set(STDVerwenden, LangText("Konfig", "zurOptimierungverwenden"));
-    set(Label18, LangText("Konfig", "Tischaussenlange"));
-    set(GroupBox6, LangText("Konfig", "Fullteile"));
-    set(Label33, LangText("Auftr", "Lange"));
-    set(Label37, LangText("Auftr", "Breite"));
-    set(Label66, LangText("Auftr", "Bezeichnung"));
-    set(Fdrehbar, LangText("Konfig", "drehbar"));
-    set(Fverwenden, LangText("Konfig", "verwenden"));
-    set(Label67, LangText("Konfig", "maxstk"));
-    set(Drehbarkeit, LangText("Konfig", "BSTKL7"));
-    set(Drehbarkeitwahlfrei, LangText("Auftr", "wahlfrei"));
-    set(Drehbarkeitja, LangText("Auftr", "ja"));
-    set(Drehbarkeitnein, LangText("Auftr", "nein"));
-    set(PKopfeinst, LangText("Konfig", "Druckeinstellung"));
-    set(GbLogo, LangText("Konfig", "Logo"));
-    QGroupBox* textGroups[] = {GBText1, GBText2, GBText3, GbText4};
-    for (int i = 0; i < 4; ++i)
-        set(textGroups[i], LangText("Konfig", "Text" + std::to_string(i + 1)));
-    set(Label101, LangText("Konfig", "B3"));
-    set(Label102, LangText("Konfig", "B4"));
-    set(Label103, LangText("Konfig", "BT4"));
-    set(Label104, LangText("Konfig", "BT5"));
-    set(PrintMasserung, LangText("Konfig", "Masserungdrucken"));
+    }
     for (QLabel* l : UnitLabels)
         l->setText(Q(MassText));
     for (int r = 0; r < InputOptionRows; ++r)
@@ -621,98 +413,58 @@ void TFormKonfig::ApplyLanguageTexts()
 void TFormKonfig::LoadSettings()
 {
     settings_ = ReadKonfigSettings(KonfigDatei);
-    const TKonfigSettings& s = settings_;
-    EStucklist->setText(Q(s.Stucklistenpfad));
-    EMatlist->setText(Q(s.Materiallistenpfad));
-    EDatExp->setText(Q(s.Datenexportpfad));
-    EDatImp->setText(Q(s.Importpfad));
-    EDatDisk->setText(Q(s.Diskdrive));
+    TKonfigSettings& s = settings_;
+    for (const TKonfigControl& row : controls_) {
+        QWidget* w = Control(row);
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::string TKonfigSettings::*f) { static_cast<QLineEdit*>(w)->setText(Q(s.*f)); },
+                       [&](bool TKonfigSettings::*f) { static_cast<TZEQIndicatorBase*>(w)->SetChecked(s.*f); },
+                       [&](double TKonfigSettings::*f) { static_cast<TMmInch*>(w)->SetValue(s.*f); },
+                       [&](int TKonfigSettings::*f) {
+                           if (auto* m = qobject_cast<TMmInch*>(w))
+                               m->SetValue(s.*f);
+                           else
+                               SetRadioIndex(w, s.*f);
+                       },
+                       [&](TInfoText t) { static_cast<QLineEdit*>(w)->setText(Q(s.Info[t.Index])); },
+                   },
+                   row.Setting);
+    }
     // Any unit other than 0 is inches, as everywhere else in the program.
     SetRadioIndex(Masssystem, s.Masseinheit != 0 ? 1 : 0);
-    Touchtast->SetChecked(s.Touchkeyboard);
     elementColor_ = s.Elementfarbe;
     fillerColor_ = s.Fullteilfarbe;
     PaintColorButtons();
-    PrintMasserung->SetChecked(s.PrintBackground);
-    maxSchnittlange->SetValue(s.maxSchnittlange);
-    maxSchnittbreite->SetValue(s.maxSchnittbreite);
-    Sageblattstarke->SetValue(s.Sageblattstarke);
-    STDSlinks->SetValue(s.STDSlinks);
-    aussenlange->SetValue(s.aussenlange);
-    SetRadioIndex(Drehbarkeit, s.Drehbarkeit);
-    for (int i = 0; i < 10; ++i)
-        INfo[i]->setText(Q(s.Info[static_cast<std::size_t>(i)]));
-    Reservieren->SetChecked(s.Reservieren);
-    STDlange->SetValue(s.STDlange);
-    STDBreite->SetValue(s.STDBreite);
-    STDStk->SetValue(s.STDStk);
-    STDminSTk->SetValue(s.STDminSTk);
-    STDPrioritat->SetValue(s.STDPrioritat);
-    STDVerwenden->SetChecked(s.STDVerwenden);
-    Flange->SetValue(s.Flange);
-    Fbreite->SetValue(s.Fbreite);
-    FmaxZahl->SetValue(s.FmaxZahl);
-    FBezeichnung->setText(Q(s.FBezeichnung));
-    Fdrehbar->SetChecked(s.Fdrehbar);
-    Fverwenden->SetChecked(s.Fverwenden);
-    Serienfaktor->SetValue(s.Serienfaktor);
-    ErsterStreifenzuerst->SetChecked(s.ErsterStreifenzuerst);
-    ElemNr->SetValue(s.ElemNr);
     PosNr->setText(s.PosNrEmpty ? QString() : QString::number(s.PosNr));
-    Material->setText(Q(s.Material));
-    Bezeichnung->setText(Q(s.Bezeichnung));
-    Stk->SetValue(s.Stk);
-    Lange->SetValue(s.Lange);
-    Breite->SetValue(s.Breite);
-    Drehbar->SetChecked(s.Drehbar);
     LoadPrintHeader();
 }
 
 void TFormKonfig::SaveSettings()
 {
     TKonfigSettings& s = settings_;
-    s.Stucklistenpfad = S(EStucklist->text());
-    s.Materiallistenpfad = S(EMatlist->text());
-    s.Datenexportpfad = S(EDatExp->text());
-    s.Importpfad = S(EDatImp->text());
-    s.Diskdrive = S(EDatDisk->text());
+    for (const TKonfigControl& row : controls_) {
+        QWidget* w = Control(row);
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::string TKonfigSettings::*f) { s.*f = S(static_cast<QLineEdit*>(w)->text()); },
+                       [&](bool TKonfigSettings::*f) { s.*f = static_cast<TZEQIndicatorBase*>(w)->Checked(); },
+                       [&](double TKonfigSettings::*f) { s.*f = static_cast<TMmInch*>(w)->Value(); },
+                       [&](int TKonfigSettings::*f) {
+                           if (auto* m = qobject_cast<TMmInch*>(w))
+                               s.*f = static_cast<int>(std::trunc(m->Value()));
+                           else
+                               s.*f = GetRadioIndex(w);
+                       },
+                       [&](TInfoText t) { s.Info[t.Index] = S(static_cast<QLineEdit*>(w)->text()); },
+                   },
+                   row.Setting);
+    }
     s.Masseinheit = GetRadioIndex(Masssystem);
-    s.Touchkeyboard = Touchtast->Checked();
     s.Elementfarbe = elementColor_;
     s.Fullteilfarbe = fillerColor_;
-    s.PrintBackground = PrintMasserung->Checked();
-    s.maxSchnittlange = maxSchnittlange->Value();
-    s.maxSchnittbreite = maxSchnittbreite->Value();
-    s.Sageblattstarke = Sageblattstarke->Value();
-    s.STDSlinks = STDSlinks->Value();
-    s.aussenlange = aussenlange->Value();
-    s.Drehbarkeit = GetRadioIndex(Drehbarkeit);
-    for (int i = 0; i < 10; ++i)
-        s.Info[static_cast<std::size_t>(i)] = S(INfo[i]->text());
-    s.Reservieren = Reservieren->Checked();
-    s.STDlange = STDlange->Value();
-    s.STDBreite = STDBreite->Value();
-    s.STDStk = static_cast<int>(std::trunc(STDStk->Value()));
-    s.STDminSTk = static_cast<int>(std::trunc(STDminSTk->Value()));
-    s.STDPrioritat = static_cast<int>(std::trunc(STDPrioritat->Value()));
-    s.STDVerwenden = STDVerwenden->Checked();
-    s.Flange = Flange->Value();
-    s.Fbreite = Fbreite->Value();
-    s.FmaxZahl = static_cast<int>(std::trunc(FmaxZahl->Value()));
-    s.FBezeichnung = S(FBezeichnung->text());
-    s.Fdrehbar = Fdrehbar->Checked();
-    s.Fverwenden = Fverwenden->Checked();
-    s.Serienfaktor = static_cast<int>(std::trunc(Serienfaktor->Value()));
-    s.ErsterStreifenzuerst = ErsterStreifenzuerst->Checked();
-    s.ElemNr = ElemNr->Value();
     s.PosNr = StrToIntStrict(S(PosNr->text()));
     s.PosNrEmpty = PosNr->text().trimmed().isEmpty();
-    s.Material = S(Material->text());
-    s.Bezeichnung = S(Bezeichnung->text());
-    s.Stk = Stk->Value();
-    s.Lange = Lange->Value();
-    s.Breite = Breite->Value();
-    s.Drehbar = Drehbar->Checked();
     WriteKonfigSettings(s, KonfigDatei);
     // The folders take effect at once.
     Stucklistenpfad = ConfiguredFolder(FolderForIni(s.Stucklistenpfad), ProgPfad, ProgPfad);

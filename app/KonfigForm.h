@@ -7,12 +7,14 @@
 // most one exists (KonfigOpen).
 #pragma once
 
+#include "app/KonfigControls.h"
 #include "app/KonfigSettings.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QFileSystemModel;
@@ -181,7 +183,13 @@ protected:
 
 private:
     void FormCreate();
+    // Creates the controls of the table, then what the table does not say:
+    // handlers, fixed captions, hidden parts, the grid and the unit labels.
     void BuildControls();
+    void StyleControl(const TKonfigControl& Row, QWidget* W);
+    void WireControls();
+    void SetUpInputOptionGrid();
+    static QWidget* Control(const TKonfigControl& Row);
     void CloseDialog();
     void RequestRestart();
     void PaintColorButtons();
@@ -190,6 +198,8 @@ private:
     void SetOptionX(int Row, int Col, bool On);
     bool OptionX(int Row, int Col) const;
 
+    // The table of the controls, in creation order.
+    std::vector<TKonfigControl> controls_;
     TKonfigSettings settings_;
     int elementColor_ = 15780518;
     int fillerColor_ = 12632256;
