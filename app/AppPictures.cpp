@@ -13,8 +13,8 @@ QImage BannerPicture(int Width, int Height)
     QImage img(Width, Height, QImage::Format_RGB32);
     QPainter p(&img);
     QLinearGradient g(0, 0, 0, Height);
-    g.setColorAt(0, ToQColor(14139050));
-    g.setColorAt(1, ToQColor(11764830));
+    g.setColorAt(0, ToQColor(TouchFocusColor));
+    g.setColorAt(1, ToQColor(TouchButtonColor));
     p.fillRect(img.rect(), g);
     p.setPen(Qt::white);
     QFont f(QStringLiteral("Arial"));
@@ -32,7 +32,7 @@ QImage EmblemPicture(int Size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     // A board cut into parts.
-    const QColor board = ToQColor(11764830);
+    const QColor board = ToQColor(TouchButtonColor);
     const int m = Size / 8, w = Size - 2 * m;
     p.fillRect(m, m, w, w, board);
     p.setPen(QPen(Qt::white, std::max(1, Size / 20)));

@@ -8,6 +8,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
 #include "print/PPreview.h"
@@ -200,7 +201,7 @@ void TFormHilfe::FormCreate(const VersionBlock& Kernel)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FormHilfe"));
-    SetColor(this, 14139050);
+    SetColor(this, TouchFocusColor);
 
     Adresse = new QTextEdit(this);
     Adresse->setObjectName(QStringLiteral("Adresse"));

@@ -8,6 +8,7 @@
 #include "common/QtText.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
+#include "controls/TouchStyle.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -42,8 +43,8 @@ TFormMat::TFormMat(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 
     ZEQBox1 = new TZEQBox(this);
     ZEQBox1->setObjectName(QStringLiteral("ZEQBox1"));
-    ZEQBox1->Color1 = 14139050;
-    ZEQBox1->Color2 = 11764830;
+    ZEQBox1->Color1 = TouchFocusColor;
+    ZEQBox1->Color2 = TouchButtonColor;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

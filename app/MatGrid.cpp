@@ -8,6 +8,7 @@
 #include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/TouchScrollStrip.h"
+#include "controls/TouchStyle.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -101,7 +102,7 @@ TMatGrid::TMatGrid(TMatGridPanel* Panel, QWidget* Parent) : QTableView(Parent), 
     // Selected cells: the focus colour while the grid has the focus, else
     // the grid colour with window text.
     QPalette pal = palette();
-    pal.setColor(QPalette::Active, QPalette::Highlight, ToQColor(14139050));
+    pal.setColor(QPalette::Active, QPalette::Highlight, ToQColor(TouchFocusColor));
     pal.setColor(QPalette::Active, QPalette::HighlightedText, ToQColor(clWindowText));
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Base));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText, ToQColor(clWindowText));

@@ -12,6 +12,7 @@
 #include "common/QtText.h"
 #include "common/Units.h"
 #include "controls/LanguageFont.h"
+#include "controls/TouchStyle.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
@@ -119,8 +120,8 @@ TFormMatStamm::TFormMatStamm(QWidget* Owner) : QWidget(Owner, Qt::Widget)
 
     ZEQBox1 = new TZEQBox(this);
     ZEQBox1->setObjectName(QStringLiteral("ZEQBox1"));
-    ZEQBox1->Color1 = 14139050;
-    ZEQBox1->Color2 = 11764830;
+    ZEQBox1->Color1 = TouchFocusColor;
+    ZEQBox1->Color2 = TouchButtonColor;
 
     ApplyLanguageFont(this);
     ++MatStammCount;

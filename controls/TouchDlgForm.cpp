@@ -49,7 +49,7 @@ TTouchDlgForm::TTouchDlgForm(TZEQTouchDlg* Component, QWidget* OwnerWindow)
 
     Titelleiste = new TZEQRPanelClickBm(ZEQRPanelBm1);
     Titelleiste->setGeometry(0, 0, 769, 25);
-    Titelleiste->SetColor(11764830);
+    Titelleiste->SetColor(TouchButtonColor);
     Titelleiste->SetRBorderStyle(r3D);
     Titelleiste->SetCanFocusSet(false);
     Titelleiste->FontColor = clWhite;
@@ -245,8 +245,8 @@ void TTouchDlgForm::FormActivate()
     ShellListView1->SetMultiSelect(dlg_->Multiselect);
     result_ = false;
     copyList_.clear();
-    dlg_->BtnColor = 11764830;
-    dlg_->BtnFocusColor = 14139050;
+    dlg_->BtnColor = TouchButtonColor;
+    dlg_->BtnFocusColor = TouchFocusColor;
 
     ShellTreeView1->LoadPlaces(DlgPlaces());
     std::string start = toSlashes(dlg_->InitialDir());
@@ -271,7 +271,7 @@ void TTouchDlgForm::ReadLayout()
 void TTouchDlgForm::FormShow()
 {
     QPalette p = palette();
-    p.setColor(QPalette::Window, ToQColor(14139050));
+    p.setColor(QPalette::Window, ToQColor(TouchFocusColor));
     setPalette(p);
     if (dlg_->Opendialog)
         ShellListView1->ActiveView()->setFocus();
@@ -603,7 +603,7 @@ void TTouchDlgForm::BitBtn1Click()
 void TTouchDlgForm::ShowMessage(const std::string& Text, int Flags)
 {
     ZEQBox1->Color1 = 13215627;
-    ZEQBox1->Color2 = 11764830;
+    ZEQBox1->Color2 = TouchButtonColor;
     ZEQBox1->MessageBox(Text, ProgName, Flags);
 }
 

@@ -2,6 +2,7 @@
 // the order and material windows use as a draggable scroll gauge.
 #pragma once
 
+#include "controls/TouchStyle.h"
 #include "controls/ZEQPages.h"
 
 #include <string>
@@ -95,8 +96,8 @@ public:
     void SetProgress(int v);
     // The touch style's colours unless the window sets its own, so that a
     // gauge nobody colours is not a black strip.
-    TColor ProgressColor = 11764830;
-    TColor BackColor = 14139050;
+    TColor ProgressColor = TouchButtonColor;
+    TColor BackColor = TouchFocusColor;
     TAusrichtung Ausrichtung = orHorizontal;
     bool Dragging() const { return dragging_; }
 

@@ -35,8 +35,8 @@ bool TZEQTouchDlg::Execute()
     if (auto* w = qobject_cast<QWidget*>(parent()))
         ownerWindow = w->window();
     delete form_;
-    BtnColor = 11764830;
-    BtnFocusColor = 14139050;
+    BtnColor = TouchButtonColor;
+    BtnFocusColor = TouchFocusColor;
     form_ = new TTouchDlgForm(this, ownerWindow);
     TTouchDlgForm* form = form_;
     const bool noFont = foname.empty();

@@ -51,8 +51,8 @@ public:
     // Full paths of the chosen files (open mode).
     std::vector<std::string> Files;
     // The button colours, set at each run.
-    TColor BtnColor = 11764830;
-    TColor BtnFocusColor = 14139050;
+    TColor BtnColor = TouchButtonColor;
+    TColor BtnFocusColor = TouchFocusColor;
 
     // Runs the dialog; true when OK ended it. Then, in open mode, Files holds
     // the chosen files and FileName the last of them; in save mode FileName

@@ -3,6 +3,7 @@
 // PNG and the program ends.
 #include "common/Units.h"
 #include "controls/MmInch.h"
+#include "controls/TouchStyle.h"
 #include "controls/VarnokForm.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQRadioButton.h"
@@ -108,14 +109,14 @@ public:
         Note(ground, 432, 124, "Progress bars and pictures");
         auto* bar = new TZEQProgressBar(ground);
         bar->setGeometry(432, 142, 300, 24);
-        bar->BackColor = 14139050;
+        bar->BackColor = TouchFocusColor;
         bar->ProgressColor = 12754302;
         bar->SetMaxvalue(100);
         bar->SetProgress(60);
         auto* vbar = new TZEQProgressBar(ground);
         vbar->setGeometry(742, 142, 24, 130);
         vbar->Ausrichtung = orVertikal;
-        vbar->BackColor = 14139050;
+        vbar->BackColor = TouchFocusColor;
         vbar->ProgressColor = 12754302;
         vbar->SetMaxvalue(10);
         vbar->SetProgress(7);
@@ -176,8 +177,8 @@ int main(int argc, char** argv)
     if (!shot) {
         g.show();
         TZEQBox box(&g);
-        box.Color1 = 14139050;
-        box.Color2 = 11764830;
+        box.Color1 = TouchFocusColor;
+        box.Color2 = TouchButtonColor;
         box.MessageBox("Every control of the touch library is shown in this window.", "velto_plan", 64);
         return app.exec();
     }
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
         p.drawImage(0, 0, win);
         TZEQMBox box(&g);
         box.Prepare("Save the order?", "The order \"Kitchen 12\" has been changed. Save it before closing?", 35,
-                    14139050, 11764830, "arial");
+                    TouchFocusColor, TouchButtonColor, "arial");
         box.show();
         QImage mb(box.size(), QImage::Format_RGB32);
         mb.fill(QColor(60, 60, 60));
