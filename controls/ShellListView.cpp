@@ -25,20 +25,22 @@ constexpr int FolderRole = Qt::UserRole + 2;
 
 } // namespace
 
-// The two views end an editor the same way and report it to the list.
-class TListDetailsView : public QTreeView {
+// A view of the list's model that ends an editor on request and reports
+// every closed editor to the list.
+template <class View>
+class TListEditView : public View {
 public:
-    explicit TListDetailsView(TShellListView* owner) : QTreeView(owner), owner_(owner) {}
+    explicit TListEditView(TShellListView* owner) : View(owner), owner_(owner) {}
     void End(QWidget* editor)
     {
-        commitData(editor);
+        this->commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
-        QTreeView::closeEditor(editor, hint);
+        View::closeEditor(editor, hint);
         owner_->EditorClosed(hint);
     }
 
@@ -46,25 +48,8 @@ private:
     TShellListView* owner_;
 };
 
-class TListIconView : public QListView {
-public:
-    explicit TListIconView(TShellListView* owner) : QListView(owner), owner_(owner) {}
-    void End(QWidget* editor)
-    {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
-protected:
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
-    {
-        QListView::closeEditor(editor, hint);
-        owner_->EditorClosed(hint);
-    }
-
-private:
-    TShellListView* owner_;
-};
+using TListDetailsView = TListEditView<QTreeView>;
+using TListIconView = TListEditView<QListView>;
 
 TShellListView::TShellListView(QWidget* parent) : QWidget(parent)
 {

@@ -70,8 +70,8 @@ public:
     QStandardItemModel* Model() const { return model_; }
 
 private:
-    friend class TListDetailsView;
-    friend class TListIconView;
+    template <class View>
+    friend class TListEditView;
     void EditorClosed(int Hint);
     void AutoSizeColumns();
 
