@@ -177,28 +177,28 @@ std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord
         return rows;
     for (const TMatVerbrauch& e : M->Materialverbrauch) {
         std::array<std::string, 12> r;
-        const Currency board = AreaToDisplay(e.Plattenflache);
-        const Currency parts = AreaToDisplay(e.Teileflache);
-        const Currency rest = AreaToDisplay(e.Restflache);
         r[0] = e.Name.str();
         r[1] = FormatLength(MMToDisplay(e.Lange));
         r[2] = FormatLength(MMToDisplay(e.Breite));
         r[3] = std::to_string(e.Anzahl);
-        r[4] = FormatArea(board);
-        r[5] = FormatArea(parts);
-        r[6] = FormatArea(rest);
-        r[7] = FormatLength(e.Abfallanteil);
+        r[4] = FormatArea(AreaToDisplay(e.Plattenflache));
+        r[5] = FormatArea(AreaToDisplay(e.Teileflache));
+        r[6] = FormatArea(AreaToDisplay(e.Restflache));
+        // A percentage is no length: one decimal in either unit.
+        r[7] = FormatDecimal1(e.Abfallanteil);
         r[8] = FormatPrice(e.Preis);
-        r[9] = FormatPrice(e.Preis * board);
-        r[10] = FormatPrice(e.Preis * parts);
-        r[11] = FormatPrice(e.Preis * rest);
+        // The price is per square metre in either unit, so the values come
+        // from the areas in square metres, as the totals do.
+        r[9] = FormatPrice(e.Preis * e.Plattenflache);
+        r[10] = FormatPrice(e.Preis * e.Teileflache);
+        r[11] = FormatPrice(e.Preis * e.Restflache);
         rows.push_back(r);
     }
     std::array<std::string, 12> total;
     total[4] = FormatArea(AreaToDisplay(M->SumPlattenflache));
     total[5] = FormatArea(AreaToDisplay(M->SumTeileflache));
     total[6] = FormatArea(AreaToDisplay(M->SumRestflache));
-    total[7] = FormatLength(M->Abfallanteil);
+    total[7] = FormatDecimal1(M->Abfallanteil);
     total[9] = FormatPrice(M->Plattenwert);
     total[10] = FormatPrice(M->Teilewert);
     total[11] = FormatPrice(M->Restwert);

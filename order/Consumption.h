@@ -25,9 +25,12 @@ void EdgeConsumption(TOrdDat& Ord, const std::string& Material);
 // The texts of the consumption grid of the first material record whose name
 // equals Material (trimmed, case-insensitive): one row per consumption entry
 // with the logical columns 1 .. 12 (name, length, width, count, board,
-// parts and remnant area, waste share, price, and the price times each area
-// as displayed), then the totals row (columns 5 .. 8 and 10 .. 12). Empty
-// without a matching record. The window places the columns by its layout.
+// parts and remnant area, waste share, price per square metre, and the
+// price times each area), then the totals row (columns 5 .. 8 and
+// 10 .. 12). Lengths and areas are in the display unit; the waste share
+// (one decimal) and the money values (two) read the same in either unit.
+// Empty without a matching record. The window and the printed list place
+// the columns by their layouts.
 std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord, const std::string& Material);
 
 // The price of a material file: value 4 of its first line when that line

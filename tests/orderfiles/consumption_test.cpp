@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "common/Language.h"
+#include "common/Paths.h"
 #include "common/Units.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,64 @@ TEST(Consumption, MaterialFiguresOnAFixedResult)
     EXPECT_EQ(other.Materialien[0]->Materialverbrauch[0].Preis.raw, 0);
     EXPECT_EQ(other.Materialien[0]->Preis, mm(3));
     EXPECT_EQ(other.Materialien[0]->Abfallanteil.raw, 0);
+}
+
+TEST(Consumption, BothUnitsGridGivesEachNumberTheFormatOfItsKind)
+{
+    // One board of 2500 x 2000 (5 m2): parts 2.3 m2, remnants 0.5 m2, so
+    // 44 % waste; 12.50 per m2.
+    TempFolder t;
+    writeBytes(t.file("Eiche.vmf"), "O1000 0 0 1250 0 0\r\n");
+    TOrdDat ord;
+    ord.Param.aussenlange = mm(2500);
+    auto m = std::make_unique<TMOrd>();
+    m->Material = "Eiche";
+    TBenutztePlatte f;
+    f.Art = "F";
+    f.Nr = 1;
+    f.Anzahl = 1;
+    f.WertT = mm(2000);
+    m->BenutztePlatten = {f};
+    m->Schnittplane = {plan("F", 1, 1, {piece(1000, 1000, 1), piece(1000, 1300, 1), piece(1000, 500, 4)})};
+    ord.Materialien.push_back(std::move(m));
+    MaterialConsumption(ord, "Eiche", t.path());
+
+    // Lengths and areas follow the unit (inches, square yards); the waste
+    // share, the price and the values read alike in both units, and the
+    // values of a row add up to the totals.
+    const struct {
+        int Unit, Decimals;
+        const char *Length, *Width, *Board, *Parts, *Rest;
+    } cases[] = {
+        {0, 1, "2500.0", "2000.0", "5.000", "2.300", "0.500"},
+        {1, 3, "98.425", "78.740", "5.9800", "2.7508", "0.5980"},
+    };
+    const int savedUnit = Masseinheit, savedDecimals = MassDezimal;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        Masseinheit = c.Unit;
+        MassDezimal = c.Decimals;
+        const auto grid = ConsumptionGridTexts(ord, "Eiche");
+        ASSERT_EQ(grid.size(), 2u);
+        const auto& row = grid[0];
+        const auto& total = grid[1];
+        EXPECT_EQ(row[1], c.Length);
+        EXPECT_EQ(row[2], c.Width);
+        EXPECT_EQ(row[3], "1");
+        for (const auto* r : {&row, &total}) {
+            EXPECT_EQ((*r)[4], c.Board);
+            EXPECT_EQ((*r)[5], c.Parts);
+            EXPECT_EQ((*r)[6], c.Rest);
+            EXPECT_EQ((*r)[7], "44.0");
+            EXPECT_EQ((*r)[9], "62.50");
+            EXPECT_EQ((*r)[10], "28.75");
+            EXPECT_EQ((*r)[11], "6.25");
+        }
+        EXPECT_EQ(row[8], "12.50");
+        EXPECT_EQ(total[8], "");
+    }
+    Masseinheit = savedUnit;
+    MassDezimal = savedDecimals;
 }
 
 TEST(Consumption, EdgeFigures)
