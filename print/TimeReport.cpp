@@ -58,6 +58,7 @@ void PrintBlock(TPageCursor& Cur, const std::string& Section, const std::string&
     }
 }
 
+// Seconds and money: one decimal in either unit.
 std::string Dec1(Currency v) { return FormatDecimal1(v); }
 std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }
 // Metres (speeds in metres per minute, cut lengths in metres) as yards in
@@ -95,7 +96,7 @@ std::vector<TValue> ResultValues(const TSchnittzeit& s, bool SecondLength)
     const std::string hms = LangText("Auftr", "stdminsek");
     return {
         {SecondsToHMS(s.Zeit), hms},
-        {FormatLength(s.Kosten), LangText("Auftr", "Euro")},
+        {Dec1(s.Kosten), LangText("Auftr", "Euro")},
         {Metres(s.Lange / 1000), MeterText},
         {Metres(SecondLength ? s.Lange2 / 1000 : Currency()), MeterText},
         {SecondsToHMS(s.Teilzeiten[0]), hms},
@@ -141,7 +142,7 @@ void PrintSummary(TPageCursor& Cur, const std::string& Section, const TOrdDat& O
         SetKeyFont(Cur, value);
         c.TextOut(MmToUnits(10), Cur.CursorY, m->Material.str());
         c.TextOut(MmToUnits(60), Cur.CursorY, SecondsToHMS(TotalTime(*m)));
-        c.TextOut(MmToUnits(130), Cur.CursorY, FormatLength(TotalCost(*m)) + "  " + euro);
+        c.TextOut(MmToUnits(130), Cur.CursorY, Dec1(TotalCost(*m)) + "  " + euro);
         time += TotalTime(*m);
         cost = cost + TotalCost(*m);
     }
@@ -150,7 +151,7 @@ void PrintSummary(TPageCursor& Cur, const std::string& Section, const TOrdDat& O
     Cur.CursorY += MmToUnits(4);
     SetKeyFont(Cur, head);
     c.TextOut(MmToUnits(60), Cur.CursorY, SecondsToHMS(time));
-    c.TextOut(MmToUnits(130), Cur.CursorY, FormatLength(cost) + "  " + euro);
+    c.TextOut(MmToUnits(130), Cur.CursorY, Dec1(cost) + "  " + euro);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(TimeReport, PerMaterialPagesWithKindsAndAllCutsSums)
     EXPECT_TRUE(Find(0, "1:02:05"));
     // All cuts: 100 + 20 + 3725 + 0 seconds, costs 2 + 12.5, partial times by position.
     EXPECT_TRUE(Find(0, SecondsToHMS(3845)));
-    EXPECT_TRUE(Find(0, FormatLength(Currency::fromRaw(145000))));
+    EXPECT_TRUE(Find(0, FormatDecimal1(Currency::fromRaw(145000))));
     EXPECT_TRUE(Find(0, SecondsToHMS(111)));
     EXPECT_TRUE(Find(0, SecondsToHMS(333)));
     for (const char* kind : {"Rohschnitt", "Blockschnitt", "Formatschnitt", "alleZuschnitte"})
@@ -111,7 +111,7 @@ TEST_F(TimeReport, SummaryModeOnePageWithOrderTotal)
     EXPECT_TRUE(Find(0, SecondsToHMS(220)));
     EXPECT_TRUE(Find(0, SecondsToHMS(960)));
     const std::string euro = LangText("Auftr", "Euro");
-    EXPECT_TRUE(Find(0, FormatLength(Currency::fromRaw(435000)) + "  " + euro));
+    EXPECT_TRUE(Find(0, FormatDecimal1(Currency::fromRaw(435000)) + "  " + euro));
 }
 
 TEST_F(TimeReport, EmptySelectionPrintsEmptyDocument)
@@ -123,24 +123,30 @@ TEST_F(TimeReport, EmptySelectionPrintsEmptyDocument)
     EXPECT_FALSE(Find(0, "0:00:10"));
 }
 
-TEST_F(TimeReport, CutLengthsInTheDisplayUnitWithItsUnitText)
+TEST_F(TimeReport, BothUnitsLengthsFollowTheUnitAndMoneyKeepsOneDecimal)
 {
     // 1000 m of format cut and 500 m of its second length: metres in
-    // millimetre mode, yards (1.09361329 per metre) in inch mode.
+    // millimetre mode, yards (1.09361329 per metre) in inch mode. A cutting
+    // height of 100 mm is a length as well; costs and the cost per hour are
+    // money and read alike in both units.
     const struct {
         int inch;
         const char* length;
         const char* second;
-    } cases[] = {{0, "1000.0", "500.0"}, {1, "1093.613", "546.807"}};
+        const char* height;
+    } cases[] = {{0, "1000.0", "500.0", "100.0"}, {1, "1093.613", "546.807", "3.937"}};
+    const std::string euro = LangText("Auftr", "Euro");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inch);
         WriteIniInt("System", "Masseinheit", c.inch, KonfigDatei);
         LoadMasseinheit();
-        WriteLayout(0, 0);
+        WriteLayout(0, 1);
         order_.Materialien.clear();
         TMOrd& m = Material("Eiche", 10);
         m.Schnittzeiten[SchnittFormat].Lange = Mm(1000000);
         m.Schnittzeiten[SchnittFormat].Lange2 = Mm(500000);
+        m.Zeitdaten.maxSchnitthohe = Mm(100);
+        m.Zeitdaten.SchnittkostenproSTd = Mm(45);
         PrintCuttingTime("SZB", order_, {{"Eiche", true}}, nullptr);
         for (const char* value : {c.length, c.second}) {
             // Format cut and all cuts each print the value once.
@@ -155,6 +161,16 @@ TEST_F(TimeReport, CutLengthsInTheDisplayUnitWithItsUnitText)
             ASSERT_TRUE(unit) << value;
             EXPECT_EQ(unit->Text.toStdString(), MeterText) << value;
         }
+        EXPECT_TRUE(Find(0, c.height));
+        EXPECT_TRUE(Find(0, "45.0"));
+        // The format cut's cost, and all cuts' 2 + 12.5.
+        EXPECT_TRUE(Find(0, "12.5"));
+        EXPECT_TRUE(Find(0, "14.5"));
+
+        // The summary: each material's and the order's cost.
+        WriteLayout(1, 0);
+        PrintCuttingTime("SZB", order_, {{"Eiche", true}}, nullptr);
+        EXPECT_EQ(CountText(QString::fromStdString("14.5  " + euro)), 2);
     }
     WriteIniInt("System", "Masseinheit", 0, KonfigDatei);
     LoadMasseinheit();
