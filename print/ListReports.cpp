@@ -53,20 +53,6 @@ bool ChoiceChecked(const TPrintChoices& Materials, const std::string& Name)
     return false;
 }
 
-std::string ShortestDecimal(Currency Value)
-{
-    std::string s = Value.format(4);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
-}
-
 // ------------------------------------------------------------ material master list
 
 void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats>& Materials,
@@ -116,11 +102,13 @@ void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats
         c.SetFontStyle(bold);
         cur.CursorY += sdf();
         if (!m.Formate.empty()) {
+            // Board sizes in metres, or yards in inch mode, as the material
+            // overview shows them.
             for (const TFormats& f : m.Formate)
                 formatLine(LangText("Konfig", "STD1") + ": " + std::to_string(f.Nr) + " " +
-                           LangText("Konfig", "STKL5") + ": " + ShortestDecimal(f.Stuck) + "   " +
-                           ShortestDecimal(f.Lange / 1000) + " " + MeterText + "   " +
-                           ShortestDecimal(f.Breite / 1000) + " " + MeterText);
+                           LangText("Konfig", "STKL5") + ": " + CurrToStr(f.Stuck) + "   " +
+                           CurrToStr(LengthMToDisplay(f.Lange / 1000)) + " " + MeterText + "   " +
+                           CurrToStr(LengthMToDisplay(f.Breite / 1000)) + " " + MeterText);
             cur.CursorY += sdf();
         }
         if (!m.Formate2.empty()) {
@@ -130,8 +118,8 @@ void PrintMaterialMasterList(const std::string& Section, const std::vector<TMats
             c.TextOut(formatX, cur.CursorY, LangText("Mat", "RFormate"));
             for (const TFormats& f : m.Formate2)
                 formatLine(LangText("Konfig", "F1") + ": " + std::to_string(f.Nr) + " " + LangText("Konfig", "R4") +
-                           ": " + ShortestDecimal(f.Stuck) + "   " + ShortestDecimal(f.Lange) + " x " +
-                           ShortestDecimal(f.Breite) + " " + MassText);
+                           ": " + CurrToStr(f.Stuck) + "   " + CurrToStr(MMToDisplay(f.Lange)) + " x " +
+                           CurrToStr(MMToDisplay(f.Breite)) + " " + MassText);
             cur.CursorY += sdf();
         }
         pageEnd();
@@ -161,7 +149,7 @@ void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::stri
         case 1: return std::to_string(b.Nr);
         case 2: return Length(b.Lange);
         case 3: return Length(b.Breite);
-        case 4: return ShortestDecimal(b.Stuck);
+        case 4: return CurrToStr(b.Stuck);
         case 5: return std::to_string(b.Resstuck);
         case 6: return std::to_string(b.Prioritat);
         // The material's trim record, the same on every row.

@@ -49,8 +49,4 @@ void PrintMvlRows(TPageCursor& Cur, int LineCount, int RowCount, const std::stri
 void PrintErrorRows(TPageCursor& Cur, int LineCount, int RowCount, const std::string& Section,
                     const TErrorArray& Errors, TZEQProgressBar* ProgressBar = nullptr);
 
-// A value in its shortest decimal form: trailing zeros and a bare point
-// dropped (2.8000 -> "2.8", 3 -> "3").
-std::string ShortestDecimal(Currency Value);
-
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "Print2Fixture.h"
 
+#include "common/Ini.h"
 #include "common/Units.h"
 #include "controls/ZEQCheckbox.h"
 #include "print/ListReports.h"
@@ -187,6 +188,34 @@ TEST_F(ListReports, MasterListNamesFormatsAndPageEnd)
     EXPECT_EQ(CountText("Mat39"), 1);
 }
 
+TEST_F(ListReports, BothUnitsMasterListSizesAreInTheUnitTheyNameAsOnScreen)
+{
+    // A board of 2800 x 2070 mm and a remnant format of 500 x 300 mm: metres
+    // and millimetres, or yards and inches in inch mode.
+    TMats m;
+    m.Name = "Eiche";
+    m.Formate.push_back({1, Mm(2800), Mm(2070), Currency::fromInt(4), ""});
+    m.Formate2.push_back({2, Mm(500), Mm(300), Currency::fromInt(1), ""});
+    const struct {
+        int Unit;
+        const char *Length, *Width, *RestLength, *RestWidth;
+    } cases[] = {{0, "2.8", "2.07", "500", "300"}, {1, "3.0621", "2.2638", "19.685", "11.811"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        WriteIniInt("System", "Masseinheit", c.Unit, KonfigDatei);
+        LoadMasseinheit();
+        PrintMaterialMasterList("STD", {m}, nullptr);
+        const std::string board = LangText("Konfig", "STD1") + ": 1 " + LangText("Konfig", "STKL5") + ": 4   " +
+                                  c.Length + " " + MeterText + "   " + c.Width + " " + MeterText;
+        const std::string rest = LangText("Konfig", "F1") + ": 2 " + LangText("Konfig", "R4") + ": 1   " +
+                                 c.RestLength + " x " + c.RestWidth + " " + MassText;
+        EXPECT_EQ(CountText(QString::fromStdString(board)), 1) << board;
+        EXPECT_EQ(CountText(QString::fromStdString(rest)), 1) << rest;
+    }
+    WriteIniInt("System", "Masseinheit", 0, KonfigDatei);
+    LoadMasseinheit();
+}
+
 TEST_F(ListReports, TrimsComeFromTheMaterialAndPricesPrintAsPrices)
 {
     // The trim columns show the material's trim record, not board 1's.
@@ -251,12 +280,4 @@ TEST_F(ListReports, LongListsMoveTheBarRowByRow)
         if (row * 100 / 250 != expected.back())
             expected.push_back(row * 100 / 250);
     EXPECT_EQ(log.Values, expected);
-}
-
-TEST(ShortestDecimalTest, DropsTrailingZeros)
-{
-    EXPECT_EQ(ShortestDecimal(Currency::fromRaw(28000)), "2.8");
-    EXPECT_EQ(ShortestDecimal(Currency::fromInt(3)), "3");
-    EXPECT_EQ(ShortestDecimal(Currency::fromRaw(20700)), "2.07");
-    EXPECT_EQ(ShortestDecimal(Currency()), "0");
 }

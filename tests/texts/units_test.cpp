@@ -74,6 +74,24 @@ TEST_F(UnitsTest, FormatLengthInMillimetresAndInches)
     EXPECT_EQ(FormatDecimal1(R(22500)), "2,3");
 }
 
+// The shortest form: no trailing zeros, no bare separator, no "-0", with
+// the system's separator unless one is given.
+TEST_F(UnitsTest, CurrToStrShortestForm)
+{
+    struct Case { std::int64_t raw; const char* text; };
+    const Case cases[] = {
+        {28000, "2.8"}, {20700, "2.07"}, {30000, "3"}, {0, "0"}, {12005000, "1200.5"}, {-1, "-0.0001"},
+        {-250000, "-25"}, {123456789, "12345.6789"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CurrToStr(R(c.raw)), c.text) << c.raw;
+    SetDecimalSeparator(",");
+    EXPECT_EQ(CurrToStr(R(28000)), "2,8");
+    EXPECT_EQ(CurrToStr(R(-1), ","), "-0,0001");
+    EXPECT_EQ(CurrToStr(R(28000), "."), "2.8");
+    EXPECT_EQ(CurrToStr(R(30000), ","), "3");
+}
+
 TEST_F(UnitsTest, ConversionsBetweenMillimetresAndInches)
 {
     useMillimetres();
