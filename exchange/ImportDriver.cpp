@@ -3,6 +3,7 @@
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/LineReader.h"
+#include "common/Units.h"
 
 #include <cstdlib>
 
@@ -96,21 +97,6 @@ bool keyIs(const TImpDat& Def, const char* Key) { return SameTextTrim(Def.Name, 
 
 } // namespace
 
-std::string ShortestCurrencyText(Currency Value, const std::string& Separator)
-{
-    std::string s = Value.format(4, Separator);
-    const std::size_t sep = s.rfind(Separator);
-    if (sep == std::string::npos)
-        return s;
-    std::size_t end = s.size();
-    while (end > sep + Separator.size() && s[end - 1] == '0')
-        --end;
-    if (end == sep + Separator.size())
-        end = sep;
-    s.erase(end);
-    return s;
-}
-
 TImportDriver ReadImportDriver(const std::string& DriverPath)
 {
     TImportDriver d;
@@ -176,7 +162,7 @@ void LoadFieldDefinitions(const std::string& DriverPath, const TImportDriver& Dr
 std::string GetDefaultValue(const TImpDat& Def)
 {
     const TSTKL& S = DefSTKL;
-    auto cur = [](Currency c) { return ShortestCurrencyText(c); };
+    auto cur = [](Currency c) { return CurrToStr(c, "."); };
     auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
 
     // The element fields that take the default element's value.

@@ -91,8 +91,4 @@ void LoadFieldDefinitions(const std::string& DriverPath, const TImportDriver& Dr
 // give an empty text.
 std::string GetDefaultValue(const TImpDat& Def);
 
-// A Currency in its shortest decimal form: trailing zeros and a bare
-// separator dropped, no group separator.
-std::string ShortestCurrencyText(Currency Value, const std::string& Separator = ".");
-
 } // namespace velto

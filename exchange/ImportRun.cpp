@@ -322,7 +322,7 @@ std::string TImportRun::finish(std::string Bytes, const TImpDat& Def) const
 {
     std::string text = decode(Bytes);
     if (Def.Factor != Currency::fromInt(1))
-        text = ShortestCurrencyText(TextToCurr(text) * Def.Factor, DecimalSeparator());
+        text = CurrToStr(TextToCurr(text) * Def.Factor);
     return TrimText(text);
 }
 
@@ -606,8 +606,8 @@ std::string TImportRun::lengthProblem(int Field, Currency Value) const
     if (Value.raw == 0)
         return d.Name + " " + LangText("FORMMAIN", text.empty() ? "ImpFehlt" : "ImpIstNull");
     if (Value.toTenths() <= 0 || Value.toTenths() > KalviGrossteLange) {
-        auto mm = [](Currency v) { return ShortestCurrencyText(v, DecimalSeparator()) + " mm"; };
-        const std::string low = ShortestCurrencyText(Currency::fromRaw(Currency::Scale / 10), DecimalSeparator());
+        auto mm = [](Currency v) { return CurrToStr(v) + " mm"; };
+        const std::string low = CurrToStr(Currency::fromRaw(Currency::Scale / 10));
         return d.Name + " " + mm(Value) + " (" + LangText("FORMMAIN", "ImpErlaubt") + " " + low + " \u2026 "
             + mm(Currency::fromRaw(std::int64_t{KalviGrossteLange} * (Currency::Scale / 10))) + ")";
     }

@@ -128,10 +128,3 @@ TEST(ImportDriver, DefaultValues)
     EXPECT_EQ(def("Dicke"), "18");
     EXPECT_EQ(def("Unbekannt"), "");
 }
-
-TEST(ImportDriver, ShortestCurrencyText)
-{
-    EXPECT_EQ(ShortestCurrencyText(Currency::fromDouble(1200.5)), "1200.5");
-    EXPECT_EQ(ShortestCurrencyText(Currency::fromInt(25)), "25");
-    EXPECT_EQ(ShortestCurrencyText(Currency::fromDouble(-0.0001), ","), "-0,0001");
-}
