@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -436,20 +437,37 @@ void TResultsPage::FillConsumptionGrid(const std::string& Material)
                 item->setForeground(ToQColor(TotalsColour));
             MVLGrid->setItem(r, c, item);
         }
+    // A number cut short reads as another number; lengths and areas in
+    // inches take more room than the layouts give.
+    WidenColumnsToFit();
 }
 
-void TResultsPage::WidenColumnsToTitles()
+void TResultsPage::WidenColumnsToFit()
 {
-    const QFontMetrics fm(MVLGrid->horizontalHeader()->font());
+    const QFontMetrics head(MVLGrid->horizontalHeader()->font());
+    const QFontMetrics cells(MVLGrid->font());
+    // The room the view leaves beside a cell's text, and a pixel for the
+    // grid line.
+    const int margins = 2 * (MVLGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MVLGrid) + 1) + 1;
     for (int c = 0; c < MVLGrid->columnCount(); ++c) {
         if (MVLGrid->isColumnHidden(c))
             continue;
         const QTableWidgetItem* h = MVLGrid->horizontalHeaderItem(c);
-        const int need = h ? fm.horizontalAdvance(h->text()) + 16 : 0;
-        if (MVLGrid->columnWidth(c) < need) {
-            widened_.push_back({c, MVLGrid->columnWidth(c), need});
-            MVLGrid->setColumnWidth(c, need);
-        }
+        int need = h ? head.horizontalAdvance(h->text()) + 16 : 0;
+        for (int r = 0; r < MVLGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = MVLGrid->item(r, c))
+                need = std::max(need, cells.horizontalAdvance(item->text()) + margins);
+        const int now = MVLGrid->columnWidth(c);
+        if (now >= need)
+            continue;
+        auto w = std::find_if(widened_.begin(), widened_.end(), [c](const TWidened& x) { return x.Column == c; });
+        if (w == widened_.end())
+            widened_.push_back({c, now, need});
+        else if (w->Shown == now)
+            w->Shown = need;
+        else
+            continue; // a width the operator chose after the last widening
+        MVLGrid->setColumnWidth(c, need);
     }
 }
 
@@ -458,7 +476,7 @@ void TResultsPage::LoadColumnLayout(const std::string& DeskFile)
     LoadGridLayout(*MVLGrid, mvl_, DeskFile);
     // A title cut to the column's width reads as another word.
     widened_.clear();
-    WidenColumnsToTitles();
+    WidenColumnsToFit();
     BuildColumnMenu();
 }
 
@@ -493,8 +511,9 @@ void TResultsPage::BuildColumnMenu()
         connect(a, &QAction::triggered, this, [this, col](bool on) {
             MVLGrid->setColumnHidden(col, !on);
             if (on) {
+                std::erase_if(widened_, [col](const TWidened& w) { return w.Column == col; });
                 MVLGrid->setColumnWidth(col, 60);
-                WidenColumnsToTitles();
+                WidenColumnsToFit();
             }
         });
     }

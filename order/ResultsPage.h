@@ -96,7 +96,9 @@ private:
     // the page's width, else below it.
     void FitHead();
     void FillConsumptionGrid(const std::string& Material);
-    void WidenColumnsToTitles();
+    // Widens the shown columns whose title or texts do not fit, short of a
+    // width the operator set.
+    void WidenColumnsToFit();
     const TMOrd* Shown() const;
 
     TOrderDoc& doc_;
@@ -105,7 +107,8 @@ private:
     QBoxLayout* headChoice_ = nullptr;  // Label6, Materialien and the two view buttons
     QBoxLayout* headButtons_ = nullptr; // buttons other units add
     TGridLayout mvl_{"Auftrag", "MVL", 12, {}, {}};
-    // Columns shown wider than the layout gives, to fit their titles.
+    // Columns shown wider than the layout gives, to fit their titles and
+    // texts; the layout file keeps the layout's widths.
     struct TWidened {
         int Column, Layout, Shown;
     };

@@ -19,6 +19,7 @@
 #include "platform/PathUtil.h"
 
 #include <QComboBox>
+#include <QStyle>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -317,6 +318,43 @@ TEST_F(ResultsWindowTest, ConsumptionGridHasTotalsInTheirColourAnEmptyLastRowAnd
             EXPECT_GE(Probe::MVLGrid(w)->columnWidth(c), fm.horizontalAdvance(Probe::MVLGrid(w)->horizontalHeaderItem(c)->text()))
                 << c;
         }
+}
+
+TEST_F(ResultsWindowTest, BothUnitsConsumptionGridShowsEveryNumberWhole)
+{
+    TFormAuftr* w = OpenRun1();
+    // The font the window has inside the main window.
+    w->setFont(QFont(QStringLiteral("arial"), 12));
+    RunAll(w);
+    TResultsPage* r = w->ResultsPage();
+    QTableWidget* g = Probe::MVLGrid(w);
+    const QFontMetrics fm(g->font());
+    // The room an item view leaves beside a cell's text.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int unit : {0, 1}) {
+        SCOPED_TRACE(unit);
+        WriteIniInt("System", "Masseinheit", unit, KonfigDatei);
+        LoadMasseinheit();
+        r->ButtonEAInfClick();
+        ASSERT_GT(g->rowCount(), 2);
+        for (int row = 0; row < g->rowCount(); ++row)
+            for (int c = 0; c < g->columnCount(); ++c) {
+                const QTableWidgetItem* item = g->item(row, c);
+                if (item && !g->isColumnHidden(c)) {
+                    EXPECT_GT(g->columnWidth(c), fm.horizontalAdvance(item->text()) + margins)
+                        << item->text().toStdString();
+                }
+            }
+    }
+    WriteIniInt("System", "Masseinheit", 0, KonfigDatei);
+    LoadMasseinheit();
+    // The layout file keeps the layout's widths, not the widened ones.
+    const std::string desk = prog_ + "Daten/test.desk";
+    r->SaveColumnLayout(desk);
+    for (int n = 1; n <= 12; ++n) {
+        const std::string v = ReadIniStr("Auftrag", "MVL" + std::to_string(n), "", desk);
+        EXPECT_EQ(v.substr(v.find(' ') + 1), "60") << n;
+    }
 }
 
 TEST_F(ResultsWindowTest, BookingListStartsTickedAndBookingUnticksIt)
