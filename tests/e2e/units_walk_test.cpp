@@ -1,6 +1,7 @@
 // The sample order walked in millimetres and then in inches: the settings
 // page shows the unit, the operator moves through its fields with Tab, and
-// the run in inches writes the very NC files it writes in millimetres.
+// the run in inches writes the very NC files (and creates the very material
+// files) it writes in millimetres.
 #include "Walk.h"
 
 #include "common/Units.h"
@@ -14,8 +15,8 @@ using namespace velto::testing;
 
 namespace {
 
-// Every file of the NC folder with its bytes.
-std::map<std::string, std::string> NcFiles(const std::string& folder)
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder)
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -46,7 +47,7 @@ protected:
         TabThroughTheSettings(w, Inch);
         EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
         Plans = PlansShown(w);
-        auto files = NcFiles(folder_ + "NCDaten");
+        auto files = FolderFiles(folder_ + "NCDaten");
         delete main_;
         main_ = nullptr;
         return files;
@@ -76,25 +77,35 @@ protected:
     }
 };
 
-TEST_F(UnitsWalkTest, TheSampleOrderInBothUnitsWritesTheSameNcFiles)
+TEST_F(UnitsWalkTest, TheSampleOrderInBothUnitsWritesTheSameFiles)
 {
-    std::vector<int> mmPlans, inchPlans;
-    const auto mm = RunSample(mmPlans, false);
-    ASSERT_FALSE(mm.empty());
-
-    // The same program folder again, now in inches.
+    // With the shipped materials, and with materials the order creates
+    // from the standard material of Konfig.txt (its trims among them).
     namespace fs = std::filesystem;
-    for (const char* sub : {"Auftraege", "NCDaten"}) {
-        fs::remove_all(folder_ + sub);
-        fs::copy(std::string(VELTO_SOURCE_DIR) + "/data/" + sub, folder_ + sub, fs::copy_options::recursive);
-    }
-    WriteIniInt("System", "Masseinheit", 1, folder_ + "Daten/Konfig.txt");
-    const auto inch = RunSample(inchPlans, true);
-
-    EXPECT_EQ(inchPlans, mmPlans);
-    ASSERT_EQ(inch.size(), mm.size());
-    for (const auto& [name, bytes] : mm) {
-        ASSERT_TRUE(inch.count(name)) << name;
-        EXPECT_TRUE(inch.at(name) == bytes) << name;
+    for (bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "created materials" : "shipped materials");
+        std::map<std::string, std::string> files[2];
+        std::vector<int> plans[2];
+        for (int unit : {0, 1}) {
+            for (const char* sub : {"Auftraege", "Material", "NCDaten"}) {
+                fs::remove_all(folder_ + sub);
+                fs::copy(std::string(VELTO_SOURCE_DIR) + "/data/" + sub, folder_ + sub, fs::copy_options::recursive);
+            }
+            if (fresh) {
+                for (const char* m : {"Spanplatte 19.vmf", "HDF 3.vmf"})
+                    ASSERT_TRUE(fs::remove(folder_ + "Material/" + m)) << m;
+            }
+            WriteIniInt("System", "Masseinheit", unit, folder_ + "Daten/Konfig.txt");
+            files[unit] = RunSample(plans[unit], unit == 1);
+            ASSERT_FALSE(files[unit].empty());
+            for (const auto& [name, bytes] : FolderFiles(folder_ + "Material"))
+                files[unit]["Material/" + name] = bytes;
+        }
+        EXPECT_EQ(plans[1], plans[0]);
+        ASSERT_EQ(files[1].size(), files[0].size());
+        for (const auto& [name, bytes] : files[0]) {
+            ASSERT_TRUE(files[1].count(name)) << name;
+            EXPECT_TRUE(files[1].at(name) == bytes) << name;
+        }
     }
 }
