@@ -34,32 +34,44 @@ TSchnittplan plan(const char* art, int nr, int anzahl, std::vector<TVTeil> teile
     return p;
 }
 
+TBenutztePlatte board(const char* art, int nr, int anzahl, double width)
+{
+    TBenutztePlatte b;
+    b.Art = art;
+    b.Nr = nr;
+    b.Anzahl = anzahl;
+    b.WertT = mm(width);
+    return b;
+}
+
+// An order whose one material "Eiche" used Boards and was cut by Plans;
+// the boards are aussenlange long.
+TOrdDat eicheOrder(double aussenlange, std::vector<TBenutztePlatte> boards, std::vector<TSchnittplan> plans)
+{
+    TOrdDat ord;
+    ord.Param.aussenlange = mm(aussenlange);
+    auto m = std::make_unique<TMOrd>();
+    m->Material = "Eiche";
+    m->BenutztePlatten = std::move(boards);
+    m->Schnittplane = std::move(plans);
+    ord.Materialien.push_back(std::move(m));
+    return ord;
+}
+
 } // namespace
 
 TEST(Consumption, MaterialFiguresOnAFixedResult)
 {
     TempFolder t;
     writeBytes(t.file("Eiche.vmf"), "O1000 0 0 1250 0 0\r\nP0\r\n");
-    TOrdDat ord;
-    ord.Param.aussenlange = mm(2500);
-    auto m = std::make_unique<TMOrd>();
-    m->Material = "Eiche";
-    TBenutztePlatte f;
-    f.Art = "F";
-    f.Nr = 2000;
-    f.Anzahl = 3;
-    f.WertT = mm(2000);
-    TBenutztePlatte r;
-    r.Art = "R";
-    r.Nr = 5;
-    r.Anzahl = 1;
-    r.WertT = mm(0); // a board whose width is 0: no area, no division by zero
-    m->BenutztePlatten = {f, r};
-    // Board 2500 x 2000 = 5 m2; plan 1 cut 3 times, plan 2 once on the same board.
-    m->Schnittplane = {plan("F", 2000, 3, {piece(1000, 1000, 1), piece(500, 600, 3), piece(1000, 500, 4)}),
-                       plan("F", 2000, 1, {piece(2000, 1750, 2)}), plan("R", 2000, 7, {piece(100, 100, 1)}),
-                       plan("F", 9, 7, {piece(100, 100, 1)})};
-    ord.Materialien.push_back(std::move(m));
+    const TBenutztePlatte f = board("F", 2000, 3, 2000);
+    // Board 2500 x 2000 = 5 m2; plan 1 cut 3 times, plan 2 once on the same
+    // board. The remnant board's width is 0: no area, no division by zero.
+    TOrdDat ord = eicheOrder(
+        2500, {f, board("R", 5, 1, 0)},
+        {plan("F", 2000, 3, {piece(1000, 1000, 1), piece(500, 600, 3), piece(1000, 500, 4)}),
+         plan("F", 2000, 1, {piece(2000, 1750, 2)}), plan("R", 2000, 7, {piece(100, 100, 1)}),
+         plan("F", 9, 7, {piece(100, 100, 1)})});
 
     MaterialConsumption(ord, " eiche ", t.path());
     const TMOrd& M = *ord.Materialien[0];
@@ -115,18 +127,8 @@ TEST(Consumption, BothUnitsGridGivesEachNumberTheFormatOfItsKind)
     // 44 % waste; 12.50 per m2.
     TempFolder t;
     writeBytes(t.file("Eiche.vmf"), "O1000 0 0 1250 0 0\r\n");
-    TOrdDat ord;
-    ord.Param.aussenlange = mm(2500);
-    auto m = std::make_unique<TMOrd>();
-    m->Material = "Eiche";
-    TBenutztePlatte f;
-    f.Art = "F";
-    f.Nr = 1;
-    f.Anzahl = 1;
-    f.WertT = mm(2000);
-    m->BenutztePlatten = {f};
-    m->Schnittplane = {plan("F", 1, 1, {piece(1000, 1000, 1), piece(1000, 1300, 1), piece(1000, 500, 4)})};
-    ord.Materialien.push_back(std::move(m));
+    TOrdDat ord = eicheOrder(2500, {board("F", 1, 1, 2000)},
+                             {plan("F", 1, 1, {piece(1000, 1000, 1), piece(1000, 1300, 1), piece(1000, 500, 4)})});
     MaterialConsumption(ord, "Eiche", t.path());
 
     // Lengths and areas follow the unit (inches, square yards); the waste
