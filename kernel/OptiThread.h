@@ -203,7 +203,6 @@ public:
     int32_t Strategie = 1;
     TRunSnapshot Snapshot;
     int32_t LetzteAnzahl = 0;             // repetition count of the last recorded plan
-    double LaufGewicht = 0.0;             // W of the current run
     // The part lists common to the job's runs, once made (reset per job).
     std::shared_ptr<const TPartListStore> TeileVorrat;
     // Makes TeileVorrat before the runs share it.

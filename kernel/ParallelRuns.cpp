@@ -30,15 +30,13 @@ int32_t StrategyWorkers()
     return n;
 }
 
-TLauf PlanRecorded(TParallelRuns& G, int32_t r, long double Fortschritt)
+TLauf PlanRecorded(TParallelRuns& G, int32_t r, int32_t Prozent)
 {
     if (r > G.Grenze.load(std::memory_order_acquire))
         return TLauf::Stopp;
-    const long double anteil = std::clamp(Fortschritt - static_cast<long double>(r - 1), 0.0L, 1.0L);
     {
         std::lock_guard<std::mutex> lk(G.M);
-        G.Anteil[r - 1] = std::max(G.Anteil[r - 1], static_cast<double>(anteil));
-        ++G.NeuePlane;
+        G.Fortschritt[r - 1].push_back(Prozent);
     }
     G.Cv.notify_all();
     return TLauf::Weiter;
@@ -88,8 +86,6 @@ void Work(TOptiThread& C, TParallelRuns& G, int32_t runs, int32_t richtung)
         res.Fertig = true;
         {
             std::lock_guard<std::mutex> lk(G.M);
-            if (!res.Gestoppt && !res.Fehler)
-                G.Anteil[r - 1] = 1.0;
             G.Ergebnisse[r - 1] = std::move(res);
             if (abbruch)
                 G.Abgebrochen = true;
@@ -129,24 +125,33 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     for (int32_t i = 0; i < Workers; ++i)
         pool.emplace_back(Work, std::ref(*kontexte[i]), std::ref(G), runs, richtung);
 
-    // Progress goes to the window unless the run is being stopped; true
-    // when it was sent.
+    // Progress goes to the window unless the run is being stopped.
     auto sendProgress = [this](int32_t prozent) {
-        std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
-        if (abbruch.load(std::memory_order_acquire))
-            return false;
+        if (std::atomic_ref<uint8_t>(Control->Abbruch).load(std::memory_order_acquire))
+            return;
         std::atomic_ref<int32_t>(Control->Prozent).store(prozent, std::memory_order_release);
         if (Proc)
             Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);
-        return true;
     };
 
-    // Take the finished runs in run order; send progress as plans come in.
+    // Take the runs in run order: first the progress of the run in turn, as
+    // its plans come in, then its result once it is finished.
     int32_t next = 1;
-    int32_t gesendet = -1;
-    bool fehler = false, stopp = false, geplant = false;
+    size_t gesendet = 0;   // progress messages of run `next` sent so far
+    std::vector<int32_t> neu;
+    bool fehler = false, stopp = false;
     std::unique_lock<std::mutex> lk(G.M);
     while (next <= runs) {
+        std::vector<int32_t>& fortschritt = G.Fortschritt[next - 1];
+        if (gesendet < fortschritt.size()) {
+            neu.assign(fortschritt.begin() + static_cast<std::ptrdiff_t>(gesendet), fortschritt.end());
+            gesendet = fortschritt.size();
+            lk.unlock();
+            for (int32_t prozent : neu)
+                sendProgress(prozent);
+            lk.lock();
+            continue;
+        }
         if (G.Ergebnisse[next - 1].Fertig) {
             TRunResult res = std::move(G.Ergebnisse[next - 1]);
             if (res.Fehler) {
@@ -161,40 +166,24 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
             Strategie = res.Strategie;
             LetzterZustand = res.Zustand;
             PlanAnzahl = res.PlanAnzahl;
-            geplant = geplant || res.PlanAnzahl > 0;
             A = res.A;
             B = res.B;
             Kandidat = std::move(res.Kandidat);
             ChooseRun();
             Kandidat.clear();
             lk.lock();
+            std::vector<int32_t>().swap(fortschritt);
             ++next;
+            gesendet = 0;
             continue;
         }
         if (G.Abgebrochen) {
             stopp = true;
             break;
         }
-        if (G.NeuePlane > 0) {
-            G.NeuePlane = 0;
-            double summe = 0.0;
-            for (double a : G.Anteil)
-                summe += a;
-            lk.unlock();
-            const Ext p = static_cast<Ext>(summe) / runs * 100.0L;
-            const int32_t prozent = std::max(gesendet, (p >= 100.0L) ? 100 : static_cast<int32_t>(p));
-            if (sendProgress(prozent))
-                gesendet = prozent;
-            lk.lock();
-            continue;
-        }
         G.Cv.wait(lk);
     }
     lk.unlock();
-    // Runs that finish faster than their plans are reported would leave the
-    // window without any progress: once plans were made, the last step is sent.
-    if (geplant && !fehler && !stopp && gesendet < 100)
-        sendProgress(100);
     G.LowerLimit(stopp ? 0 : next - 1);
     for (std::thread& t : pool)
         t.join();

@@ -5,8 +5,10 @@
 // (a TOptiThread without thread, with its own copy of the job record), and
 // the kernel's thread takes the finished runs in run order and chooses the
 // best exactly as the sequential driver does: the result is the same, byte
-// for byte. The kernel's thread also sends the progress messages, so the
-// caller's handler never runs on a pool thread.
+// for byte. The kernel's thread also sends the progress messages: each run
+// notes the percentages it would have sent, and they go out run after run,
+// so the caller sees the messages of the sequential run in their order and
+// its handler never runs on a pool thread.
 #pragma once
 
 #include "kernel/OptiThread.h"
@@ -30,13 +32,13 @@ struct TRunResult {
 
 class TParallelRuns {
 public:
-    explicit TParallelRuns(int32_t runs) : Ergebnisse(runs), Anteil(runs, 0.0), Grenze(runs) {}
+    explicit TParallelRuns(int32_t runs) : Ergebnisse(runs), Fortschritt(runs), Grenze(runs) {}
 
     std::mutex M;
     std::condition_variable Cv;
     std::vector<TRunResult> Ergebnisse;   // per run, index r - 1
-    std::vector<double> Anteil;           // progress share per run, 0..1
-    int32_t NeuePlane = 0;                // plans recorded since the last progress message
+    // Per run, the progress percentage after each of its recorded plans.
+    std::vector<std::vector<int32_t>> Fortschritt;
     bool Abgebrochen = false;             // a worker saw the caller's stop
     std::atomic<int32_t> Naechster{1};    // the next run to take
     std::atomic<int32_t> Grenze;          // runs above it stop (a fault in an earlier run)
@@ -49,9 +51,9 @@ public:
     }
 };
 
-// Called by RecordPlan of a worker after each recorded plan: notes the run's
-// progress (Fortschritt = numerator / W of the run, so r - 1 + its share)
-// and says whether the run goes on.
-TLauf PlanRecorded(TParallelRuns& G, int32_t r, long double Fortschritt);
+// Called by RecordPlan of a worker after each recorded plan: notes the
+// percentage the sequential run sends at this plan and says whether the run
+// goes on.
+TLauf PlanRecorded(TParallelRuns& G, int32_t r, int32_t Prozent);
 
 } // namespace kalvi

@@ -128,7 +128,6 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     ProStuckGewicht = st.ProStuckGewicht;
 
     const double W = WeighParts();
-    LaufGewicht = W;
     Nenner = static_cast<double>(static_cast<Ext>(Job->Strategien) * W * ((Job->Richtung == 2) ? 3 : 1));
     Zahler = static_cast<double>(static_cast<Ext>(r - 1) * W);
 
@@ -279,12 +278,12 @@ TLauf TOptiThread::RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t 
             Erg.Status = 0;
         return TLauf::Stopp;
     }
-    if (Gemeinsam)   // a worker of a parallel run reports to the coordinator
-        return PlanRecorded(*Gemeinsam, Lauf, (LaufGewicht > 0.0) ? Div(Zahler, LaufGewicht) : 0.0L);
     Ext p = Div(Zahler, Nenner) * 100.0L;
     int32_t prozent = (p >= 100.0L) ? 100 : static_cast<int32_t>(p);   // truncates
     if (prozent < 0)
         prozent = 0;
+    if (Gemeinsam)   // a worker of a parallel run: the coordinator sends it
+        return PlanRecorded(*Gemeinsam, Lauf, prozent);
     std::atomic_ref<int32_t>(Control->Prozent).store(prozent, std::memory_order_release);
     if (!abbruch.load(std::memory_order_acquire) && Proc)
         Proc(Context, WM_OPTI, OPTI_PROGRESS, 0);

@@ -432,12 +432,8 @@ TestJob GeneratedJob(int parts, uint32_t seed, int32_t strategien)
     return j;
 }
 
-} // namespace
-
-// The strategies on a pool of workers give the bytes of the sequential run:
-// the plans, the job record after the write-back, the outcome. Progress
-// stays monotonic.
-TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
+// Jobs for comparing the parallel runs with the sequential ones.
+std::vector<TestJob> ParallelJobs()
 {
     std::vector<TestJob> jobs;
     jobs.push_back(GeneratedJob(40, 1, 8));
@@ -456,6 +452,21 @@ TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
         j.Platten[0].Bestand = 2;
         jobs.push_back(j);
     }
+    {   // two strategies in three directions: six runs of a plan or two each
+        TestJob j = GeneratedJob(6, 8, 2);
+        j.Dat.Richtung = 2;
+        jobs.push_back(j);
+    }
+    return jobs;
+}
+
+} // namespace
+
+// The strategies on a pool of workers give the bytes of the sequential run:
+// the plans, the job record after the write-back, the outcome.
+TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
+{
+    const std::vector<TestJob> jobs = ParallelJobs();
     for (size_t n = 0; n < jobs.size(); ++n) {
         SCOPED_TRACE(n);
         TestJob a = jobs[n], b = jobs[n];
@@ -468,9 +479,28 @@ TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
         EXPECT_EQ(Faults(b, rb), "");
         EXPECT_TRUE(std::memcmp(a.Teile.data(), b.Teile.data(), a.Teile.size() * sizeof(TOptiTeil)) == 0);
         EXPECT_TRUE(std::memcmp(a.Fullteile.data(), b.Fullteile.data(), a.Fullteile.size() * sizeof(TOptiTeil)) == 0);
-        EXPECT_TRUE(par.Log.ProzentMonotonic);
-        EXPECT_GE(par.Log.Progress, 1);
         EXPECT_EQ(par.Log.Results, 1);
+    }
+}
+
+// The caller hears of every recorded plan as in the sequential run: the same
+// progress messages with the same percentages in the same order, all sent
+// from the thread that runs the job, never from a pool thread.
+TEST(KalviPlanning, ParallelRunsSendTheSequentialProgress)
+{
+    const std::vector<TestJob> jobs = ParallelJobs();
+    for (size_t n = 0; n < jobs.size(); ++n) {
+        SCOPED_TRACE(n);
+        TestJob a = jobs[n], b = jobs[n];
+        LibKernel seq, par;
+        seq.T->Threads = 1;
+        par.T->Threads = 4;
+        seq.Run(a);
+        par.Run(b);
+        EXPECT_GE(seq.Log.Progress, (n == 4) ? 6 : 1);
+        EXPECT_EQ(par.Log.ProzentFolge, seq.Log.ProzentFolge);
+        EXPECT_EQ(par.Log.ProgressThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_TRUE(par.Log.ProzentMonotonic);
     }
 }
 

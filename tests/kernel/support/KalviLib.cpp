@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace kalvitest {
@@ -36,11 +37,15 @@ void MessageLog::Proc(void* Context, uint32_t Msg, uintptr_t WParam, intptr_t LP
     std::lock_guard<std::mutex> lk(log->M);
     if ((WParam & 0xFFFF) == OPTI_PROGRESS) {
         ++log->Progress;
+        if (std::find(log->ProgressThreads.begin(), log->ProgressThreads.end(), std::this_thread::get_id()) ==
+            log->ProgressThreads.end())
+            log->ProgressThreads.push_back(std::this_thread::get_id());
         if (log->Control) {
             const int p = std::atomic_ref<int32_t>(log->Control->Prozent).load();
             if (p < log->LastProzent)
                 log->ProzentMonotonic = false;
             log->LastProzent = p;
+            log->ProzentFolge.push_back(p);
             if (log->StopAfterProgress > 0 && log->Progress == log->StopAfterProgress)
                 std::atomic_ref<uint8_t>(log->Control->Abbruch).store(1);
         }

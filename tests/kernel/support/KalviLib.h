@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kalvitest {
 
@@ -38,6 +40,8 @@ struct MessageLog {
     int Results = 0;
     int LastProzent = -1;
     bool ProzentMonotonic = true;
+    std::vector<int> ProzentFolge;                   // Prozent at each progress message
+    std::vector<std::thread::id> ProgressThreads;    // the threads progress came from, each once
     const TOptiErgebins* Result = nullptr;
     TOptiControl* Control = nullptr;   // read Prozent on progress
     int StopAfterProgress = 0;         // > 0: set Abbruch at that progress message
