@@ -87,28 +87,66 @@ struct Fillers {
         return x;
     }
 
+    // ---- the work counts: changed in place, every change noted ----
+    // cnt[nr] -= k.
+    static void Use(TPatternWork& W, TCounts& cnt, int32_t nr, int32_t k)
+    {
+        if (k == 0)
+            return;
+        W.Aenderungen.push_back({nr, cnt[nr]});
+        cnt[nr] -= k;
+    }
+    // Takes back every change made since mark.
+    static void Undo(TPatternWork& W, TCounts& cnt, size_t mark)
+    {
+        while (W.Aenderungen.size() > mark) {
+            const TZahlAenderung& a = W.Aenderungen.back();
+            cnt[a.Nr] = a.Vorher;
+            W.Aenderungen.pop_back();
+        }
+    }
+    // The counts now of the entries changed since mark, once each, by entry.
+    static void Changed(const TPatternWork& W, const TCounts& cnt, size_t mark, TZahlStaende& out)
+    {
+        out.clear();
+        for (size_t i = mark; i < W.Aenderungen.size(); ++i)
+            out.push_back({W.Aenderungen[i].Nr, cnt[W.Aenderungen[i].Nr]});
+        std::sort(out.begin(), out.end(), [](const TZahlStand& a, const TZahlStand& b) { return a.Nr < b.Nr; });
+        out.erase(std::unique(out.begin(), out.end(), [](const TZahlStand& a, const TZahlStand& b) { return a.Nr == b.Nr; }),
+                  out.end());
+    }
+    // Sets the counts of s, noted.
+    static void Apply(TPatternWork& W, TCounts& cnt, const TZahlStaende& s)
+    {
+        for (const TZahlStand& z : s)
+            if (cnt[z.Nr] != z.Zahl) {
+                W.Aenderungen.push_back({z.Nr, cnt[z.Nr]});
+                cnt[z.Nr] = z.Zahl;
+            }
+    }
+
     // k pieces side by side along Wid from the area's Pq; the area narrows.
-    static void SideBySide(TGrafikListe& l, int32_t& count, int32_t area, const TArbEintrag& e, bool turned,
-                           int32_t k, TCounts& cnt, double& weight)
+    static void SideBySide(TPatternWork& W, TGrafikListe& l, int32_t& count, int32_t area, const TArbEintrag& e,
+                           bool turned, int32_t k, TCounts& cnt, double& weight)
     {
         const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
         Room(l, count, k);
         for (int32_t j = 0; j < k; ++j)
             Append(l, count, Piece(e, turned, Ax::Pa(l[area]), Ax::Pq(l[area]) + j * across));
-        cnt[e.Nr] -= k;
+        Use(W, cnt, e.Nr, k);
         AddTo(weight, static_cast<Ext>(k) * e.Gewicht);
         Ax::Wid(l[area]) -= k * across;
         Ax::Pq(l[area]) += k * across;
     }
     // k pieces on top of each other along Len from the area's Pa; the area shortens.
-    static void Stacked(TGrafikListe& l, int32_t& count, int32_t area, const TArbEintrag& e, bool turned, int32_t k,
-                        TCounts& cnt, double& weight)
+    static void Stacked(TPatternWork& W, TGrafikListe& l, int32_t& count, int32_t area, const TArbEintrag& e,
+                        bool turned, int32_t k, TCounts& cnt, double& weight)
     {
         const int32_t along = turned ? Ax::M2(e) : Ax::M1(e);
         Room(l, count, k);
         for (int32_t j = 0; j < k; ++j)
             Append(l, count, Piece(e, turned, Ax::Pa(l[area]) + j * along, Ax::Pq(l[area])));
-        cnt[e.Nr] -= k;
+        Use(W, cnt, e.Nr, k);
         AddTo(weight, static_cast<Ext>(k) * e.Gewicht);
         Ax::Len(l[area]) -= k * along;
         Ax::Pa(l[area]) += k * along;
@@ -151,6 +189,7 @@ struct Fillers {
     static double FillBlock(TOptiThread& T, TCounts& cnt, int32_t G, int32_t& reserve, int32_t n, int32_t& count,
                             TGrafikListe& l, int32_t A, const TArbListe& kand)
     {
+        TPatternWork& W = T.Muster;
         const int32_t bf = T.Blockfaktor;
         double weight = 0.0;
         bool nothing = true;
@@ -220,7 +259,7 @@ struct Fillers {
                 for (long long u = 0; u < lz; ++u)
                     Append(l, count, Piece(P, pTurned, pa + static_cast<int32_t>(u * a),
                                            pq + static_cast<int32_t>(t * c)));
-            cnt[P.Nr] -= static_cast<int32_t>(m * lz);
+            Use(W, cnt, P.Nr, static_cast<int32_t>(m * lz));
             weight = static_cast<double>(static_cast<Ext>(m * lz) * P.Gewicht);
             bool appended = false;
             if (m > 1 || L0 > lz * a) {
@@ -251,7 +290,7 @@ struct Fillers {
                     continue;
                 const int32_t along = turned ? Ax::M2(e) : Ax::M1(e);
                 const int32_t k = std::min(Ax::Len(l[F]) / along, cnt[e.Nr]);
-                Stacked(l, count, F, e, turned, k, cnt, weight);
+                Stacked(W, l, count, F, e, turned, k, cnt, weight);
                 if (Ax::Len(l[F]) == 0) {
                     l[F].Gedreht = 1;
                     return weight;
@@ -315,7 +354,7 @@ struct Fillers {
                 for (long long u = 0; u < k; ++u)
                     Append(l, count, Piece(Q, qTurned, pa + static_cast<int32_t>(t * a),
                                            pq + static_cast<int32_t>(u * c)));
-            cnt[Q.Nr] -= static_cast<int32_t>(r * k);
+            Use(W, cnt, Q.Nr, static_cast<int32_t>(r * k));
             AddTo(weight, static_cast<Ext>(r * k) * Q.Gewicht);
             int32_t S = -1;
             if (r > 1 || k * c < Ax::Wid(l[F])) {
@@ -343,7 +382,7 @@ struct Fillers {
                         continue;
                     const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
                     const int32_t k2 = std::min(Ax::Wid(l[S]) / across, cnt[e.Nr]);
-                    SideBySide(l, count, S, e, turned, k2, cnt, weight);
+                    SideBySide(W, l, count, S, e, turned, k2, cnt, weight);
                     if (Ax::Wid(l[S]) == 0) {
                         l[S].Gedreht = 1;
                         break;
@@ -437,7 +476,7 @@ struct Fillers {
                               &W.Bits);
             for (size_t j = 0; j < lng.size(); ++j)
                 if (lng[j].Best > 0)
-                    SideBySide(l, count, rem, kand[W.LngIndex[j]], W.LngDreh[j] != 0, lng[j].Best, cnt, weight);
+                    SideBySide(W, l, count, rem, kand[W.LngIndex[j]], W.LngDreh[j] != 0, lng[j].Best, cnt, weight);
         }
         for (int32_t i = start; i < static_cast<int32_t>(kand.size()); ++i) {
             const TArbEintrag& e = kand[i];
@@ -447,7 +486,7 @@ struct Fillers {
             if (!SameLen(e, l[rem], turned))
                 continue;
             const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
-            SideBySide(l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
+            SideBySide(W, l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
             if (Ax::Wid(l[rem]) == 0) {
                 l[rem].Gedreht = 1;
                 break;
@@ -461,6 +500,7 @@ struct Fillers {
                           int32_t& reserve, double& remArea, int sel, int32_t budget, TGrafikListe& l,
                           const TArbListe& kand, bool byLength)
     {
+        TPatternWork& W = T.Muster;
         double weight = 0.0;
         remArea = 0.0;
         int32_t count = 0;
@@ -484,7 +524,7 @@ struct Fillers {
             l.resize(10);
         Ax::Len(l[0]) = Ax::M1(P);
         l[1] = Piece(P, false, Ax::Pa(l[0]), Ax::Pq(l[0]));
-        cnt[P.Nr] -= 1;
+        Use(W, cnt, P.Nr, 1);
         weight = P.Gewicht;
         l[2] = l[0];
         l[2].Art = Ax::Beside;
@@ -529,7 +569,7 @@ struct Fillers {
             if (Ax::RepeatAlways || large || P.GrossTeil == 0) {
                 const int32_t k = std::min(Ax::Wid(l[rem]) / Ax::M2(P), cnt[P.Nr]);
                 if (k > 0) {
-                    SideBySide(l, count, rem, P, false, k, cnt, weight);
+                    SideBySide(W, l, count, rem, P, false, k, cnt, weight);
                     if (Ax::Wid(l[rem]) == 0) {
                         l[rem].Gedreht = 1;
                         l.resize(static_cast<size_t>(count) + 1);
@@ -544,7 +584,7 @@ struct Fillers {
                 if (!SameLen(e, l[rem], turned))
                     continue;
                 const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
-                SideBySide(l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
+                SideBySide(W, l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
                 if (Ax::Wid(l[rem]) == 0) {
                     l[rem].Gedreht = 1;
                     break;
@@ -593,27 +633,29 @@ struct Fillers {
         return res > bestRes;
     }
 
-    static void Reset(TFillScratch& s, const TGrafikElement& R, const TCounts& cnt)
+    // A try starts from the free rectangle alone and the counts at mark.
+    static void Reset(TFillScratch& s, const TGrafikElement& R)
     {
         if (s.Liste.capacity() < 100)
             s.Liste.reserve(100);
         s.Liste.assign(1, R);
-        s.Work = cnt;
     }
-    static void Take(TFillScratch& s, Best& b, double v, double ratio, double rest, int32_t res, int32_t& reserve)
+    // The try just made becomes the best: its list and the counts it changed.
+    static void Take(TPatternWork& W, TFillScratch& s, const TCounts& cnt, size_t mark, Best& b, double v,
+                     double ratio, double rest, int32_t res, int32_t& reserve)
     {
-        s.Best = s.Work;
-        s.BestListe = s.Liste;
+        Changed(W, cnt, mark, s.Best);
+        std::swap(s.BestListe, s.Liste);
         b.Wert = v;
         b.Ratio = ratio;
         b.Rest = rest;
         reserve = res;
     }
-    static double Finish(TFillScratch& s, const Best& b, TCounts& cnt, TGrafikListe& l)
+    static double Finish(TPatternWork& W, TFillScratch& s, const Best& b, TCounts& cnt, TGrafikListe& l)
     {
         if (b.Wert > 0.0) {
-            cnt = s.Best;
-            l = s.BestListe;
+            Apply(W, cnt, s.Best);
+            std::swap(l, s.BestListe);
         }
         return b.Wert > 0.0 ? b.Wert : 0.0;
     }
@@ -623,23 +665,26 @@ struct Fillers {
     static double FillRowPair(TOptiThread& T, int32_t start, TCounts& cnt, int32_t G, int32_t& reserve,
                               TGrafikListe& l, const TArbListe& kand)
     {
-        TScratchScope s(T.Muster);
+        TPatternWork& W = T.Muster;
+        TScratchScope s(W);
+        const size_t mark = W.Aenderungen.size();
         const TGrafikElement R = l[0];
         const int32_t modus = T.Job->Modus + Ax::BudgetOffset;
         reserve = 0;
         Best b;
         for (int sel = 0; sel <= 1; ++sel) {
-            Reset(*s, R, cnt);
+            Reset(*s, R);
             int32_t res = modus;
             double rest = 0.0;
-            const double v = RowFrom(T, start, s->Work, true, G, true, res, rest, sel, modus, s->Liste, kand, false);
+            const double v = RowFrom(T, start, cnt, true, G, true, res, rest, sel, modus, s->Liste, kand, false);
             if (v > 0.0) {
                 const double ratio = Ratio(v, s->Liste[0]);
                 if (BetterRow(v, ratio, rest, res, b, reserve))
-                    Take(*s, b, v, ratio, rest, res, reserve);
+                    Take(W, *s, cnt, mark, b, v, ratio, rest, res, reserve);
             }
+            Undo(W, cnt, mark);
         }
-        return Finish(*s, b, cnt, l);
+        return Finish(W, *s, b, cnt, l);
     }
 
     // FillRowBest: selectors 0 to 3, each plain and (alternative start) by
@@ -649,11 +694,12 @@ struct Fillers {
         return a.Art == b.Art && a.Index == b.Index && a.Lange == b.Lange && a.Breite == b.Breite && a.X == b.X &&
                a.Y == b.Y && a.Gedreht == b.Gedreht && std::memcmp(&a.Wert, &b.Wert, sizeof(double)) == 0;
     }
-    static uint64_t HashCounts(const TCounts& c)
+    static uint64_t HashCounts(const TZahlStaende& c)
     {
         uint64_t h = 1469598103934665603ull;
-        for (int32_t v : c)
-            h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+        for (const TZahlStand& z : c)
+            h = (((h ^ static_cast<uint32_t>(z.Nr)) * 1099511628211ull) ^ static_cast<uint32_t>(z.Zahl)) *
+                1099511628211ull;
         return h;
     }
 
@@ -663,14 +709,16 @@ struct Fillers {
         TPatternWork& W = T.Muster;
         if constexpr (std::is_same_v<Ax, RowAxis>) {
             if (W.MemoAktiv) {
-                const uint64_t h = HashCounts(cnt);
+                // The counts as they differ from the search's open counts.
+                Changed(W, cnt, 0, W.MemoStand);
+                const uint64_t h = HashCounts(W.MemoStand);
                 for (size_t i = 0; i < W.MemoUsed; ++i) {
                     const TPatternWork::TRowMemo& m = W.Memo[i];
                     if (m.Gultig && m.Hash == h && m.Kand == &kand && m.Start == start && m.Gruppe == G && m.GrossTeil == large &&
-                        m.AltStart == alt && SameElement(m.R, l[0]) && m.In == cnt) {
+                        m.AltStart == alt && SameElement(m.R, l[0]) && m.In == W.MemoStand) {
                         reserve = m.Tiefe;
                         if (m.Wert > 0.0) {
-                            cnt = m.Out;
+                            Apply(W, cnt, m.Out);
                             l = m.Row;
                         }
                         return m.Wert;
@@ -683,8 +731,9 @@ struct Fillers {
                 const size_t slot = W.MemoNext;
                 W.MemoNext = (W.MemoNext + 1) % slots;
                 W.Memo[slot].Gultig = false;   // not valid while it is being made
-                W.Memo[slot].In = cnt;
+                W.Memo[slot].In.swap(W.MemoStand);
                 const TGrafikElement R = l[0];
+                const size_t mark = W.Aenderungen.size();
                 const double v = FillRowBestComputed(T, start, cnt, large, G, alt, reserve, l, kand);
                 TPatternWork::TRowMemo& m = W.Memo[slot];
                 W.MemoUsed = std::min(W.MemoUsed + 1, slots);
@@ -699,7 +748,7 @@ struct Fillers {
                 m.Wert = v;
                 m.Tiefe = reserve;
                 if (v > 0.0) {
-                    m.Out = cnt;
+                    Changed(W, cnt, mark, m.Out);
                     m.Row = l;
                 }
                 return v;
@@ -711,47 +760,52 @@ struct Fillers {
     static double FillRowBestComputed(TOptiThread& T, int32_t start, TCounts& cnt, bool large, int32_t G, bool alt,
                                       int32_t& reserve, TGrafikListe& l, const TArbListe& kand)
     {
-        TScratchScope s(T.Muster);
+        TPatternWork& W = T.Muster;
+        TScratchScope s(W);
+        const size_t mark = W.Aenderungen.size();
         const TGrafikElement R = l[0];
         const int32_t modus = T.Job->Modus + Ax::BudgetOffset;
         reserve = 0;
         Best b;
         auto attempt = [&](int sel, bool byLength) {
-            Reset(*s, R, cnt);
+            Reset(*s, R);
             int32_t res = modus;
             double rest = 0.0;
-            const double v = RowFrom(T, start, s->Work, Ax::RepeatAlways ? true : large, G, false, res, rest, sel,
-                                     modus, s->Liste, kand, byLength);
+            const double v = RowFrom(T, start, cnt, Ax::RepeatAlways ? true : large, G, false, res, rest, sel, modus,
+                                     s->Liste, kand, byLength);
             if (v > 0.0) {
                 const double ratio = Ratio(v, s->Liste[0]);
                 if (BetterRow(v, ratio, rest, res, b, reserve))
-                    Take(*s, b, v, ratio, rest, res, reserve);
+                    Take(W, *s, cnt, mark, b, v, ratio, rest, res, reserve);
             }
+            Undo(W, cnt, mark);
         };
         for (int sel = 0; sel <= 3; ++sel) {
             attempt(sel, false);
             if (alt)
                 attempt(sel, true);
         }
-        return Finish(*s, b, cnt, l);
+        return Finish(W, *s, b, cnt, l);
     }
 
     // FillRowBestOfSix: the best row started from each of six thread lists.
     static double FillRowBestOfSix(TOptiThread& T, TCounts& cnt, int32_t G, bool alt, int32_t& reserve,
                                    TGrafikListe& l)
     {
-        TScratchScope s(T.Muster);
+        TPatternWork& W = T.Muster;
+        TScratchScope s(W);
+        const size_t mark = W.Aenderungen.size();
         TGrafikElement R = l[0];
         reserve = 0;
         Best b;
         const TArbListe* lists[6] = {&T.KandG, &T.KandDG, &T.Kand1S, &T.KandD1S, &T.Kand2S, &T.KandD2S};
         for (const TArbListe* lp : lists) {
             const TArbListe& kand = *lp;
-            Reset(*s, R, cnt);
+            Reset(*s, R);
             int32_t pos = -1;
             for (int32_t i = 0; i < static_cast<int32_t>(kand.size()); ++i) {
                 const TArbEintrag& e = kand[i];
-                if (s->Work[e.Nr] > 0 && e.Gruppe <= G && Ax::M1(e) <= Ax::Len(R)) {
+                if (cnt[e.Nr] > 0 && e.Gruppe <= G && Ax::M1(e) <= Ax::Len(R)) {
                     pos = i;
                     break;
                 }
@@ -759,14 +813,15 @@ struct Fillers {
             if (pos < 0)
                 continue;
             int32_t res = 0;
-            const double v = FillRowBest(T, pos, s->Work, true, G, alt, res, s->Liste, kand);
+            const double v = FillRowBest(T, pos, cnt, true, G, alt, res, s->Liste, kand);
             if (v > 0.0) {
                 const double ratio = Ratio(v, s->Liste[0]);
                 if (BetterByValue(v, ratio, res, b, reserve))
-                    Take(*s, b, v, ratio, 0.0, res, reserve);
+                    Take(W, *s, cnt, mark, b, v, ratio, 0.0, res, reserve);
             }
+            Undo(W, cnt, mark);
         }
-        return Finish(*s, b, cnt, l);
+        return Finish(W, *s, b, cnt, l);
     }
 };
 

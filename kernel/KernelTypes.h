@@ -35,11 +35,13 @@ struct TArbEintrag {
     int32_t Nr = 0;        // index into ArbTeile (ArbFullteile) and the count arrays
     int32_t Mass1 = 0;     // first size, kerf included; 0 marks an entry removed by merging
     int32_t Mass2 = 0;     // second size, kerf included
-    uint8_t Drehbar = 0;   // may be turned
     int32_t Gruppe = 0;
     double Gewicht = 0.0;
+    uint8_t Drehbar = 0;   // may be turned
     uint8_t GrossTeil = 0; // written per rectangle by PartWeight
 };
+// The lists hold one entry per part many times over: kept small.
+static_assert(sizeof(TArbEintrag) == 32);
 using TArbListe = std::vector<TArbEintrag>;
 
 // The 8-character option string ("0"/"1"); position k (1-based) switches

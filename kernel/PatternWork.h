@@ -28,10 +28,22 @@ struct TLngOptiEintrag {
 };
 using TLngOptiListeArray = std::vector<TLngOptiEintrag>;
 
-// A filler's private copies: a try list and count arrays.
+// A change the fillers made to the work counts: the entry and its count before.
+struct TZahlAenderung {
+    int32_t Nr = 0, Vorher = 0;
+};
+// An entry's count at some moment.
+struct TZahlStand {
+    int32_t Nr = 0, Zahl = 0;
+    bool operator==(const TZahlStand&) const = default;
+};
+using TZahlStaende = std::vector<TZahlStand>;
+
+// A filler's private lists: the try and the best try, and the counts the
+// best try left in the entries it changed.
 struct TFillScratch {
     TGrafikListe Liste, BestListe;
-    TCounts Work, Best;
+    TZahlStaende Best;
 };
 
 // Arguments the strip builders hand a row or column filler (the comparing
@@ -72,6 +84,13 @@ struct TPatternWork {
         return *Slots[Tiefe++];
     }
     void Release() { --Tiefe; }
+
+    // Every change the fillers make to the work counts, in order: a try is
+    // taken back by undoing its changes, and only the entries it changed
+    // are kept for the best try, so no try copies the whole count array.
+    // The strip builders start it empty.
+    std::vector<TZahlAenderung> Aenderungen;
+    TZahlStaende MemoStand;
 
     // Strip builders (never nested).
     TCounts BuilderWork;              // the builder's work counts
@@ -123,7 +142,10 @@ struct TPatternWork {
     // the same start entry of the same list with the same counts in the same
     // free rectangle gives the same row, so it is taken from here. Only
     // while MemoAktiv (set by the generator around its search, when the
-    // thread's candidate lists do not change).
+    // thread's candidate lists do not change). Every strip builder of the
+    // search starts from the search's open counts, so the counts are known
+    // by the entries changed since the builder started (In) and a row by the
+    // counts it changed (Out).
     struct TRowMemo {
         const TArbListe* Kand = nullptr;
         int32_t Start = 0, Gruppe = 0;
@@ -131,7 +153,7 @@ struct TPatternWork {
         TGrafikElement R{};
         uint64_t Hash = 0;
         bool Gultig = false;
-        TCounts In, Out;
+        TZahlStaende In, Out;
         double Wert = 0.0;
         int32_t Tiefe = 0;
         TGrafikListe Row;

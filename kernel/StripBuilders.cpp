@@ -73,6 +73,7 @@ struct Builder {
     {
         reserve = 0;
         work = open;
+        W.Aenderungen.clear();
         W.Streifen.clear();
         W.StreifenStart.clear();
         ResetFree();

@@ -254,7 +254,8 @@ PlainLists BuildPlain(const kalvi::TOptiThread& T)
     r.OffenMehr.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         TOptiTeil& t = teile[i];
-        a1[i] = {t.Zahlindex, t.Breite, t.Lange, t.Drehbar, t.Gruppe, t.Gewicht, 0};
+        a1[i] = {.Nr = t.Zahlindex, .Mass1 = t.Breite, .Mass2 = t.Lange, .Gruppe = t.Gruppe, .Gewicht = t.Gewicht,
+                 .Drehbar = t.Drehbar};
         t.Mindermenge = std::min(t.Mindermenge, t.Stuckzahl);
         r.Offen[i] = t.Stuckzahl - t.Mindermenge;
         r.OffenMinder[i] = t.Mindermenge;
