@@ -209,11 +209,22 @@ void CheckJobLengths(const TOptiDat& j)
         CheckLength(v);
 }
 
+// Every entry stands in each list of each strategy run at once, so the
+// lists' memory grows with the entries: a job beyond what the kernel plans
+// in bounded memory is refused before any list is made.
+void CheckEntries(const TOptiDat& j)
+{
+    const int64_t n = static_cast<int64_t>(std::max(j.Teile.Count, 0)) + std::max(j.Fullteile.Count, 0);
+    if (n > KALVI_MAX_ENTRIES)
+        throw KernelFault("more entries than a run plans in bounded memory");
+}
+
 } // namespace
 
 void TOptiThread::NormaliseJob()
 {
     TOptiDat& j = *Job;
+    CheckEntries(j);
     CheckJobLengths(j);
     CheckParts(j.Teile);
     CheckParts(j.Fullteile);

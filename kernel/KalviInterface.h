@@ -150,11 +150,26 @@ struct TOptiErgebins {
     uint8_t Version[25];        // 4: length byte, then up to 24 characters (no terminating zero)
     uint8_t Pad29[3];
     int32_t Status;             // 32: -1 no usable result, 0 stopped after a complete solution, 1 finished
-    int32_t Code;               // 36: 0 ok, -1 internal error, -2 no stock left, -3 parts fit no board left, -4 stopped
+    int32_t Code;               // 36: a KALVI_ outcome code
     int32_t Reserved40;         // 40: 0
     uint8_t Pad44[4];
     TGrafikListeDArray Plane;   // 48: the cutting plans of the best solution
 };
+
+// Outcome codes (TOptiErgebins::Code).
+enum : int32_t {
+    KALVI_OK = 0,
+    KALVI_ERROR = -1,      // internal error, or a job the kernel does not take
+    KALVI_NO_STOCK = -2,   // parts left open and no stock left
+    KALVI_NO_FIT = -3,     // parts left open that fit on no board still in stock
+    KALVI_STOPPED = -4,    // stopped by the caller
+};
+
+// The most entries (parts and filler parts together) one job may hold. Each
+// entry stands in every list of every strategy run at once, so a run's
+// memory grows with them; larger jobs are refused with KALVI_ERROR before
+// anything is planned.
+enum : int32_t { KALVI_MAX_ENTRIES = 20000 };
 
 // Messages to the caller.
 enum : uint32_t { WM_OPTI = 1024 };

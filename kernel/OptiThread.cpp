@@ -117,7 +117,7 @@ void TOptiThread::ResetResult()
     Erg.Version[0] = static_cast<uint8_t>(KalviVersion.size());
     std::memcpy(Erg.Version + 1, KalviVersion.data(), KalviVersion.size());
     Erg.Status = -1;
-    Erg.Code = 0;
+    Erg.Code = KALVI_OK;
     Erg.Reserved40 = 0;
     PlaneSpeicher.clear();
     PlaneKopf.clear();
@@ -163,27 +163,27 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
         if (lauf == TLauf::Weiter) {
             // End of the job: the best run decides the outcome.
             Erg.Status = 1;
-            Erg.Code = 0;
+            Erg.Code = KALVI_OK;
             const int32_t zustand = (BestZustand > 0) ? BestZustand : (BestZustand < 0 ? LetzterZustand : 0);
             if (zustand > 0) {
-                Erg.Code = (zustand == 1) ? -2 : -3;
+                Erg.Code = (zustand == 1) ? KALVI_NO_STOCK : KALVI_NO_FIT;
                 Erg.Status = -1;
             }
         }
     } catch (const TStopp&) {
         // The caller's stop, seen inside a long step: as after a plan.
-        Erg.Code = -4;
+        Erg.Code = KALVI_STOPPED;
         Erg.Status = (BestZustand == 0) ? 0 : -1;
     } catch (...) {
         Erg.Status = -1;
-        Erg.Code = -1;
+        Erg.Code = KALVI_ERROR;
     }
 
     try {
         WriteBack();
     } catch (...) {
         Erg.Status = -1;
-        Erg.Code = -1;
+        Erg.Code = KALVI_ERROR;
     }
     Kandidat.clear();
 

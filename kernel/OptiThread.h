@@ -69,6 +69,11 @@ struct TPartListStore {
 // capped by the environment variable KALVI_THREADS (1 runs them one after
 // the other on the kernel's own thread).
 int32_t StrategyWorkers();
+// Each worker holds every list of a run, some 2 KB an entry: a job of
+// Entries entries gets at most so many workers that all of them together
+// hold no more than WorkerEntries entries, and never more than its runs.
+inline constexpr int64_t WorkerEntries = 200000;
+int32_t WorkersFor(int32_t Workers, int32_t Runs, int64_t Entries);
 
 // A snapshot of the run (SaveRunState / RestoreRunState).
 struct TRunSnapshot {

@@ -30,6 +30,12 @@ int32_t StrategyWorkers()
     return n;
 }
 
+int32_t WorkersFor(int32_t Workers, int32_t Runs, int64_t Entries)
+{
+    const int64_t bound = std::max<int64_t>(1, WorkerEntries / std::max<int64_t>(Entries, 1));
+    return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>({Workers, Runs, bound})));
+}
+
 TLauf PlanRecorded(TParallelRuns& G, int32_t r, int32_t Prozent)
 {
     if (r > G.Grenze.load(std::memory_order_acquire))
@@ -67,7 +73,7 @@ void Work(TOptiThread& C, TParallelRuns& G, int32_t runs, int32_t richtung)
         try {
             if (C.RunBoardMode(s, d, r) == TLauf::Stopp) {
                 res.Gestoppt = true;
-                abbruch = C.Erg.Code == -4;
+                abbruch = C.Erg.Code == KALVI_STOPPED;
             } else {
                 res.Zustand = C.RunState();
                 res.PlanAnzahl = C.PlanAnzahl;
@@ -199,7 +205,7 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
     if (fehler)
         throw KernelFault("fault in a strategy run");
     if (stopp) {
-        Erg.Code = -4;
+        Erg.Code = KALVI_STOPPED;
         if (BestZustand == 0)
             Erg.Status = 0;
         return TLauf::Stopp;

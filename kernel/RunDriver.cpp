@@ -96,7 +96,8 @@ TLauf TOptiThread::RunStrategies()
     // Strategies 1..Strategien, each once, or with Richtung 2 three times
     // with directions 0, 1 and 2; r counts the runs for the progress.
     const int32_t runs = Job->Strategien * ((Job->Richtung == 2) ? 3 : 1);
-    const int32_t workers = std::min(Threads > 0 ? Threads : StrategyWorkers(), runs);
+    const int32_t workers = WorkersFor(Threads > 0 ? Threads : StrategyWorkers(), runs,
+                                       static_cast<int64_t>(Job->Teile.Count) + Job->Fullteile.Count);
     if (workers > 1 && typeid(*Steps) == typeid(KernelPlanSteps))
         return RunStrategiesParallel(workers);
     int32_t r = 0;
@@ -273,7 +274,7 @@ TLauf TOptiThread::RecordPlan(TGrafikListe& Plan, int32_t PlattenIndex, uint8_t 
 
     std::atomic_ref<uint8_t> abbruch(Control->Abbruch);
     if (abbruch.load(std::memory_order_acquire)) {
-        Erg.Code = -4;
+        Erg.Code = KALVI_STOPPED;
         if (BestZustand == 0)
             Erg.Status = 0;
         return TLauf::Stopp;

@@ -350,6 +350,15 @@ void TRunController::RunNextMaterial()
             continue;
         }
 
+        // A job beyond what the kernel plans in bounded memory would only be
+        // refused by it as an internal error: say what is wrong instead.
+        if (OptiJob.Teile.size() + OptiJob.Fullteile.size() > static_cast<std::size_t>(KALVI_MAX_ENTRIES)) {
+            SetMessage("ERROR", "OptiZuGross", true);
+            FreeRunData();
+            EndOptiRun(false);
+            return;
+        }
+
         const NcContext ctx = MakeContext();
         const std::string orderFile = MaterialOrderFileName();
         const std::string orderName = doc_.Ord.Name.str();
@@ -414,21 +423,21 @@ void TRunController::OnOptiFinished(const TOptiErgebins* Result)
         return;
     }
 
-    int code = Result ? Result->Code : -1;
+    int code = Result ? Result->Code : KALVI_ERROR;
     if (Result && Result->Status == 0)
-        code = -2;
+        code = KALVI_NO_STOCK;
     const char* key = "UnbekRueckmeld";
     switch (code) {
-    case -1:
+    case KALVI_ERROR:
         key = "OptiErr";
         break;
-    case -2:
+    case KALVI_NO_STOCK:
         key = "OptiLessMat";
         break;
-    case -3:
+    case KALVI_NO_FIT:
         key = "OptiMat";
         break;
-    case -4:
+    case KALVI_STOPPED:
         key = "OptiCancel";
         break;
     default:

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the window and file tests with AddressSanitizer and UBSan into
-# build-asan/ and runs them through CTest. Any sanitizer report fails the
-# run: both sanitizers stop the test at their first finding.
+# Builds the window, file and kernel tests with AddressSanitizer and UBSan
+# into build-asan/ and runs them through CTest. Any sanitizer report fails
+# the run: both sanitizers stop the test at their first finding.
 #
-#   ./scripts/test-sanitizers.sh            all window and file test folders
+#   ./scripts/test-sanitizers.sh            all window, file and kernel test folders
 #   ./scripts/test-sanitizers.sh e2e app    only the folders named
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-FOLDERS=(app controls e2e export filedlg import infoprint konfig materials matdat matform
+FOLDERS=(app controls e2e export filedlg import infoprint kernel konfig materials matdat matform
          ordercmd orderfiles orderresults orderwin platform print print2 sammel)
 if [ $# -gt 0 ]; then
   FOLDERS=("$@")

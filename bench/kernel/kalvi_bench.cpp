@@ -298,6 +298,27 @@ void CancelLatency(const std::string& lib, int parts, const std::vector<int>& de
     }
 }
 
+// Memory and time against the number of part kinds: a generated job of n
+// kinds per entry of Kinds, each in a child process, stopped after Timeout
+// seconds when it has not finished. Threads as for the job runs.
+void KindsScaling(const std::string& lib, const std::vector<int>& kinds, int strategies, int timeout, int threads)
+{
+    std::printf("%-8s %8s %8s %6s %5s %6s %9s %9s %8s %9s\n", "kinds", "pieces", "entries", "status", "code", "plans",
+                "wall_s", "cpu_s", "peak_MB", "KB/kind");
+    for (int n : kinds) {
+        BenchJob b = Generated(n, strategies);
+        const Outcome o = InChild(lib, b, timeout, false, threads);
+        if (!o.ok) {
+            std::printf("%-8d failed\n", n);
+            continue;
+        }
+        std::printf("%-8d %8lld %8zu %6d %5d %6d %9.3f %9.3f %8.1f %9.2f%s\n", n, b.pieces, b.job.Teile.size(),
+                    o.status, o.code, o.plans, o.wallMs / 1000.0, o.cpuS, o.peakMb, o.peakMb * 1024.0 / n,
+                    o.code == -4 ? "  (stopped at the time limit)" : "");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -307,6 +328,7 @@ int main(int argc, char** argv)
     fs::path data = fs::path(VELTO_SOURCE_DIR) / ".." / "shared" / "bench-data" / "roadef2018";
     std::string only;
     int strategies = 8, timeout = 600, threads = 0, prep = 0, cancel = 0;
+    std::vector<int> kinds;
     bool check = false, parallelOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -328,19 +350,29 @@ int main(int argc, char** argv)
             prep = std::atoi(argv[++i]);
         else if (a == "--cancel" && i + 1 < argc)
             cancel = std::atoi(argv[++i]);
-        else if (a == "--parallel-only")
+        else if (a == "--kinds" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            std::string n;
+            while (std::getline(list, n, ','))
+                kinds.push_back(std::atoi(n.c_str()));
+        } else if (a == "--parallel-only")
             parallelOnly = true;
         else if (a == "--check")
             check = true;
         else {
             std::fprintf(stderr, "usage: kalvi_bench [--lib PATH] [--ref-lib PATH] [--data DIR] [--only NAME] "
                                  "[--strategies N] [--threads N] [--timeout S] [--check] [--parallel-only]\n"
-                                 "       kalvi_bench --prep PARTS | --cancel PARTS [--lib PATH]\n");
+                                 "       kalvi_bench --prep PARTS | --cancel PARTS [--lib PATH]\n"
+                                 "       kalvi_bench --kinds N[,N...] [--lib PATH] [--threads N] [--timeout S]\n");
             return 1;
         }
     }
     if (prep > 0) {
         Preparation(prep);
+        return 0;
+    }
+    if (!kinds.empty()) {
+        KindsScaling(lib, kinds, strategies, timeout, threads);
         return 0;
     }
     if (cancel > 0) {

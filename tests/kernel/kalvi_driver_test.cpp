@@ -354,6 +354,13 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         {"counts that sum beyond Int32",
          [](TestJob& j) { j.Teile[0].Stuckzahl = j.Teile[1].Stuckzahl = INT32_MAX; }},
         {"stock near the Int32 limit", [](TestJob& j) { j.Platten[0].Bestand = INT32_MAX; }},
+        // More entries than a run plans in bounded memory: refused before
+        // any list is made, so at once however large the job.
+        {"one entry beyond the limit",
+         [](TestJob& j) {
+             while (j.Teile.size() + j.Fullteile.size() <= static_cast<size_t>(KALVI_MAX_ENTRIES))
+                 j.AddPart(300 + static_cast<int32_t>(j.Teile.size()), 200, 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,6 +378,19 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         EXPECT_EQ(r.Plane.Count, 0);
         EXPECT_EQ(k.Log.Results, 1);
         EXPECT_EQ(job.Teile[0].Lange, before.Teile[0].Lange);   // rejected before anything changed
+        EXPECT_TRUE(k.T->TeileA1.empty());
+    }
+
+    // The most entries taken pass the intake.
+    {
+        Kernel kn;
+        TestJob most;
+        most.AddBoard(2000, 1000);
+        most.AddFiller(100, 100, 2);
+        while (most.Teile.size() + most.Fullteile.size() < static_cast<size_t>(KALVI_MAX_ENTRIES))
+            most.AddPart(300 + static_cast<int32_t>(most.Teile.size()), 200, 1);
+        kn.T->Job = most.Bind();
+        EXPECT_NO_THROW(kn.T->NormaliseJob());
     }
 
     // The largest lengths and counts that are taken: planned as usual.

@@ -62,6 +62,14 @@ std::string WithoutDuration(const TOptiErgebins& r)
     return s.erase(a, b - a);
 }
 
+// Whether two copies of a job's records hold the same bytes (an empty list
+// has no data to compare).
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 } // namespace
 
 // One rotatable part 1000 x 500 mm (kerf 4.4 mm) on one 2800 x 2070 mm board.
@@ -477,8 +485,8 @@ TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
         const TOptiErgebins& rb = par.Run(b);
         EXPECT_EQ(WithoutDuration(ra), WithoutDuration(rb));
         EXPECT_EQ(Faults(b, rb), "");
-        EXPECT_TRUE(std::memcmp(a.Teile.data(), b.Teile.data(), a.Teile.size() * sizeof(TOptiTeil)) == 0);
-        EXPECT_TRUE(std::memcmp(a.Fullteile.data(), b.Fullteile.data(), a.Fullteile.size() * sizeof(TOptiTeil)) == 0);
+        EXPECT_TRUE(SameBytes(a.Teile, b.Teile));
+        EXPECT_TRUE(SameBytes(a.Fullteile, b.Fullteile));
         EXPECT_EQ(par.Log.Results, 1);
     }
 }
@@ -502,6 +510,24 @@ TEST(KalviPlanning, ParallelRunsSendTheSequentialProgress)
         EXPECT_EQ(par.Log.ProgressThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
         EXPECT_TRUE(par.Log.ProzentMonotonic);
     }
+}
+
+// The workers of a job: no more than the cores and the runs, and no more
+// than keep the entries of all their lists within a bound.
+TEST(KalviPlanning, WorkersAreBoundedByCoresRunsAndEntries)
+{
+    const int32_t atLimit = static_cast<int32_t>(kalvi::WorkerEntries / KALVI_MAX_ENTRIES);
+    struct Case {
+        int32_t cores, runs;
+        int64_t entries;
+        int32_t workers;
+    } const cases[] = {
+        {8, 8, 1000, 8}, {8, 3, 1000, 3}, {64, 216, 1000, 64}, {1, 8, 10, 1}, {8, 8, 0, 8},
+        {64, 216, KALVI_MAX_ENTRIES, atLimit}, {64, 216, kalvi::WorkerEntries + 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kalvi::WorkersFor(c.cores, c.runs, c.entries), c.workers) << c.cores << " " << c.entries;
+    EXPECT_GE(atLimit, 8);
 }
 
 // A stop during parallel runs: the runs already taken in order count, the

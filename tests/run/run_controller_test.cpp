@@ -9,6 +9,7 @@
 #include "nc/PartsListTest.h"
 #include "order/OrderMaterials.h"
 #include "order/ResultReader.h"
+#include "platform/IniStore.h"
 #include "tests/kernel/support/PlanCheck.h"
 
 #include <QSignalSpy>
@@ -248,6 +249,47 @@ TEST(RunController, FailuresEndTheRunWithTheirMessageAndLeaveTheRightFiles)
         EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, strip);
         EXPECT_TRUE(log.done.empty());
         EXPECT_TRUE(f.doc.Ord.Buchungen.empty());
+    }
+}
+
+// A material with more rows than the kernel plans in bounded memory: the
+// run ends with a message of its own before any file of that material is
+// written or the kernel is asked; both shipped texts name the limit.
+TEST(RunController, MaterialBeyondTheKernelsEntryLimitEndsTheRunWithItsOwnMessage)
+{
+    FakeResult mode("plan");
+    ProgramFolder f;
+    ASSERT_TRUE(f.open());
+    std::vector<std::unique_ptr<TSTKL>>& rows = f.doc.Ord.Elemente;
+    const auto first = std::find_if(rows.begin(), rows.end(), [](const auto& e) { return e->Plakb.str() == "Eiche 19"; });
+    ASSERT_NE(first, rows.end());
+    const TSTKL model = **first;
+    int32_t nr = 0, eiche = 0;
+    for (const auto& e : rows) {
+        nr = std::max(nr, e->Nr);
+        eiche += e->Plakb.str() == "Eiche 19";
+    }
+    for (; eiche <= KALVI_MAX_ENTRIES; ++eiche) {
+        rows.push_back(std::make_unique<TSTKL>(model));
+        rows.back()->Nr = ++nr;
+    }
+
+    TRunController run(f.doc);
+    f.setup(run);
+    run.SetKernelFolder(fakeKernel());
+    RunLog log;
+    log.attach(run);
+    runToEnd(run, {"Eiche 19"});
+    EXPECT_FALSE(log.success);
+    EXPECT_EQ(log.key, "OptiZuGross");
+    EXPECT_EQ(log.results, 0);
+    EXPECT_TRUE(f.ncFiles().empty());
+
+    for (const char* file : {"Deutsch.txt", "English.txt"}) {
+        const IniStore texts = IniStore::load(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/" + file, 1252);
+        const std::optional<std::string> text = texts.value("ERROR", "OptiZuGross");
+        ASSERT_TRUE(text) << file;
+        EXPECT_NE(text->find(std::to_string(KALVI_MAX_ENTRIES)), std::string::npos) << file;
     }
 }
 
