@@ -219,10 +219,8 @@ struct Fillers {
         bool pTurned = false;
         for (int32_t i = 0; i < nk; ++i) {
             const TArbEintrag& e = kand[i];
-            if (cnt[e.Nr] < 1)
-                continue;
             bool t;
-            if (!fits(e, L0, W0, t))
+            if (!fits(e, L0, W0, t) || cnt[e.Nr] < 1)
                 continue;
             nothing = false;
             if (e.Gruppe > G)
@@ -279,14 +277,14 @@ struct Fillers {
             // Column completion: parts exactly as wide as the area above the grid.
             for (int32_t i = 0; i < nk; ++i) {
                 const TArbEintrag& e = kand[i];
-                if (cnt[e.Nr] <= 0 || e.Gruppe > G)
-                    continue;
                 bool turned;
                 if (Ax::M2(e) == Ax::Wid(l[F]) && Ax::M1(e) <= Ax::Len(l[F]))
                     turned = false;
                 else if (e.Drehbar == 1 && Ax::M1(e) == Ax::Wid(l[F]) && Ax::M2(e) <= Ax::Len(l[F]))
                     turned = true;
                 else
+                    continue;
+                if (cnt[e.Nr] <= 0 || e.Gruppe > G)
                     continue;
                 const int32_t along = turned ? Ax::M2(e) : Ax::M1(e);
                 const int32_t k = std::min(Ax::Len(l[F]) / along, cnt[e.Nr]);
@@ -311,10 +309,8 @@ struct Fillers {
             for (v = G; v <= T.MaxGruppe && q < 0; ++v) {
                 for (int32_t i = 0; i < nk; ++i) {
                     const TArbEintrag& e = kand[i];
-                    if (cnt[e.Nr] < 1)
-                        continue;
                     bool t;
-                    if (!fits(e, Ax::Len(l[F]), Ax::Wid(l[F]), t))
+                    if (!fits(e, Ax::Len(l[F]), Ax::Wid(l[F]), t) || cnt[e.Nr] < 1)
                         continue;
                     nothing = false;
                     if (e.Gruppe > v)
@@ -371,14 +367,14 @@ struct Fillers {
                 // Row completion: parts exactly as long as the area beside the grid.
                 for (int32_t i = 0; i < nk; ++i) {
                     const TArbEintrag& e = kand[i];
-                    if (cnt[e.Nr] <= 0 || e.Gruppe > v)
-                        continue;
                     bool turned;
                     if (Ax::M2(e) <= Ax::Wid(l[S]) && Ax::M1(e) == Ax::Len(l[S]))
                         turned = false;
                     else if (e.Drehbar == 1 && Ax::M2(e) == Ax::Len(l[S]) && Ax::M1(e) <= Ax::Wid(l[S]))
                         turned = true;
                     else
+                        continue;
+                    if (cnt[e.Nr] <= 0 || e.Gruppe > v)
                         continue;
                     const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
                     const int32_t k2 = std::min(Ax::Wid(l[S]) / across, cnt[e.Nr]);
@@ -449,10 +445,8 @@ struct Fillers {
         W.LngDreh.clear();
         for (int32_t i = start; i < static_cast<int32_t>(kand.size()); ++i) {
             const TArbEintrag& e = kand[i];
-            if (cnt[e.Nr] <= 0 || e.Gruppe > G)
-                continue;
             bool turned;
-            if (!SameLen(e, l[rem], turned))
+            if (!SameLen(e, l[rem], turned) || cnt[e.Nr] <= 0 || e.Gruppe > G)
                 continue;
             TLngOptiEintrag c;
             c.Nr = e.Nr;
@@ -480,10 +474,8 @@ struct Fillers {
         }
         for (int32_t i = start; i < static_cast<int32_t>(kand.size()); ++i) {
             const TArbEintrag& e = kand[i];
-            if (cnt[e.Nr] <= 0 || e.Gruppe > G)
-                continue;
             bool turned;
-            if (!SameLen(e, l[rem], turned))
+            if (!SameLen(e, l[rem], turned) || cnt[e.Nr] <= 0 || e.Gruppe > G)
                 continue;
             const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
             SideBySide(W, l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
@@ -508,7 +500,7 @@ struct Fillers {
         int32_t p = -1;
         for (int32_t i = start; i < static_cast<int32_t>(kand.size()); ++i) {
             const TArbEintrag& e = kand[i];
-            if (cnt[e.Nr] >= 1 && e.Gruppe <= G && Ax::M2(e) <= Ax::Wid(R) && Ax::M1(e) <= Ax::Len(R)) {
+            if (Ax::M2(e) <= Ax::Wid(R) && Ax::M1(e) <= Ax::Len(R) && cnt[e.Nr] >= 1 && e.Gruppe <= G) {
                 p = i;
                 break;
             }
@@ -578,10 +570,8 @@ struct Fillers {
                 }
             }
             for (const TArbEintrag& e : kand) {
-                if (cnt[e.Nr] <= 0 || e.Gruppe > G)
-                    continue;
                 bool turned;
-                if (!SameLen(e, l[rem], turned))
+                if (!SameLen(e, l[rem], turned) || cnt[e.Nr] <= 0 || e.Gruppe > G)
                     continue;
                 const int32_t across = turned ? Ax::M1(e) : Ax::M2(e);
                 SideBySide(W, l, count, rem, e, turned, std::min(Ax::Wid(l[rem]) / across, cnt[e.Nr]), cnt, weight);
