@@ -383,6 +383,12 @@ int main(int argc, char** argv)
     std::vector<BenchJob> jobs;
     for (int n : {20, 200, 1000})
         jobs.push_back(Generated(n, strategies));
+    // Any other generated size on request (gen5000: the large job).
+    if (only.size() > 3 && only.rfind("gen", 0) == 0 && only.find_first_not_of("0123456789", 3) == std::string::npos) {
+        const int n = std::atoi(only.c_str() + 3);
+        if (n > 0 && n != 20 && n != 200 && n != 1000)
+            jobs.push_back(Generated(n, strategies));
+    }
     std::vector<fs::path> items;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(data, ec))
@@ -400,9 +406,9 @@ int main(int argc, char** argv)
     // The sequential run (the reference library, or this one with one
     // worker) and the parallel run of every job, their times and whether
     // both gave the same bytes.
-    std::printf("%-8s %6s %6s %5s %6s %6s %7s %9s %9s %9s %9s %6s %5s %8s%s\n", "job", "pieces", "status", "code",
-                "boards", "lbound", "yield", "seq_s", "par_s", "ratio", "par_cpu_s", "same", "", "peak_MB",
-                check ? " faults" : "");
+    std::printf("%-8s %6s %6s %5s %6s %6s %7s %9s %9s %9s %9s %9s %6s %5s %8s%s\n", "job", "pieces", "status",
+                "code", "boards", "lbound", "yield", "seq_s", "par_s", "ratio", "seq_cpu_s", "par_cpu_s", "same", "",
+                "peak_MB", check ? " faults" : "");
     long long sumBoards = 0, sumLower = 0;
     bool allSame = true;
     for (BenchJob& b : jobs) {
@@ -422,9 +428,9 @@ int main(int argc, char** argv)
         allSame = allSame && same;
         sumBoards += par.boards;
         sumLower += lower;
-        std::printf("%-8s %6lld %6d %5d %6lld %6lld %7.4f %9.3f %9.3f %9.2f %9.3f %6s %5s %8.1f", b.name.c_str(),
-                    b.pieces, par.status, par.code, par.boards, lower, yield, seq.wallMs / 1000.0,
-                    par.wallMs / 1000.0, par.wallMs > 0 ? seq.wallMs / par.wallMs : 0.0, par.cpuS,
+        std::printf("%-8s %6lld %6d %5d %6lld %6lld %7.4f %9.3f %9.3f %9.2f %9.3f %9.3f %6s %5s %8.1f",
+                    b.name.c_str(), b.pieces, par.status, par.code, par.boards, lower, yield, seq.wallMs / 1000.0,
+                    par.wallMs / 1000.0, par.wallMs > 0 ? seq.wallMs / par.wallMs : 0.0, seq.cpuS, par.cpuS,
                     parallelOnly ? "-" : (same ? "yes" : "NO"), "", par.peakMb);
         if (check)
             std::printf(" %6d", par.faults);
