@@ -6,128 +6,26 @@
 #include "kernel/StripBuilders.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace kalvi {
 
-// The exchange sort's order for a descending key and then larger Mass1,
-// larger Mass2, through a sort of precomputed keys: when no two entries have
-// equal keys and sizes the order is unique (see ExchangeSortFast); otherwise
-// the exchange sort's own order comes from ExchangeSortExact.
-template <typename Key, typename KeyFn>
-void KeySort(const TOptiThread& T, TArbListe& l, KeyFn key, std::vector<TSortKey<Key>>& keys, TArbListe& scratch)
+bool TurnsToFit(const TArbEintrag& e, int32_t Breite, int32_t Lange)
 {
-    const size_t n = l.size();
-    auto before = [&](const TArbEintrag& j, const TArbEintrag& i) {
-        const Key kj = key(j), ki = key(i);
-        if (kj != ki)
-            return kj > ki;
-        return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
-    };
-    if (n < 16) {
-        ExchangeSort(l, before);
-        return;
-    }
-    keys.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        keys[i] = {key(l[i]), (static_cast<uint64_t>(static_cast<uint32_t>(l[i].Mass1)) << 32) |
-                                  static_cast<uint32_t>(l[i].Mass2), static_cast<int32_t>(i)};
-    auto ahead = [](const TSortKey<Key>& a, const TSortKey<Key>& b) {
-        if (a.K != b.K)
-            return a.K > b.K;
-        return a.Sizes > b.Sizes;
-    };
-    bool strict = true;
-    for (size_t i = 0; i + 1 < n && strict; ++i)
-        strict = ahead(keys[i], keys[i + 1]);
-    if (strict)
-        return;
-    std::sort(keys.begin(), keys.end(), ahead);
-    for (size_t i = 0; i + 1 < n; ++i)
-        if (keys[i].K == keys[i + 1].K && keys[i].Sizes == keys[i + 1].Sizes) {
-            ExchangeSortExact(l, before, [&T] { T.CheckStop(); });
-            return;
-        }
-    scratch.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        scratch[i] = l[keys[i].Idx];
-    l.swap(scratch);
+    if (e.Drehbar != 1)
+        return false;
+    if (e.Mass2 > Breite)
+        return e.Mass2 <= Lange;
+    return e.Mass1 > Lange && e.Mass1 <= Breite;
 }
 
-bool CandidateOrder1(const TArbEintrag& j, const TArbEintrag& i)
+void FitEntry(TArbEintrag& e, int32_t Breite, int32_t Lange)
 {
-    return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
-}
-bool CandidateOrder2(const TArbEintrag& j, const TArbEintrag& i)
-{
-    return j.Mass2 > i.Mass2 || (j.Mass2 == i.Mass2 && j.Mass1 > i.Mass1);
-}
-bool CandidateOrderG(const TArbEintrag& j, const TArbEintrag& i)
-{
-    // Gewicht is a stored Double: compared as stored.
-    if (j.Gewicht != i.Gewicht)
-        return j.Gewicht > i.Gewicht;
-    return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
+    if (TurnsToFit(e, Breite, Lange))
+        std::swap(e.Mass1, e.Mass2);
 }
 
-void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l, const TCounts& Pool)
-{
-    TPatternWork& W = T.Muster;
-    TArbListe& x = W.SortScratch;
-    // Order 1 and order 2 have no key of their own: a constant key leaves the
-    // size tie-breaks, which are the orders themselves.
-    auto none = [](const TArbEintrag&) { return 0; };
-    auto exchange = [](TArbListe& v) {
-        for (TArbEintrag& e : v)
-            std::swap(e.Mass1, e.Mass2);
-    };
-    switch (Liste) {
-    case 4: case 5:
-        // Gewicht is a stored Double: compared as stored.
-        KeySort<double>(T, l, [](const TArbEintrag& e) { return e.Gewicht; }, W.KeysD, x);
-        break;
-    case 6: case 7: case 12:
-        KeySort<int>(T, l, none, W.KeysI, x);
-        break;
-    case 8: case 9: case 13:
-        // Order 2 ranks Mass2 first: the same sort on exchanged sizes.
-        exchange(l);
-        KeySort<int>(T, l, none, W.KeysI, x);
-        exchange(l);
-        break;
-    case 10: case 11: {
-        // The open area is an expression, compared unrounded in extended precision.
-        const TCounts& o = Pool;
-        KeySort<Ext>(
-            T, l,
-            [&o](const TArbEintrag& e) {
-                return static_cast<Ext>(e.Mass2) * 1e-8L * static_cast<Ext>(e.Mass1) * static_cast<Ext>(o[e.Nr]);
-            },
-            W.KeysE, x);
-        break;
-    }
-    default:
-        break;   // Kand1 .. KandD2 keep their source order
-    }
-}
-
-void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l)
-{
-    SortCandidateList(T, Liste, l, T.Offen);
-}
-
-void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange)
-{
-    for (TArbEintrag& e : l) {
-        if (e.Drehbar != 1)
-            continue;
-        if (e.Mass2 > Breite) {
-            if (e.Mass2 <= Lange)
-                std::swap(e.Mass1, e.Mass2);
-        } else if (e.Mass1 > Lange && e.Mass1 <= Breite) {
-            std::swap(e.Mass1, e.Mass2);
-        }
-    }
-}
 
 bool StripIndexUsable(int32_t s, const TGrafikListe& Plan, const std::vector<TOptiTeil>& Teile)
 {
@@ -314,82 +212,454 @@ struct Search {
     }
 };
 
-// Whether no two entries of the prepared list have the same two sizes (in
-// either orientation): then no candidate list derived from it has two
-// entries that a sort order ranks equal. Cached for the run's lists.
-void Turn(TArbEintrag& e) { std::swap(e.Mass1, e.Mass2); }
-
-// An entry of the prepared list TeileA1 as the list family shows it: the
-// B lists have the fixed parts turned, the D lists the rotatable ones.
-TArbEintrag AsListed(TArbEintrag e, bool b, bool d)
+// Which key a sorted candidate list (4 to 13) ranks by.
+enum class TListKey { Gewicht, Ordnung1, Ordnung2, Flache };
+TListKey KeyOfList(int liste)
 {
-    if (b && e.Drehbar == 0)
-        Turn(e);
-    if (d && e.Drehbar != 0)
-        Turn(e);
-    return e;
+    switch (liste) {
+    case 4: case 5: return TListKey::Gewicht;
+    case 6: case 7: case 12: return TListKey::Ordnung1;
+    case 8: case 9: case 13: return TListKey::Ordnung2;
+    default: return TListKey::Flache;
+    }
 }
 
-// Checks the run's prepared lists once per content: whether no two parts
-// have the same two sizes (in either orientation), so that no candidate list
-// ranks two entries equal; and whether the twelve prepared lists each hold
-// the first list's (A1's) entries as their family shows them, so that a
-// sorted list can be made from A1's open entries directly.
-void CheckPreparedLists(TPatternWork& W, const TPatternSource& Q)
+// Sizes compared as signed Int32, packed so that they compare as unsigned.
+uint64_t Pack(int32_t high, int32_t low)
 {
-    const TArbListe& a1 = *Q.Listen[0];
-    // The part and filler lists take turns: which lists were checked is part
-    // of what is remembered.
-    W.GrossenNeu.assign(1, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&a1)));
-    for (const TArbEintrag& e : a1) {
-        W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Mass1)) << 32) |
-                               static_cast<uint32_t>(e.Mass2));
-        W.GrossenNeu.push_back((static_cast<uint64_t>(static_cast<uint32_t>(e.Nr)) << 32) |
-                               (static_cast<uint64_t>(e.Drehbar) << 24) | (static_cast<uint32_t>(e.Gruppe) & 0xFFFFFFu));
-    }
-    const auto& lists = Q.Listen;
-    for (const TArbListe* l : lists)
-        W.GrossenNeu.push_back(l->size());
-    if (W.GrossenNeu == W.Grossen)
-        return;
-    W.Grossen = W.GrossenNeu;
-    std::vector<uint64_t> keys;
-    for (const TArbEintrag& e : a1) {
-        const uint64_t x = static_cast<uint32_t>(e.Mass1), y = static_cast<uint32_t>(e.Mass2);
-        keys.push_back(x < y ? (x << 32 | y) : (y << 32 | x));
-    }
-    std::sort(keys.begin(), keys.end());
-    W.GrossenVerschieden = std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    return (static_cast<uint64_t>(static_cast<uint32_t>(high) ^ 0x80000000u) << 32) |
+           (static_cast<uint32_t>(low) ^ 0x80000000u);
+}
 
-    W.Abgeleitet = W.GrossenVerschieden;
-    std::vector<int32_t> pos(Q.Teile->size(), -1);
-    for (size_t i = 0; i < a1.size() && W.Abgeleitet; ++i) {
-        if (a1[i].Nr < 0 || a1[i].Nr >= static_cast<int32_t>(pos.size()) || pos[a1[i].Nr] >= 0)
-            W.Abgeleitet = false;
+// An entry's rank in a list ranked by Key: descending key, then larger
+// Mass1, larger Mass2 (order 2: larger Mass2, larger Mass1). A weight is a
+// stored Double and ranks as stored; the open area is an expression and
+// ranks unrounded in extended precision.
+TRang RankOf(TListKey key, const TArbEintrag& e, const TCounts& pool)
+{
+    TRang r;
+    r.Sizes = Pack(e.Mass1, e.Mass2);
+    switch (key) {
+    case TListKey::Gewicht:
+        r.Hi = OrderBits(e.Gewicht);
+        break;
+    case TListKey::Ordnung1:
+        break;
+    case TListKey::Ordnung2:
+        r.Sizes = Pack(e.Mass2, e.Mass1);
+        break;
+    case TListKey::Flache: {
+        const auto [hi, lo] =
+            OrderBits(static_cast<Ext>(e.Mass2) * 1e-8L * static_cast<Ext>(e.Mass1) * static_cast<Ext>(pool[e.Nr]));
+        r.Hi = hi;
+        r.Lo = lo;
+        break;
+    }
+    }
+    return r;
+}
+
+TQuellEintrag Identity(const TArbEintrag& e) { return {e.Nr, e.Mass1, e.Mass2, e.Drehbar}; }
+
+// Whether two entries of the list have the same two sizes (either way
+// round): only then can two of them rank equal in any order.
+bool SameSizesIn(const TArbListe& l)
+{
+    std::vector<uint64_t> keys;
+    keys.reserve(l.size());
+    for (const TArbEintrag& e : l)
+        keys.push_back(e.Mass1 < e.Mass2 ? Pack(e.Mass1, e.Mass2) : Pack(e.Mass2, e.Mass1));
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+// Kept order items: an entry upright or turned.
+constexpr int32_t Item(int32_t p, bool turned) { return 2 * p + (turned ? 1 : 0); }
+constexpr int32_t PlaceOf(int32_t item) { return item >> 1; }
+constexpr bool TurnedItem(int32_t item) { return (item & 1) != 0; }
+
+// Whether the upright items of a kept order lie in source order.
+bool UprightInSourceOrder(const std::vector<int32_t>& folge)
+{
+    int32_t last = -1;
+    for (int32_t it : folge)
+        if (!TurnedItem(it)) {
+            if (PlaceOf(it) < last)
+                return false;
+            last = PlaceOf(it);
+        }
+    return true;
+}
+
+// The kept order: by rank, then by item (place, upright first).
+bool Ahead(int32_t a, const TRang& ra, int32_t b, const TRang& rb) { return ra == rb ? a < b : RanksBefore(ra, rb); }
+
+// Sorts items into the kept order.
+template <class Rank>
+void SortItems(std::vector<int32_t>& items, std::vector<std::pair<TRang, int32_t>>& keyed, Rank rank)
+{
+    keyed.clear();
+    for (int32_t it : items)
+        keyed.push_back({rank(it), it});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return Ahead(a.second, a.first, b.second, b.first); });
+    for (size_t k = 0; k < keyed.size(); ++k)
+        items[k] = keyed[k].second;
+}
+
+// Places the items of the parts marked in Neu anew in the kept order.
+template <class Rank>
+void Replace(std::vector<int32_t>& folge, const TArbListe& src, const std::vector<uint8_t>& neu, TPatternWork& W,
+             Rank rank)
+{
+    std::vector<int32_t>& moved = W.Geandert;
+    std::vector<int32_t>& rest = W.FolgeNeu;
+    moved.clear();
+    rest.clear();
+    for (int32_t it : folge)
+        (neu[src[PlaceOf(it)].Nr] ? moved : rest).push_back(it);
+    if (moved.empty())
+        return;
+    SortItems(moved, W.Paare, rank);
+    // Each moved item goes before the first of the rest it comes before.
+    folge.clear();
+    size_t from = 0;
+    for (int32_t it : moved) {
+        const TRang r = rank(it);
+        size_t lo = from, hi = rest.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (Ahead(it, r, rest[mid], rank(rest[mid])))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        folge.insert(folge.end(), rest.begin() + static_cast<std::ptrdiff_t>(from),
+                     rest.begin() + static_cast<std::ptrdiff_t>(lo));
+        folge.push_back(it);
+        from = lo;
+    }
+    folge.insert(folge.end(), rest.begin() + static_cast<std::ptrdiff_t>(from), rest.end());
+}
+
+// Puts into out the entries of the source that are open, weighed and
+// turned to fit the rectangle (Lage, Entry), in the exchange sort's order of
+// the whole list so fitted under Key. C keeps the list's order of all its
+// entries both ways (see TSortedList), made for the source's content Q;
+// Neu says whether parts the order depends on changed their weight or open
+// count since C's last call (W.TeilNeu marks them). With no two entries of
+// the same sizes the order is unique and the open entries are taken in C's
+// order; otherwise the order of equal entries depends on the places of all
+// entries ranking before them, so the whole list is taken and its runs of
+// equal ranks get the exchange sort's order.
+template <class Entry, class Poll>
+void KeepSorted(TPatternWork& W, TSortedList& C, const TSortedSource& Q, const TArbListe& src,
+                const std::vector<uint8_t>& lage, TListKey key, const TCounts& pool, bool Neu, Entry entryOf,
+                const TArbListe* inSourceOrder, TArbListe& out, Poll poll)
+{
+    const int32_t n = static_cast<int32_t>(src.size());
+    auto entry = [&](int32_t it) {
+        TArbEintrag e;
+        entryOf(PlaceOf(it), TurnedItem(it), e);
+        return e;
+    };
+    auto rank = [&](int32_t it) { return RankOf(key, entry(it), pool); };
+    if (C.Stand != Q.Stand) {
+        C.Stand = Q.Stand;
+        C.Folge.clear();
+        for (int32_t p = 0; p < n; ++p) {
+            C.Folge.push_back(Item(p, false));
+            if (src[p].Drehbar == 1)
+                C.Folge.push_back(Item(p, true));
+        }
+        SortItems(C.Folge, W.Paare, rank);
+        C.Quellordnung = UprightInSourceOrder(C.Folge);
+    } else if (Neu) {
+        Replace(C.Folge, src, W.TeilNeu, W, rank);
+        C.Quellordnung = UprightInSourceOrder(C.Folge);
+    }
+    // A list in source order with nothing turned has nothing exchanged by the
+    // sort: it is the source-order list of the same source.
+    if (inSourceOrder && C.Quellordnung && Q.Gedreht == 0) {
+        out = *inSourceOrder;
+        return;
+    }
+
+    // Each open entry once, upright or turned, in the kept order: the list's
+    // length is known.
+    out.resize(static_cast<size_t>(Q.Offen));
+    TArbEintrag* o = out.data();
+    const uint8_t* l = lage.data();
+    for (int32_t it : C.Folge)
+        if (l[PlaceOf(it)] == (TurnedItem(it) ? 3 : 1))
+            entryOf(PlaceOf(it), TurnedItem(it), *o++);
+    if (!Q.Gleiche)
+        return;
+    const size_t k = out.size();
+
+    // Runs of open entries of equal rank take the exchange sort's order of
+    // their whole class (closed entries included), which depends on the
+    // places of the entries ranking before it.
+    auto same = [&](const TArbEintrag& x, const TArbEintrag& y) {
+        return x.Mass1 == y.Mass1 && x.Mass2 == y.Mass2 && RankOf(key, x, pool) == RankOf(key, y, pool);
+    };
+    TTieScratch& x = W.Gleichstand;
+    x.Runs.clear();
+    for (size_t s = 0; s < k;) {
+        size_t e = s + 1;
+        while (e < k && same(out[s], out[e]))
+            ++e;
+        if (e - s > 1)
+            x.Runs.push_back({static_cast<int32_t>(s), static_cast<int32_t>(e)});
+        s = e;
+    }
+    if (x.Runs.empty())
+        return;
+    // One pass over the whole list as the rectangle lays it: the places
+    // before each class, then the class itself.
+    x.StartSeeing(n, x.Runs.size() > 8);
+    int64_t steps = 0;
+    size_t r = 0;
+    std::vector<int32_t>& klasse = W.Geandert;
+    klasse.clear();
+    auto order = [&] {
+        // The class's order, then its open entries into the run's places.
+        x.SeenBeyond(*std::min_element(klasse.begin(), klasse.end()));
+        OrderRun(klasse, 0, static_cast<int32_t>(klasse.size()), poll, x, steps);
+        int32_t o = x.Runs[r].first;
+        for (int32_t p : klasse)
+            if (lage[p] & 1)
+                entryOf(p, lage[p] & 2, out[o++]);
+        for (int32_t p : klasse)
+            x.See(p);
+        klasse.clear();
+        ++r;
+    };
+    for (int32_t it : C.Folge) {
+        const int32_t p = PlaceOf(it);
+        if (((lage[p] & 2) != 0) != TurnedItem(it))
+            continue;
+        TArbEintrag e;
+        entryOf(p, TurnedItem(it), e);
+        bool member = same(e, out[x.Runs[r].first]);
+        if (!member && !klasse.empty()) {
+            order();
+            if (r == x.Runs.size())
+                return;
+            member = same(e, out[x.Runs[r].first]);
+        }
+        if (member)
+            klasse.push_back(p);
         else
-            pos[a1[i].Nr] = static_cast<int32_t>(i);
+            x.See(p);
     }
-    for (int k = 0; k < 12 && W.Abgeleitet; ++k) {
-        const TArbListe& l = *lists[k];
-        if (l.size() != a1.size()) {
-            W.Abgeleitet = false;
-            break;
-        }
-        for (const TArbEintrag& e : l) {
-            if (e.Nr < 0 || e.Nr >= static_cast<int32_t>(pos.size()) || pos[e.Nr] < 0) {
-                W.Abgeleitet = false;
-                break;
-            }
-            const TArbEintrag x = AsListed(a1[pos[e.Nr]], k >= 6, k % 2 == 1);
-            if (x.Mass1 != e.Mass1 || x.Mass2 != e.Mass2 || x.Drehbar != e.Drehbar || x.Gruppe != e.Gruppe) {
-                W.Abgeleitet = false;
-                break;
-            }
-        }
+    if (!klasse.empty())
+        order();
+}
+
+// Weighs the parts of a rectangle's lists, each once a call, and hands out
+// their entries weighed and turned.
+class TWaage {
+public:
+    TWaage(TOptiThread& t, const TPatternSource& q, int32_t lange, int32_t breite)
+        : T(t), W(t.Muster), Teile(*q.Teile), Pool(*q.Pool), Lange(lange), Breite(breite)
+    {
+        const size_t parts = Teile.size();
+        W.Gewichte.resize(parts);
+        W.Gross.assign(parts, 2);
+        if (W.GewichtMemo.size() < parts)
+            W.GewichtMemo.resize(parts);
     }
+
+    void Weigh(const TArbEintrag& e)
+    {
+        if (W.Gross[e.Nr] != 2)
+            return;
+        const TOptiTeil& t = Teile[e.Nr];
+        // The weight depends on the part, its open count and the strategy's
+        // switches, not on the rectangle: it is worked out again only when
+        // one of them changed. The large-part flag is PartWeight's exact
+        // comparison for this rectangle.
+        TPatternWork::TGewichtMemo& g = W.GewichtMemo[e.Nr];
+        const TPatternWork::TGewichtMemo key{t.Breite, t.Lange, T.Job->Schnittbreite, Pool[e.Nr],
+                                             T.OhneSeitenGewicht, T.ProStuckGewicht, true, 0.0};
+        if (!g.SameKey(key)) {
+            TArbEintrag x = e;
+            T.PartWeight(t.Breite, t.Lange, Lange, Breite, Pool[e.Nr], &x);
+            g = key;
+            g.Gewicht = x.Gewicht;
+        }
+        W.Gewichte[e.Nr] = g.Gewicht;
+        W.Gross[e.Nr] = (10LL * t.Breite * t.Lange > 3LL * Lange * Breite) ? 1 : 0;
+    }
+
+    // The entry weighed (it was), upright or turned.
+    void Entry(const TArbEintrag& from, bool turned, TArbEintrag& e) const
+    {
+        e = from;
+        e.Gewicht = W.Gewichte[e.Nr];
+        e.GrossTeil = W.Gross[e.Nr];
+        if (turned)
+            std::swap(e.Mass1, e.Mass2);
+    }
+
+    // Kand1 whole, as a search of the rectangle leaves it: the source list
+    // turned to fit and weighed.
+    void WholeKand1(const TArbListe& src, TArbListe& into)
+    {
+        for (const TArbEintrag& e : src)
+            Weigh(e);
+        into.resize(src.size());
+        for (size_t k = 0; k < src.size(); ++k)
+            Entry(src[k], TurnsToFit(src[k], Breite, Lange), into[k]);
+    }
+
+private:
+    TOptiThread& T;
+    TPatternWork& W;
+    const std::vector<TOptiTeil>& Teile;
+    const TCounts& Pool;
+    int32_t Lange, Breite;
+};
+
+// Whether some entry of the lists of Q in orientation Getauscht that is
+// open in Offen fits the rectangle either way round.
+bool SomeOpenEntryFits(const TPatternSource& Q, const TCounts& Offen, int32_t Lange, int32_t Breite, bool Getauscht)
+{
+    const int32_t klein = std::min(Lange, Breite), gross = std::max(Lange, Breite);
+    auto fits = [&](const TArbListe* l) {
+        for (const TArbEintrag& e : *l)
+            if (std::min(e.Mass1, e.Mass2) <= klein && std::max(e.Mass1, e.Mass2) <= gross && Offen[e.Nr] >= 1)
+                return true;
+        return false;
+    };
+    for (int s = 0; s < 6; ++s)
+        if (fits(Q.Listen[(Getauscht ? 6 : 0) + s]))
+            return true;
+    return fits(Q.Unpassend[Getauscht ? 2 : 0]) || fits(Q.Unpassend[Getauscht ? 3 : 1]);
 }
 
 } // namespace
+
+void PrepareCandidateLists(TOptiThread& T, int32_t Lange, int32_t Breite, const TCounts& Offen, bool Getauscht,
+                           const TPatternSource& Q)
+{
+    TPatternWork& W = T.Muster;
+    // The fourteen candidate lists for this rectangle. Lists 0-5 and 6-11
+    // both load the six prepared lists of the orientation (the eight
+    // sources' first six), 12 and 13 the priority lists.
+    const bool b = Getauscht;
+    const TArbListe* quelle[8];
+    for (int s = 0; s < 6; ++s)
+        quelle[s] = Q.Listen[(b ? 6 : 0) + s];
+    quelle[6] = Q.Unpassend[b ? 2 : 0];
+    quelle[7] = Q.Unpassend[b ? 3 : 1];
+    static constexpr int QuelleVon[14] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<TOptiTeil>& teile = *Q.Teile;
+    const TCounts& pool = *Q.Pool;
+    TArbListe* all[14] = {&T.Kand1, &T.KandD1, &T.Kand2, &T.KandD2, &T.KandG, &T.KandDG, &T.Kand1S,
+                          &T.KandD1S, &T.Kand2S, &T.KandD2S, &T.KandM, &T.KandDM, &T.KandU, &T.KandUD};
+
+    // Weights belong to the part and the rectangle, not to the orientation:
+    // each part of the lists is weighed once for all its entries.
+    const size_t parts = teile.size();
+    TWaage waage(T, Q, Lange, Breite);
+    for (const TArbEintrag& e : *quelle[0])
+        waage.Weigh(e);
+    // An entry of a source weighed for the rectangle, upright or turned.
+    auto entryIn = [&waage](const TArbListe& l) {
+        return [&waage, src = l.data()](int32_t p, bool turned, TArbEintrag& e) { waage.Entry(src[p], turned, e); };
+    };
+
+    // The family's sorted lists come first; the other family's stay for its
+    // next call.
+    if (W.Sortiert[0].Familie != Q.Listen[0]) {
+        std::swap(W.Sortiert[0], W.Sortiert[1]);
+        W.Sortiert[0].Familie = Q.Listen[0];
+    }
+    TSortedSide& side = W.Sortiert[0].Seite[b ? 1 : 0];
+
+    // Each source as the orders know it, and where its entries lie now:
+    // open in Offen, turned to fit the rectangle.
+    for (int s = 0; s < 8; ++s) {
+        const TArbListe& l = *quelle[s];
+        TSortedSource& q = side.Quelle[s];
+        std::vector<uint8_t>& lage = W.Lage[s];
+        const size_t n = l.size();
+        bool same = q.Quelle.size() == n;
+        lage.resize(n);
+        int32_t offen = 0, gedreht = 0;
+        for (size_t p = 0; p < n; ++p) {
+            const TArbEintrag& e = l[p];
+            same = same && q.Quelle[p] == Identity(e);
+            const bool open = Offen[e.Nr] >= 1, turned = TurnsToFit(e, Breite, Lange);
+            offen += open;
+            gedreht += turned;
+            lage[p] = static_cast<uint8_t>((open ? 1 : 0) | (turned ? 2 : 0));
+            waage.Weigh(e);   // a part the first source does not hold
+        }
+        q.Offen = offen;
+        q.Gedreht = gedreht;
+        if (!same) {
+            q.Quelle.resize(n);
+            for (size_t p = 0; p < n; ++p)
+                q.Quelle[p] = Identity(l[p]);
+            q.Gleiche = SameSizesIn(l);
+            ++q.Stand;
+        }
+    }
+
+    // The parts whose weight or open count changed since the lists' last
+    // call in this orientation are placed anew.
+    if (side.Zahl.size() != parts) {
+        side.Zahl.assign(parts, 0);
+        side.Gewicht.assign(parts, std::numeric_limits<double>::quiet_NaN());
+    }
+    W.TeilNeu.assign(parts, 0);
+    bool neu = false;
+    for (size_t nr = 0; nr < parts; ++nr)
+        if (W.Gross[nr] != 2 && (side.Zahl[nr] != pool[nr] || !(side.Gewicht[nr] == W.Gewichte[nr]))) {
+            side.Zahl[nr] = pool[nr];
+            side.Gewicht[nr] = W.Gewichte[nr];
+            W.TeilNeu[nr] = 1;
+            neu = true;
+        }
+
+    // Every scan of the builders and fillers passes over entries whose count
+    // is below 1, and counts only fall during a call: the search runs on the
+    // lists without the entries that are not open, in the same order. Kand1,
+    // which plan finishing reads afterwards with other counts, is put back
+    // whole after the search (W.Voll); the sorted lists keep their orders for
+    // the next call and hand out their open entries.
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t* lage = W.Lage[i].data();
+        const int32_t n = static_cast<int32_t>(W.Lage[i].size());
+        const auto entry = entryIn(*quelle[i]);
+        TArbListe& l = *all[i];
+        l.resize(static_cast<size_t>(side.Quelle[i].Offen));
+        TArbEintrag* o = l.data();
+        if (i == 0) {
+            TArbListe& full = W.Voll;
+            full.resize(static_cast<size_t>(n));
+            for (int32_t k = 0; k < n; ++k) {
+                entry(k, lage[k] & 2, full[k]);
+                if (lage[k] & 1)
+                    *o++ = full[k];
+            }
+        } else {
+            for (int32_t k = 0; k < n; ++k)
+                if (lage[k] & 1)
+                    entry(k, lage[k] & 2, *o++);
+        }
+    }
+    for (int i = 4; i < 14; ++i) {
+        const int s = QuelleVon[i];
+        const TListKey key = KeyOfList(i);
+        const bool keyed = key == TListKey::Gewicht || key == TListKey::Flache;
+        KeepSorted(W, side.Liste[i - 4], side.Quelle[s], *quelle[s], W.Lage[s], key, pool, keyed && neu,
+                   entryIn(*quelle[s]), (i >= 6 && i < 10) ? all[s] : nullptr, *all[i], [&T] { T.CheckStop(); });
+    }
+}
 
 double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
                     TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe,
@@ -404,108 +674,18 @@ double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offe
     Verbrauch = static_cast<double>(Area(Lange, Breite));
     Tiefe = 0;
 
-    // The fourteen candidate lists for this rectangle.
-    // Lists 0-5 and 6-11 both load the six prepared lists of the
-    // orientation; 12 and 13 the priority lists.
-    const bool b = S.Getauscht;
-    const TArbListe* src[14];
-    for (int i = 0; i < 12; ++i)
-        src[i] = Q.Listen[(b ? 6 : 0) + i % 6];
-    src[12] = Q.Unpassend[b ? 2 : 0];
-    src[13] = Q.Unpassend[b ? 3 : 1];
-    const std::vector<TOptiTeil>& teile = *Q.Teile;
-    const TCounts& pool = *Q.Pool;
-    TArbListe* all[14] = {&T.Kand1, &T.KandD1, &T.Kand2, &T.KandD2, &T.KandG, &T.KandDG, &T.Kand1S,
-                          &T.KandD1S, &T.Kand2S, &T.KandD2S, &T.KandM, &T.KandDM, &T.KandU, &T.KandUD};
-
-    // Weights belong to the part and the rectangle, not to the orientation:
-    // each part is weighed once and its entries in all lists take the result.
-    W.Gewichte.assign(teile.size(), 0.0);
-    W.Gross.assign(teile.size(), 2);
-    if (W.GewichtMemo.size() < teile.size())
-        W.GewichtMemo.resize(teile.size());
-    auto weigh = [&](TArbListe& l) {
-        for (TArbEintrag& e : l) {
-            if (W.Gross[e.Nr] == 2) {
-                const TOptiTeil& t = teile[e.Nr];
-                // The weight depends on the part, its open count and the
-                // strategy's switches, not on the rectangle: it is worked out
-                // again only when one of them changed. The large-part flag is
-                // PartWeight's exact comparison for this rectangle.
-                TPatternWork::TGewichtMemo& g = W.GewichtMemo[e.Nr];
-                const TPatternWork::TGewichtMemo key{t.Breite, t.Lange, T.Job->Schnittbreite, pool[e.Nr],
-                                                     T.OhneSeitenGewicht, T.ProStuckGewicht, true, 0.0};
-                if (!g.SameKey(key)) {
-                    TArbEintrag x = e;
-                    T.PartWeight(t.Breite, t.Lange, Lange, Breite, pool[e.Nr], &x);
-                    g = key;
-                    g.Gewicht = x.Gewicht;
-                }
-                W.Gewichte[e.Nr] = g.Gewicht;
-                W.Gross[e.Nr] = (10LL * t.Breite * t.Lange > 3LL * Lange * Breite) ? 1 : 0;
-            }
-            e.Gewicht = W.Gewichte[e.Nr];
-            e.GrossTeil = W.Gross[e.Nr];
-        }
-    };
-    auto sortList = [&](int i, TArbListe& l) { SortCandidateList(T, i, l, pool); };
-
-    // Every scan of the builders and fillers passes over entries whose count
-    // is below 1, and counts only fall during a call: the search runs on the
-    // lists without the entries that are not open, in the same order. When no
-    // two parts have the same sizes, the sorted order is unique, so sorting
-    // the open entries alone gives the order they have in the whole sorted
-    // list; otherwise the whole list is sorted and then thinned. The four
-    // source-order lists, which later steps read with other counts, are put
-    // back whole after the search; the sorted lists keep their open entries.
-    CheckPreparedLists(W, Q);
-    const bool distinct = W.GrossenVerschieden;
-    const bool derived = W.Abgeleitet;
-    if (derived) {
-        W.OffenA1.clear();
-        for (const TArbEintrag& e : *Q.Listen[0])
-            if (Offen[e.Nr] >= 1)
-                W.OffenA1.push_back(e);
+    // A rectangle into which no open entry fits either way gets nothing: no
+    // builder can place a piece. Only Kand1, which plan finishing reads
+    // after the call, is made as the search leaves it.
+    if (!SomeOpenEntryFits(Q, Offen, Lange, Breite, S.Getauscht)) {
+        TWaage(T, Q, Lange, Breite).WholeKand1(*Q.Listen[S.Getauscht ? 6 : 0], T.Kand1);
+        return 0.0;
     }
-    bool kept[14] = {};
-    for (int i = 0; i < 14; ++i) {
-        TArbListe& l = *all[i];
-        l.clear();
-        if (i >= 4 && distinct) {
-            if (derived && i < 12) {
-                for (const TArbEintrag& e : W.OffenA1)
-                    l.push_back(AsListed(e, b, i % 2 == 1));
-            } else {
-                for (const TArbEintrag& e : *src[i])
-                    if (Offen[e.Nr] >= 1)
-                        l.push_back(e);
-            }
-            FitCandidateList(l, Breite, Lange);
-            weigh(l);
-            sortList(i, l);
-            continue;
-        }
-        TArbListe& full = W.Voll[i];
-        full = *src[i];
-        FitCandidateList(full, Breite, Lange);
-        weigh(full);
-        sortList(i, full);
-        for (const TArbEintrag& e : full)
-            if (Offen[e.Nr] >= 1)
-                l.push_back(e);
-        kept[i] = i < 4;
-    }
+    PrepareCandidateLists(T, Lange, Breite, Offen, S.Getauscht, Q);
     struct Restore {
-        TPatternWork& W;
-        TArbListe** all;
-        bool* kept;
-        ~Restore()
-        {
-            for (int i = 0; i < 14; ++i)
-                if (kept[i])
-                    all[i]->swap(W.Voll[i]);
-        }
-    } restore{W, all, kept};
+        TOptiThread& T;
+        ~Restore() { T.Kand1.swap(T.Muster.Voll); }
+    } restore{T};
 
     TGrafikElement kopf = Element(ART_STREIFEN, Lange, Breite, 0, 0);
     kopf.Gedreht = 1;

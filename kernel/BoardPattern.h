@@ -45,17 +45,18 @@ double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offe
 double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
                          TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe);
 
-// The candidate sort orders (all descending; see KernelTypes.h for how keys compare).
-bool CandidateOrder1(const TArbEintrag& j, const TArbEintrag& i);
-bool CandidateOrder2(const TArbEintrag& j, const TArbEintrag& i);
-bool CandidateOrderG(const TArbEintrag& j, const TArbEintrag& i);
-// Sorts candidate list number Liste (0 Kand1 ... 13 KandUD, the order of the
-// generator's table) in its order; the demand order reads the counts Pool.
-void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l, const TCounts& Pool);
-// The same with the demand order over the thread's Offen.
-void SortCandidateList(TOptiThread& T, int Liste, TArbListe& l);
-// Turns rotatable entries (Drehbar exactly 1) that are too wide or too long.
-void FitCandidateList(TArbListe& l, int32_t Breite, int32_t Lange);
+// Makes the generator's fourteen candidate lists (Kand1 ... KandUD) for the
+// rectangle Lange x Breite from the lists of Q in orientation Getauscht:
+// each holds the entries open in Offen, turned to fit and weighed for the
+// rectangle; Kand1 ... KandD2 in their source order (Kand1 whole in
+// T.Muster.Voll), the others in their order, as the kernel's exchange sort
+// orders the whole list.
+void PrepareCandidateLists(TOptiThread& T, int32_t Lange, int32_t Breite, const TCounts& Offen, bool Getauscht,
+                           const TPatternSource& Q);
+// Whether a rotatable entry (Drehbar exactly 1) is too wide or too long for
+// the rectangle and lies turned in it; FitEntry turns it.
+bool TurnsToFit(const TArbEintrag& e, int32_t Breite, int32_t Lange);
+void FitEntry(TArbEintrag& e, int32_t Breite, int32_t Lange);
 // StripIndexUsable on a candidate plan; Teile are the working parts the plan's
 // kind-2 indexes refer to.
 bool StripIndexUsable(int32_t s, const TGrafikListe& Plan, const std::vector<TOptiTeil>& Teile);

@@ -17,8 +17,14 @@ namespace kalvi {
 // k-th present position.
 class TPresence {
 public:
-    explicit TPresence(int32_t n) : n(n), f(static_cast<size_t>(n) + 1, 0)
+    explicit TPresence(int32_t n) { Reset(n); }
+    // Positions 0..n-1, none present.
+    void Reset(int32_t size)
     {
+        n = size;
+        f.assign(static_cast<size_t>(n) + 1, 0);
+        top = 1;
+        total = 0;
         while ((top << 1) <= n)
             top <<= 1;
     }
@@ -50,7 +56,7 @@ public:
     }
 
 private:
-    int32_t n, top = 1, total = 0;
+    int32_t n = 0, top = 1, total = 0;
     std::vector<int32_t> f;
 };
 
@@ -72,8 +78,11 @@ std::vector<int32_t> RankClasses(const std::vector<T>& Items, Before before)
     return cls;
 }
 
-// The exchange sort's result. Poll() is called now and then and may throw
-// to stop.
+// The exchange sort's order within runs of equal entries. Folge holds the
+// positions 0..n-1 of a list sorted by rank, equal entries next to each
+// other (Same(a, b) says whether positions a and b rank equal); each run of
+// equal entries is put into the order the exchange sort leaves it in.
+// Poll() is called now and then and may throw to stop.
 //
 // The result is sorted, so only the order within each class of equal entries
 // is in question. Take one class c: call L the entries ranking before it and
@@ -90,6 +99,120 @@ std::vector<int32_t> RankClasses(const std::vector<T>& Items, Before before)
 // is left, the E entries come out in the order of their places. That order
 // is worked out per class from the places of the L entries alone, in
 // O(moves log n).
+struct TTieScratch {
+    TPresence PlacesL{0};
+    struct Token {
+        int32_t Pos, Entry;
+    };
+    std::vector<Token> Moved;           // E entries moved, in the order of their places
+    std::vector<int32_t> Run;           // the class's places in increasing order
+    std::vector<int32_t> L;             // the places of L entries beyond the class's first place
+    std::vector<std::pair<int32_t, int32_t>> Runs;   // [start, end) of the runs to order
+    std::vector<uint8_t> Seen;          // places of the entries before a run
+
+    // The places of the entries ranking before the classes, noted one by
+    // one: for a few classes in a byte per place (each class then passes
+    // over the places), for many in the binary-indexed tree.
+    void StartSeeing(int32_t n, bool many)
+    {
+        Tree = many;
+        if (Tree)
+            PlacesL.Reset(n);
+        else
+            Seen.assign(static_cast<size_t>(n), 0);
+    }
+    void See(int32_t place)
+    {
+        if (Tree)
+            PlacesL.Add(place);
+        else
+            Seen[place] = 1;
+    }
+    // L: the places seen beyond first, increasing.
+    void SeenBeyond(int32_t first)
+    {
+        L.clear();
+        if (Tree) {
+            for (int32_t r = PlacesL.Upto(first) + 1; r <= PlacesL.Total(); ++r)
+                L.push_back(PlacesL.Select(r));
+        } else {
+            for (int32_t q = first + 1; q < static_cast<int32_t>(Seen.size()); ++q)
+                if (Seen[q])
+                    L.push_back(q);
+        }
+    }
+
+private:
+    bool Tree = false;
+};
+
+// Orders the run folge[s, e) (equal entries, the places of L entries beyond
+// its first place in x.L, increasing).
+template <typename Poll>
+void OrderRun(std::vector<int32_t>& folge, int32_t s, int32_t e, Poll poll, TTieScratch& x, int64_t& steps)
+{
+    std::sort(folge.begin() + s, folge.begin() + e);
+    x.Run.assign(folge.begin() + s, folge.begin() + e);
+    const std::vector<int32_t>& idx = x.Run;
+    const int32_t m = e - s;
+    x.Moved.clear();
+    size_t head = 0;   // first of Moved still in front
+    int32_t k = 0;     // first E entry not moved yet
+    for (int32_t a : x.L) {
+        if ((++steps & 4095) == 0)
+            poll();
+        TTieScratch::Token t;
+        if (head < x.Moved.size() && (k == m || x.Moved[head].Pos < idx[k]))
+            t = x.Moved[head++];
+        else
+            t = {idx[k], idx[k]}, ++k;
+        x.Moved.push_back({a, t.Entry});
+    }
+    // Merge the moved entries and the unmoved ones by place.
+    int32_t o = s;
+    while (head < x.Moved.size() || k < m) {
+        if (k == m || (head < x.Moved.size() && x.Moved[head].Pos < idx[k]))
+            folge[o++] = x.Moved[head++].Entry;
+        else
+            folge[o++] = idx[k++];
+    }
+}
+
+// TieOrder leaves alone runs in which fewer than two entries Matter (their
+// order is not looked at).
+template <typename Same, typename Matters, typename Poll>
+void TieOrder(std::vector<int32_t>& folge, Same same, Matters matters, Poll poll, TTieScratch& x)
+{
+    const int32_t n = static_cast<int32_t>(folge.size());
+    x.Runs.clear();
+    for (int32_t s = 0; s < n;) {
+        int32_t e = s + 1, count = matters(folge[s]) ? 1 : 0;
+        while (e < n && same(folge[s], folge[e]))
+            count += matters(folge[e++]) ? 1 : 0;
+        if (count > 1)
+            x.Runs.push_back({s, e});
+        s = e;
+    }
+    if (x.Runs.empty())
+        return;
+    int64_t steps = 0;
+    x.StartSeeing(n, x.Runs.size() > 8);
+    int32_t done = 0;
+    for (const auto& [s, e] : x.Runs) {
+        for (; done < s; ++done)
+            x.See(folge[done]);
+        x.SeenBeyond(*std::min_element(folge.begin() + s, folge.begin() + e));
+        OrderRun(folge, s, e, poll, x, steps);
+    }
+}
+
+template <typename Same, typename Poll>
+void TieOrder(std::vector<int32_t>& folge, Same same, Poll poll, TTieScratch& x)
+{
+    TieOrder(folge, same, [](int32_t) { return true; }, poll, x);
+}
+
+// The exchange sort's result in O(n log n) plus the moves of equal entries.
 template <typename T, typename Before, typename Poll>
 void ExchangeSortExact(std::vector<T>& l, Before before, Poll poll)
 {
@@ -104,50 +227,12 @@ void ExchangeSortExact(std::vector<T>& l, Before before, Poll poll)
     std::vector<int32_t> idx(static_cast<size_t>(n));
     std::iota(idx.begin(), idx.end(), 0);
     std::sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return cls[a] != cls[b] ? cls[a] < cls[b] : a < b; });
-
-    TPresence placesL(n);
+    TTieScratch x;
+    TieOrder(idx, [&](int32_t a, int32_t b) { return cls[a] == cls[b]; }, poll, x);
     std::vector<T> out;
     out.reserve(static_cast<size_t>(n));
-    struct Token {
-        int32_t Pos, Entry;
-    };
-    std::vector<Token> moved;   // E entries moved, in the order of their places
-    int64_t steps = 0;
-    for (int32_t s = 0; s < n;) {
-        int32_t e = s + 1;
-        while (e < n && cls[idx[e]] == cls[idx[s]])
-            ++e;
-        if (e - s == 1) {
-            out.push_back(l[idx[s]]);
-        } else {
-            // E entries at their places, idx[s..e) in increasing order.
-            moved.clear();
-            size_t head = 0;   // first of `moved` still in front
-            int32_t k = s;     // first E entry not moved yet
-            for (int32_t r = placesL.Upto(idx[s]) + 1; r <= placesL.Total(); ++r) {
-                if ((++steps & 4095) == 0)
-                    poll();
-                const int32_t a = placesL.Select(r);
-                Token t;
-                if (head < moved.size() && (k == e || moved[head].Pos < idx[k]))
-                    t = moved[head++];
-                else
-                    t = {idx[k], idx[k]}, ++k;
-                moved.push_back({a, t.Entry});
-            }
-            // Merge the moved entries and the unmoved ones by place.
-            size_t h = head;
-            while (h < moved.size() || k < e) {
-                if (k == e || (h < moved.size() && moved[h].Pos < idx[k]))
-                    out.push_back(l[moved[h++].Entry]);
-                else
-                    out.push_back(l[idx[k++]]);
-            }
-        }
-        for (int32_t q = s; q < e; ++q)
-            placesL.Add(idx[q]);
-        s = e;
-    }
+    for (int32_t i : idx)
+        out.push_back(l[i]);
     l.swap(out);
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -83,41 +84,38 @@ void ExchangeSort(std::vector<T>& l, Before before)
                 std::swap(l[i], l[j]);
 }
 
-// The same order as ExchangeSort in O(n log n) when it is unique: the
-// exchange sort leaves a sorted list (each position takes a least entry of
-// the rest), so for a strict weak order without two equivalent entries its
-// result is the one sorted order. With equivalent entries their relative
-// order depends on the exchanges, and the exchange sort itself runs.
-// Scratch keeps its capacity between calls.
-template <typename T, typename Before>
-void ExchangeSortFast(std::vector<T>& l, Before before, std::vector<T>& scratch)
-{
-    if (l.size() < 16) {
-        ExchangeSort(l, before);
-        return;
-    }
-    // Already strictly in order: the exchange sort would swap nothing.
-    bool strict = true;
-    for (size_t i = 0; i + 1 < l.size() && strict; ++i)
-        strict = before(l[i], l[i + 1]);
-    if (strict)
-        return;
-    scratch.assign(l.begin(), l.end());
-    std::sort(scratch.begin(), scratch.end(), before);
-    for (size_t i = 0; i + 1 < scratch.size(); ++i)
-        if (!before(scratch[i], scratch[i + 1])) {
-            ExchangeSort(l, before);
-            return;
-        }
-    l.swap(scratch);
-}
-
 // How the kernel compares floating values where a rule does not round them:
 // a value kept in a Double field (Gewicht, a stored area) is compared as the
 // stored double; a value that exists only as an expression (an open area
 // Mass2 * 1e-8 * Mass1 * Offen, an offcut's area) is computed and compared
 // in long double, unrounded, in the written operand order. Scores, values,
 // ratios and areas that a rule compares "rounded" go through R7 / R4.
+
+// A value's bits as unsigned integers that compare as the values do (-0
+// counts as +0; there are no NaNs where keys are compared): a double in one
+// word, an x86 extended value as sign and exponent, then significand.
+inline uint64_t OrderBits(double x)
+{
+    if (x == 0.0)
+        x = 0.0;
+    uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    return (b >> 63) ? ~b : (b | (uint64_t{1} << 63));
+}
+inline std::pair<uint64_t, uint64_t> OrderBits(Ext x)
+{
+    if (x == 0.0L)
+        x = 0.0L;
+    unsigned char raw[sizeof(Ext)] = {};
+    std::memcpy(raw, &x, 10);
+    uint64_t significand = 0;
+    uint16_t signExponent = 0;
+    std::memcpy(&significand, raw, 8);
+    std::memcpy(&signExponent, raw + 8, 2);
+    if (signExponent & 0x8000u)
+        return {static_cast<uint64_t>(~signExponent & 0x7FFFu), ~significand};
+    return {static_cast<uint64_t>(signExponent) | 0x8000u, significand};
+}
 
 // Guarded division in extended precision.
 inline Ext Div(Ext a, Ext b)

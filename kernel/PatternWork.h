@@ -7,6 +7,7 @@
 // survives a call of the routine that uses it.
 #pragma once
 
+#include "kernel/ExchangeSort.h"
 #include "kernel/KernelTypes.h"
 
 #include <memory>
@@ -64,12 +65,64 @@ struct TFillCall {
 // columns and its block phase is empty.
 using TColumnFiller = double (*)(TOptiThread& T, const TFillCall& c);
 
-// A precomputed sort key of a candidate entry.
-template <typename Key>
-struct TSortKey {
-    Key K{};
-    uint64_t Sizes = 0;   // Mass1 (high) and Mass2 (low)
-    int32_t Idx = 0;
+// An entry's place in a sorted candidate list as plain integers: the list's
+// key (a weight as stored, or an open area in extended precision) bit for bit
+// in the order of its values, then the sizes the order ranks next. A larger
+// rank comes first; equal ranks are entries the list's order ranks equal.
+struct TRang {
+    uint64_t Hi = 0, Lo = 0, Sizes = 0;
+    bool operator==(const TRang&) const = default;
+};
+inline bool RanksBefore(const TRang& a, const TRang& b)
+{
+    if (a.Hi != b.Hi)
+        return a.Hi > b.Hi;
+    if (a.Lo != b.Lo)
+        return a.Lo > b.Lo;
+    return a.Sizes > b.Sizes;
+}
+
+// What of a source entry its rank depends on (the rest is copied when the
+// list is handed out).
+struct TQuellEintrag {
+    int32_t Nr = 0, Mass1 = 0, Mass2 = 0;
+    uint8_t Drehbar = 0;
+    bool operator==(const TQuellEintrag&) const = default;
+};
+
+// One sorted candidate list of the pattern generator, kept from call to
+// call. A rectangle only decides which rotatable entries lie turned in it,
+// so the list keeps one order of every entry both ways: each entry upright,
+// and each rotatable entry turned, by rank (then by place in the source).
+// A call walks it and takes every entry in the way its rectangle puts it.
+// Between calls only the keys of the parts just placed change (weight, open
+// area); only those entries are placed anew.
+struct TSortedList {
+    uint64_t Stand = 0;                  // the source's content it was made for
+    std::vector<int32_t> Folge;          // 2 * source position, + 1 for the entry turned
+    bool Quellordnung = false;           // the upright entries lie in source order
+};
+// A source list of sorted lists, as the orders know it.
+struct TSortedSource {
+    uint64_t Stand = 0;                  // counts the contents it had
+    std::vector<TQuellEintrag> Quelle;
+    bool Gleiche = false;                // two entries have the same sizes: ranks may tie
+    int32_t Offen = 0;                   // entries open in the current call
+    int32_t Gedreht = 0;                 // entries turned to fit the current rectangle
+};
+// The sorted lists of one source family (the parts or the filler parts) in
+// one orientation: their eight sources (the six prepared lists, the two
+// priority lists), the generator's lists 4 to 13, and the open counts and
+// weights their orders are under.
+struct TSortedSide {
+    TSortedSource Quelle[8];
+    TSortedList Liste[10];
+    TCounts Zahl;                        // per part
+    std::vector<double> Gewicht;         // per part
+};
+struct TSortedLists {
+    const TArbListe* Familie = nullptr;
+    TSortedSide Seite[2];
 };
 
 struct TPatternWork {
@@ -108,15 +161,13 @@ struct TPatternWork {
     TGrafikListe NullKandidat;        // the builder's output for strip index 0
     TCounts NullOffen, NullPlatziert;
     TCounts WorkOffen, WorkPlatziert, BestOffen, BestPlatziert;
-    TArbListe SortScratch;
-    std::vector<TSortKey<int>> KeysI;
-    std::vector<TSortKey<double>> KeysD;
-    std::vector<TSortKey<long double>> KeysE;
-    TArbListe Voll[14];               // the full candidate lists while the search runs on the open entries
-    std::vector<uint64_t> Grossen, GrossenNeu;   // sizes of the prepared list last checked
-    bool GrossenVerschieden = false;
-    bool Abgeleitet = false;          // the prepared lists are TeileA1's entries as their family shows them
-    TArbListe OffenA1;                // TeileA1's open entries of one call
+    TArbListe Voll;                   // Kand1 whole while the search runs on its open entries
+    TSortedLists Sortiert[2];         // the parts' and the filler parts' sorted lists
+    std::vector<uint8_t> TeilNeu;     // per part: its key changed since the lists' last call
+    std::vector<uint8_t> Lage[8];     // per source and position: open (1), turned to fit (2)
+    std::vector<int32_t> Geandert, FolgeNeu, Ganz;
+    std::vector<std::pair<TRang, int32_t>> Paare;
+    TTieScratch Gleichstand;
     struct TGewichtMemo {
         int32_t A = 0, B = 0, K = 0, N = 0;
         uint8_t OhneSeiten = 0, ProStuck = 0;

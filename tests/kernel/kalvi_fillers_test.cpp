@@ -1,7 +1,5 @@
 // The exhaustive length combination, the block filler, the row fillers and
-// the fast exchange sort, driven directly on a prepared kernel object.
-#include "kernel/BoardPattern.h"
-#include "kernel/ExchangeSort.h"
+// the strip builders, driven directly on a prepared kernel object.
 #include "kernel/Fillers.h"
 #include "kernel/StripBuilders.h"
 #include "tests/kernel/KernelFixture.h"
@@ -288,38 +286,6 @@ TEST_F(RowFillerFixture, ExtendRowTakesPartsUpToTenMillimetresLonger)
     }
 }
 
-// The fast sorts give the exchange sort's order, ties included: the key
-// sort for unique orders and ExchangeSortExact for any list (lists long
-// enough for it not to hand them to the plain loops, many equal entries).
-TEST(KalviCandidateSort, FastSortEqualsExchangeSort)
-{
-    std::mt19937 rng(7);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    TArbListe scratch;
-    for (int round = 0; round < 500; ++round) {
-        TArbListe l;
-        const int n = (round % 5 == 0) ? pick(32, 400) : pick(1, 60);
-        const bool ties = round % 2 == 0;
-        for (int i = 0; i < n; ++i)
-            l.push_back(Entry(i, ties ? 100 * pick(1, 4) : pick(1, 100000), ties ? 100 * pick(1, 3) : pick(1, 100000),
-                              static_cast<uint8_t>(pick(0, 1)), 0, ties ? 0.5 * pick(0, 2) : pick(1, 1000) * 0.001));
-        for (int order = 0; order < 3; ++order) {
-            auto before = [order](const TArbEintrag& j, const TArbEintrag& i) {
-                return order == 0 ? kalvi::CandidateOrder1(j, i)
-                                  : (order == 1 ? kalvi::CandidateOrder2(j, i) : kalvi::CandidateOrderG(j, i));
-            };
-            TArbListe a = l, b = l, c = l;
-            kalvi::ExchangeSort(a, before);
-            kalvi::ExchangeSortFast(b, before, scratch);
-            kalvi::ExchangeSortExact(c, before, [] {});
-            for (int i = 0; i < n; ++i) {
-                ASSERT_EQ(a[i].Nr, b[i].Nr) << "round " << round << " order " << order;
-                ASSERT_EQ(a[i].Nr, c[i].Nr) << "round " << round << " order " << order;
-            }
-        }
-    }
-}
-
 // The strip builders on a rectangle: nothing fits, an exact fill, trim cuts.
 TEST_F(RowFillerFixture, StripBuildersNothingExactAndTrimCuts)
 {
@@ -383,44 +349,5 @@ TEST_F(RowFillerFixture, StripBuildersNothingExactAndTrimCuts)
         EXPECT_EQ(arts(plan),
                   "1:0+1100 1:0+504 2:0+500 3:0+500 6:500+4 1:504+504 2:504+500 3:504+500 6:1004+4 10:1008+92 ");
         k.T->Job->Besaumung = 0;
-    }
-}
-
-// The generator's list sorts (keyed, with the exchange sort for ties) give
-// the exchange sort's order for every list and order.
-TEST_F(RowFillerFixture, CandidateListSortsEqualExchangeSort)
-{
-    std::mt19937 rng(3);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    k.T->Offen.assign(80, 0);
-    for (int round = 0; round < 300; ++round) {
-        const bool ties = round % 2 == 0;
-        TArbListe l;
-        const int n = pick(1, 80);
-        for (int i = 0; i < n; ++i) {
-            k.T->Offen[i] = pick(0, 5);
-            l.push_back(Entry(i, ties ? 100 * pick(1, 4) : pick(1, 100000), ties ? 100 * pick(1, 3) : pick(1, 100000),
-                              static_cast<uint8_t>(pick(0, 1)), 0, ties ? 0.5 * pick(0, 2) : pick(1, 1000) * 0.001));
-        }
-        const kalvi::TCounts& o = k.T->Offen;
-        for (int which : {4, 6, 8, 10}) {
-            TArbListe a = l, b = l;
-            switch (which) {
-            case 4: kalvi::ExchangeSort(a, kalvi::CandidateOrderG); break;
-            case 6: kalvi::ExchangeSort(a, kalvi::CandidateOrder1); break;
-            case 8: kalvi::ExchangeSort(a, kalvi::CandidateOrder2); break;
-            default:
-                kalvi::ExchangeSort(a, [&](const TArbEintrag& j, const TArbEintrag& i) {
-                    const long double kj = static_cast<long double>(j.Mass2) * 1e-8L * j.Mass1 * o[j.Nr];
-                    const long double ki = static_cast<long double>(i.Mass2) * 1e-8L * i.Mass1 * o[i.Nr];
-                    if (kj != ki)
-                        return kj > ki;
-                    return j.Mass1 > i.Mass1 || (j.Mass1 == i.Mass1 && j.Mass2 > i.Mass2);
-                });
-            }
-            kalvi::SortCandidateList(*k.T, which, b);
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(a[i].Nr, b[i].Nr) << "round " << round << " list " << which;
-        }
     }
 }
