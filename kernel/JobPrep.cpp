@@ -215,7 +215,7 @@ void CheckJobLengths(const TOptiDat& j)
 void CheckEntries(const TOptiDat& j)
 {
     const int64_t n = static_cast<int64_t>(std::max(j.Teile.Count, 0)) + std::max(j.Fullteile.Count, 0);
-    if (n > KALVI_MAX_ENTRIES)
+    if (n > KalviGrossteEintraege)
         throw KernelFault("more entries than a run plans in bounded memory");
 }
 

@@ -34,6 +34,10 @@ struct TDynArray {
 // carries sums and differences of such lengths without overflow.
 constexpr int32_t KalviGrossteLange = 10'000'000;
 constexpr int32_t KalviGrossteAnzahl = 1'000'000'000;
+// The most entries (parts and filler parts together) of one job. Each entry
+// stands in every list of every strategy run at once, so a run's memory and
+// time grow with them; a larger job is refused before any list is made.
+constexpr int32_t KalviGrossteEintraege = 20'000;
 
 // One part or filler part (104 bytes). Lengths in tenths of a millimetre.
 struct TOptiTeil {
@@ -164,12 +168,6 @@ enum : int32_t {
     KALVI_NO_FIT = -3,     // parts left open that fit on no board still in stock
     KALVI_STOPPED = -4,    // stopped by the caller
 };
-
-// The most entries (parts and filler parts together) one job may hold. Each
-// entry stands in every list of every strategy run at once, so a run's
-// memory grows with them; larger jobs are refused with KALVI_ERROR before
-// anything is planned.
-enum : int32_t { KALVI_MAX_ENTRIES = 20000 };
 
 // Messages to the caller.
 enum : uint32_t { WM_OPTI = 1024 };

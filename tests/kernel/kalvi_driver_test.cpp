@@ -358,7 +358,7 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         // any list is made, so at once however large the job.
         {"one entry beyond the limit",
          [](TestJob& j) {
-             while (j.Teile.size() + j.Fullteile.size() <= static_cast<size_t>(KALVI_MAX_ENTRIES))
+             while (j.Teile.size() + j.Fullteile.size() <= static_cast<size_t>(KalviGrossteEintraege))
                  j.AddPart(300 + static_cast<int32_t>(j.Teile.size()), 200, 1);
          }},
     };
@@ -387,7 +387,7 @@ TEST(KalviDriver, FaultsInsideARunEndWithCodeMinus1)
         TestJob most;
         most.AddBoard(2000, 1000);
         most.AddFiller(100, 100, 2);
-        while (most.Teile.size() + most.Fullteile.size() < static_cast<size_t>(KALVI_MAX_ENTRIES))
+        while (most.Teile.size() + most.Fullteile.size() < static_cast<size_t>(KalviGrossteEintraege))
             most.AddPart(300 + static_cast<int32_t>(most.Teile.size()), 200, 1);
         kn.T->Job = most.Bind();
         EXPECT_NO_THROW(kn.T->NormaliseJob());

@@ -516,14 +516,14 @@ TEST(KalviPlanning, ParallelRunsSendTheSequentialProgress)
 // than keep the entries of all their lists within a bound.
 TEST(KalviPlanning, WorkersAreBoundedByCoresRunsAndEntries)
 {
-    const int32_t atLimit = static_cast<int32_t>(kalvi::WorkerEntries / KALVI_MAX_ENTRIES);
+    const int32_t atLimit = static_cast<int32_t>(kalvi::WorkerEntries / KalviGrossteEintraege);
     struct Case {
         int32_t cores, runs;
         int64_t entries;
         int32_t workers;
     } const cases[] = {
         {8, 8, 1000, 8}, {8, 3, 1000, 3}, {64, 216, 1000, 64}, {1, 8, 10, 1}, {8, 8, 0, 8},
-        {64, 216, KALVI_MAX_ENTRIES, atLimit}, {64, 216, kalvi::WorkerEntries + 1, 1},
+        {64, 216, KalviGrossteEintraege, atLimit}, {64, 216, kalvi::WorkerEntries + 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kalvi::WorkersFor(c.cores, c.runs, c.entries), c.workers) << c.cores << " " << c.entries;

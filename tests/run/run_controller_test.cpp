@@ -269,7 +269,7 @@ TEST(RunController, MaterialBeyondTheKernelsEntryLimitEndsTheRunWithItsOwnMessag
         nr = std::max(nr, e->Nr);
         eiche += e->Plakb.str() == "Eiche 19";
     }
-    for (; eiche <= KALVI_MAX_ENTRIES; ++eiche) {
+    for (; eiche <= KalviGrossteEintraege; ++eiche) {
         rows.push_back(std::make_unique<TSTKL>(model));
         rows.back()->Nr = ++nr;
     }
@@ -289,7 +289,7 @@ TEST(RunController, MaterialBeyondTheKernelsEntryLimitEndsTheRunWithItsOwnMessag
         const IniStore texts = IniStore::load(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/" + file, 1252);
         const std::optional<std::string> text = texts.value("ERROR", "OptiZuGross");
         ASSERT_TRUE(text) << file;
-        EXPECT_NE(text->find(std::to_string(KALVI_MAX_ENTRIES)), std::string::npos) << file;
+        EXPECT_NE(text->find(std::to_string(KalviGrossteEintraege)), std::string::npos) << file;
     }
 }
 
