@@ -5,6 +5,11 @@
 // StklEditor; the rows live in the order alone. What the page cannot do
 // itself (starting a run, opening a material window) it asks its window
 // for with signals.
+//
+// StklPage.cpp builds the page and holds the row commands;
+// StklPageKeys.cpp the keyboard editor and the lists over a cell,
+// StklPageColumns.cpp the column layout and menus, StklPageExtraData.cpp
+// the extra-data panel.
 #pragma once
 
 #include "controls/ZEQSeiten.h"
