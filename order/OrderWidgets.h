@@ -20,9 +20,9 @@
 namespace velto {
 
 // The background of the order window and its pages.
-constexpr TColor OrderFormColor = 14139050;
+constexpr TColor OrderFormColor = TouchFocusColor;
 // The face of the touch buttons on the window.
-constexpr TColor OrderButtonColor = 11764830;
+constexpr TColor OrderButtonColor = TouchButtonColor;
 
 // A touch button of the order window: white bold caption on the button
 // colour, taking the focus when pressed.

@@ -18,7 +18,7 @@ namespace velto {
 
 namespace {
 
-constexpr TColor FormColor = 14139050;
+constexpr TColor FormColor = TouchFocusColor;
 
 // A length as the page shows it: converted to the display unit.
 std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }

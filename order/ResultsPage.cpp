@@ -32,7 +32,7 @@ namespace velto {
 namespace {
 
 // The colour of the consumption grid's totals row.
-constexpr TColor TotalsColour = 11764830;
+constexpr TColor TotalsColour = TouchButtonColor;
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, bool Bold = false)
 {
