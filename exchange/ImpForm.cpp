@@ -98,7 +98,7 @@ void TFormImp::FormCreate()
 void TFormImp::FillOrderList()
 {
     Auftrage->clear();
-    for (const std::string& k : run_.Auftrage)
+    for (const std::string& k : run_.Auftrage())
         Auftrage->addItem(QString::fromStdString(k));
 }
 
@@ -111,7 +111,7 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
     }
 
     if (run_.ReadDriver(DriverFile)) {
-        setWindowTitle(QString::fromStdString(run_.Driver.Name));
+        setWindowTitle(QString::fromStdString(run_.Driver().Name));
         const bool convertible = run_.RunConverter(files, this);
         Files.clear();
         for (const std::string& f : files)
@@ -120,9 +120,9 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
             run_.LoadFieldDefinitions();
             run_.ReadFiles(files, this);
             FillOrderList();
-            for (const auto& m : run_.Materialien)
+            for (const auto& m : run_.Materialien())
                 Materialien->addItem(QString::fromStdString(m->Material.str()));
-            for (const TSkippedRow& r : run_.SkippedRows)
+            for (const TSkippedRow& r : run_.SkippedRows())
                 NichtUebernommen->addItem(QString::fromStdString(SkippedRowText(r)));
             if (run_.ConfirmSkippedRows(this)) {
                 run_.WriteMaterials(this);

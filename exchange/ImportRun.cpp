@@ -209,8 +209,8 @@ bool TImportRun::ReadDriver(const std::string& DriverFile)
     if (!isPlainFileName(DriverFile))
         return false;
     const std::string found = findFileNoCase(TreiberPfad, DriverFile);
-    DriverPath = found.empty() ? joinPath(TreiberPfad, DriverFile) : found;
-    Driver = ReadImportDriver(DriverPath);
+    driverPath_ = found.empty() ? joinPath(TreiberPfad, DriverFile) : found;
+    driver_ = ReadImportDriver(driverPath_);
     return true;
 }
 
@@ -236,17 +236,17 @@ std::string TImportRun::FindConverter(const std::string& KonvEXE)
 
 bool TImportRun::RunConverter(std::vector<std::string>& Files, TImportUi* Ui)
 {
-    if (TrimText(Driver.KonvEXE).empty())
+    if (TrimText(driver_.KonvEXE).empty())
         return true;
-    const std::string program = FindConverter(Driver.KonvEXE);
+    const std::string program = FindConverter(driver_.KonvEXE);
     if (program.empty()) {
         // Reading the unconverted files as if they were the converter's
         // output would import garbage.
-        ShowMessage(Ui, "Couldn't execute the application " + TrimText(Driver.KonvEXE), "Error", 48);
+        ShowMessage(Ui, "Couldn't execute the application " + TrimText(driver_.KonvEXE), "Error", 48);
         Files.clear();
         return false;
     }
-    std::string ext = Driver.KonvStklistext;
+    std::string ext = driver_.KonvStklistext;
     if (ext.find('/') != std::string::npos || ext.find('\\') != std::string::npos)
         ext = ".csv";
 
@@ -295,21 +295,21 @@ bool TImportRun::RunConverter(std::vector<std::string>& Files, TImportUi* Ui)
 
 void TImportRun::LoadFieldDefinitions()
 {
-    velto::LoadFieldDefinitions(DriverPath, Driver, STKLDef, MATDef);
+    velto::LoadFieldDefinitions(driverPath_, driver_, stklDef_, matDef_);
 }
 
 // ---- Reading ----
 
 int TImportRun::inputCodePage() const
 {
-    return Driver.Ascii ? ImportOemCodePage : systemCodePage();
+    return driver_.Ascii ? ImportOemCodePage : systemCodePage();
 }
 
 std::string TImportRun::inputSeparator() const
 {
-    if (Driver.Separator.empty())
+    if (driver_.Separator.empty())
         return std::string();
-    const std::string s = encodeCodePage(Driver.Separator, inputCodePage());
+    const std::string s = encodeCodePage(driver_.Separator, inputCodePage());
     return s.empty() ? std::string() : s.substr(0, 1);
 }
 
@@ -330,7 +330,7 @@ std::string TImportRun::GetFieldValue(const TImpDat& Def) const
 {
     if (Def.Undefined && Def.Column == 0)
         return GetDefaultValue(Def);
-    const std::string& line = CurrentLine;
+    const std::string& line = currentLine_;
     const std::string sep = inputSeparator();
     std::string raw;
     if (Def.Column > 0 && Def.Length > 0) {
@@ -357,7 +357,7 @@ std::string TImportRun::GetFieldValue(const TImpDat& Def) const
 
 std::string TImportRun::GetSubFieldValue(const TImpDat& Def, int Offset, int Width) const
 {
-    const std::string& line = CurrentLine;
+    const std::string& line = currentLine_;
     const std::string sep = inputSeparator();
     const std::size_t take = static_cast<std::size_t>(std::max(Width, 0)) + 1;
     std::string raw;
@@ -399,12 +399,12 @@ std::string TImportRun::GetSubFieldValue(const TImpDat& Def, int Offset, int Wid
 
 std::string TImportRun::value(int Field) const
 {
-    return GetFieldValue(STKLDef[static_cast<std::size_t>(Field)]);
+    return GetFieldValue(stklDef_[static_cast<std::size_t>(Field)]);
 }
 
 std::string TImportRun::matValue(int Field) const
 {
-    return GetFieldValue(MATDef[static_cast<std::size_t>(Field)]);
+    return GetFieldValue(matDef_[static_cast<std::size_t>(Field)]);
 }
 
 void TImportRun::readElementLine()
@@ -412,7 +412,7 @@ void TImportRun::readElementLine()
     auto elem = std::make_unique<TSTKL>();
     TSTKL& E = *elem;
     InitSTKL(E);
-    E.Nr = static_cast<int32_t>(Elemente.size() + 1);
+    E.Nr = static_cast<int32_t>(elemente_.size() + 1);
 
     E.Aufkb = SafeFileName(value(IFAufkb));
     E.Plakb = SafeFileName(value(IFPlakb));
@@ -477,7 +477,7 @@ void TImportRun::readElementLine()
     const bool separated = !inputSeparator().empty();
 
     // Grooves: a count, then eight values per groove.
-    const TImpDat& nd = STKLDef[IFNutDaten];
+    const TImpDat& nd = stklDef_[IFNutDaten];
     E.Nuten.clear();
     if (nd.Column > 0) {
         const int n = countOf(GetSubFieldValue(nd, 0, 2), nd);
@@ -504,7 +504,7 @@ void TImportRun::readElementLine()
 
     // Windows: a count, then four lengths per window; an element has five
     // window slots, further windows are ignored.
-    const TImpDat& fd = STKLDef[IFFensterDaten];
+    const TImpDat& fd = stklDef_[IFFensterDaten];
     if (fd.Column > 0) {
         const int n = countOf(GetSubFieldValue(fd, 0, 2), fd);
         if (n > 0) {
@@ -532,7 +532,7 @@ void TImportRun::readElementLine()
 
     // A composite block: a member count, then 48 positions per member.
     std::unique_ptr<TBlock> block;
-    const TImpDat& bd = STKLDef[IFBlockDaten];
+    const TImpDat& bd = stklDef_[IFBlockDaten];
     if (bd.Column > 0) {
         const int W = bd.Length;
         const int n = countOf(GetSubFieldValue(bd, 0, W), bd);
@@ -583,12 +583,12 @@ void TImportRun::readElementLine()
         if (!problem.empty())
             why += (why.empty() ? "" : "; ") + problem;
     if (!why.empty()) {
-        SkippedRows.push_back({row_.File, row_.Line, why});
+        skippedRows_.push_back({row_.File, row_.Line, why});
         return;
     }
     if (block)
-        Blocke.push_back(std::move(block));
-    Elemente.push_back(std::move(elem));
+        blocke_.push_back(std::move(block));
+    elemente_.push_back(std::move(elem));
     elementRows_.push_back(row_);
 }
 
@@ -596,7 +596,7 @@ void TImportRun::readElementLine()
 // kernel takes sizes of at least a tenth of a millimetre up to its limit.
 std::string TImportRun::lengthProblem(int Field, Currency Value) const
 {
-    const TImpDat& d = STKLDef[static_cast<std::size_t>(Field)];
+    const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
     TImpDat unscaled = d;
     unscaled.Factor = Currency::fromInt(1);
     const std::string text = GetFieldValue(unscaled);
@@ -618,7 +618,7 @@ std::string TImportRun::lengthProblem(int Field, Currency Value) const
 // (or none) is taken: the row stays in the order and is not cut.
 std::string TImportRun::countProblem(int Field) const
 {
-    const TImpDat& d = STKLDef[static_cast<std::size_t>(Field)];
+    const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
     const std::string text = GetFieldValue(d);
     int value = 0;
     if (text.empty() || TryStrToIntStrict(text, value)) {
@@ -647,7 +647,7 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
         name = lastPlakb_;
     }
     TMOrd* mat = nullptr;
-    for (auto& m : Materialien)
+    for (auto& m : materialien_)
         if (SameTextTrim(m->Material.str(), name)) {
             mat = m.get();
             break;
@@ -659,7 +659,7 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
         m->Zustand = -1;
         m->Kennzahl = 1;
         mat = m.get();
-        Materialien.push_back(std::move(m));
+        materialien_.push_back(std::move(m));
     }
 
     const Currency L = TextToCurr(matValue(IMLange));
@@ -713,8 +713,8 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
                     MbIconInformation);
         return false;
     }
-    const int start = std::max(Driver.Start, 0);
-    const int header = std::max(Driver.Header, 0);
+    const int start = std::max(driver_.Start, 0);
+    const int header = std::max(driver_.Header, 0);
     int index = 0;
     row_.File = fileNamePart(FileName);
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -725,14 +725,14 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
         const int i = index++;
         if (semicolonsOnly(line) || i < start || i < start + header)
             continue;
-        CurrentLine = line;
+        currentLine_ = line;
         row_.Line = static_cast<int>(n + 1);
         if (!IsMaterialList)
             readElementLine();
         if (IsMaterialList || matListName_.empty())
             readMaterialLine(!matListName_.empty());
     }
-    CurrentLine.clear();
+    currentLine_.clear();
     return true;
 }
 
@@ -751,14 +751,14 @@ bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
     // Every key once, so that a header of many captions costs one look-up
     // per caption.
     std::unordered_map<std::string, std::vector<TImpDat*>> keys;
-    for (TImpDat& d : STKLDef)
+    for (TImpDat& d : stklDef_)
         keys[sameTextKey(d.Name)].push_back(&d);
-    for (TImpDat& d : MATDef)
+    for (TImpDat& d : matDef_)
         keys[sameTextKey(d.Name)].push_back(&d);
 
     const std::string sep = inputSeparator();
-    const int start = std::max(Driver.Start, 0);
-    const int header = std::max(Driver.Header, 0);
+    const int start = std::max(driver_.Start, 0);
+    const int header = std::max(driver_.Header, 0);
     int index = 0;
     // Only the header lines carry captions: a data value that happens to
     // equal a key must not move that key's column.
@@ -795,59 +795,59 @@ bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
 void TImportRun::SetCaptionColumn(const std::string& Caption, int Column)
 {
     const std::string key = sameTextKey(Caption);
-    for (TImpDat& d : STKLDef)
+    for (TImpDat& d : stklDef_)
         if (sameTextKey(d.Name) == key)
             d.Column = Column;
-    for (TImpDat& d : MATDef)
+    for (TImpDat& d : matDef_)
         if (sameTextKey(d.Name) == key)
             d.Column = Column;
 }
 
 void TImportRun::RemoveDuplicateMaterials()
 {
-    for (std::size_t i = 0; i < Materialien.size(); ++i)
-        for (std::size_t j = Materialien.size(); j-- > i + 1;)
-            if (equalsNoCase(Materialien[j]->Material.str(), Materialien[i]->Material.str())
-                && Materialien[j]->Materialstarke == Materialien[i]->Materialstarke)
-                Materialien.erase(Materialien.begin() + static_cast<std::ptrdiff_t>(j));
+    for (std::size_t i = 0; i < materialien_.size(); ++i)
+        for (std::size_t j = materialien_.size(); j-- > i + 1;)
+            if (equalsNoCase(materialien_[j]->Material.str(), materialien_[i]->Material.str())
+                && materialien_[j]->Materialstarke == materialien_[i]->Materialstarke)
+                materialien_.erase(materialien_.begin() + static_cast<std::ptrdiff_t>(j));
 }
 
 void TImportRun::updateAuftrage()
 {
-    for (const auto& e : Elemente) {
+    for (const auto& e : elemente_) {
         const std::string k = e->Aufkb.str();
-        if (std::none_of(Auftrage.begin(), Auftrage.end(), [&](const std::string& a) { return SameTextTrim(a, k); }))
-            Auftrage.push_back(k);
+        if (std::none_of(auftrage_.begin(), auftrage_.end(), [&](const std::string& a) { return SameTextTrim(a, k); }))
+            auftrage_.push_back(k);
     }
 }
 
 void TImportRun::listElementsWithoutMaterial()
 {
     std::unordered_set<std::string> materials;
-    for (const auto& m : Materialien)
+    for (const auto& m : materialien_)
         materials.insert(sameTextKey(m->Material.str()));
-    for (std::size_t i = 0; i < Elemente.size(); ++i) {
-        const std::string m = Elemente[i]->Plakb.str();
+    for (std::size_t i = 0; i < elemente_.size(); ++i) {
+        const std::string m = elemente_[i]->Plakb.str();
         if (!materials.count(sameTextKey(m)))
-            SkippedRows.push_back({elementRows_[i].File, elementRows_[i].Line,
-                                   STKLDef[IFPlakb].Name + " \"" + m + "\" "
+            skippedRows_.push_back({elementRows_[i].File, elementRows_[i].Line,
+                                   stklDef_[IFPlakb].Name + " \"" + m + "\" "
                                        + LangText("FORMMAIN", "ImpNichtInMatliste")});
     }
 }
 
 bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
 {
-    if (SkippedRows.empty())
+    if (skippedRows_.empty())
         return true;
     // The box names the first rows, one a line (a line feed: the message
     // box's label takes no carriage return for a line break); the import
     // window lists them all.
     constexpr std::size_t Named = 3;
     std::string text = LangText("FORMMAIN", "ImpZeilenAusgelassen");
-    for (std::size_t i = 0; i < SkippedRows.size() && i < Named; ++i)
-        text += "\n" + SkippedRowText(SkippedRows[i]);
-    if (SkippedRows.size() > Named)
-        text += "\n(+" + std::to_string(SkippedRows.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen")
+    for (std::size_t i = 0; i < skippedRows_.size() && i < Named; ++i)
+        text += "\n" + SkippedRowText(skippedRows_[i]);
+    if (skippedRows_.size() > Named)
+        text += "\n(+" + std::to_string(skippedRows_.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen")
             + ")";
     text += "\n" + LangText("FORMMAIN", "ImpUebrigeImportieren");
     return ShowMessage(Ui, text, MsgBoxCaption, MbYesNoWarning) == IdYes;
@@ -855,13 +855,13 @@ bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
 
 void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
 {
-    matListName_ = fileNamePart(Driver.Matliste);
+    matListName_ = fileNamePart(driver_.Matliste);
     if (TrimText(matListName_).empty()
         || std::none_of(Files.begin(), Files.end(),
                         [&](const std::string& f) { return SameTextTrim(fileNamePart(f), matListName_); }))
         matListName_.clear();
     for (const std::string& f : Files) {
-        if (Driver.Header > 0)
+        if (driver_.Header > 0)
             MapHeaderCaptions(f, Ui);
         ReadImportFile(f, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_), Ui);
         RemoveDuplicateMaterials();
@@ -873,7 +873,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     std::unordered_map<std::string, std::size_t> fileOrder;
     for (const std::string& f : Files)
         fileOrder.emplace(fileNamePart(f), fileOrder.size());
-    std::stable_sort(SkippedRows.begin(), SkippedRows.end(), [&](const TSkippedRow& a, const TSkippedRow& b) {
+    std::stable_sort(skippedRows_.begin(), skippedRows_.end(), [&](const TSkippedRow& a, const TSkippedRow& b) {
         return std::make_pair(fileOrder[a.File], a.Line) < std::make_pair(fileOrder[b.File], b.Line);
     });
 }
@@ -884,7 +884,7 @@ bool TImportRun::CreateMaterialFile(const std::string& Name, std::size_t Index, 
 {
     const std::string path = IsValidMaterialName(Name) ? joinPath(Materiallistenpfad, MaterialFileName(Name))
                                                        : joinPath(Materiallistenpfad, Name + ".vmf");
-    const TMOrd& M = *Materialien[Index];
+    const TMOrd& M = *materialien_[Index];
     TMatDat mat;
     mat.Name = TrimText(Name);
     mat.Param = DefMatParam;
@@ -906,7 +906,7 @@ bool TImportRun::CreateMaterialFile(const std::string& Name, std::size_t Index, 
         ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
     }
-    Written.push_back(path);
+    written_.push_back(path);
     return true;
 }
 
@@ -921,8 +921,8 @@ bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Inde
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), MsgBoxCaption, MbIconError);
         return false;
     }
-    const TImpDat& langeDef = MATDef[IMLange];
-    for (const TSTD& B : Materialien[Index]->Platten) {
+    const TImpDat& langeDef = matDef_[IMLange];
+    for (const TSTD& B : materialien_[Index]->Platten) {
         TSTD* match = nullptr;
         if (B.Lange.raw > 0 && B.Breite.raw > 0)
             for (TSTD& p : img.Platten)
@@ -962,14 +962,14 @@ bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Inde
         ShowMessage(Ui, NoCreat1 + " " + FileName + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
     }
-    Written.push_back(FileName);
+    written_.push_back(FileName);
     return true;
 }
 
 void TImportRun::WriteMaterials(TImportUi* Ui)
 {
-    for (std::size_t i = 0; i < Materialien.size(); ++i) {
-        const std::string N = Materialien[i]->Material.str();
+    for (std::size_t i = 0; i < materialien_.size(); ++i) {
+        const std::string N = materialien_[i]->Material.str();
         if (TrimText(N).empty())
             continue;
         std::string found;
@@ -1000,13 +1000,13 @@ void TImportRun::WriteMaterials(TImportUi* Ui)
             // The elements take the other material's name; its file is not
             // changed.
             const std::string M = baseOf(existing);
-            for (auto& e : Elemente)
+            for (auto& e : elemente_)
                 if (SameTextTrim(e->Plakb.str(), N))
                     e->Plakb = M;
-            for (auto& b : Blocke)
+            for (auto& b : blocke_)
                 if (SameTextTrim(b->Material.str(), N))
                     b->Material = M;
-            for (auto& m : Materialien)
+            for (auto& m : materialien_)
                 if (SameTextTrim(m->Material.str(), N))
                     m->Material = M;
         }
@@ -1021,7 +1021,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
     TOrdDat ord;
     ord.Param = DefOrdParam;
     ord.Param.aussenlange = Currency::fromDouble(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
-    for (const auto& e : Elemente) {
+    for (const auto& e : elemente_) {
         if (!SameTextTrim(e->Aufkb.str(), AufKB))
             continue;
         auto c = std::make_unique<TSTKL>(*e);
@@ -1047,12 +1047,12 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         E.Status = 0;
         ord.Elemente.push_back(std::move(c));
     }
-    for (const auto& b : Blocke)
+    for (const auto& b : blocke_)
         ord.Blocke.push_back(std::make_unique<TBlock>(*b));
 
     const std::string stem = changeFileExt(FileName, "");
     int j = 1;
-    for (const auto& m : Materialien) {
+    for (const auto& m : materialien_) {
         const std::string name = m->Material.str();
         if (std::none_of(ord.Elemente.begin(), ord.Elemente.end(),
                          [&](const auto& e) { return SameTextTrim(e->Plakb.str(), name); }))
@@ -1077,7 +1077,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
             ShowMessage(Ui, "Material " + name + " konnte nicht gespeichert werden!", ProgName, MbIconInformation);
             continue;
         }
-        Written.push_back(path);
+        written_.push_back(path);
         ++j;
 
         const bool hasWindows = std::any_of(ord.Elemente.begin(), ord.Elemente.end(), [&](const auto& e) {
@@ -1100,7 +1100,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
                 continue;
             const std::string cpath = CompanionFileName(path, c.letter);
             if (writeText(cpath, c.text))
-                Written.push_back(cpath);
+                written_.push_back(cpath);
             else
                 ShowMessage(Ui, std::string(c.what) + name + " konnten nicht gespeichert werden!", ProgName,
                             MbIconInformation);
@@ -1111,9 +1111,9 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
 
 void TImportRun::WriteOrders(TImportUi* Ui)
 {
-    if (Elemente.empty())
+    if (elemente_.empty())
         return;
-    for (const std::string& K : Auftrage) {
+    for (const std::string& K : auftrage_) {
         std::string name = K;
         for (;;) {
             if (!Ui || !Ui->ChooseOrderFile(Stucklistenpfad, SaveAsTitle, name))

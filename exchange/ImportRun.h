@@ -101,22 +101,24 @@ public:
     // missing. Empty when there is no such executable file.
     static std::string FindConverter(const std::string& KonvEXE);
 
-    // ---- State ----
-    std::string DriverPath;
-    TImportDriver Driver;
-    TImportSTKLDef STKLDef;
-    TImportMATDef MATDef;
-    std::string CurrentLine;       // bytes of the input's code page, without CR LF
-    std::vector<std::unique_ptr<TSTKL>> Elemente;
-    std::vector<std::unique_ptr<TBlock>> Blocke;
-    std::vector<std::unique_ptr<TMOrd>> Materialien;
-    std::vector<std::string> Auftrage; // distinct order keys, in element order
+    // ---- What the run read and wrote ----
+    const TImportDriver& Driver() const { return driver_; }
+    // The column of each parts-list field (from the driver or the captions).
+    const TImportSTKLDef& STKLDef() const { return stklDef_; }
+    const std::vector<std::unique_ptr<TSTKL>>& Elemente() const { return elemente_; }
+    const std::vector<std::unique_ptr<TBlock>>& Blocke() const { return blocke_; }
+    const std::vector<std::unique_ptr<TMOrd>>& Materialien() const { return materialien_; }
+    // Distinct order keys, in element order.
+    const std::vector<std::string>& Auftrage() const { return auftrage_; }
     // Rows not taken, in file and line order: a size or count the order
     // cannot hold, or a material the material list lacks.
-    std::vector<TSkippedRow> SkippedRows;
-    std::vector<std::string> Written;  // paths of the files written, in order
+    const std::vector<TSkippedRow>& SkippedRows() const { return skippedRows_; }
+    // Paths of the files written, in order.
+    const std::vector<std::string>& Written() const { return written_; }
 
 private:
+    friend struct TImportRunProbe;
+
     enum class TInputText { Read, Unreadable, NotText };
     TInputText readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const;
     std::string lengthProblem(int Field, Currency Value) const;
@@ -132,7 +134,18 @@ private:
     std::string inputSeparator() const;
     int inputCodePage() const;
 
-    TSkippedRow row_;              // file and line of CurrentLine
+    std::string driverPath_;
+    TImportDriver driver_;
+    TImportSTKLDef stklDef_;
+    TImportMATDef matDef_;
+    std::string currentLine_; // bytes of the input's code page, without CR LF
+    std::vector<std::unique_ptr<TSTKL>> elemente_;
+    std::vector<std::unique_ptr<TBlock>> blocke_;
+    std::vector<std::unique_ptr<TMOrd>> materialien_;
+    std::vector<std::string> auftrage_;
+    std::vector<TSkippedRow> skippedRows_;
+    std::vector<std::string> written_;
+    TSkippedRow row_;              // file and line of currentLine_
     std::vector<TSkippedRow> elementRows_; // file and line of each element
     std::string lastPlakb_;        // material of the element built last
     bool haveElement_ = false;

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         best = std::min(best, ms);
         worst = std::max(worst, ms);
-        read = run.Elemente.size();
+        read = run.Elemente().size();
     }
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);

@@ -41,14 +41,14 @@ TEST(ImportConverter, KxdatFileThroughTheShippedDriver)
     run.ImportFiles("kxdat.ueb", files, &ui);
 
     EXPECT_EQ(files, std::vector<std::string>{pf.file("job 1.csv")});
-    EXPECT_EQ(run.Driver.Name, "KXDAT (KXDAT2CSV)");
+    EXPECT_EQ(run.Driver().Name, "KXDAT (KXDAT2CSV)");
     // The door's count of -1 cannot be planned: its row is named before
     // anything is written, and the rest is imported.
-    ASSERT_EQ(run.SkippedRows.size(), 1u);
-    EXPECT_EQ(run.SkippedRows[0].Line, 3);
-    EXPECT_EQ(run.SkippedRows[0].Reason.rfind("Stuck -1 ", 0), 0u);
-    ASSERT_EQ(run.Elemente.size(), 2u);
-    const TSTKL& side = *run.Elemente[0];
+    ASSERT_EQ(run.SkippedRows().size(), 1u);
+    EXPECT_EQ(run.SkippedRows()[0].Line, 3);
+    EXPECT_EQ(run.SkippedRows()[0].Reason.rfind("Stuck -1 ", 0), 0u);
+    ASSERT_EQ(run.Elemente().size(), 2u);
+    const TSTKL& side = *run.Elemente()[0];
     EXPECT_EQ(side.Aufkb.str(), "JOB42");
     EXPECT_EQ(side.Plakb.str(), "EICHE");
     EXPECT_EQ(side.ElNr, 7);
@@ -62,7 +62,7 @@ TEST(ImportConverter, KxdatFileThroughTheShippedDriver)
     EXPECT_EQ(side.Kanten[KanteHinten].art, 1);
     EXPECT_EQ(side.KanteAusbMH, 3);
     EXPECT_EQ(side.TInfo1.str(), "a:b/c/d");
-    EXPECT_EQ(run.Auftrage, (std::vector<std::string>{"JOB42", "JOB43"}));
+    EXPECT_EQ(run.Auftrage(), (std::vector<std::string>{"JOB42", "JOB43"}));
 
     EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"EICHE.vmf", "rob.vmf"}));
     EXPECT_EQ(pf.names(Stucklistenpfad),
@@ -90,7 +90,7 @@ TEST(ImportConverter, ArgumentVectorAndNoStaleOutput)
     EXPECT_EQ(readBytes(pf.file("args.txt")), "1\n" + input + "\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pf.file("x"))));
     EXPECT_TRUE(files.empty());
-    EXPECT_TRUE(run.Elemente.empty());
+    EXPECT_TRUE(run.Elemente().empty());
     ASSERT_EQ(ui.texts.size(), 1u);
     EXPECT_EQ(ui.texts[0], ImportTextNoConversion() + " a b;$(touch x)\".dat");
 
@@ -99,8 +99,8 @@ TEST(ImportConverter, ArgumentVectorAndNoStaleOutput)
     files = {input};
     TImportRun run2;
     run2.ImportFiles("k.ueb", files, nullptr);
-    ASSERT_EQ(run2.Elemente.size(), 1u);
-    EXPECT_EQ(run2.Elemente[0]->Zuslange, Currency::fromInt(200));
+    ASSERT_EQ(run2.Elemente().size(), 1u);
+    EXPECT_EQ(run2.Elemente()[0]->Zuslange, Currency::fromInt(200));
 }
 
 TEST(ImportConverter, MissingConverterReadsNothing)
@@ -115,8 +115,8 @@ TEST(ImportConverter, MissingConverterReadsNothing)
     TImportRun run;
     run.ImportFiles("k.ueb", files, &ui);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"Couldn't execute the application fehlt"});
-    EXPECT_TRUE(run.Elemente.empty());
-    EXPECT_TRUE(run.Materialien.empty());
+    EXPECT_TRUE(run.Elemente().empty());
+    EXPECT_TRUE(run.Materialien().empty());
 
     // A converter name with a path is not followed.
     EXPECT_EQ(TImportRun::FindConverter("../Daten/boese"), "");

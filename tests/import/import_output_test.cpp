@@ -254,7 +254,7 @@ TEST(ImportOutput, BadInputWritesNothing)
     files = {pf.file("nameless.csv")};
     TImportRun run3;
     run3.ImportFiles("teile.ueb", files, &ui3);
-    EXPECT_EQ(run3.Auftrage, std::vector<std::string>{"__"});
+    EXPECT_EQ(run3.Auftrage(), std::vector<std::string>{"__"});
 
     EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
     EXPECT_TRUE(pf.names(Stucklistenpfad).empty());

@@ -7,8 +7,20 @@
 
 #include <gtest/gtest.h>
 
+namespace velto {
+
+// The run keeps its driver and the line it reads private; the field tests
+// set both directly.
+struct TImportRunProbe {
+    static TImportDriver& Driver(TImportRun& Run) { return Run.driver_; }
+    static std::string& CurrentLine(TImportRun& Run) { return Run.currentLine_; }
+};
+
+} // namespace velto
+
 using namespace velto;
 using namespace velto::test;
+using Probe = TImportRunProbe;
 
 namespace {
 
@@ -48,8 +60,8 @@ TEST(ImportRead, SeparatedFieldsDropQuotesWithoutHonouringThem)
 {
     ProgramFolder pf;
     TImportRun run;
-    run.Driver.Separator = ";";
-    run.CurrentLine = "A;;\"B;C\"";
+    Probe::Driver(run).Separator = ";";
+    Probe::CurrentLine(run) = "A;;\"B;C\"";
     EXPECT_EQ(run.GetFieldValue(def(1)), "A");
     EXPECT_EQ(run.GetFieldValue(def(2)), "");
     EXPECT_EQ(run.GetFieldValue(def(3)), "B");
@@ -57,7 +69,7 @@ TEST(ImportRead, SeparatedFieldsDropQuotesWithoutHonouringThem)
     EXPECT_EQ(run.GetFieldValue(def(5)), "");
     EXPECT_EQ(run.GetFieldValue(def(-1)), "");
 
-    run.CurrentLine = " 125 ;x";
+    Probe::CurrentLine(run) = " 125 ;x";
     SetDecimalSeparator(",");
     EXPECT_EQ(run.GetFieldValue(def(1, 0, Currency::fromDouble(0.1))), "12,5");
     SetDecimalSeparator(".");
@@ -68,7 +80,7 @@ TEST(ImportRead, FixedColumnsAndCodePage)
 {
     ProgramFolder pf;
     TImportRun run;
-    run.CurrentLine = "ABCD\"FG";
+    Probe::CurrentLine(run) = "ABCD\"FG";
     EXPECT_EQ(run.GetFieldValue(def(4, 10)), "D\"FG"); // past the line end: up to the end, quotes kept
     EXPECT_EQ(run.GetFieldValue(def(9, 2)), "");
     EXPECT_EQ(run.GetFieldValue(def(2)), "");        // a position without a length reads empty
@@ -79,8 +91,8 @@ TEST(ImportRead, FixedColumnsAndCodePage)
     EXPECT_EQ(run.GetFieldValue(stuck), "4");
 
     // OEM input: positions count the 8-bit characters.
-    run.Driver.Ascii = true;
-    run.CurrentLine = "x\x8E" "yz";
+    Probe::Driver(run).Ascii = true;
+    Probe::CurrentLine(run) = "x\x8E" "yz";
     EXPECT_EQ(run.GetFieldValue(def(2, 2)), "\xC3\x84y"); // "Äy"
 }
 
@@ -101,17 +113,17 @@ TEST(ImportRead, SkipsStartAndHeaderLinesAndSemicolonRows)
     run.SetCaptionColumn("Zusbreite", 2);
     run.SetCaptionColumn("Teilbez", 3);
     ASSERT_TRUE(run.ReadImportFile(pf.file("in.txt"), false, nullptr));
-    ASSERT_EQ(run.Elemente.size(), 2u); // the 100 semicolons make an element of size 0, which is dropped
-    EXPECT_EQ(run.Elemente[0]->Teilbez.str(), "a");
-    EXPECT_EQ(run.Elemente[0]->Nr, 1);
-    EXPECT_EQ(run.Elemente[1]->Teilbez.str(), "b");
-    EXPECT_EQ(run.Elemente[1]->Zusbreite, Currency::fromInt(60));
+    ASSERT_EQ(run.Elemente().size(), 2u); // the 100 semicolons make an element of size 0, which is dropped
+    EXPECT_EQ(run.Elemente()[0]->Teilbez.str(), "a");
+    EXPECT_EQ(run.Elemente()[0]->Nr, 1);
+    EXPECT_EQ(run.Elemente()[1]->Teilbez.str(), "b");
+    EXPECT_EQ(run.Elemente()[1]->Zusbreite, Currency::fromInt(60));
 
     // A row of semicolons is counted for Start.
     TImportRun run2;
     importFile(run2, pf, "[Daten]\r\nSeparator=;\r\nStart=1\r\n[Stuckliste]\r\nZuslange=1\r\nZusbreite=2\r\n",
                ";;;;\r\n100;50\r\n");
-    EXPECT_EQ(run2.Elemente.size(), 1u);
+    EXPECT_EQ(run2.Elemente().size(), 1u);
 }
 
 TEST(ImportRead, HeaderCaptionsSetTheColumns)
@@ -122,13 +134,13 @@ TEST(ImportRead, HeaderCaptionsSetTheColumns)
                "x; stuck ;Zuslange;;ZUSBREITE;Unbekannt\r\n"
                "a;3;100;zz;50;q\r\n"
                "Zuslange;1;200;;60\r\n");
-    ASSERT_EQ(run.Elemente.size(), 2u);
-    EXPECT_EQ(run.STKLDef[IFStuck].Column, 2);
-    EXPECT_EQ(run.Elemente[0]->stuck, 3);
-    EXPECT_EQ(run.Elemente[0]->Zuslange, Currency::fromInt(100));
-    EXPECT_EQ(run.Elemente[0]->Zusbreite, Currency::fromInt(50)); // the empty caption still counts
+    ASSERT_EQ(run.Elemente().size(), 2u);
+    EXPECT_EQ(run.STKLDef()[IFStuck].Column, 2);
+    EXPECT_EQ(run.Elemente()[0]->stuck, 3);
+    EXPECT_EQ(run.Elemente()[0]->Zuslange, Currency::fromInt(100));
+    EXPECT_EQ(run.Elemente()[0]->Zusbreite, Currency::fromInt(50)); // the empty caption still counts
     // A data value that equals a key does not move that key's column.
-    EXPECT_EQ(run.Elemente[1]->Zuslange, Currency::fromInt(200));
+    EXPECT_EQ(run.Elemente()[1]->Zuslange, Currency::fromInt(200));
 }
 
 TEST(ImportRead, ElementFieldsAndEdgeKinds)
@@ -141,8 +153,8 @@ TEST(ImportRead, ElementFieldsAndEdgeKinds)
                "Kanterart=11\r\nKantevsaum=12\r\nGWhili=13\r\nGWvoli=14\r\nTeilbez=15\r\n",
                "A/1:b;Ei.che;500;300;K1;Ux;K2;u;K3;;2;0;45;30;" + std::string(70, 'T') + "\r\n"
                "A/1:b;Ei.che;500;300;;2;;;;;;1.5;;;\r\n");
-    ASSERT_EQ(run.Elemente.size(), 2u);
-    const TSTKL& e = *run.Elemente[0];
+    ASSERT_EQ(run.Elemente().size(), 2u);
+    const TSTKL& e = *run.Elemente()[0];
     EXPECT_EQ(e.Aufkb.str(), "A_1_b");
     EXPECT_EQ(e.Plakb.str(), "Ei_che");
     EXPECT_EQ(e.Kanten[KanteVorne].art, 2);  // "U..." with a code
@@ -157,10 +169,10 @@ TEST(ImportRead, ElementFieldsAndEdgeKinds)
     EXPECT_EQ(e.GWEcke1, Currency::fromInt(30)); // GWvoli: front-left
     EXPECT_EQ(e.Teilbez.str(), std::string(63, 'T'));
     EXPECT_FALSE(e.verwenden);
-    EXPECT_TRUE(run.Elemente[1]->verwenden); // a trim allowance above 0
-    EXPECT_EQ(run.Elemente[1]->Kanten[KanteVorne].art, 1);
-    EXPECT_EQ(run.Elemente[1]->KanteAusbMV, 3);
-    EXPECT_EQ(run.Auftrage, std::vector<std::string>{"A_1_b"});
+    EXPECT_TRUE(run.Elemente()[1]->verwenden); // a trim allowance above 0
+    EXPECT_EQ(run.Elemente()[1]->Kanten[KanteVorne].art, 1);
+    EXPECT_EQ(run.Elemente()[1]->KanteAusbMV, 3);
+    EXPECT_EQ(run.Auftrage(), std::vector<std::string>{"A_1_b"});
 }
 
 TEST(ImportRead, FixedLayoutGroovesWindowsAndBlocks)
@@ -205,8 +217,8 @@ TEST(ImportRead, FixedLayoutGroovesWindowsAndBlocks)
                "FensterDaten=120,40\r\nBlockDaten=160,2\r\n",
                line + "\r\n" + line.substr(0, 4) + "0000" + line.substr(8) + "\r\n");
 
-    ASSERT_EQ(run.Elemente.size(), 1u); // the second line has width 0
-    const TSTKL& e = *run.Elemente[0];
+    ASSERT_EQ(run.Elemente().size(), 1u); // the second line has width 0
+    const TSTKL& e = *run.Elemente()[0];
     ASSERT_EQ(e.Nuten.size(), 2u);
     const TNut& n = e.Nuten[1];
     EXPECT_EQ(n.NutArt, 2);
@@ -223,8 +235,8 @@ TEST(ImportRead, FixedLayoutGroovesWindowsAndBlocks)
     EXPECT_TRUE(e.verwenden);
 
     // The dropped element's block went with it.
-    ASSERT_EQ(run.Blocke.size(), 1u);
-    const TBlock& b = *run.Blocke[0];
+    ASSERT_EQ(run.Blocke().size(), 1u);
+    const TBlock& b = *run.Blocke()[0];
     EXPECT_EQ(b.Nr, 8); // the last member's values stay
     EXPECT_EQ(b.Lange, Currency::fromInt(1000));
     EXPECT_EQ(b.Stuck, 3);
@@ -246,9 +258,9 @@ TEST(ImportRead, SeparatedGroovesAndCountsThroughAFactor)
     importFile(run, pf,
                "[Daten]\r\nSeparator=;\r\n[Stuckliste]\r\nZuslange=1\r\nZusbreite=2\r\nNutDaten=3:*10\r\n",
                "50;30;1;4;1;2;3;4;5;3;6\r\n");
-    ASSERT_EQ(run.Elemente.size(), 1u);
-    ASSERT_EQ(run.Elemente[0]->Nuten.size(), 1u);
-    const TNut& n = run.Elemente[0]->Nuten[0];
+    ASSERT_EQ(run.Elemente().size(), 1u);
+    ASSERT_EQ(run.Elemente()[0]->Nuten.size(), 1u);
+    const TNut& n = run.Elemente()[0]->Nuten[0];
     EXPECT_EQ(n.NutArt, 4);
     EXPECT_EQ(n.NutWert2, Currency::fromInt(10));
     EXPECT_EQ(n.NutWert6, Currency::fromInt(50));
@@ -273,16 +285,16 @@ TEST(ImportRead, MaterialsAndBoards)
     importFile(run2, pf, "[Daten]\r\nSeparator=;\r\n[Stuckliste]\r\nPlakb=1\r\nZuslange=2\r\nZusbreite=3\r\n"
                          "[Materialliste]\r\nLange=4\r\n",
                "Kiefer;0;300\r\n");
-    EXPECT_TRUE(run2.Elemente.empty());
-    ASSERT_EQ(run2.Materialien.size(), 1u);
-    EXPECT_EQ(run2.Materialien[0]->Material.str(), "Kiefer");
-    ASSERT_EQ(run2.Materialien[0]->Platten.size(), 1u);
-    EXPECT_EQ(run2.Materialien[0]->Platten[0].Lange, Currency::fromInt(2800));
+    EXPECT_TRUE(run2.Elemente().empty());
+    ASSERT_EQ(run2.Materialien().size(), 1u);
+    EXPECT_EQ(run2.Materialien()[0]->Material.str(), "Kiefer");
+    ASSERT_EQ(run2.Materialien()[0]->Platten.size(), 1u);
+    EXPECT_EQ(run2.Materialien()[0]->Platten[0].Lange, Currency::fromInt(2800));
 
     run.ReadFiles({pf.file("teile.txt"), pf.file("mat.txt")}, nullptr);
-    ASSERT_EQ(run.Elemente.size(), 1u);
-    ASSERT_EQ(run.Materialien.size(), 2u);
-    const TMOrd& eiche = *run.Materialien[0];
+    ASSERT_EQ(run.Elemente().size(), 1u);
+    ASSERT_EQ(run.Materialien().size(), 2u);
+    const TMOrd& eiche = *run.Materialien()[0];
     EXPECT_EQ(eiche.Material.str(), "Eiche");
     EXPECT_EQ(eiche.Materialstarke, Currency::fromInt(19));
     ASSERT_EQ(eiche.Platten.size(), 2u); // the same size once; 0 x 0 takes the default board once
@@ -292,7 +304,7 @@ TEST(ImportRead, MaterialsAndBoards)
     EXPECT_EQ(eiche.Platten[1].Lange, Currency::fromInt(2800));
     EXPECT_EQ(eiche.Platten[1].Stuck, DefSTD.Stuck);
     EXPECT_EQ(eiche.Drehbarkeit, 0); // the last board added said 0
-    const TMOrd& buche = *run.Materialien[1];
+    const TMOrd& buche = *run.Materialien()[1];
     EXPECT_EQ(buche.Material.str(), "Buche");
     EXPECT_EQ(buche.Drehbarkeit, 0);
     // The line without a name takes the material of the element built last.

@@ -105,15 +105,15 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
         TImportRun run;
         run.ImportFiles("t.ueb", files, &ui);
 
-        ASSERT_EQ(run.SkippedRows.size(), c.skipped.size());
+        ASSERT_EQ(run.SkippedRows().size(), c.skipped.size());
         for (std::size_t i = 0; i < c.skipped.size(); ++i) {
-            EXPECT_EQ(run.SkippedRows[i].File, "in.csv");
-            EXPECT_EQ(run.SkippedRows[i].Line, c.skipped[i].line);
-            EXPECT_EQ(run.SkippedRows[i].Reason, c.skipped[i].reason);
+            EXPECT_EQ(run.SkippedRows()[i].File, "in.csv");
+            EXPECT_EQ(run.SkippedRows()[i].Line, c.skipped[i].line);
+            EXPECT_EQ(run.SkippedRows()[i].Reason, c.skipped[i].reason);
         }
         EXPECT_EQ(orderRows(pf), c.imported);
         if (!c.imported.empty()) {
-            EXPECT_EQ(run.Auftrage, std::vector<std::string>{"K1"});
+            EXPECT_EQ(run.Auftrage(), std::vector<std::string>{"K1"});
         }
         if (!c.said.empty()) {
             ASSERT_FALSE(ui.texts.empty());

@@ -73,7 +73,7 @@ TEST(ImportWindow, RunsTheImportAndClosesOnOk)
     EXPECT_EQ(asked.size(), 2u); // one question per new material
     EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"Buche.vmf", "Eiche.vmf"}));
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01", "K2.S01", "K2.Z01"}));
-    EXPECT_EQ(form->Run().Elemente.size(), 3u);
+    EXPECT_EQ(form->Run().Elemente().size(), 3u);
 
     EXPECT_TRUE(form->ZeqaTast1->isVisibleTo(form));
     form->ZeqaTast1->Click();
