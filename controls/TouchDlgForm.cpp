@@ -2,6 +2,7 @@
 
 #include "common/Ini.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/TouchDlgParts.h"
 #include "controls/ZEQTouchDlg.h"
@@ -20,15 +21,6 @@
 #include <cstdio>
 
 namespace velto {
-
-namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 TTouchDlgForm::TTouchDlgForm(TZEQTouchDlg* Component, QWidget* OwnerWindow)
     : QDialog(OwnerWindow, Qt::Dialog | Qt::FramelessWindowHint), dlg_(Component)
