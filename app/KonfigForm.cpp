@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
@@ -44,16 +45,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
 
 QColor FromBGR(int c)
 {
