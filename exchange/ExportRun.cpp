@@ -46,23 +46,6 @@ const int CornerEdge[4] = {KanteVorneLinks, KanteHintenRechts, KanteHintenLinks,
 
 bool isBlank(const std::string& s) { return TrimText(s).empty(); }
 
-// Fixed-point value in the shortest form: up to four decimals, trailing
-// zeros and a bare separator dropped, the system's separator.
-std::string shortest(Currency c)
-{
-    std::string s = c.format(4, ".");
-    const std::size_t dot = s.find('.');
-    if (dot != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-        else
-            s.replace(dot, 1, DecimalSeparator());
-    }
-    return s;
-}
-
 // File lengths are tenths of a millimetre.
 Currency tenths(Currency v) { return Currency::divInt(v, 10); }
 Currency tenthsInt(int v) { return Currency::fromTenths(v); }
@@ -397,8 +380,8 @@ std::string VarValue(const TExportRunData& Data, const std::string& Name, int In
         switch (v) {
         case vRestNr: return intText(r.Nr);
         case vRestStk: return intText(r.Stuck);
-        case vRestLg: return shortest(r.Lange);
-        default: return shortest(r.Breite);
+        case vRestLg: return CurrToStr(r.Lange);
+        default: return CurrToStr(r.Breite);
         }
     }
     if (v >= vMatbez) {
@@ -414,13 +397,13 @@ std::string VarValue(const TExportRunData& Data, const std::string& Name, int In
         case vMatart: return b.Art;
         case vMatNr: return intText(b.Nr);
         case vMatStuck: return intText(b.Stuck);
-        case vMatLg: return shortest(b.Lange);
-        case vMatBr: return shortest(b.Breite);
-        case vMatDicke: return shortest(b.Dicke);
-        case vMatBesvorne: return shortest(b.Besvorne);
-        case vMatBeshinten: return shortest(b.Beshinten);
-        case vMatBeslinks: return shortest(b.Beslinks);
-        default: return shortest(b.Besrechts);
+        case vMatLg: return CurrToStr(b.Lange);
+        case vMatBr: return CurrToStr(b.Breite);
+        case vMatDicke: return CurrToStr(b.Dicke);
+        case vMatBesvorne: return CurrToStr(b.Besvorne);
+        case vMatBeshinten: return CurrToStr(b.Beshinten);
+        case vMatBeslinks: return CurrToStr(b.Beslinks);
+        default: return CurrToStr(b.Besrechts);
         }
     }
     // Element variables.
@@ -436,9 +419,9 @@ std::string VarValue(const TExportRunData& Data, const std::string& Name, int In
         case 0: return kante.kb;
         case 1: return kante.info;
         case 2: return intText(kante.art);
-        case 3: return shortest(kante.dicke);
-        case 4: return shortest(kante.saum);
-        default: return shortest(kante.Ub);
+        case 3: return CurrToStr(kante.dicke);
+        case 4: return CurrToStr(kante.saum);
+        default: return CurrToStr(kante.Ub);
         }
     }
     switch (v) {
@@ -446,10 +429,10 @@ std::string VarValue(const TExportRunData& Data, const std::string& Name, int In
     case vAuftrag: return e.Auftrag;
     case vElnr: return intText(e.ElNr);
     case vStuck: return intText(e.stuck);
-    case vZusLange: return shortest(e.Zuslange);
-    case vZusBreite: return shortest(e.Zusbreite);
-    case vOptLange: return shortest(e.Optlange);
-    case vOptBreite: return shortest(e.Optbreite);
+    case vZusLange: return CurrToStr(e.Zuslange);
+    case vZusBreite: return CurrToStr(e.Zusbreite);
+    case vOptLange: return CurrToStr(e.Optlange);
+    case vOptBreite: return CurrToStr(e.Optbreite);
     case vTeilbez: return e.Teilbez;
     case vAusbGWVL: return intText(e.KanteAusbGWVL);
     case vAusbGWVR: return intText(e.KanteAusbGWVR);
@@ -467,22 +450,22 @@ std::string VarValue(const TExportRunData& Data, const std::string& Name, int In
     case vAusbMH: return intText(e.KanteAusbMH);
     case vAusbML: return intText(e.KanteAusbML);
     case vAusbMR: return intText(e.KanteAusbMR);
-    case vGehrung1L: return shortest(e.Gehrung1L);
-    case vGehrung1Q: return shortest(e.Gehrung1Q);
-    case vGehrung2L: return shortest(e.Gehrung2L);
-    case vGehrung2Q: return shortest(e.Gehrung2Q);
-    case vGehrung3L: return shortest(e.Gehrung3L);
-    case vGehrung3Q: return shortest(e.Gehrung3Q);
-    case vGehrung4L: return shortest(e.Gehrung4L);
-    case vGehrung4Q: return shortest(e.Gehrung4Q);
-    case vGWhinten: return shortest(e.GWhinten);
-    case vGWvorne: return shortest(e.GWvorne);
-    case vGWlinks: return shortest(e.GWlinks);
-    case vGWrechts: return shortest(e.GWrechts);
-    case vGWlihi: return shortest(e.GWEcke2);
-    case vGWlivo: return shortest(e.GWEcke1);
-    case vGWrehi: return shortest(e.GWEcke3);
-    case vGWrevo: return shortest(e.GWEcke4);
+    case vGehrung1L: return CurrToStr(e.Gehrung1L);
+    case vGehrung1Q: return CurrToStr(e.Gehrung1Q);
+    case vGehrung2L: return CurrToStr(e.Gehrung2L);
+    case vGehrung2Q: return CurrToStr(e.Gehrung2Q);
+    case vGehrung3L: return CurrToStr(e.Gehrung3L);
+    case vGehrung3Q: return CurrToStr(e.Gehrung3Q);
+    case vGehrung4L: return CurrToStr(e.Gehrung4L);
+    case vGehrung4Q: return CurrToStr(e.Gehrung4Q);
+    case vGWhinten: return CurrToStr(e.GWhinten);
+    case vGWvorne: return CurrToStr(e.GWvorne);
+    case vGWlinks: return CurrToStr(e.GWlinks);
+    case vGWrechts: return CurrToStr(e.GWrechts);
+    case vGWlihi: return CurrToStr(e.GWEcke2);
+    case vGWlivo: return CurrToStr(e.GWEcke1);
+    case vGWrehi: return CurrToStr(e.GWEcke3);
+    case vGWrevo: return CurrToStr(e.GWEcke4);
     case vTInfo1: return e.TInfo1;
     case vTInfo2: return e.TInfo2;
     default: return {};

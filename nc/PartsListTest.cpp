@@ -11,6 +11,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/ShortString.h"
+#include "common/Units.h"
 #include "nc/NcSyntax.h"
 
 namespace velto {
@@ -23,20 +24,6 @@ const Currency OneMm = Currency::fromInt(1);
 Currency WholeMm(Currency c)
 {
     return Currency::fromInt(c.toInt());
-}
-
-// The exact decimal value of a length without trailing zeros ("2070",
-// "2070.5"), so that it reads back as the board number it stands for.
-std::string PlainNumber(Currency c)
-{
-    std::string s = c.format(4);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    return s;
 }
 
 // One line of the material file as the test reads it: like the material
@@ -63,7 +50,9 @@ void ReadTestLine(const std::string& Line, TMatDat& Mat, const TTestBoard& Board
         if (Mat.Platten.size() == before)
             break;
         TSTD& b = Mat.Platten.back();
-        b.Bezeichnung = PlainNumber(b.Breite);
+        // with a point whatever the system's separator, so that it reads
+        // back as the board number it stands for
+        b.Bezeichnung = CurrToStr(b.Breite, ".");
         b.Lange = Board.TestLange;
         b.Breite = Board.TestBreite;
         b.Nr = 0;

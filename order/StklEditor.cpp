@@ -103,21 +103,6 @@ std::string PrefillCell(int n, int InputMode, const std::string* Above)
 
 namespace {
 
-// The platform's plain currency-to-text: up to four decimals, trailing
-// zeros dropped, the system's decimal separator.
-std::string PlainCurrencyText(Currency v)
-{
-    std::string s = v.format(4, DecimalSeparator());
-    const std::string& sep = DecimalSeparator();
-    if (const auto p = s.rfind(sep); p != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (s.size() >= sep.size() && s.compare(s.size() - sep.size(), sep.size(), sep) == 0)
-            s.erase(s.size() - sep.size());
-    }
-    return s;
-}
-
 std::size_t charCount(const std::string& s)
 {
     std::size_t n = 0;
@@ -142,7 +127,7 @@ std::string LimitStklCell(int n, const std::string& Text, bool& Beep)
     case StklZusbreite: {
         const Currency limit = Currency::fromInt(99999);
         if (DisplayToMM(TextToCurr(Text)) > limit)
-            return PlainCurrencyText(MMToDisplay(limit));
+            return CurrToStr(MMToDisplay(limit));
         return Text;
     }
     case StklAufpos:
