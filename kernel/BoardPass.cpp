@@ -100,24 +100,193 @@ bool BetterOrientation(double v, double verbrauch, int32_t tiefe, const TOrientB
     return tiefe > best.Tiefe;
 }
 
-} // namespace
+// One board pass: every eligible board of the type is planned (once, and
+// for a share of the demand when the counts have a common divisor), the best
+// candidate is kept, and its repetition count taken out of the pools.
+class TBoardPassRun {
+public:
+    TBoardPassRun(TOptiThread& t, const TPassPools& pools, const TPassSettings& s)
+        : T(t), J(*t.Job), K(J.Schnittbreite), Pools(pools), S(s), UnpassendPass(s.Optionen == TOptionString("00000001"))
+    {
+    }
 
-double TOptiThread::BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TGrafikListe& Plan,
-                              int32_t& PlattenIndex, uint8_t& Gedreht, const TOptionString& Optionen,
-                              double& Plattenflache, double& Restflache, int32_t& Anzahl, int32_t Plattentyp,
-                              TCounts& FullPool, bool OptionenHalten, bool AltStart, int32_t Richtung,
-                              int32_t ErsteVariante, int32_t LetzteVariante, bool GrossTeil)
-{
-    const TOptiDat& j = *Job;
-    const int32_t k = j.Schnittbreite;
-    const bool unpassendPass = (Optionen == TOptionString("00000001"));
-    Plattenflache = 0.0;
-    Restflache = 0.0;
-    Anzahl = 0;
-    TBoardBest best;
+    TPassResult Run()
+    {
+        for (int32_t b = 0; b < static_cast<int32_t>(T.ArbPlatten.size()); ++b)
+            PlanBoardOfType(b);
+        TPassResult r;
+        if (!(Best.Wert > 0.0))
+            return r;
+        r.Anzahl = RepetitionCount();
+        // A plan cut on no board would be chosen again and again.
+        if (r.Anzahl < 1)
+            throw KernelFault("repetition count below 1");
+        r.Plan = std::move(Best.Plan);
+        if (r.Plan.empty())
+            r.Plan.push_back(Element(ART_STREIFEN, 0, 0, 0, 0));
+        r.Plan[0].Index = r.Anzahl;
+        r.Plan[0].Wert = static_cast<double>(Best.Platte);
+        r.Plan[0].Gedreht = Best.Gedreht;
+        auto take = [&](TCounts& pool, const TCounts& platziert) {
+            for (size_t i = 0; i < platziert.size() && i < pool.size(); ++i)
+                pool[i] -= platziert[i] * r.Anzahl;
+        };
+        take(Pools.A, Best.P.PlA);
+        take(Pools.B, Best.P.PlB);
+        take(Pools.C, Best.P.PlC);
+        take(Pools.Full, Best.P.PlFull);
+        r.Wert = Best.Wert;
+        r.PlattenIndex = Best.Platte;
+        r.Gedreht = Best.Gedreht;
+        r.Plattenflache = Best.Flache;
+        r.Restflache = Best.Rest;
+        return r;
+    }
 
-    auto evaluate = [&](double wert, TPools& P, TGrafikListe& plan, int32_t b, uint8_t gedreht, int32_t tiefe,
-                        double flache, int32_t z) {
+private:
+    // Board b, when it is of the pass's type, has stock and takes the first
+    // open part.
+    void PlanBoardOfType(int32_t b)
+    {
+        const TOptiPlatte& p = T.ArbPlatten[b];
+        if (p.Bestand <= 0)
+            return;
+        if (S.Plattentyp == 0 ? p.Typ != 0 : (S.Plattentyp == 2 ? p.Typ != 2 : p.Typ <= 0))
+            return;
+        const bool ohneTest = (S.Plattentyp == 0 && J.Typ0Erzwingen) || (S.Plattentyp == 2 && J.Typ2Lauf) || p.Typ == 0;
+        if (!ohneTest && !FirstOpenPartFits(p))
+            return;
+        const int32_t ersteGruppe = FirstGroup();
+        const double flache = static_cast<double>(Area(p.Lange, p.Breite));
+        TOptiThread::TPools P;
+        TGrafikListe plan;
+        uint8_t gedreht = 0;
+        int32_t tiefe = 0;
+
+        if (J.SerieAktiv && J.Serienteiler > 1) {
+            // Series: the largest share of the demand whose plan fills the
+            // board well enough.
+            for (int32_t z = std::min(J.Serienteiler, p.Bestand);; --z) {
+                double v = 0.0;
+                P.A = DivCounts(Pools.A, z);
+                if (Total(P.A) > 0)
+                    v = Candidate(b, z, ersteGruppe, P, plan, gedreht, tiefe);
+                if (Div(v, flache) > 0.8L || z <= 1) {
+                    Evaluate(v, P, plan, b, gedreht, tiefe, flache, z);
+                    return;
+                }
+            }
+        }
+        const double v = Candidate(b, 1, ersteGruppe, P, plan, gedreht, tiefe);
+        Evaluate(v, P, plan, b, gedreht, tiefe, flache, 1);
+        if (p.Bestand > 1) {
+            const int32_t z = CommonDivisor(p, flache);
+            if (z > 1) {
+                const double w = Candidate(b, z, ersteGruppe, P, plan, gedreht, tiefe);
+                Evaluate(w, P, plan, b, gedreht, tiefe, flache, z);
+            }
+        }
+    }
+
+    // The board takes the first open part of the prepared list, upright or
+    // (rotatable) turned.
+    bool FirstOpenPartFits(const TOptiPlatte& p) const
+    {
+        for (const TArbEintrag& e : T.TeileA1) {
+            if (Pools.A[e.Nr] <= 0)
+                continue;
+            const int32_t W = p.Breite - p.RandB1 - p.RandB2 + K;
+            const int32_t L = p.Lange - p.RandL1 - p.RandL2 + K;
+            return (W >= e.Mass1 && L >= e.Mass2) || (e.Drehbar && W >= e.Mass2 && L >= e.Mass1);
+        }
+        return true;
+    }
+
+    // The lowest group among the open entries, in list order, stopping at a
+    // group below 1.
+    int32_t FirstGroup() const
+    {
+        int32_t ersteGruppe = T.MaxGruppe;
+        if (T.MaxGruppe > 0) {
+            for (const TArbEintrag& e : UnpassendPass ? T.Unpassend : T.TeileA1) {
+                if (Pools.A[e.Nr] > 0 && e.Gruppe < ersteGruppe)
+                    ersteGruppe = e.Gruppe;
+                if (ersteGruppe < 1)
+                    break;
+            }
+        }
+        return ersteGruppe;
+    }
+
+    // The divisor of a second candidate planned for a share of the demand
+    // (counts div z), or 1 when there is none: the counts' common divisor,
+    // lowered when a board takes more than one share, and only when a share
+    // fills the board to 0.8 of what its smallest part leaves.
+    int32_t CommonDivisor(const TOptiPlatte& p, double flache) const
+    {
+        const TCounts& a = Pools.A;
+        int32_t z = std::min(CountsGcd(a, static_cast<int32_t>(a.size()) - 1), p.Bestand);
+        if (z <= 1)
+            return 1;
+        double S = 0.0, m = 999999.0;
+        for (const TArbEintrag& e : T.TeileA1) {
+            const int32_t c = a[e.Nr] / z;
+            if (c <= 0)
+                continue;
+            const double area = static_cast<double>(Area(e.Mass1, e.Mass2));
+            AddTo(S, static_cast<Ext>(c) * area);
+            m = std::min(m, area);
+        }
+        const long long n = llrintl(Div(flache, S));
+        if (n > 1) {
+            for (long long c = n; c >= 2; --c)
+                if (z % c == 0) {
+                    z = static_cast<int32_t>(z / c);
+                    break;
+                }
+            if (z <= 1)
+                return 1;
+        }
+        if (Total(DivCounts(a, z)) == 0)
+            return 1;
+        double summe = 0.0;
+        for (const TArbEintrag& e : T.TeileA1)
+            AddTo(summe, Area(e.Mass1, e.Mass2) * (a[e.Nr] / z));
+        if (Div(summe, static_cast<Ext>(flache) - m) < 0.8L)
+            return 1;
+        return z;
+    }
+
+    // One candidate: pools div z, the single-board plan, the board refill.
+    double Candidate(int32_t b, int32_t z, int32_t ersteGruppe, TOptiThread::TPools& P, TGrafikListe& plan,
+                     uint8_t& gedreht, int32_t& tiefe)
+    {
+        P.A = DivCounts(Pools.A, z);
+        P.B = DivCounts(Pools.B, z);
+        P.C = DivCounts(Pools.C, z);
+        P.Full = DivCounts(Pools.Full, z);
+        P.PlA.assign(P.A.size(), 0);
+        P.PlB.assign(P.B.size(), 0);
+        P.PlC.assign(P.C.size(), 0);
+        P.PlFull.assign(P.Full.size(), 0);
+        plan.clear();
+        tiefe = 0;
+        gedreht = 0;
+        double v = T.PlanBoard(b, gedreht, P, plan, S.Optionen, tiefe, S.OptionenHalten, S.AltStart, S.Richtung,
+                               S.ErsteVariante, S.LetzteVariante, ersteGruppe, S.GrossTeil);
+        if (v > 0.0)
+            v = static_cast<double>(static_cast<Ext>(v) + T.Steps->RefillBoardPlan(T, P.A, plan, P.PlA, b,
+                                                                                   gedreht != 0, S.ErsteVariante,
+                                                                                   S.LetzteVariante));
+        return v;
+    }
+
+    // Keeps the candidate when it beats the best: it finishes the demand
+    // (not in type-0 passes), then the smaller score (priority and waste),
+    // the larger offcut area, the larger depth reserve.
+    void Evaluate(double wert, TOptiThread::TPools& P, TGrafikListe& plan, int32_t b, uint8_t gedreht, int32_t tiefe,
+                  double flache, int32_t z)
+    {
         if (!(wert > 0.0))
             return;
         double rest = 0.0, teile = 0.0;
@@ -125,13 +294,13 @@ double TOptiThread::BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TG
             if (e.Art == ART_TEIL) {
                 AddTo(teile, Area(e.Lange, e.Breite));
             } else if (e.Art == ART_REST_X || e.Art == ART_REST_Y || e.Art == ART_ENDREST) {
-                const int32_t l = e.Lange - k;
-                const int32_t w = e.Breite - k;
-                if (!(Area(l, w) >= static_cast<Ext>(j.MinRestFlache)))
+                const int32_t l = e.Lange - K;
+                const int32_t w = e.Breite - K;
+                if (!(Area(l, w) >= static_cast<Ext>(J.MinRestFlache)))
                     continue;
-                const bool paar0 = l >= j.MinRestBreite && w >= j.MinRestLange;
-                const bool paar1 = l >= j.MinRestLange && w >= j.MinRestBreite;
-                const bool nutzbar = j.RestQuer ? (gedreht == 0 ? paar0 : paar1) : (paar0 || paar1);
+                const bool paar0 = l >= J.MinRestBreite && w >= J.MinRestLange;
+                const bool paar1 = l >= J.MinRestLange && w >= J.MinRestBreite;
+                const bool nutzbar = J.RestQuer ? (gedreht == 0 ? paar0 : paar1) : (paar0 || paar1);
                 if (!nutzbar)
                     continue;
                 if (e.Art != ART_ENDREST)
@@ -140,8 +309,8 @@ double TOptiThread::BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TG
             }
         }
         bool fertig = true;
-        if (unpassendPass) {
-            for (const TArbEintrag& e : Unpassend)
+        if (UnpassendPass) {
+            for (const TArbEintrag& e : T.Unpassend)
                 if (P.A[e.Nr] > 0)
                     fertig = false;
         } else {
@@ -150,188 +319,68 @@ double TOptiThread::BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TG
                     fertig = false;
         }
         const Ext waste = 1.0L - Div(teile, flache);
-        const Ext score = 1.0L - static_cast<Ext>(ArbPlatten[b].Prioritat) + waste;
+        const Ext score = 1.0L - static_cast<Ext>(T.ArbPlatten[b].Prioritat) + waste;
         bool keep;
-        if (!best.Da)
+        if (!Best.Da)
             keep = true;
-        else if (Plattentyp != 0 && fertig != best.Fertig)
+        else if (S.Plattentyp != 0 && fertig != Best.Fertig)
             keep = fertig;
-        else if (R7(score) != R7(best.Score))
-            keep = R7(score) < R7(best.Score);
-        else if (R4(rest) != R4(best.Rest))
-            keep = R4(rest) > R4(best.Rest);
+        else if (R7(score) != R7(Best.Score))
+            keep = R7(score) < R7(Best.Score);
+        else if (R4(rest) != R4(Best.Rest))
+            keep = R4(rest) > R4(Best.Rest);
         else
-            keep = tiefe > best.Tiefe;
+            keep = tiefe > Best.Tiefe;
         if (!keep)
             return;
-        best.Da = true;
-        best.Score = static_cast<double>(score);
-        best.P = P;
-        best.Plan = plan;
-        best.Wert = wert;
-        best.Platte = b;
-        best.Gedreht = gedreht;
-        best.Rest = rest;
-        best.Tiefe = tiefe;
-        best.Flache = flache;
-        best.Fertig = fertig;
-        best.Z = z;
-    };
-
-    // One candidate: pools div z, the single-board plan, the board refill.
-    auto candidate = [&](int32_t b, int32_t z, int32_t ersteGruppe, TPools& P, TGrafikListe& plan,
-                         uint8_t& gedreht, int32_t& tiefe) {
-        P.A = DivCounts(PoolA, z);
-        P.B = DivCounts(PoolB, z);
-        P.C = DivCounts(PoolC, z);
-        P.Full = DivCounts(FullPool, z);
-        P.PlA.assign(P.A.size(), 0);
-        P.PlB.assign(P.B.size(), 0);
-        P.PlC.assign(P.C.size(), 0);
-        P.PlFull.assign(P.Full.size(), 0);
-        plan.clear();
-        tiefe = 0;
-        gedreht = 0;
-        double v = PlanBoard(b, gedreht, P, plan, Optionen, tiefe, OptionenHalten, AltStart, Richtung, ErsteVariante,
-                             LetzteVariante, ersteGruppe, GrossTeil);
-        if (v > 0.0)
-            v = static_cast<double>(static_cast<Ext>(v) + Steps->RefillBoardPlan(*this, P.A, plan, P.PlA, b,
-                                                                                 gedreht != 0, ErsteVariante,
-                                                                                 LetzteVariante));
-        return v;
-    };
-
-    for (int32_t b = 0; b < static_cast<int32_t>(ArbPlatten.size()); ++b) {
-        const TOptiPlatte& p = ArbPlatten[b];
-        if (p.Bestand <= 0)
-            continue;
-        if (Plattentyp == 0 ? p.Typ != 0 : (Plattentyp == 2 ? p.Typ != 2 : p.Typ <= 0))
-            continue;
-        const bool ohneTest = (Plattentyp == 0 && j.Typ0Erzwingen) || (Plattentyp == 2 && j.Typ2Lauf) || p.Typ == 0;
-        if (!ohneTest) {
-            for (const TArbEintrag& e : TeileA1) {
-                if (PoolA[e.Nr] <= 0)
-                    continue;
-                const int32_t W = p.Breite - p.RandB1 - p.RandB2 + k;
-                const int32_t L = p.Lange - p.RandL1 - p.RandL2 + k;
-                const bool passt = (W >= e.Mass1 && L >= e.Mass2) || (e.Drehbar && W >= e.Mass2 && L >= e.Mass1);
-                if (!passt)
-                    goto naechstePlatte;
-                break;
-            }
-        }
-        {
-            int32_t ersteGruppe = MaxGruppe;
-            if (MaxGruppe > 0) {
-                for (const TArbEintrag& e : unpassendPass ? Unpassend : TeileA1) {
-                    if (PoolA[e.Nr] > 0 && e.Gruppe < ersteGruppe)
-                        ersteGruppe = e.Gruppe;
-                    if (ersteGruppe < 1)
-                        break;
-                }
-            }
-            const double flache = static_cast<double>(Area(p.Lange, p.Breite));
-            TPools P;
-            TGrafikListe plan;
-            uint8_t gedreht = 0;
-            int32_t tiefe = 0;
-
-            if (j.SerieAktiv && j.Serienteiler > 1) {
-                int32_t z = std::min(j.Serienteiler, p.Bestand);
-                for (;;) {
-                    double v = 0.0;
-                    P.A = DivCounts(PoolA, z);
-                    if (Total(P.A) > 0)
-                        v = candidate(b, z, ersteGruppe, P, plan, gedreht, tiefe);
-                    const Ext ertrag = Div(v, flache);
-                    if (ertrag > 0.8L || z <= 1) {
-                        evaluate(v, P, plan, b, gedreht, tiefe, flache, z);
-                        break;
-                    }
-                    --z;
-                }
-            } else {
-                double v = candidate(b, 1, ersteGruppe, P, plan, gedreht, tiefe);
-                evaluate(v, P, plan, b, gedreht, tiefe, flache, 1);
-                if (p.Bestand > 1) {
-                    int32_t z = std::min(CountsGcd(PoolA, static_cast<int32_t>(PoolA.size()) - 1), p.Bestand);
-                    if (z <= 1)
-                        goto naechstePlatte;
-                    double S = 0.0, m = 999999.0;
-                    for (const TArbEintrag& e : TeileA1) {
-                        const int32_t c = PoolA[e.Nr] / z;
-                        if (c <= 0)
-                            continue;
-                        const double a = static_cast<double>(Area(e.Mass1, e.Mass2));
-                        AddTo(S, static_cast<Ext>(c) * a);
-                        m = std::min(m, a);
-                    }
-                    const long long n = llrintl(Div(flache, S));
-                    if (n > 1) {
-                        for (long long c = n; c >= 2; --c)
-                            if (z % c == 0) {
-                                z = static_cast<int32_t>(z / c);
-                                break;
-                            }
-                        if (z <= 1)
-                            goto naechstePlatte;
-                    }
-                    TCounts teilA = DivCounts(PoolA, z);
-                    if (Total(teilA) == 0)
-                        goto naechstePlatte;
-                    double summe = 0.0;
-                    for (const TArbEintrag& e : TeileA1)
-                        AddTo(summe, Area(e.Mass1, e.Mass2) * (PoolA[e.Nr] / z));
-                    if (Div(summe, static_cast<Ext>(flache) - m) < 0.8L)
-                        goto naechstePlatte;
-                    v = candidate(b, z, ersteGruppe, P, plan, gedreht, tiefe);
-                    evaluate(v, P, plan, b, gedreht, tiefe, flache, z);
-                }
-            }
-        }
-    naechstePlatte:;
+        Best.Da = true;
+        Best.Score = static_cast<double>(score);
+        Best.P = P;
+        Best.Plan = plan;
+        Best.Wert = wert;
+        Best.Platte = b;
+        Best.Gedreht = gedreht;
+        Best.Rest = rest;
+        Best.Tiefe = tiefe;
+        Best.Flache = flache;
+        Best.Fertig = fertig;
+        Best.Z = z;
     }
 
-    if (!(best.Wert > 0.0))
-        return 0.0;
+    // The boards the best plan is cut on: no more than any pool holds for
+    // the pieces it places, nor the board's stock; a whole number of series.
+    int32_t RepetitionCount() const
+    {
+        int32_t n = 1000000;
+        auto limit = [&](const TCounts& pool, const TCounts& platziert) {
+            for (size_t i = 0; i < platziert.size() && i < pool.size(); ++i)
+                if (platziert[i] > 0)
+                    n = std::min(n, pool[i] / platziert[i]);
+        };
+        limit(Pools.A, Best.P.PlA);
+        limit(Pools.B, Best.P.PlB);
+        limit(Pools.C, Best.P.PlC);
+        limit(Pools.Full, Best.P.PlFull);
+        n = std::min(n, T.ArbPlatten[Best.Platte].Bestand);
+        if (J.SerieAktiv)
+            n = (n / Best.Z) * Best.Z;
+        return n;
+    }
 
-    int32_t n = 1000000;
-    auto limit = [&](const TCounts& pool, const TCounts& platziert) {
-        for (size_t i = 0; i < platziert.size() && i < pool.size(); ++i)
-            if (platziert[i] > 0)
-                n = std::min(n, pool[i] / platziert[i]);
-    };
-    limit(PoolA, best.P.PlA);
-    limit(PoolB, best.P.PlB);
-    limit(PoolC, best.P.PlC);
-    limit(FullPool, best.P.PlFull);
-    n = std::min(n, ArbPlatten[best.Platte].Bestand);
-    if (j.SerieAktiv)
-        n = (n / best.Z) * best.Z;
-    // A plan cut on no board would be chosen again and again.
-    if (n < 1)
-        throw KernelFault("repetition count below 1");
+    TOptiThread& T;
+    const TOptiDat& J;
+    const int32_t K;   // kerf
+    const TPassPools& Pools;
+    const TPassSettings& S;
+    const bool UnpassendPass;
+    TBoardBest Best;
+};
 
-    Plan = std::move(best.Plan);
-    if (Plan.empty())
-        Plan.push_back(Element(ART_STREIFEN, 0, 0, 0, 0));
-    Plan[0].Index = n;
-    Plan[0].Wert = static_cast<double>(best.Platte);
-    Plan[0].Gedreht = best.Gedreht;
-    auto take = [&](TCounts& pool, const TCounts& platziert) {
-        for (size_t i = 0; i < platziert.size() && i < pool.size(); ++i)
-            pool[i] -= platziert[i] * n;
-    };
-    take(PoolA, best.P.PlA);
-    take(PoolB, best.P.PlB);
-    take(PoolC, best.P.PlC);
-    take(FullPool, best.P.PlFull);
-    PlattenIndex = best.Platte;
-    Gedreht = best.Gedreht;
-    Plattenflache = best.Flache;
-    Restflache = best.Rest;
-    Anzahl = n;
-    return best.Wert;
+} // namespace
+
+TPassResult TOptiThread::BoardPass(const TPassPools& Pools, const TPassSettings& S)
+{
+    return TBoardPassRun(*this, Pools, S).Run();
 }
 
 double TOptiThread::PlanBoard(int32_t b, uint8_t& Gedreht, TPools& P, TGrafikListe& Plan,

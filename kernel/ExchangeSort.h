@@ -13,11 +13,13 @@
 
 namespace kalvi {
 
-// Positions 0..n-1, each present or not: count up to a position, and the
-// k-th present position.
-class TPresence {
+// A binary-indexed (Fenwick) tree over the places 0..n-1 of a list, each
+// present or not: adds a place, counts the present places up to one, and
+// finds the k-th present place, each in O(log n). The exact exchange sort
+// keeps in it the places of the entries ranking before a class.
+class TBinaryIndexedTree {
 public:
-    explicit TPresence(int32_t n) { Reset(n); }
+    explicit TBinaryIndexedTree(int32_t n) { Reset(n); }
     // Positions 0..n-1, none present.
     void Reset(int32_t size)
     {
@@ -100,7 +102,7 @@ std::vector<int32_t> RankClasses(const std::vector<T>& Items, Before before)
 // is worked out per class from the places of the L entries alone, in
 // O(moves log n).
 struct TTieScratch {
-    TPresence PlacesL{0};
+    TBinaryIndexedTree PlacesL{0};
     struct Token {
         int32_t Pos, Entry;
     };

@@ -75,6 +75,41 @@ int32_t StrategyWorkers();
 inline constexpr int64_t WorkerEntries = 200000;
 int32_t WorkersFor(int32_t Workers, int32_t Runs, int64_t Entries);
 
+// What a board pass plans with: the strategy's generator settings, the
+// direction and the board type (0, 1 or 2).
+struct TPassSettings {
+    TOptionString Optionen;
+    int32_t Plattentyp = 1;
+    bool OptionenHalten = false;
+    bool AltStart = false;
+    int32_t Richtung = 1;
+    int32_t ErsteVariante = 1;
+    int32_t LetzteVariante = 1;
+    bool GrossTeil = false;
+};
+
+// The pools a board pass plans from: the open counts (A), the pieces that
+// may be left unmade (B), the extra pieces allowed (C) and the filler
+// parts'. The pass takes the chosen plan's pieces out of them.
+struct TPassPools {
+    TCounts& A;
+    TCounts& B;
+    TCounts& C;
+    TCounts& Full;
+};
+
+// The plan a board pass chose; a value of 0 means none, with every other
+// field at its default.
+struct TPassResult {
+    double Wert = 0.0;
+    TGrafikListe Plan;
+    int32_t PlattenIndex = 0;
+    uint8_t Gedreht = 0;
+    double Plattenflache = 0.0;   // the board's area
+    double Restflache = 0.0;      // the plan's usable offcuts
+    int32_t Anzahl = 0;           // boards cut to it
+};
+
 // A snapshot of the run (SaveRunState / RestoreRunState).
 struct TRunSnapshot {
     std::vector<TOptiPlatte> ArbPlatten;
@@ -126,11 +161,10 @@ public:
     double RemainingPartsArea() const;
     double PartWeight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t n, TArbEintrag* Eintrag);
 
-    // Board pass and single-board plan.
-    double BoardPass(TCounts& PoolA, TCounts& PoolB, TCounts& PoolC, TGrafikListe& Plan, int32_t& PlattenIndex,
-                     uint8_t& Gedreht, const TOptionString& Optionen, double& Plattenflache, double& Restflache,
-                     int32_t& Anzahl, int32_t Plattentyp, TCounts& FullPool, bool OptionenHalten, bool AltStart,
-                     int32_t Richtung, int32_t ErsteVariante, int32_t LetzteVariante, bool GrossTeil);
+    // Board pass: plans every eligible board of the settings' type, keeps the
+    // best candidate and takes its repetition count out of the pools.
+    TPassResult BoardPass(const TPassPools& Pools, const TPassSettings& S);
+    // The single-board plan.
     struct TPools {   // one candidate's pools and placed counts
         TCounts A, B, C, Full;
         TCounts PlA, PlB, PlC, PlFull;

@@ -137,36 +137,42 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     BuildFillerLists();
 
     PlanAnzahl = 0;
-    TGrafikListe plan;
-    int32_t platte = 0, n = 0;
-    uint8_t gedreht = 0;
-    double flache = 0.0, rest = 0.0;
-    const TOptionString unpassendOpt("00000001");
+    TPassResult gewahlt;
+    const TPassPools pools{Offen, OffenMinder, OffenMehr, FullOffen};
+    TPassSettings settings;
+    settings.OptionenHalten = st.OptionenHalten;
+    settings.AltStart = st.AltStart;
+    settings.Richtung = d;
+    settings.ErsteVariante = st.ErsteVariante;
+    settings.LetzteVariante = st.LetzteVariante;
+    settings.GrossTeil = st.GrossTeil;
 
     auto pass = [&](int32_t typ, const TOptionString& opt) {
-        plan.clear();
-        return BoardPass(Offen, OffenMinder, OffenMehr, plan, platte, gedreht, opt, flache, rest, n, typ, FullOffen,
-                         st.OptionenHalten, st.AltStart, d, st.ErsteVariante, st.LetzteVariante, st.GrossTeil);
+        settings.Plattentyp = typ;
+        settings.Optionen = opt;
+        gewahlt = BoardPass(pools, settings);
+        return gewahlt.Wert;
+    };
+    auto recordAs = [&](double flache) {
+        return RecordPlan(gewahlt.Plan, gewahlt.PlattenIndex, gewahlt.Gedreht, gewahlt.Anzahl, flache, gewahlt.Wert);
     };
     // Repeated passes over one board type, recording every positive plan.
     auto typeLoop = [&](int32_t typ, bool zeroArea) {
         for (;;) {
-            const double v = pass(typ, st.Optionen);
-            if (!(v > 0.0))
+            if (!(pass(typ, st.Optionen) > 0.0))
                 return TLauf::Weiter;
-            if (RecordPlan(plan, platte, gedreht, n, zeroArea ? 0.0 : flache, v) == TLauf::Stopp)
+            if (recordAs(zeroArea ? 0.0 : gewahlt.Plattenflache) == TLauf::Stopp)
                 return TLauf::Stopp;
         }
     };
-    auto record = [&](double v) { return RecordPlan(plan, platte, gedreht, n, flache, v); };
+    auto record = [&](double) { return recordAs(gewahlt.Plattenflache); };
 
     for (;;) {
         if (FindUnfittableParts(Offen)) {
             std::vector<int32_t> vorher;
             for (const TArbEintrag& e : Unpassend)
                 vorher.push_back(Offen[e.Nr]);
-            const double v = pass(0, unpassendOpt);
-            if (!(v > 0.0))
+            if (!(pass(0, TOptionString("00000001")) > 0.0))
                 break;
             bool weniger = false;
             for (size_t i = 0; i < Unpassend.size(); ++i)
@@ -174,7 +180,7 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
                     weniger = true;
             if (!weniger)
                 break;
-            if (RecordPlan(plan, platte, gedreht, n, 1e-7, v) == TLauf::Stopp)
+            if (recordAs(1e-7) == TLauf::Stopp)
                 return TLauf::Stopp;
             continue;
         }

@@ -25,9 +25,24 @@ PassResult Pass(Kernel& k, int32_t typ = 1, int32_t d = -1)
     auto& T = *k.T;
     PassResult r;
     const kalvi::TStrategy st = kalvi::StrategyFor(1);
-    r.v = T.BoardPass(T.Offen, T.OffenMinder, T.OffenMehr, r.plan, r.platte, r.gedreht, st.Optionen, r.flache,
-                      r.rest, r.n, typ, T.FullOffen, st.OptionenHalten, st.AltStart, d < 0 ? T.Job->Richtung : d,
-                      st.ErsteVariante, st.LetzteVariante, st.GrossTeil);
+    kalvi::TPassSettings s;
+    s.Optionen = st.Optionen;
+    s.Plattentyp = typ;
+    s.OptionenHalten = st.OptionenHalten;
+    s.AltStart = st.AltStart;
+    s.Richtung = d < 0 ? T.Job->Richtung : d;
+    s.ErsteVariante = st.ErsteVariante;
+    s.LetzteVariante = st.LetzteVariante;
+    s.GrossTeil = st.GrossTeil;
+    const kalvi::TPassResult p = T.BoardPass({T.Offen, T.OffenMinder, T.OffenMehr, T.FullOffen}, s);
+    r.v = p.Wert;
+    r.plan = p.Plan;
+    if (p.Wert > 0.0)
+        r.platte = p.PlattenIndex;
+    r.gedreht = p.Gedreht;
+    r.flache = p.Plattenflache;
+    r.rest = p.Restflache;
+    r.n = p.Anzahl;
     return r;
 }
 
