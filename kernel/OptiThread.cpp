@@ -77,6 +77,18 @@ bool TOptiThread::Beendet() const
     return Geschlossen;
 }
 
+bool TOptiThread::WaitEnded(std::chrono::milliseconds Limit) const
+{
+    std::unique_lock<std::mutex> lk(M);
+    return Cv.wait_for(lk, Limit, [this] { return Geschlossen; });
+}
+
+bool TOptiThread::WaitIdle(std::chrono::milliseconds Limit) const
+{
+    std::unique_lock<std::mutex> lk(M);
+    return Cv.wait_for(lk, Limit, [this] { return !StartSignal && BusyFlag.load(std::memory_order_relaxed) == 0; });
+}
+
 void TOptiThread::Execute()
 {
     // One step below normal: on Linux the nice value applies per thread.
@@ -99,6 +111,8 @@ void TOptiThread::Execute()
                 // its job taken before or returns 0.
                 Geschlossen = true;
                 StartSignal = false;
+                lk.unlock();
+                Cv.notify_all();
                 return;
             }
             StartSignal = false;
@@ -201,6 +215,7 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
         Job = nullptr;
         BusyFlag.store(0, std::memory_order_release);
     }
+    Cv.notify_all();
     if (Proc) {
         try {
             Proc(Context, WM_OPTI, OPTI_RESULT, reinterpret_cast<intptr_t>(&Erg));

@@ -139,6 +139,10 @@ public:
 
     const TOptiErgebins& Ergebnis() const { return Erg; }
     bool Beendet() const;   // the worker has ended (time-out or end signal)
+    // Wait until the worker has ended, or until it has no job started or
+    // running; false when the time limit came first.
+    bool WaitEnded(std::chrono::milliseconds Limit) const;
+    bool WaitIdle(std::chrono::milliseconds Limit) const;
     bool Busy() const { return BusyFlag.load(std::memory_order_acquire) != 0; }
 
     // ---- Run of one job (worker thread; public so that tests drive it) ----
@@ -271,7 +275,7 @@ private:
 
     std::chrono::milliseconds Leerlauf;
     mutable std::mutex M;
-    std::condition_variable Cv;
+    mutable std::condition_variable Cv;   // start and end signals; a job's end; the worker's end
     bool EndeSignal = false, StartSignal = false, Geschlossen = false;
     TOptiControl* NeuControl = nullptr;
     TOptiDat* NeuJob = nullptr;

@@ -523,7 +523,7 @@ TEST(KalviWorker, StartWhileBusyStartsNothing)
     EXPECT_EQ(k.T->StartJob(&k.Control, other.Bind()), 0);
     release.count_down();
     ASSERT_TRUE(k.Log.WaitResult(10s));
-    std::this_thread::sleep_for(100ms);
+    k.T.reset();   // the worker ends: no message can follow
     EXPECT_EQ(k.Log.Results, 1);
     EXPECT_EQ(other.Teile[0].Lange, 500);   // never normalised
 }
@@ -531,11 +531,13 @@ TEST(KalviWorker, StartWhileBusyStartsNothing)
 TEST(KalviWorker, IdleTimeOutEndsTheWorker)
 {
     Kernel k(100ms);
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(k.T->WaitEnded(10s));
     EXPECT_TRUE(k.T->Beendet());
     TestJob job = ThreeBoardJob();
     EXPECT_EQ(k.T->StartJob(&k.Control, job.Bind()), 0);
-    EXPECT_FALSE(k.Log.WaitResult(200ms));
+    k.T.reset();   // the worker ended before: no result can come
+    EXPECT_EQ(k.Log.Results, 0);
+    EXPECT_EQ(job.Teile[0].Lange, 500);   // never normalised
 }
 
 TEST(KalviWorker, FreeDuringARunStopsItAndFreeAfterwardsLeavesTheControlAlone)
@@ -544,12 +546,15 @@ TEST(KalviWorker, FreeDuringARunStopsItAndFreeAfterwardsLeavesTheControlAlone)
         Kernel k;
         std::latch entered(1);
         std::atomic<bool> first{true};
+        // The first plan waits until the free sets the stop.
         k.Steps->Pattern = [&](kalvi::TOptiThread& T, int32_t l, int32_t b, kalvi::TCounts& o,
                                kalvi::TGrafikListe& p, kalvi::TCounts& pl, const kalvi::TPatternSettings& s,
                                double& v, int32_t&) {
-            if (first.exchange(false))
+            if (first.exchange(false)) {
                 entered.count_down();
-            std::this_thread::sleep_for(20ms);
+                while (!std::atomic_ref<uint8_t>(T.Control->Abbruch).load())
+                    std::this_thread::yield();
+            }
             return ScriptedSteps::Shelf(T, s.Getauscht ? T.TeileB1 : T.TeileA1, ART_TEIL, l, b, o, p, pl, v, 1);
         };
         TestJob job = ThreeBoardJob();
@@ -581,8 +586,7 @@ TEST(KalviWorker, NoMessageProcedureStillRunsTheJob)
     TestJob job = ThreeBoardJob();
     TOptiControl control{};
     ASSERT_NE(T.StartJob(&control, job.Bind()), 0);
-    for (int i = 0; i < 1000 && (!ran || T.Busy()); ++i)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(T.WaitIdle(10s));
     ASSERT_TRUE(ran);
     ASSERT_FALSE(T.Busy());
     EXPECT_EQ(T.Ergebnis().Code, 0);

@@ -66,7 +66,8 @@ TEST_F(KalviInterface, EmptyJobFinishesWithOneResultAndNoProgress)
     EXPECT_EQ(VersionText(r), "QVR V1.0.1.27 02-10-2008");
     EXPECT_EQ(r.Version[0], 24);
     EXPECT_GE(r.Dauer, 0);
-    std::this_thread::sleep_for(50ms);
+    lib.Free(thread);   // the worker ends: no message can follow
+    thread = nullptr;
     EXPECT_EQ(log.Results, 1);
     EXPECT_EQ(log.Progress, 0);
 }

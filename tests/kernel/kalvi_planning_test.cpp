@@ -553,14 +553,7 @@ TEST(KalviPlanning, StopDuringParallelRuns)
     LibKernel k;
     k.T->Threads = 4;
     ASSERT_NE(k.T->StartJob(&k.Control, job.Bind()), 0);
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard<std::mutex> lk(k.Log.M);
-            if (k.Log.Progress > 0)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(k.Log.WaitProgress(std::chrono::seconds(60)));
     k.T.reset();
     EXPECT_EQ(k.Log.Results, 1);
     ASSERT_NE(k.Log.Result, nullptr);

@@ -3,6 +3,8 @@
 // restart after an idle kernel, and shutdown while the worker waits.
 #include "order/OptiHandle.h"
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,9 +136,13 @@ TEST(OptiHandle, FreeingWhileTheWorkerWaitsForProgressNeitherBlocksNorDeliversLa
         ASSERT_TRUE(h.Ready);
         h.OnResult = [&](TOptiHandle*, const TOptiErgebins*) { ++results; };
         ASSERT_TRUE(h.Start(&c, &j));
-        // The worker now waits for its first progress to be handled; the
-        // event loop does not run. The destructor must still come back.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The worker sends its first progress and waits for it to be
+        // handled; the event loop does not run. The destructor must still
+        // come back.
+        using TWaitProgress = int32_t (*)(void*, int32_t);
+        const auto waitProgress = reinterpret_cast<TWaitProgress>(dlsym(h.LibHandle, "FakeKalviWaitProgress"));
+        ASSERT_NE(waitProgress, nullptr);
+        ASSERT_EQ(waitProgress(h.Thread, 60000), 1);
     }
     // The result the worker posted on its way out went with the receiver.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -392,8 +392,7 @@ TEST(RunController, RealKernelRunMatchesTheKernelsPlansAndPassesThePlanChecker)
                      });
     ASSERT_FALSE(run.TestMaterials());
     runToEnd(run, Both);
-    if (log.plannedResults == 0)
-        GTEST_SKIP() << "kernel places no parts yet (run ended with " << log.key << ")";
+    ASSERT_GT(log.plannedResults, 0) << "the kernel placed no parts (the run ended with " << log.key << ")";
 
     EXPECT_TRUE(log.success) << log.key;
     EXPECT_EQ(log.key, "OptiFertig");

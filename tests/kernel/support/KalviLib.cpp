@@ -49,11 +49,18 @@ void MessageLog::Proc(void* Context, uint32_t Msg, uintptr_t WParam, intptr_t LP
             if (log->StopAfterProgress > 0 && log->Progress == log->StopAfterProgress)
                 std::atomic_ref<uint8_t>(log->Control->Abbruch).store(1);
         }
+        log->Cv.notify_all();
     } else if ((WParam & 0xFFFF) == OPTI_RESULT) {
         ++log->Results;
         log->Result = reinterpret_cast<const TOptiErgebins*>(LParam);
         log->Cv.notify_all();
     }
+}
+
+bool MessageLog::WaitProgress(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lk(M);
+    return Cv.wait_for(lk, limit, [&] { return Progress > 0; });
 }
 
 bool MessageLog::WaitResult(std::chrono::milliseconds limit, int expectedResults)

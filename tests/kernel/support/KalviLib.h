@@ -49,6 +49,8 @@ struct MessageLog {
     static void Proc(void* Context, uint32_t Msg, uintptr_t WParam, intptr_t LParam);
     // Waits for the next result (true) or the time limit (false).
     bool WaitResult(std::chrono::milliseconds limit, int expectedResults = 1);
+    // Waits for a progress message (true) or the time limit (false).
+    bool WaitProgress(std::chrono::milliseconds limit);
 };
 
 } // namespace kalvitest

@@ -15,13 +15,17 @@
 //      script 2; "S,C" gives Status S and Code C without plans.
 // With FAKE_FIRST_START_FAILS the first KalviStart of the first object
 // returns 0, as a kernel whose worker ended after its idle time-out; with
-// FAKE_START_FAILS every KalviStart returns 0.
+// FAKE_START_FAILS every KalviStart returns 0. FakeKalviWaitProgress lets a
+// test wait until the worker is sending a progress message.
 #include "kernel/KalviInterface.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 #include <string>
 #include <thread>
@@ -42,8 +46,21 @@ struct FakeKernel {
     TGrafikListeArray PlanKopf{};
     int Starts = 0;
     int Serial = 0;
+    std::mutex SentM;
+    std::condition_variable SentCv;
+    int ProgressSent = 0;   // progress messages sent (or being sent) since the start
 
-    void Send(uintptr_t w) { Proc(Context, WM_OPTI, w, 0); }
+    void Send(uintptr_t w)
+    {
+        if (w == OPTI_PROGRESS) {
+            {
+                std::lock_guard<std::mutex> lk(SentM);
+                ++ProgressSent;
+            }
+            SentCv.notify_all();
+        }
+        Proc(Context, WM_OPTI, w, 0);
+    }
 
     static std::string Mode()
     {
@@ -173,6 +190,19 @@ FAKE_EXPORT int32_t KalviStart(void* Thread, TOptiControl* Control, TOptiDat* Jo
 #endif
     if (k->Worker.joinable())
         k->Worker.join();
+    {
+        std::lock_guard<std::mutex> lk(k->SentM);
+        k->ProgressSent = 0;
+    }
     k->Worker = std::thread([k, Control, Job] { k->Run(Control, Job); });
     return 1;
+}
+
+// Test hook: 1 once the worker of the last start is sending a progress
+// message, 0 when Ms milliseconds passed first.
+FAKE_EXPORT int32_t FakeKalviWaitProgress(void* Thread, int32_t Ms)
+{
+    auto* k = static_cast<FakeKernel*>(Thread);
+    std::unique_lock<std::mutex> lk(k->SentM);
+    return k->SentCv.wait_for(lk, std::chrono::milliseconds(Ms), [k] { return k->ProgressSent > 0; }) ? 1 : 0;
 }
