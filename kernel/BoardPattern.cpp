@@ -723,8 +723,7 @@ double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offe
 
 namespace kalvi {
 
-double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
-                         TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe)
+TPatternSource PartSource(TOptiThread& T)
 {
     TPatternSource Q;
     Q.Listen = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
@@ -732,6 +731,13 @@ double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts&
     Q.Unpassend = {&T.Unpassend, &T.UnpassendD, &T.UnpassendB, &T.UnpassendBD};
     Q.Teile = &T.ArbTeile;
     Q.Pool = &T.Offen;
+    return Q;
+}
+
+double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                         TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe)
+{
+    TPatternSource Q = PartSource(T);
     Q.Gross = S.GrossTeil;
     if (static_cast<Ext>(S.Restbedarf) < static_cast<Ext>(Breite) * 1e-8L * static_cast<Ext>(Lange))
         Q.Gross = true;

@@ -39,6 +39,10 @@ double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offe
                     TCounts& Platziert, const TPatternSettings& S, double& Verbrauch, int32_t& Tiefe,
                     const TPatternSource& Q);
 
+// The ordered parts as a search's source: the prepared part lists, the
+// priority lists, the working parts and the thread's open counts.
+TPatternSource PartSource(TOptiThread& T);
+
 // The search over the ordered parts: the prepared part lists, weights and
 // demand from the thread's Offen, the caller's first group level, and the
 // large-part flag raised when the remaining demand is below the rectangle.

@@ -60,6 +60,20 @@ struct Kernel {
     }
 };
 
+// A list entry with the given sizes, turn flag, group and weight.
+inline kalvi::TArbEintrag Entry(int32_t nr, int32_t m1, int32_t m2, uint8_t dreh = 0, int32_t gruppe = 0,
+                                double gewicht = 1.0)
+{
+    kalvi::TArbEintrag e;
+    e.Nr = nr;
+    e.Mass1 = m1;
+    e.Mass2 = m2;
+    e.Drehbar = dreh;
+    e.Gruppe = gruppe;
+    e.Gewicht = gewicht;
+    return e;
+}
+
 inline std::string Faults(const TestJob& job, const TOptiErgebins& r, const CheckOptions& o = {})
 {
     std::string s;

@@ -31,17 +31,6 @@ bool OrderG(const TArbEintrag& j, const TArbEintrag& i)
     return j.Gewicht != i.Gewicht ? j.Gewicht > i.Gewicht : Order1(j, i);
 }
 
-TArbEintrag Entry(int32_t nr, int32_t m1, int32_t m2, uint8_t dreh, double gewicht)
-{
-    TArbEintrag e;
-    e.Nr = nr;
-    e.Mass1 = m1;
-    e.Mass2 = m2;
-    e.Drehbar = dreh;
-    e.Gewicht = gewicht;
-    return e;
-}
-
 // The generator's fourteen lists as the rule makes them: each copied whole
 // from its source, turned to fit, weighed, sorted by the literal exchange
 // sort, then thinned to the entries open in Offen.
@@ -119,7 +108,7 @@ TEST(KalviCandidateSort, FastExchangeSortEqualsTheLiteralOne)
                 continue;
             }
             l.push_back(Entry(i, ties == 2 ? 100 * pick(1, 4) : pick(1, 100000),
-                              ties == 2 ? 100 * pick(1, 3) : pick(1, 100000), static_cast<uint8_t>(pick(0, 1)),
+                              ties == 2 ? 100 * pick(1, 3) : pick(1, 100000), static_cast<uint8_t>(pick(0, 1)), 0,
                               ties == 2 ? 0.5 * pick(0, 2) : pick(1, 1000) * 0.001));
         }
         for (auto before : {Order1, Order2, OrderG}) {
@@ -191,12 +180,7 @@ TEST(KalviCandidateLists, KeptOrderEqualsTheLiteralSortOfTheWholeListFromCallToC
         Kernel k;
         k.Prepare(job, 1 + round % 18);
         kalvi::TOptiThread& T = *k.T;
-        kalvi::TPatternSource Q;
-        Q.Listen = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
-                    &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
-        Q.Unpassend = {&T.Unpassend, &T.UnpassendD, &T.UnpassendB, &T.UnpassendBD};
-        Q.Teile = &T.ArbTeile;
-        Q.Pool = &T.Offen;
+        const kalvi::TPatternSource Q = kalvi::PartSource(T);
         const TCounts start = T.Offen;
         for (int call = 0; call < 30; ++call) {
             SCOPED_TRACE(call);
@@ -272,13 +256,7 @@ TEST(KalviCandidateLists, RectangleNoOpenPieceFitsGetsNothingAndKand1AsASearchLe
     EXPECT_EQ(verbrauch, static_cast<double>(kalvi::Area(lange, breite)));
     EXPECT_EQ(tiefe, 0);
 
-    kalvi::TPatternSource Q;
-    Q.Listen = {&T.TeileA1, &T.TeileAD1, &T.TeileA2, &T.TeileAD2, &T.TeileAG, &T.TeileADG,
-                &T.TeileB1, &T.TeileBD1, &T.TeileB2, &T.TeileBD2, &T.TeileBG, &T.TeileBDG};
-    Q.Unpassend = {&T.Unpassend, &T.UnpassendD, &T.UnpassendB, &T.UnpassendBD};
-    Q.Teile = &T.ArbTeile;
-    Q.Pool = &T.Offen;
     std::vector<TArbListe> whole;
-    LiteralLists(T, Q, lange, breite, offen, true, &whole);
+    LiteralLists(T, kalvi::PartSource(T), lange, breite, offen, true, &whole);
     EXPECT_EQ(Differs(T.Kand1, whole[0]), "");
 }

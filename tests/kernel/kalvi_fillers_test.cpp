@@ -40,18 +40,6 @@ std::vector<int32_t> BestCounts(const TLngOptiListeArray& l)
     return r;
 }
 
-TArbEintrag Entry(int32_t nr, int32_t m1, int32_t m2, uint8_t dreh = 0, int32_t gruppe = 0, double gewicht = 1.0)
-{
-    TArbEintrag e;
-    e.Nr = nr;
-    e.Mass1 = m1;
-    e.Mass2 = m2;
-    e.Drehbar = dreh;
-    e.Gruppe = gruppe;
-    e.Gewicht = gewicht;
-    return e;
-}
-
 } // namespace
 
 TEST(KalviLengthCombination, CasesOfTheRule)

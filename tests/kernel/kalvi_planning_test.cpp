@@ -470,9 +470,12 @@ std::vector<TestJob> ParallelJobs()
 
 } // namespace
 
-// The strategies on a pool of workers give the bytes of the sequential run:
-// the plans, the job record after the write-back, the outcome.
-TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
+// The strategies on a pool of workers give the bytes of the sequential run
+// (the plans, the job record after the write-back, the outcome), and the
+// caller hears of every recorded plan as in the sequential run: the same
+// progress messages with the same percentages in the same order, all sent
+// from the thread that runs the job, never from a pool thread.
+TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytesAndProgress)
 {
     const std::vector<TestJob> jobs = ParallelJobs();
     for (size_t n = 0; n < jobs.size(); ++n) {
@@ -488,23 +491,7 @@ TEST(KalviPlanning, ParallelRunsGiveTheSequentialBytes)
         EXPECT_TRUE(SameBytes(a.Teile, b.Teile));
         EXPECT_TRUE(SameBytes(a.Fullteile, b.Fullteile));
         EXPECT_EQ(par.Log.Results, 1);
-    }
-}
 
-// The caller hears of every recorded plan as in the sequential run: the same
-// progress messages with the same percentages in the same order, all sent
-// from the thread that runs the job, never from a pool thread.
-TEST(KalviPlanning, ParallelRunsSendTheSequentialProgress)
-{
-    const std::vector<TestJob> jobs = ParallelJobs();
-    for (size_t n = 0; n < jobs.size(); ++n) {
-        SCOPED_TRACE(n);
-        TestJob a = jobs[n], b = jobs[n];
-        LibKernel seq, par;
-        seq.T->Threads = 1;
-        par.T->Threads = 4;
-        seq.Run(a);
-        par.Run(b);
         EXPECT_GE(seq.Log.Progress, (n == 4) ? 6 : 1);
         EXPECT_EQ(par.Log.ProzentFolge, seq.Log.ProzentFolge);
         EXPECT_EQ(par.Log.ProgressThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
