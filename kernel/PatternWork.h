@@ -165,7 +165,7 @@ struct TPatternWork {
     TSortedLists Sortiert[2];         // the parts' and the filler parts' sorted lists
     std::vector<uint8_t> TeilNeu;     // per part: its key changed since the lists' last call
     std::vector<uint8_t> Lage[8];     // per source and position: open (1), turned to fit (2)
-    std::vector<int32_t> Geandert, FolgeNeu, Ganz;
+    std::vector<int32_t> Geandert, FolgeNeu;
     std::vector<std::pair<TRang, int32_t>> Paare;
     TTieScratch Gleichstand;
     struct TGewichtMemo {
