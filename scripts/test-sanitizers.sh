@@ -3,13 +3,14 @@
 # into build-asan/ and runs them through CTest. Any sanitizer report fails
 # the run: both sanitizers stop the test at their first finding.
 #
-#   ./scripts/test-sanitizers.sh            all window, file and kernel test folders
-#   ./scripts/test-sanitizers.sh e2e app    only the folders named
+#   ./scripts/test-sanitizers.sh                 all window, file and kernel test folders
+#   ./scripts/test-sanitizers.sh e2e app         only the folders named
+#   ./scripts/test-sanitizers.sh order/window    one folder of tests/order
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FOLDERS=(app controls e2e export filedlg import infoprint kernel konfig materials matdat matform
-         ordercmd orderfiles orderresults orderwin platform print print2 sammel)
+         order platform print)
 if [ $# -gt 0 ]; then
   FOLDERS=("$@")
 fi

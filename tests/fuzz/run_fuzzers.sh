@@ -48,12 +48,12 @@ for h in $all; do
         mkdir -p "$corpus"
         case $h in
         fuzz_order_files)
-            join_order "$src/tests/orderfiles/fixtures/golden" 1 >"$corpus/golden1"
-            join_order "$src/tests/orderfiles/fixtures/golden" 2 >"$corpus/golden2"
+            join_order "$src/tests/order/files/fixtures/golden" 1 >"$corpus/golden1"
+            join_order "$src/tests/order/files/fixtures/golden" 2 >"$corpus/golden2"
             join_order "$src/tests/run/fixtures/order" 1 >"$corpus/run1" ;;
         fuzz_collective_order)
             { printf '"Zuta2000" 1 "C" 0 "" 100 e\r\nA 1 e\r\nS "C1" "nc"\r\n#FILE#\n'
-              cat "$src/tests/orderfiles/fixtures/golden/Kunde1.S01"; } >"$corpus/collective" ;;
+              cat "$src/tests/order/files/fixtures/golden/Kunde1.S01"; } >"$corpus/collective" ;;
         fuzz_ncr) seed "$corpus" "$src"/tests/nc/golden/*.ncr ;;
         fuzz_material_file) seed "$corpus" "$src"/tests/materials/fixtures/*.vmf "$src"/tests/run/fixtures/material/* ;;
         fuzz_layout_file | fuzz_ini_store)
@@ -62,7 +62,7 @@ for h in $all; do
         fuzz_export_driver) seed "$corpus" "$src"/data/Treiber/*.exp ;;
         fuzz_packed_pictures) : ;; # no packed pictures among the fixtures: the fuzzer starts from nothing
         fuzz_kxdat) seed "$corpus" "$src"/tests/import/fixtures/*.kxdat "$src"/tests/kxdat2csv/fixtures/* ;;
-        fuzz_line_reader) seed "$corpus" "$src"/tests/nc/golden/* "$src"/tests/orderfiles/fixtures/golden/* ;;
+        fuzz_line_reader) seed "$corpus" "$src"/tests/nc/golden/* "$src"/tests/order/files/fixtures/golden/* ;;
         esac
     fi
     if "$bin" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \

@@ -10,7 +10,7 @@
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 #include "order/RunController.h"
-#include "tests/orderfiles/TestSupport.h"
+#include "tests/order/files/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 //
 // With VELTO_REPORT_PDF set to a folder, every report is also written
 // there as a PDF, to be looked at.
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 
 #include "common/Ini.h"
 #include "controls/ZEQBmps.h"
@@ -124,11 +124,11 @@ const char* const Names[] = {"Seitenwand links Hochschrank 60", "Fachboden verst
                              "Rueckwand Unterschrank 80 cm", "Mittelseite Apothekerschrank",
                              "DECKPLATTE DURCHGEHEND ZEILE 3 LANG"}; // 35 wide letters: wider than its column
 
-class ReportLayout : public Print2Fixture, public ::testing::WithParamInterface<TVariant> {
+class ReportLayout : public ReportFixture, public ::testing::WithParamInterface<TVariant> {
 protected:
     void SetUp() override
     {
-        Print2Fixture::SetUp();
+        ReportFixture::SetUp();
         const TVariant v = GetParam();
         if (v.English) {
             SprachDatei = folder_ + "SPRACHEN/English.txt";
@@ -150,7 +150,7 @@ protected:
     {
         CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
         Masseinheit = 0;
-        Print2Fixture::TearDown();
+        ReportFixture::TearDown();
     }
 
     void BuildOrder()

@@ -1,4 +1,4 @@
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 #include "tests/support/OrderWindowProbe.h"
 
 #include "common/Ini.h"
@@ -21,11 +21,11 @@ using Probe = TOrderWindowProbe;
 
 namespace {
 
-class PrintSelection : public Print2Fixture {
+class PrintSelection : public ReportFixture {
 protected:
     void SetUp() override
     {
-        Print2Fixture::SetUp();
+        ReportFixture::SetUp();
         form_ = new TFormAuftr(nullptr);
         form_->setAttribute(Qt::WA_DeleteOnClose, false);
         TOrdDat& o = form_->Doc().Ord;
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         delete form_;
-        Print2Fixture::TearDown();
+        ReportFixture::TearDown();
     }
     std::vector<std::string> Listed() const
     {

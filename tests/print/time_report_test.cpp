@@ -1,4 +1,4 @@
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 
 #include "common/Ini.h"
 #include "common/Units.h"
@@ -11,7 +11,7 @@ using namespace velto::testing;
 
 namespace {
 
-class TimeReport : public Print2Fixture {
+class TimeReport : public ReportFixture {
 protected:
     // Result heads and values 1..7 one under another; machine values 1..13
     // in the first column group and 14..25 in the second.

@@ -1,7 +1,7 @@
 // Layout values at the limits of int: every report still draws to its end,
 // and the page positions summed from such values never overflow (the
 // sanitizer build stops at the first overflow).
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 
 #include "common/Ini.h"
 #include "print/ListReports.h"
@@ -20,11 +20,11 @@ using namespace velto::testing;
 
 namespace {
 
-class LayoutLimits : public Print2Fixture {
+class LayoutLimits : public ReportFixture {
 protected:
     void SetUp() override
     {
-        Print2Fixture::SetUp();
+        ReportFixture::SetUp();
         TMOrd& m = AddMaterial("Eiche");
         TSchnittplan plan;
         plan.Lange = Mm(2800);

@@ -1,4 +1,4 @@
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 
 #include "common/Ini.h"
 #include "common/Units.h"
@@ -16,7 +16,7 @@ using namespace velto::testing;
 
 namespace {
 
-class ListReports : public Print2Fixture {};
+class ListReports : public ReportFixture {};
 
 TMatDat BigMaterial(int boards, int fillers)
 {

@@ -19,7 +19,7 @@ namespace velto::testing {
 
 inline Currency Mm(int v) { return Currency::fromInt(v); }
 
-class Print2Fixture : public PrintFixture {
+class ReportFixture : public PrintFixture {
 protected:
     void SetUp() override
     {

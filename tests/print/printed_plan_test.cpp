@@ -3,7 +3,7 @@
 // other, and every text and rule keeps 5 mm from each paper edge. Plans
 // with narrow strips, small squares, turned boards and pieces, in
 // millimetres and inches, on portrait and landscape paper.
-#include "Print2Fixture.h"
+#include "ReportFixture.h"
 
 #include "common/Ini.h"
 #include "common/Units.h"
@@ -44,11 +44,11 @@ TVTeil Piece(const char* art, int nr, int x, int y, int w, int h, bool turned = 
     return t;
 }
 
-class PrintedPlan : public Print2Fixture, public ::testing::WithParamInterface<TPaper> {
+class PrintedPlan : public ReportFixture, public ::testing::WithParamInterface<TPaper> {
 protected:
     void SetUp() override
     {
-        Print2Fixture::SetUp();
+        ReportFixture::SetUp();
         WriteIniInt("System", "Masseinheit", GetParam().Inch ? 1 : 0, KonfigDatei);
         LoadMasseinheit();
         preview_.UsePrinterOptions = true;
@@ -90,7 +90,7 @@ protected:
     {
         CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
         Masseinheit = 0;
-        Print2Fixture::TearDown();
+        ReportFixture::TearDown();
     }
 };
 
