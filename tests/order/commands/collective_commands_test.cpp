@@ -2,6 +2,8 @@
 // collective order from two orders on the panel, save it, open it from the
 // panel and again through the menu command. File choices are answered
 // through ChooseFiles, message boxes through the box's responder.
+#include "tests/order/commands/MainWindowFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ShippedData.h"
 #include "common/AppState.h"
 #include "app/MainForm.h"
@@ -26,35 +28,22 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace velto;
+using test::readBytes;
+using test::writeBytes;
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 const char* const Header = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\n";
 
-class SammelTest : public ::testing::Test {
+class SammelTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        prog_ = dir_.path().toStdString() + "/";
         test::copyShippedDataWithoutSample(prog_);
         for (const char* sub : {"Auftraege", "Material", "NCDaten"})
             QDir().mkpath(QString::fromStdString(prog_ + sub));
@@ -63,30 +52,15 @@ protected:
         const std::string fx = std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/";
         const std::string orders = prog_ + "Auftraege/";
         for (const char* k : {"S", "N", "Z"}) {
-            WriteAll(orders + "Alpha." + k + "01", ReadAll(fx + "order/Run1." + k + "01"));
-            WriteAll(orders + "beta." + k + "01", ReadAll(fx + "order/Run1." + k + "02"));
+            writeBytes(orders + "Alpha." + k + "01", readBytes(fx + "order/Run1." + k + "01"));
+            writeBytes(orders + "beta." + k + "01", readBytes(fx + "order/Run1." + k + "02"));
         }
-        WriteAll(orders + "NoHead.S01", "A 0 e\r\n");
-        WriteAll(orders + "old.S00", Header);
+        writeBytes(orders + "NoHead.S01", "A 0 e\r\n");
+        writeBytes(orders + "old.S00", Header);
         for (const auto& e : std::filesystem::directory_iterator(fx + "material"))
-            WriteAll(prog_ + "Material/" + e.path().filename().string(), ReadAll(e.path().string()));
+            writeBytes(prog_ + "Material/" + e.path().filename().string(), readBytes(e.path().string()));
 
-        OfficeMode = true;
-        AuftrFormCount = 0;
-        MatFormCount = MatStammCount = 0;
-        KonfigOpen = InfoOpen = false;
-        TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
-            if (answers_.empty())
-                return IDOK;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        });
-        main_ = new TFormMain(prog_);
-        main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->Timer1->stop();
-        main_->Timer2->stop();
+        StartMainWindow();
         main_->resize(1024, 768);
         main_->ChooseFiles = [this](const std::string& title, const std::string& dir, const std::string& filter,
                                     bool multi, std::vector<std::string>& out) {
@@ -103,23 +77,6 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
-            delete sw;
-        delete main_;
-        TZEQBox::SetResponder(nullptr);
-    }
-
-    std::string Order(const std::string& name) const { return Stucklistenpfad + name; }
-    TFormAuftr* Active() const { return qobject_cast<TFormAuftr*>(main_->ActiveChild()); }
-    bool Said(const std::string& part) const
-    {
-        for (const std::string& m : messages_)
-            if (m.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
     std::vector<std::string> Items() const
     {
         std::vector<std::string> out;
@@ -134,13 +91,8 @@ protected:
                 main_->SORDDATEIEN->item(i)->setCheckState(Qt::Checked);
     }
 
-    QTemporaryDir dir_;
-    std::string prog_;
-    TFormMain* main_ = nullptr;
     std::deque<std::string> choices_;
     std::vector<std::string> titles_, filters_, proposed_;
-    std::vector<std::string> messages_;
-    std::deque<int> answers_;
 };
 
 TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
@@ -170,10 +122,10 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_EQ(titles_[0], "Sammelauftrag speichern");
     EXPECT_EQ(filters_[0], "Sammelauftragsdateien (*.S00)|*.S00|Alle Dateien (*.*)|*.*");
     EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Mix");
-    EXPECT_EQ(ReadAll(Order("Mix.S00")), std::string(Header)
-                                              + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Run1#Eiche 19\" e\r\n"
-                                                "LA \"beta.S01\" M\"Buche 16\" N\"Run1#Buche 16\" e\r\n"
-                                                "LA \"NoHead.S01\" M\"\" N\"\" e\r\n");
+    EXPECT_EQ(readBytes(Order("Mix.S00")), std::string(Header)
+                                                + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Run1#Eiche 19\" e\r\n"
+                                                  "LA \"beta.S01\" M\"Buche 16\" N\"Run1#Buche 16\" e\r\n"
+                                                  "LA \"NoHead.S01\" M\"\" N\"\" e\r\n");
     EXPECT_TRUE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
     EXPECT_FALSE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
     EXPECT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
@@ -228,14 +180,14 @@ TEST_F(SammelTest, TheNameTypedInThePanelIsTheOneTheSaveDialogOffers)
     main_->Button2Click();
     TZEQTouchDlg::SetResponder(nullptr);
     EXPECT_EQ(offered, "Woche 12");
-    EXPECT_NE(ReadAll(Order("Woche 12.S00")).find("LA \"Alpha.S01\""), std::string::npos);
+    EXPECT_NE(readBytes(Order("Woche 12.S00")).find("LA \"Alpha.S01\""), std::string::npos);
     EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Woche 12");
 }
 
 TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)
 {
-    WriteAll(Order("Pair.S00"), std::string(Header) + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Pair#Eiche 19\" e\r\n"
-                                                      "LA \"beta.S01\" M\"Buche 16\" N\"Pair#Buche 16\" e\r\n");
+    writeBytes(Order("Pair.S00"), std::string(Header) + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Pair#Eiche 19\" e\r\n"
+                                                        "LA \"beta.S01\" M\"Buche 16\" N\"Pair#Buche 16\" e\r\n");
     choices_.push_back(Order("pair.s00")); // found without regard to case
     main_->MMAMSOrdoffnenClick();
     EXPECT_EQ(filters_.at(0), "Sammelauftragsdatei (*.S00)|*.S00|Alle Dateien (*.*)|*.*");
@@ -266,7 +218,7 @@ TEST_F(SammelTest, SaveThatIsRefusedOrFailsStaysInTheSaveStep)
     choices_.push_back(Order("old"));
     answers_.push_back(IDNO);
     main_->Button2Click();
-    EXPECT_EQ(ReadAll(Order("old.S00")), Header);
+    EXPECT_EQ(readBytes(Order("old.S00")), Header);
     EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
 
     // A file that cannot be created is reported; nothing offers to open it.

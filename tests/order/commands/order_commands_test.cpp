@@ -15,6 +15,8 @@
 #include "order/AuftrForm.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "tests/order/commands/MainWindowFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/OrderWindowProbe.h"
 
 #include <QApplication>
@@ -30,40 +32,23 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 using namespace velto;
+using test::readBytes;
+using test::writeBytes;
 using Probe = TOrderWindowProbe;
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-struct Message {
-    std::string text, caption;
-};
-
-class OrderCmdTest : public ::testing::Test {
+class OrderCmdTest : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        prog_ = dir_.path().toStdString() + "/";
         std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", prog_,
                               std::filesystem::copy_options::recursive);
         for (const char* sub : {"Auftraege", "Material", "NCDaten", "Medium"})
@@ -71,24 +56,8 @@ protected:
         const std::string fx = std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/";
         for (const auto& [from, to] : {std::pair{"order", "Auftraege/"}, std::pair{"material", "Material/"}})
             for (const auto& e : std::filesystem::directory_iterator(fx + from))
-                WriteAll(prog_ + to + e.path().filename().string(), ReadAll(e.path().string()));
-        OfficeMode = true;
-        AuftrFormCount = 0;
-        MatFormCount = MatStammCount = 0;
-        KonfigOpen = InfoOpen = false;
-        TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back({box.Label1 ? box.Label1->text().toStdString() : std::string(),
-                                 box.Titelleiste ? box.Titelleiste->text().toStdString() : std::string()});
-            if (answers_.empty())
-                return IDOK;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        });
-        main_ = new TFormMain(prog_);
-        main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->Timer1->stop();
-        main_->Timer2->stop();
+                writeBytes(prog_ + to + e.path().filename().string(), readBytes(e.path().string()));
+        StartMainWindow();
         main_->ChooseFiles = [this](const std::string& title, const std::string& dir, const std::string& filter,
                                     bool multi, std::vector<std::string>& out) {
             titles_.push_back(title);
@@ -102,25 +71,6 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
-            delete sw;
-        delete main_;
-        TZEQBox::SetResponder(nullptr);
-        TZEQTouchDlg::SetResponder({});
-        ReloadLanguageFile();
-    }
-
-    std::string Order(const std::string& name) const { return Stucklistenpfad + name; }
-    TFormAuftr* Active() const { return qobject_cast<TFormAuftr*>(main_->ActiveChild()); }
-    bool Said(const std::string& part) const
-    {
-        for (const Message& m : messages_)
-            if (m.text.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
     TFormAuftr* OpenOrder(const std::string& file)
     {
         choices_.push_back({file});
@@ -128,13 +78,8 @@ protected:
         return Active();
     }
 
-    QTemporaryDir dir_;
-    std::string prog_;
-    TFormMain* main_ = nullptr;
     std::deque<std::vector<std::string>> choices_;
     std::vector<std::string> titles_;
-    std::vector<Message> messages_;
-    std::deque<int> answers_;
 };
 
 TEST_F(OrderCmdTest, NewOrderIsSavedThroughTheDialogReopenedAndClosed)
@@ -241,8 +186,8 @@ TEST_F(OrderCmdTest, CommandLineOpensTheOrderAsTheOpenCommandDoes)
     QCoreApplication::processEvents();
     ASSERT_EQ(AuftrFormCount, 0);
 
-    WriteAll(Order("Run1.S01.bak"), ReadAll(Order("Run1.S01")));
-    WriteAll(Order("Run1.S00"), "");
+    writeBytes(Order("Run1.S01.bak"), readBytes(Order("Run1.S01")));
+    writeBytes(Order("Run1.S00"), "");
     messages_.clear();
     main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Run1.S02"))});
     TFormAuftr* w = Active();
@@ -308,7 +253,7 @@ TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
     ASSERT_NE(w, nullptr);
-    const std::string old = ReadAll(Order("Run1.S01"));
+    const std::string old = readBytes(Order("Run1.S01"));
     // Onto itself, overwrite answered No: nothing written, file given up.
     choices_.push_back({Stucklistenpfad + "Run1"});
     answers_ = {IDNO};
@@ -316,7 +261,7 @@ TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].text.find(LangText("FORMMAIN", "FileExist1")), std::string::npos);
     EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Run1.S01")));
-    EXPECT_EQ(ReadAll(Order("Run1.S01")), old);
+    EXPECT_EQ(readBytes(Order("Run1.S01")), old);
 
     // The next save runs save as.
     choices_.push_back({Stucklistenpfad + "Run1"});
@@ -333,7 +278,7 @@ TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
     main_->MMAuftrNeuClick();
     TFormAuftr* w = Active();
     ASSERT_NE(w, held);
-    const std::string old = ReadAll(Order("Run1.S01"));
+    const std::string old = readBytes(Order("Run1.S01"));
     choices_.push_back({Stucklistenpfad + "Run1.S01"});
     answers_ = {IDYES};
     main_->MMAuftrSaveAsClick();
@@ -341,7 +286,7 @@ TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
     EXPECT_EQ(messages_[1].text, LangText("FormMain", "Filewirdverwendet1") + Order("Run1.S01") + "\r"
                                      + LangText("FormMain", "Filewirdverwendet2"));
     EXPECT_EQ(messages_[1].caption, ProgName);
-    EXPECT_EQ(ReadAll(Order("Run1.S01")), old);
+    EXPECT_EQ(readBytes(Order("Run1.S01")), old);
     EXPECT_TRUE(fileExists(Order("Run1.S02")));
 }
 
@@ -409,7 +354,7 @@ TEST_F(OrderCmdTest, OpenHandlesProtectedMissingAndCollectiveFiles)
     EXPECT_EQ(AuftrFormCount, count);
 
     // A collective order stops the command: no window for it or later files.
-    WriteAll(Order("Sammel.S00"), "");
+    writeBytes(Order("Sammel.S00"), "");
     choices_.push_back({Order("Sammel.S00"), Order("Fehlt.S01")});
     main_->MMAuftroffnenClick();
     EXPECT_EQ(AuftrFormCount, count);
@@ -420,9 +365,9 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     const std::string medium = prog_ + "Medium/";
     WriteIniStr("system", "Diskdrive", medium, KonfigDatei);
     for (const char* f : {"Run1#Eiche 19.ncr", "Run1#Eiche 19.ncg", "Run1#Buche 16.ncr", "Other#Eiche 19.ncr"})
-        WriteAll(NCDatenPfad + f, f);
-    WriteAll(Order("Run1.pdf"), "pdf");
-    WriteAll(Order("Run10.S01"), "not this order");
+        writeBytes(NCDatenPfad + f, f);
+    writeBytes(Order("Run1.pdf"), "pdf");
+    writeBytes(Order("Run10.S01"), "not this order");
 
     choices_.push_back({Order("Run1.S01")});
     main_->MMAMAUFTRDISKClick();
@@ -430,15 +375,15 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     for (const char* f : {"Run1.S01", "Run1.S02", "Run1.N01", "Run1.Z02", "Run1.pdf", "Run1#Eiche 19.ncr",
                           "Run1#Eiche 19.ncg", "Run1#Buche 16.ncr"})
         EXPECT_TRUE(fileExists(medium + f)) << f;
-    EXPECT_EQ(ReadAll(medium + "Run1.S01"), ReadAll(Order("Run1.S01")));
+    EXPECT_EQ(readBytes(medium + "Run1.S01"), readBytes(Order("Run1.S01")));
     EXPECT_FALSE(fileExists(medium + "Run10.S01"));
     EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
 
     // Collective orders: only the first chosen is copied; an NC name
     // leading out of the NC folder copies nothing.
-    WriteAll(prog_ + "secret.ncr", "x");
-    WriteAll(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n");
-    WriteAll(Order("S2.S00"), "");
+    writeBytes(prog_ + "secret.ncr", "x");
+    writeBytes(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n");
+    writeBytes(Order("S2.S00"), "");
     choices_.push_back({Order("S1.S00"), Order("S2.S00")});
     main_->MMAMAUFTRDISKClick();
     EXPECT_TRUE(fileExists(medium + "S1.S00"));
@@ -509,7 +454,7 @@ TEST_F(OrderCmdTest, ManualIsLookedForInTheLanguageFolder)
     EXPECT_EQ(messages_[0].caption, LangText("Error", "Fehler"));
 
     QDir().mkpath(QString::fromStdString(ProgPfad + "Help/Deutsch"));
-    WriteAll(ProgPfad + "Help/Deutsch/Velto.pdf", "%PDF");
+    writeBytes(ProgPfad + "Help/Deutsch/Velto.pdf", "%PDF");
     main_->MMHILFEHandbuchClick();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ProgPfad + "Help/Deutsch/Velto.pdf");
@@ -528,8 +473,8 @@ TEST_F(OrderCmdTest, TheManualSettingReachesNoFileOutsideTheHelpFolder)
         return true;
     };
     QDir().mkpath(QString::fromStdString(ProgPfad + "Help/Deutsch/Bilder"));
-    WriteAll(ProgPfad + "Help/Deutsch/Bilder/Seite.html", "<p>x</p>");
-    WriteAll(ProgPfad + "Geheim.html", "<p>secret</p>");
+    writeBytes(ProgPfad + "Help/Deutsch/Bilder/Seite.html", "<p>x</p>");
+    writeBytes(ProgPfad + "Geheim.html", "<p>secret</p>");
     std::filesystem::create_symlink(ProgPfad + "Geheim.html", ProgPfad + "Help/Deutsch/Link.html");
     struct Case {
         const char* why;
