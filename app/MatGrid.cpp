@@ -290,6 +290,7 @@ void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
         g->OnMouseLeave = [this](QObject*) { gaugeDrag_ = false; };
     }
     auto* g = new QGridLayout(Box);
+    g->setContentsMargins(4, 4, 4, 4);
     g->addWidget(Grid, 0, 0);
     g->addWidget(VScroll, 0, 1, 2, 1);
     g->addWidget(HScroll, 1, 0);

@@ -86,17 +86,26 @@ const TMatGridPanel::TNames FillerNames{
 TMatBoardPage::TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl* Pages) : TZEQSeite(Pages)
 {
     Name(this, "TabSheet1");
+    // Narrow margins: on an 800 x 600 screen the grid and every setting
+    // below it just fit.
     auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(4);
     GroupBox1 = new QGroupBox(this);
     Name(GroupBox1, "GroupBox1");
-    page->addWidget(GroupBox1, 3);
+    page->addWidget(GroupBox1, 1);
     Boards = new TMatGridPanel(Model, GroupBox1, Box, BoardNames, true, 0);
     STDGrid = Boards->Grid;
 
-    auto* settings = new QHBoxLayout();
-    page->addLayout(settings, 2);
+    // The settings below the grid keep their natural height; the grid takes
+    // what the screen leaves (on 800 x 600 a few rows and its scroll bar).
+    auto* settingsArea = new QWidget(this);
+    settingsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* settings = new QHBoxLayout(settingsArea);
+    settings->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(settingsArea);
     auto* leftCol = new QVBoxLayout();
-    settings->addLayout(leftCol);
+    settings->addLayout(leftCol, 3);
     // A group of two value rows: caption, length edit (-999 ... 999 mm), unit.
     struct TValueRow {
         const char *caption, *edit, *unit;
@@ -141,7 +150,11 @@ TMatBoardPage::TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl*
     Label1 = MakeLabel(GroupBox9, "Label1");
     g9->addWidget(Plattenpreism);
     g9->addWidget(Label1);
-    leftCol->addWidget(GroupBox9);
+    // Price and rotation stand in a column of their own beside the corrections
+    // so that the settings fit under the grid on an 800 x 600 screen.
+    auto* middleCol = new QVBoxLayout();
+    settings->addLayout(middleCol, 2);
+    middleCol->addWidget(GroupBox9);
 
     Drehbarkeit = new QGroupBox(this);
     Name(Drehbarkeit, "Drehbarkeit");
@@ -157,11 +170,14 @@ TMatBoardPage::TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl*
     Drehbarkeitnein = radio("Drehbarkeitnein");
     Drehbarkeitja = radio("Drehbarkeitja");
     Drehbarkeitwahlfrei = radio("Drehbarkeitwahlfrei");
-    leftCol->addWidget(Drehbarkeit);
+    middleCol->addWidget(Drehbarkeit);
+    leftCol->addStretch();
+    middleCol->addStretch();
 
     GroupBoxInfo = new QGroupBox(this);
     Name(GroupBoxInfo, "GroupBoxInfo");
     auto* gi = new QGridLayout(GroupBoxInfo);
+    gi->setVerticalSpacing(2);
     for (int k = 1; k <= 10; ++k) {
         InfoLabel[k] = MakeLabel(GroupBoxInfo, ("Label" + std::to_string(k + 2)).c_str());
         INfo[k] = new QLineEdit(GroupBoxInfo);
@@ -171,7 +187,7 @@ TMatBoardPage::TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl*
         gi->addWidget(InfoLabel[k], k - 1, 0);
         gi->addWidget(INfo[k], k - 1, 1);
     }
-    settings->addWidget(GroupBoxInfo, 1);
+    settings->addWidget(GroupBoxInfo, 4);
 }
 
 void TMatBoardPage::ApplyLanguageTexts()

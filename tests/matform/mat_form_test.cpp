@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -713,4 +714,39 @@ TEST_F(MatTest, APriceAboveThePriceEditsMaximumIsKeptWhenNotEdited)
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
     EXPECT_EQ(ReadAll(path), Lines(lines));
     delete w;
+}
+
+TEST_F(MatTest, TheMaterialPageFitsAnEightHundredBySixHundredScreenInBothLanguagesAndUnits)
+{
+    const std::string path = MatFile("A.vmf");
+    WriteAll(path, Lines(FixtureLines()));
+    const std::string german = SprachDatei;
+    for (const bool english : {false, true})
+        for (const int unit : {0, 1}) {
+            SprachDatei = english ? std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt" : german;
+            ReloadLanguageFile();
+            Masseinheit = unit;
+            MassText = unit ? "inch" : "mm";
+            MassDezimal = unit ? 3 : 1;
+            TFormMat* w = Open(path);
+            // The window's client area in an 800 x 600 main window.
+            w->resize(800, 556);
+            QCoreApplication::processEvents();
+            const QString where = QStringLiteral("%1 %2").arg(english ? "English" : "German", MassText.c_str());
+            TMatBoardPage* p = w->TabSheet1;
+            // Every settings control gets at least the room it needs, and
+            // none lies under the board grid or beyond the page.
+            for (QWidget* c : p->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->isAncestorOf(p->GroupBox1) || p->GroupBox1->isAncestorOf(c) || c == p->GroupBox1)
+                    continue;
+                if (!qobject_cast<TMmInch*>(c) && !qobject_cast<TZEQRadioButton*>(c) && !qobject_cast<QLineEdit*>(c))
+                    continue;
+                const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
+                EXPECT_GE(c->height(), c->minimumSizeHint().height()) << where.toStdString() << " " << c->objectName().toStdString();
+                EXPECT_GT(r.top(), p->GroupBox1->geometry().bottom()) << where.toStdString() << " " << c->objectName().toStdString();
+                EXPECT_LE(r.bottom(), p->height()) << where.toStdString() << " " << c->objectName().toStdString();
+            }
+            delete w;
+        }
+    SprachDatei = german;
 }
