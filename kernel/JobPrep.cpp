@@ -310,46 +310,16 @@ double TOptiThread::PartWeight(int32_t a, int32_t b, int32_t c, int32_t d, int32
     return gewicht;
 }
 
-double TOptiThread::WeighParts()
+double TOptiThread::WeighParts(std::vector<TOptiTeil>& Parts)
 {
     double sum = 0.0;
-    for (TOptiTeil& t : ArbTeile) {
+    for (TOptiTeil& t : Parts) {
         if (t.Drehbar) {
             if (t.Breite < t.Lange)
                 std::swap(t.Breite, t.Lange);
             else if (t.Breite == t.Lange)
                 t.Drehbar = 0;
         }
-        t.Gewicht = PartWeight(t.Breite, t.Lange, 0, 0, t.Stuckzahl, nullptr);
-        AddTo(sum, static_cast<Ext>(t.Stuckzahl) * t.Gewicht);
-    }
-    return sum;
-}
-
-double TOptiThread::WeighFillers()
-{
-    if (ArbFullteile.empty())
-        return 0.0;
-    double sum = 0.0;
-    for (TOptiTeil& t : ArbFullteile) {
-        if (t.Drehbar) {
-            if (t.Breite < t.Lange)
-                std::swap(t.Breite, t.Lange);
-            else if (t.Breite == t.Lange)
-                t.Drehbar = 0;
-        }
-        t.Gewicht = PartWeight(t.Breite, t.Lange, 0, 0, t.Stuckzahl, nullptr);
-        AddTo(sum, static_cast<Ext>(t.Stuckzahl) * t.Gewicht);
-    }
-    return sum;
-}
-
-double TOptiThread::WeighPartsLengthMode()
-{
-    double sum = 0.0;
-    for (TOptiTeil& t : ArbTeile)
-        t.Drehbar = 0;
-    for (TOptiTeil& t : ArbTeile) {
         t.Gewicht = PartWeight(t.Breite, t.Lange, 0, 0, t.Stuckzahl, nullptr);
         AddTo(sum, static_cast<Ext>(t.Stuckzahl) * t.Gewicht);
     }
@@ -462,7 +432,7 @@ void TOptiThread::PreparePartListStore()
 {
     CopyJobArray(Job->Teile, ArbTeile);
     TeileVorrat.reset();
-    WeighParts();
+    WeighParts(ArbTeile);
     BuildPartLists();
 }
 

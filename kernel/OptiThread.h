@@ -152,9 +152,9 @@ public:
 
     // Job normalisation and preparation.
     void NormaliseJob();
-    double WeighParts();
-    double WeighFillers();
-    double WeighPartsLengthMode();
+    // Lays each turnable part of Parts (the parts or the fillers) with its
+    // longer side across, weighs it and returns the weight of all pieces.
+    double WeighParts(std::vector<TOptiTeil>& Parts);
     void BuildPartLists();
     template <typename Poll>
     void FinishPartLists(Poll poll);

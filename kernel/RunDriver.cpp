@@ -128,12 +128,12 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     OhneSeitenGewicht = st.OhneSeitenGewicht;
     ProStuckGewicht = st.ProStuckGewicht;
 
-    const double W = WeighParts();
+    const double W = WeighParts(ArbTeile);
     Nenner = static_cast<double>(static_cast<Ext>(Job->Strategien) * W * ((Job->Richtung == 2) ? 3 : 1));
     Zahler = static_cast<double>(static_cast<Ext>(r - 1) * W);
 
     BuildPartLists();
-    WeighFillers();
+    WeighParts(ArbFullteile);
     BuildFillerLists();
 
     PlanAnzahl = 0;
@@ -206,7 +206,10 @@ TLauf TOptiThread::RunLengthMode()
     OhneSeitenGewicht = 1;
     ProStuckGewicht = 0;
 
-    const double W = WeighPartsLengthMode();
+    // Strips run along the length: no part turns.
+    for (TOptiTeil& t : ArbTeile)
+        t.Drehbar = 0;
+    const double W = WeighParts(ArbTeile);
     Nenner = W;
     BuildLengthLists();
 

@@ -256,9 +256,9 @@ void Preparation(int parts)
     copy(b.job.Teile, t.ArbTeile);
     copy(b.job.Platten, t.ArbPlatten);
     copy(b.job.Fullteile, t.ArbFullteile);
-    t.WeighParts();
+    t.WeighParts(t.ArbTeile);
     t.BuildPartLists();
-    t.WeighFillers();
+    t.WeighParts(t.ArbFullteile);
     t.BuildFillerLists();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("preparation %-9s parts %6d  entries %6zu  %.3f s\n", b.name.c_str(), parts, t.TeileA1.size(), s);

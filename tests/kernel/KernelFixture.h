@@ -53,9 +53,9 @@ struct Kernel {
         const kalvi::TStrategy st = kalvi::StrategyFor(s);
         T->OhneSeitenGewicht = st.OhneSeitenGewicht;
         T->ProStuckGewicht = st.ProStuckGewicht;
-        T->WeighParts();
+        T->WeighParts(T->ArbTeile);
         T->BuildPartLists();
-        T->WeighFillers();
+        T->WeighParts(T->ArbFullteile);
         T->BuildFillerLists();
     }
 };

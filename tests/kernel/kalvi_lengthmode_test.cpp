@@ -81,7 +81,7 @@ TEST(LengthMode, RepetitionCountAndReserveRetry)
     k.T->ArbTeile = job.Teile;
     k.T->ArbPlatten = job.Platten;
     k.T->OhneSeitenGewicht = 1;
-    k.T->WeighPartsLengthMode();
+    k.T->WeighParts(k.T->ArbTeile);
     k.T->BuildLengthLists();
 
     // Open 7 and 3, the board holds 2 and 1: 3 boards, but only 2 in stock.
@@ -129,7 +129,7 @@ TEST(LengthMode, SectionEndsWhenARoundPlacesNothing)
     k.T->ArbTeile = job.Teile;
     k.T->ArbPlatten = job.Platten;
     k.T->OhneSeitenGewicht = 1;
-    k.T->WeighPartsLengthMode();
+    k.T->WeighParts(k.T->ArbTeile);
     k.T->BuildLengthLists();
     TCounts offen = k.T->Offen, platziert(1, 0);
     TGrafikListe plan;

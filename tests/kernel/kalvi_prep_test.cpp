@@ -233,7 +233,7 @@ namespace {
 
 // The prepared part lists as the builder's loops describe them: the
 // exchange sort with merging over every pair, then each list derived with
-// the plain exchange sort. Run on T's working copies after WeighParts.
+// the plain exchange sort. Run on T's working copies after WeighParts(ArbTeile).
 struct PlainLists {
     std::vector<kalvi::TArbListe> Listen;
     kalvi::TCounts Offen, OffenMinder, OffenMehr;
@@ -364,7 +364,7 @@ TEST(KalviPrepare, LongListsEqualThePlainLoops)
             k.T->OhneSeitenGewicht = st.OhneSeitenGewicht;
             k.T->ProStuckGewicht = st.ProStuckGewicht;
             k.T->ArbTeile = j.Teile;
-            k.T->WeighParts();
+            k.T->WeighParts(k.T->ArbTeile);
             const PlainLists plain = BuildPlain(*k.T);
             k.T->BuildPartLists();
             ExpectPlainLists(*k.T, plain);
