@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 
 namespace velto {
 
@@ -17,6 +19,27 @@ TZEQBox::Responder& ResponderSlot()
 }
 
 constexpr int DesignLeft[4] = {4, 104, 204, 304}; // OK, Ja, Nein, Abbrechen
+
+// The message text label. Messages separate their lines with CR (as the
+// language files' texts do), CR LF or LF; the label keeps the text as the
+// caller gave it and draws each of these as one line break, where plain
+// text drawing would turn a CR into a space.
+class TMessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QString lines = text();
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QPainter p(this);
+        const int align = QStyle::visualAlignment(layoutDirection(), alignment());
+        style()->drawItemText(&p, contentsRect(), align | (wordWrap() ? Qt::TextWordWrap : 0), palette(), isEnabled(),
+                              lines, foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -94,7 +117,7 @@ TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     Image1 = new TzImage(Ground);
     Image1->setGeometry(12, 32, 41, 41);
     Image1->SetTransparent(true);
-    Label1 = new QLabel(Ground);
+    Label1 = new TMessageLabel(Ground);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -839,9 +839,8 @@ bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
 {
     if (skippedRows_.empty())
         return true;
-    // The box names the first rows, one a line (a line feed: the message
-    // box's label takes no carriage return for a line break); the import
-    // window lists them all.
+    // The box names the first rows, one a line; the import window lists
+    // them all.
     constexpr std::size_t Named = 3;
     std::string text = LangText("FORMMAIN", "ImpZeilenAusgelassen");
     for (std::size_t i = 0; i < skippedRows_.size() && i < Named; ++i)

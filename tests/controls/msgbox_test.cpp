@@ -104,6 +104,33 @@ TEST(MessageBox, ButtonsAnswerAndEnterClicks)
     }
 }
 
+TEST(MessageBox, CrCrLfAndLfEachBreakTheLineOnceAndTheTextStaysAsGiven)
+{
+    TZEQBox box;
+    auto shown = [&](const std::string& text) {
+        QImage picture;
+        ResponderScope r([&](TZEQMBox& b) {
+            EXPECT_EQ(b.Label1->text().toStdString(), text);
+            picture = b.Label1->grab().toImage();
+            return 1;
+        });
+        box.MessageBox(text, "VELTO-PLAN", 48);
+        return picture;
+    };
+    const QImage lf = shown("Datei ist schreibgesch\xC3\xBCtzt:\nAuftrag.S01");
+    const QImage blankLine = shown("Datei ist schreibgesch\xC3\xBCtzt:\n\nAuftrag.S01");
+    ASSERT_NE(lf, shown("Datei ist schreibgesch\xC3\xBCtzt: Auftrag.S01"));
+    ASSERT_NE(lf, blankLine);
+    struct Case { const char* why; std::string text; const QImage& looks; } const cases[] = {
+        {"CR", "Datei ist schreibgesch\xC3\xBCtzt:\rAuftrag.S01", lf},
+        {"CR LF", "Datei ist schreibgesch\xC3\xBCtzt:\r\nAuftrag.S01", lf},
+        {"two CRs", "Datei ist schreibgesch\xC3\xBCtzt:\r\rAuftrag.S01", blankLine},
+        {"CR LF, CR", "Datei ist schreibgesch\xC3\xBCtzt:\r\n\rAuftrag.S01", blankLine},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(c.text), c.looks) << c.why;
+}
+
 TEST(MessageBox, FontNameAndTitleDrag)
 {
     TZEQBox box;
