@@ -3,6 +3,7 @@
 // and large picture buttons. Answers are the Windows message-box results.
 #pragma once
 
+#include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
 
@@ -42,8 +43,8 @@ public:
 
     // The touch style's colours unless a window sets its own, so that a box
     // whose owner sets none is still readable.
-    TColor Color1 = 14139050;
-    TColor Color2 = 11764830;
+    TColor Color1 = TouchFocusColor;
+    TColor Color2 = TouchButtonColor;
     std::string foname;
     int acharset = 1;
 

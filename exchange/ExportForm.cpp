@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Units.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
@@ -42,11 +43,8 @@ using namespace ExportUnit;
 
 namespace {
 
-constexpr TColor FormColor = 14139050;
-constexpr TColor SelectColor = 11764830;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+constexpr TColor FormColor = TouchFocusColor;
+constexpr TColor SelectColor = TouchButtonColor;
 
 QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w = 140)
 {
@@ -72,7 +70,7 @@ std::vector<std::string> editorLines(const QPlainTextEdit* e)
     if (text.isEmpty())
         return lines;
     for (const QString& l : text.split(QLatin1Char('\n')))
-        lines.push_back(ss(l));
+        lines.push_back(S(l));
     return lines;
 }
 
@@ -80,7 +78,7 @@ void setEditorLines(QPlainTextEdit* e, const std::vector<std::string>& lines)
 {
     QStringList l;
     for (const std::string& s : lines)
-        l << qs(s);
+        l << Q(s);
     e->setPlainText(l.join(QLatin1Char('\n')));
 }
 
@@ -99,7 +97,7 @@ TFormExport::TFormExport(QWidget* Owner) : QWidget(Owner, Qt::Widget)
         return ok;
     };
     OpenDocument = [](const std::string& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
     };
 
     BuildControls();
@@ -192,7 +190,7 @@ void TFormExport::BuildControls()
         const int h = 380 / parts;
         label = makeLabel(p, labelName, 4, 4 + slot * h, 200);
         auto* e = new QPlainTextEdit(p);
-        e->setObjectName(qs(key));
+        e->setObjectName(Q(key));
         e->setLineWrapMode(QPlainTextEdit::NoWrap);
         e->setFont(QFont(QStringLiteral("Arial")));
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -369,8 +367,8 @@ void TFormExport::BuildControls()
     ZEQTouchDlg2->Filter = "Auftragsdateien (*.S01)|*.S01|Alle Dateien (*.*)|*.*";
     ZEQBox1 = new TZEQBox(this);
     ZEQBox1->setObjectName(QStringLiteral("ZEQBox1"));
-    ZEQBox1->Color1 = 14139050;
-    ZEQBox1->Color2 = 11764830;
+    ZEQBox1->Color1 = TouchFocusColor;
+    ZEQBox1->Color2 = TouchButtonColor;
 
     // Bindings.
     ZEQRPanelClickBm9->OnClick = [this](QObject*) { ZEQRPanelClickBm9Click(); };
@@ -390,7 +388,7 @@ void TFormExport::BuildControls()
 
 void TFormExport::SetCaptions()
 {
-    auto set = [](QLabel* l, const char* section, const char* key) { l->setText(qs(LangText(section, key))); };
+    auto set = [](QLabel* l, const char* section, const char* key) { l->setText(Q(LangText(section, key))); };
     set(Label20, "Export", "Vorschau");
     set(Label19, "Export", "Exptreiber");
     set(Label23, "Export", "NameExpFile");
@@ -399,7 +397,7 @@ void TFormExport::SetCaptions()
     set(Label2, "Export", "Schrift");
     set(Label3, "Export", "Schriftgr");
     set(Label4, "Export", "Randlinks");
-    Fontbold->setText(qs(LangText("Export", "Fett")));
+    Fontbold->setText(Q(LangText("Export", "Fett")));
     for (QLabel* l : {Label5, Label6, Label7, Label8})
         set(l, "Export", "Header");
     for (QLabel* l : {Label9, Label10, Label11, Label12})
@@ -414,17 +412,17 @@ void TFormExport::SetCaptions()
     ZEQSeite3->SetCaption(LangText("Konfig", "BT1"));
     ZEQSeite2->SetCaption(LangText("Konfig", "STKL3"));
     ZEQSeite4->SetCaption(LangText("Auftr", "Rest"));
-    Varlist->setHorizontalHeaderLabels({qs(LangText("Bauteile", "Variablen")), qs(LangText("Konfig", "STKL4"))});
+    Varlist->setHorizontalHeaderLabels({Q(LangText("Bauteile", "Variablen")), Q(LangText("Konfig", "STKL4"))});
     set(rechoplbl, "Export", "Rechenop");
     set(maxlenlbl, "Export", "maxlen");
     set(nachkommalbl, "Export", "Nachkomma");
     set(minlenlbl, "Export", "BreitePlatzhalter");
-    linksbund->setText(qs(LangText("Export", "linksb")));
-    allgross->setText(qs(LangText("Export", "allgross")));
-    allklein->setText(qs(LangText("Export", "allklein")));
-    Varformat->setText(qs(LangText("Export", "Variableformat")));
-    Varcopy->setText(qs(LangText("Export", "Formatierungcopy")));
-    Varinsert->setText(qs(LangText("Export", "Formatierungpaste")));
+    linksbund->setText(Q(LangText("Export", "linksb")));
+    allgross->setText(Q(LangText("Export", "allgross")));
+    allklein->setText(Q(LangText("Export", "allklein")));
+    Varformat->setText(Q(LangText("Export", "Variableformat")));
+    Varcopy->setText(Q(LangText("Export", "Formatierungcopy")));
+    Varinsert->setText(Q(LangText("Export", "Formatierungpaste")));
 }
 
 QPlainTextEdit* TFormExport::Template(const std::string& Key) const
@@ -525,9 +523,9 @@ void TFormExport::ReadDriverIntoPage(const std::string& Path)
 {
     TExportDriver d;
     ReadExportDriver(Path, d, ExpDef);
-    Expfile->setText(qs(d.Global.Expfile));
-    FontName->setText(qs(d.Global.FontName));
-    Fontsize->setText(qs(d.Global.Fontsize));
+    Expfile->setText(Q(d.Global.Expfile));
+    FontName->setText(Q(d.Global.FontName));
+    Fontsize->setText(Q(d.Global.Fontsize));
     Fontbold->setChecked(d.Global.Fontbold);
     LiRand->SetValue(d.Global.LiRand);
     for (std::size_t i = 0; i < Templates.size(); ++i)
@@ -536,7 +534,7 @@ void TFormExport::ReadDriverIntoPage(const std::string& Path)
 
 void TFormExport::ZEQRPanelClickBm4Click()
 {
-    if (TrimText(ss(Expfile->text())).empty()) {
+    if (TrimText(S(Expfile->text())).empty()) {
         Message(LangText("Export", "DefFilename"), MsgBoxCaption, MB_OK | MB_ICONERROR);
         return;
     }
@@ -556,9 +554,9 @@ void TFormExport::ZEQRPanelClickBm4Click()
     DruckPanel->show();
     DruckBar->setValue(0);
     TExportDriver d;
-    d.Global.Expfile = ss(Expfile->text());
-    d.Global.FontName = ss(FontName->text());
-    d.Global.Fontsize = ss(Fontsize->text());
+    d.Global.Expfile = S(Expfile->text());
+    d.Global.FontName = S(FontName->text());
+    d.Global.Fontsize = S(Fontsize->text());
     d.Global.Fontbold = Fontbold->isChecked();
     d.Global.LiRand = static_cast<int>(LiRand->Value());
     for (std::size_t i = 0; i < Templates.size(); ++i)
@@ -589,7 +587,7 @@ void TFormExport::ZEQRPanelClickBm6Click()
 
 void TFormExport::ApplyPreviewFont(const TExportPageSettings& Settings)
 {
-    QFont f(qs(Settings.FontName));
+    QFont f(Q(Settings.FontName));
     if (Settings.Fontsize > 0)
         f.setPointSize(Settings.Fontsize);
     f.setBold(Settings.FontBold);
@@ -605,9 +603,9 @@ void TFormExport::ZEQRPanelClickBm13Click()
     if (!RunDialog(*ZEQTouchDlg1))
         return;
     ExportDriverFile = ZEQTouchDlg1->FileName;
-    Vexptreiber->setText(qs(fileNamePart(ExportDriverFile)));
+    Vexptreiber->setText(Q(fileNamePart(ExportDriverFile)));
     const TExportPageSettings s = ReadExportPageSettings(ExportDriverFile);
-    Exportfilename->setText(qs(s.Expfile));
+    Exportfilename->setText(Q(s.Expfile));
     ApplyPreviewFont(s);
 }
 
@@ -625,7 +623,7 @@ void TFormExport::ZEQRPanelClickBm16Click()
     RunData.Clear();
     PreviewLines.clear();
     Vorschau->clear();
-    Exportauftrag->setText(qs(chosen));
+    Exportauftrag->setText(Q(chosen));
     if (!fileExists(chosen))
         return;
     // Without a driver every template would be empty: say so rather than
@@ -641,7 +639,7 @@ void TFormExport::ZEQRPanelClickBm16Click()
     RunExport(ExportDriverFile, chosen, ExpDef, RunData, PreviewLines);
     QStringList text;
     for (const std::string& l : PreviewLines)
-        text << qs(l);
+        text << Q(l);
     Vorschau->setPlainText(text.join(QLatin1Char('\n')));
     ExportPending = true;
     if (!RunData.Skipped.empty()) {
@@ -654,7 +652,7 @@ void TFormExport::ZEQRPanelClickBm16Click()
 
 bool TFormExport::ZEQRPanelClickBm14Click()
 {
-    const std::string name = ss(Exportfilename->text());
+    const std::string name = S(Exportfilename->text());
     if (TrimText(name).empty()) {
         Message(LangText("Export", "DefFilename"), MsgBoxCaption, MB_OK | MB_ICONERROR);
         return false;
@@ -684,7 +682,7 @@ void TFormExport::ZEQRPanelClickBm15Click()
     pv->BeginDoc();
     TPageCanvas& c = pv->Canvas();
     const QFont f = Vorschau->font();
-    c.SetFontName(ss(f.family()));
+    c.SetFontName(S(f.family()));
     c.SetFontSize(f.pointSize() > 0 ? f.pointSize() : 10);
     TFontStyles style;
     style.Bold = f.bold();
@@ -695,7 +693,7 @@ void TFormExport::ZEQRPanelClickBm15Click()
     for (const std::string& line : PreviewLines) {
         if (y + lineHeight > area.bottom() && y > area.top()) {
             pv->NewPage();
-            c.SetFontName(ss(f.family()));
+            c.SetFontName(S(f.family()));
             c.SetFontSize(f.pointSize() > 0 ? f.pointSize() : 10);
             c.SetFontStyle(style);
             y = area.top();
@@ -767,8 +765,8 @@ void TFormExport::CheckBox1Click()
     for (const TImpDat& v : ExpDef.Vars) {
         if (!Listed(v))
             continue;
-        Varlist->setItem(row, 0, new QTableWidgetItem(qs("{" + v.Name + "}")));
-        Varlist->setItem(row, 1, new QTableWidgetItem(qs(v.Beschreibung)));
+        Varlist->setItem(row, 0, new QTableWidgetItem(Q("{" + v.Name + "}")));
+        Varlist->setItem(row, 1, new QTableWidgetItem(Q(v.Beschreibung)));
         ++row;
     }
 }
@@ -826,7 +824,7 @@ void TFormExport::VarformatClick()
         return;
     const TImpDat& v = ExpDef.Vars[static_cast<std::size_t>(pos)];
     Label18->setText(QString::number(pos));
-    Label17->setText(qs(v.Name));
+    Label17->setText(Q(v.Name));
     rechenop->clear();
     rechenop->setEnabled(false);
     for (TMmInch* m : {maxlen, nachkomma, minlen}) {
@@ -843,7 +841,7 @@ void TFormExport::VarformatClick()
         nachkomma->SetEnabled(true);
         nachkomma->SetValue(v.Nachkomma);
         rechenop->setEnabled(true);
-        rechenop->setText(qs(v.Dim));
+        rechenop->setText(Q(v.Dim));
     } else if (v.Art == ArtText) {
         maxlen->SetEnabled(true);
         maxlen->SetValue(StrToIntStrict(v.Dim));
@@ -866,7 +864,7 @@ void TFormExport::ZEQRPanelClickBm11Click()
         v.MinFeldbreite = static_cast<int>(minlen->Value());
         if (v.Art == ArtDecimal) {
             v.Nachkomma = static_cast<int>(nachkomma->Value());
-            v.Dim = ss(rechenop->text());
+            v.Dim = S(rechenop->text());
         } else if (v.Art == ArtText) {
             v.Dim = std::to_string(static_cast<int>(maxlen->Value()));
             v.Linksb = linksbund->Checked();
@@ -892,8 +890,8 @@ void TFormExport::VarinsertClick()
 {
     if (CopiedRow < 0 || CopiedRow >= Varlist->rowCount() || !Varlist->item(CopiedRow, 0))
         return;
-    const std::string key = ss(Varlist->item(CopiedRow, 0)->text());
-    const std::string value = Varlist->item(CopiedRow, 1) ? ss(Varlist->item(CopiedRow, 1)->text()) : std::string();
+    const std::string key = S(Varlist->item(CopiedRow, 0)->text());
+    const std::string value = Varlist->item(CopiedRow, 1) ? S(Varlist->item(CopiedRow, 1)->text()) : std::string();
     const TImpDat* source = nullptr;
     for (const TImpDat& v : ExpDef.Vars)
         if ("{" + v.Name + "}" == key && v.Beschreibung == value) {
