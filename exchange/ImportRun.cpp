@@ -196,6 +196,8 @@ std::string baseOf(const std::string& Path)
 std::string ImportTextNoConversion() { return LangText("FORMMAIN", "ImpKeineKonvertierung"); }
 std::string ImportTextNoMaterial() { return LangText("FORMMAIN", "ImpOhneMaterial"); }
 std::string ImportTextSkippedRows() { return LangText("FORMMAIN", "ImpNichtUebernommen"); }
+std::string ImportTextOverfullMaterial() { return LangText("FORMMAIN", "ImpMatZuVieleZeilen"); }
+std::string ImportTextTooManyBoards() { return LangText("FORMMAIN", "ImpZuVieleFormate"); }
 
 std::string SkippedRowText(const TSkippedRow& Row)
 {
@@ -901,6 +903,10 @@ bool TImportRun::CreateMaterialFile(const std::string& Name, std::size_t Index, 
         n.Bezeichnung = "0";
         mat.Platten.push_back(n);
     }
+    if (mat.Platten.size() > MaxMatPlatten) {
+        ShowMessage(Ui, fileNamePart(path) + ": " + ImportTextTooManyBoards(), MsgBoxCaption, MbIconError);
+        return false;
+    }
     if (!IsValidMaterialName(Name) || !::velto::CreateMaterialFile(path, mat)) {
         ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
@@ -916,8 +922,15 @@ bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Inde
         return false;
     }
     TMatDat img;
-    if (!ReadMaterialFile(FileName, img)) {
+    TMaterialOverflow overflow;
+    if (!ReadMaterialFile(FileName, img, nullptr, &overflow)) {
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), MsgBoxCaption, MbIconError);
+        return false;
+    }
+    // Written back from what was read, the file would lose the lines the
+    // lists could not take.
+    if (overflow.Any()) {
+        ShowMessage(Ui, fileNamePart(FileName) + " " + ImportTextOverfullMaterial(), MsgBoxCaption, MbIconError);
         return false;
     }
     const TImpDat& langeDef = matDef_[IMLange];
@@ -956,6 +969,10 @@ bool TImportRun::MergeMaterialFile(const std::string& FileName, std::size_t Inde
         n.Bvorne = B.Bvorne.raw > 0 ? B.Bvorne : DefSTD.Bvorne;
         n.Bhinten = B.Bhinten.raw > 0 ? B.Bhinten : DefSTD.Bhinten;
         img.Platten.push_back(n);
+    }
+    if (img.Platten.size() > MaxMatPlatten) {
+        ShowMessage(Ui, fileNamePart(FileName) + ": " + ImportTextTooManyBoards(), MsgBoxCaption, MbIconError);
+        return false;
     }
     if (!WriteMaterialFile(FileName, img)) {
         ShowMessage(Ui, NoCreat1 + " " + FileName + " " + NoCreat2, MsgBoxCaption, MbIconError);

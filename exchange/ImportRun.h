@@ -38,6 +38,12 @@ public:
 std::string ImportTextNoConversion(); // the converter left no new file for an input
 std::string ImportTextNoMaterial();   // an order key none of whose elements has a material to write
 std::string ImportTextSkippedRows();  // caption of the list of rows not imported
+// After a material file's name: it holds more boards, remnants or filler
+// parts than the lists take, so the import does not write into it.
+std::string ImportTextOverfullMaterial();
+// After a material file's name: the import's boards would give it more
+// standard boards than a material file holds, so the import does not write it.
+std::string ImportTextTooManyBoards();
 
 // A row of an input file that the import does not take, and why.
 struct TSkippedRow {

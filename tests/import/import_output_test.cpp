@@ -7,11 +7,13 @@
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
+#include "tests/support/MaterialLists.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace velto;
@@ -40,6 +42,11 @@ std::vector<std::string> tokens(const std::string& line)
     for (std::string t; in >> t;)
         out.push_back(t);
     return out;
+}
+
+std::size_t linesTagged(const std::vector<std::string>& lines, char tag)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(tag); });
 }
 
 const char* const PartsDriver =
@@ -167,6 +174,89 @@ TEST(ImportOutput, MergeKeepsTheFileAndReplacesCounts)
     EXPECT_NE(ui.texts[0].find("eiche.VMF " + Writeprotect1), std::string::npos);
     EXPECT_EQ(readBytes(pf.material("eiche.VMF")), before);
     ::chmod(pf.material("eiche.VMF").c_str(), 0644);
+}
+
+TEST(ImportOutput, AMaterialFileFullerThanTheListsIsNotWrittenShorter)
+{
+    const char* const Driver = "[Daten]\r\nSeparator=;\r\nMatliste=mat.txt\r\n[Materialliste]\r\nMAufkb=1\r\n"
+                               "Lange=2\r\nBreite=3\r\nMStuck=4\r\n";
+    for (const ListCounts& c : ListLimitCases()) {
+        SCOPED_TRACE(c.name());
+        ProgramFolder pf;
+        const std::string before = "O1000 0 0 0 0 0\r\nP0\r\n" + ListLines(c);
+        writeBytes(pf.material("Eiche.vmf"), before);
+        writeBytes(pf.driver("m.ueb"), Driver);
+        writeBytes(pf.file("mat.txt"), "Eiche;2800;2070;7\r\nBuche;2800;2070;3\r\n");
+        RecordingUi ui; // answers Yes: Buche is created
+        std::vector<std::string> files{pf.file("mat.txt")};
+        TImportRun run;
+        run.ImportFiles("m.ueb", files, &ui);
+
+        // The other material is written either way.
+        EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"Buche.vmf", "Eiche.vmf"}));
+        const std::string after = readBytes(pf.material("Eiche.vmf"));
+        if (c.over) {
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(ui.texts.size(), 2u);
+            EXPECT_EQ(ui.texts[0], "Eiche.vmf " + ImportTextOverfullMaterial());
+            continue;
+        }
+        // Merged: the imported count replaces the board's count, and every
+        // board, remnant and filler line stays.
+        EXPECT_EQ(ui.texts.size(), 1u) << "only the question for Buche";
+        const auto lines = linesOf(after);
+        EXPECT_EQ(tokens(lines[14])[2], "70");
+        EXPECT_EQ(linesTagged(lines, 'M'), c.boards);
+        EXPECT_EQ(linesTagged(lines, 'R'), c.remnants);
+        EXPECT_EQ(linesTagged(lines, 'F'), c.fillers);
+    }
+}
+
+TEST(ImportOutput, BoardsBeyondWhatAMaterialFileHoldsWriteNothing)
+{
+    // Fixed columns with a board length: new sizes are appended to a file
+    // with boards, and a new file gets every size.
+    const char* const Driver = "[Daten]\r\nMatliste=mat.txt\r\n[Materialliste]\r\nMAufkb=1,5\r\nLange=7,4\r\n"
+                               "Breite=12,4\r\nMStuck=17,2\r\n";
+    struct Case {
+        const char* why;
+        int fileBoards; // -1: no file yet
+        int sizes;      // distinct board sizes imported
+        bool taken;
+    } const cases[] = {
+        {"a new file at the limit", -1, 50, true},
+        {"a new file, one more", -1, 51, false},
+        {"a file filled to the limit", 49, 1, true},
+        {"a full file and one more", 50, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProgramFolder pf;
+        const std::string before =
+            c.fileBoards < 0 ? std::string() : "O1000 0 0 0 0 0\r\nP0\r\n" + ListLines({std::size_t(c.fileBoards), 0, 0, false});
+        if (c.fileBoards >= 0)
+            writeBytes(pf.material("Eiche.vmf"), before);
+        writeBytes(pf.driver("m.ueb"), Driver);
+        std::string list;
+        for (int i = 0; i < c.sizes; ++i)
+            list += "Eiche " + std::to_string(1000 + i) + " 2070 5\r\n";
+        writeBytes(pf.file("mat.txt"), list);
+        RecordingUi ui; // answers Yes: a missing file is created
+        std::vector<std::string> files{pf.file("mat.txt")};
+        TImportRun run;
+        run.ImportFiles("m.ueb", files, &ui);
+
+        if (c.taken) {
+            EXPECT_EQ(linesTagged(linesOf(readBytes(pf.material("Eiche.vmf"))), 'M'), MaxMatPlatten);
+            continue;
+        }
+        ASSERT_FALSE(ui.texts.empty());
+        EXPECT_EQ(ui.texts.back(), "Eiche.vmf: " + ImportTextTooManyBoards());
+        if (c.fileBoards < 0)
+            EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
+        else
+            EXPECT_EQ(readBytes(pf.material("Eiche.vmf")), before);
+    }
 }
 
 TEST(ImportOutput, AnotherMaterialChosenInstead)
