@@ -184,8 +184,20 @@ void TFormAuftr::BuildPanels()
     Errorpnl->FreeTop = freeTop;
     // A run that left faulty rows out shows them, each with its reason.
     connect(MatWahlOPtiPnl, &TRunPanel::failedWithErrors, Errorpnl, &TErrorPanel::ShowErrors);
-    connect(Errorpnl, &TErrorPanel::elementChosen, this, [this](int id) { ShowErrorRow(id); });
-    connect(Errorpnl, &TErrorPanel::blockChosen, AuftrStucklist, &TStklPage::ClearErrorRow);
+    connect(Errorpnl, &TErrorPanel::elementChosen, this, [this](int id) {
+        ShowPartsListPage();
+        AuftrStucklist->ShowErrorRow(id);
+    });
+    // A block shows in the parts list as its member rows: the first one is
+    // shown as a faulty row is.
+    connect(Errorpnl, &TErrorPanel::blockChosen, this, [this](int, int memberRow) {
+        if (memberRow < 0) {
+            AuftrStucklist->ClearErrorRow();
+            return;
+        }
+        ShowPartsListPage();
+        AuftrStucklist->ShowErrorRowAt(memberRow);
+    });
     connect(Errorpnl, &TErrorPanel::emptyRowChosen, AuftrStucklist, &TStklPage::ClearErrorRow);
 }
 
@@ -501,14 +513,13 @@ void TFormAuftr::ButtonEAInfClick() { AuftrErgebniss->ButtonEAInfClick(); }
 void TFormAuftr::MaterialienClick() { AuftrErgebniss->MaterialienClick(); }
 void TFormAuftr::BuchenButtonClick() { GroupBox1->BuchenButtonClick(); }
 
-void TFormAuftr::ShowErrorRow(int Id)
+void TFormAuftr::ShowPartsListPage()
 {
     // Chosen after a run: the idle run panel is closed first (as its cancel
     // button does), so that the parts list can be worked on.
     if (!MatWahlOPtiPnl->isHidden() && !run_->Running())
         MatWahlOPtiPnl->Button4Click();
     Page->SetActivePage(AuftrStucklist);
-    AuftrStucklist->ShowErrorRow(Id);
 }
 
 void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)

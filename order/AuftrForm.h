@@ -172,8 +172,8 @@ private:
     void StartRun(const std::vector<std::string>& Ticked);
     void RunPanelClosed();
     void RunSucceeded();
-    // Shows the parts-list row with id Id (a fault chosen in the error panel).
-    void ShowErrorRow(int Id);
+    // Brings the parts-list page up for a fault chosen in the error panel.
+    void ShowPartsListPage();
     bool SaveBeforeRun();
     // Brings the touch strips of the window's grids up to date.
     void UpdateScrollGauges();

@@ -4,6 +4,7 @@
 #include "common/LineReader.h"
 #include "controls/TouchScrollStrip.h"
 #include "order/OrderButtonPictures.h"
+#include "order/OrderLoadFixups.h"
 #include "order/OrderWidgets.h"
 #include "order/RunController.h"
 
@@ -22,6 +23,16 @@ namespace {
 
 // Faults of code 23 and above concern a block, those below a row.
 constexpr int FirstBlockFault = 23;
+
+// The position of the first parts-list row that is a member of Block, -1
+// when none is.
+int FirstMemberRow(const TOrdDat& Ord, const TBlock& Block)
+{
+    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i)
+        if (IsBlockMember(Block, *Ord.Elemente[i]))
+            return static_cast<int>(i);
+    return -1;
+}
 
 } // namespace
 
@@ -149,14 +160,16 @@ void TErrorPanel::Button7Click()
     }
     const QTableWidgetItem* idCell = ErrorGrid->item(r, 0);
     const int number = StrToIntStrict(idCell ? S(idCell->text()) : std::string());
-    const auto& blocks = run_.Doc().Ord.Blocke;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i]->Nr == number) {
+    const TOrdDat& ord = run_.Doc().Ord;
+    int memberRow = -1;
+    for (std::size_t i = 0; i < ord.Blocke.size(); ++i)
+        if (ord.Blocke[i]->Nr == number) {
             chosenErrorBlock_ = static_cast<int>(i) + 1;
+            memberRow = FirstMemberRow(ord, *ord.Blocke[i]);
             break;
         }
     hide();
-    emit blockChosen(chosenErrorBlock_);
+    emit blockChosen(chosenErrorBlock_, memberRow);
 }
 
 bool TErrorPanel::eventFilter(QObject* Watched, QEvent* Event)

@@ -30,8 +30,9 @@ public:
     // Fills the grid and shows the panel.
     void ShowErrors();
     // Leads to the chosen fault: a row fault shows its row in the parts list
-    // (elementChosen), a block fault marks its block (blockChosen); the
-    // empty last row only has the parts list drawn again (emptyRowChosen).
+    // (elementChosen), a block fault marks its block and names its first
+    // member row (blockChosen); the empty last row only has the parts list
+    // drawn again (emptyRowChosen).
     void Button7Click();
     void ApplyLanguageTexts();
     // The column widths: the titles shown whole, the messages wrapped in
@@ -51,8 +52,9 @@ signals:
     // The row fault of element Id was chosen.
     void elementChosen(int Id);
     // A block fault was chosen: its block at Position (1-based), -1 when
-    // no block has its number.
-    void blockChosen(int Position);
+    // no block has its number; MemberRow is the parts-list position
+    // (0-based) of the block's first member row, -1 when no row is its member.
+    void blockChosen(int Position, int MemberRow);
     // The empty row after the faults was chosen.
     void emptyRowChosen();
 

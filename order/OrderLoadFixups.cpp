@@ -3,22 +3,22 @@
 #include "common/Ini.h"
 #include "common/LineReader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
 
+bool IsBlockMember(const TBlock& Block, const TSTKL& Row)
+{
+    return SameTextTrim(Block.Material.str(), Row.Plakb.str())
+        && std::any_of(Block.Teile.begin(), Block.Teile.end(), [&](const TBlockTeil& t) { return t.TeilNr == Row.Nr; });
+}
+
 void MarkBlockMembers(TOrdDat& Ord)
 {
-    for (auto& row : Ord.Elemente) {
-        row->Blockteil = false;
-        for (const auto& b : Ord.Blocke) {
-            if (!SameTextTrim(b->Material.str(), row->Plakb.str()))
-                continue;
-            for (const TBlockTeil& t : b->Teile)
-                if (t.TeilNr == row->Nr)
-                    row->Blockteil = true;
-        }
-    }
+    for (auto& row : Ord.Elemente)
+        row->Blockteil = std::any_of(Ord.Blocke.begin(), Ord.Blocke.end(),
+                                     [&](const auto& b) { return IsBlockMember(*b, *row); });
 }
 
 void ReloadMachineSettings(TOrdParam& P, const std::string& K)

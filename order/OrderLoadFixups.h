@@ -10,6 +10,10 @@
 
 namespace velto {
 
+// Whether Row is a member of Block: a member refers to it by its ElemId,
+// within the block's material.
+bool IsBlockMember(const TBlock& Block, const TSTKL& Row);
+
 // Sets Blockteil of every row that a member of a block refers to (by its
 // ElemId, within the block's material) and clears it on every other row.
 void MarkBlockMembers(TOrdDat& Ord);

@@ -539,13 +539,18 @@ bool TStklPage::ShowErrorRow(int Id)
 {
     for (int i = 0; i < RowCount(); ++i)
         if (doc_.Ord.Elemente[static_cast<std::size_t>(i)]->Nr == Id) {
-            chosenErrorRow_ = i + 1;
-            FillStklGrid();
-            STKLGrid->setCurrentCell(i, std::max(0, STKLGrid->currentColumn()));
-            STKLGrid->setFocus();
+            ShowErrorRowAt(i);
             return true;
         }
     return false;
+}
+
+void TStklPage::ShowErrorRowAt(int Row)
+{
+    chosenErrorRow_ = Row + 1;
+    FillStklGrid();
+    STKLGrid->setCurrentCell(Row, std::max(0, STKLGrid->currentColumn()));
+    STKLGrid->setFocus();
 }
 
 void TStklPage::ClearErrorRow()

@@ -115,6 +115,9 @@ public:
     void ApplyMaterialRotation(const std::string& Material);
     // Shows the row with id Id in red; false when no row has it.
     bool ShowErrorRow(int Id);
+    // Shows the row at position Row (0-based, within the rows) in red, with
+    // the cursor on it.
+    void ShowErrorRowAt(int Row);
     // No row is drawn as the chosen error row any more.
     void ClearErrorRow();
 

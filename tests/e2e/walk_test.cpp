@@ -404,6 +404,41 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
     EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
 }
 
+// A block whose two members do not fit beside each other (500 + kerf + 500
+// in 1000) is listed with its fault; "Element zeigen" leads to the block's
+// member row as it leads to a faulty row.
+TEST_F(WalkTest, ABlockFaultLeadsToTheBlocksMemberRow)
+{
+    std::istringstream sample(ReadAll(folder_ + "Auftraege/Unterschrank.S01"));
+    std::string order, line;
+    for (int i = 0; i < 7 && std::getline(sample, line); ++i)
+        order += line + "\n"; // the header, the settings and the row "Seite"
+    std::getline(sample, line);
+    // The row "Boden" as the member, 500 x 600.
+    for (std::size_t at; (at = line.find("5640 5600")) != std::string::npos;)
+        line.replace(at, 9, "5000 6000");
+    order += line + "\nB 1 0 10000 6000 1 0 0\r\nB 1 2 5000 6000 0 0 0\r\nB 1 2 5000 6000 0 0 0\r\n";
+    WriteAll(folder_ + "Auftraege/Block.S01", order);
+
+    Open();
+    TFormAuftr* w = OpenOrder("Block.S01");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Doc().Ord.Blocke.size(), 1u);
+    Click(Probe::optibutton(w));
+    TErrorPanel* e = w->ErrorPanel();
+    ASSERT_TRUE(e->isVisible());
+    ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 2) << "one fault and the empty row";
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 3)->text().toStdString(), LangText("Error", "Error26"));
+    Probe::ErrorGrid(w)->setCurrentCell(0, 0);
+    Click(Probe::Button7(w));
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(e->ChosenErrorBlock(), 1);
+    EXPECT_EQ(Probe::Page(w)->ActivePage(), w->StklPage());
+    EXPECT_EQ(Probe::STKLGrid(w)->currentIndex().row(), 1);
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), 2) << "the member row is marked";
+    EXPECT_TRUE(Probe::STKLGrid(w)->hasFocus());
+}
+
 // A collective order composed on its panel: the name typed into the panel's
 // field is the one the save dialog offers; OK saves it under that name.
 TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameTypedOnItsPanel)

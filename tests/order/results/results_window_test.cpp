@@ -6,6 +6,7 @@
 // the error panel's keys and block faults, and the margin and gap control.
 #include "tests/order/window/OrderWinFixture.h"
 
+#include "common/LineReader.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
@@ -401,13 +402,33 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     EXPECT_EQ(w->StklPage()->ChosenErrorRow(), 2);
     EXPECT_EQ(Probe::Page(w)->ActivePage(), w->StklPage());
 
-    // A block fault marks its block by position.
+    // A block fault marks its block by position; a block without member
+    // rows has no row to show.
     w->AMOptiFehlerlistClick();
     Probe::ErrorGrid(w)->setCurrentCell(1, 0);
     QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
     EXPECT_TRUE(e->isHidden());
     EXPECT_EQ(e->ChosenErrorBlock(), 2);
     EXPECT_EQ(w->StklPage()->ChosenErrorRow(), -1);
+
+    // With members, it leads to the first member row: the row of the block's
+    // material, not an earlier row of another material with the same id.
+    auto& rows = w->Doc().Ord.Elemente;
+    const auto other = std::find_if(rows.begin(), rows.end(),
+                                    [&](const auto& r) { return !SameTextTrim(r->Plakb.str(), rows[0]->Plakb.str()); });
+    ASSERT_NE(other, rows.end());
+    (*other)->Nr = rows[0]->Nr;
+    TBlock& chosen = *w->Doc().Ord.Blocke[1];
+    chosen.Material = (*other)->Plakb;
+    chosen.Teile.push_back(TBlockTeil{});
+    chosen.Teile.back().TeilNr = rows[0]->Nr;
+    w->AMOptiFehlerlistClick();
+    Probe::ErrorGrid(w)->setCurrentCell(1, 0);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
+    EXPECT_TRUE(e->isHidden());
+    const int memberRow = static_cast<int>(other - rows.begin());
+    EXPECT_EQ(w->StklPage()->ChosenErrorRow(), memberRow + 1);
+    EXPECT_EQ(Probe::STKLGrid(w)->currentIndex().row(), memberRow);
 
     // The empty last row chooses nothing and keeps the panel.
     w->AMOptiFehlerlistClick();
