@@ -74,70 +74,75 @@ void DiscardWindow(TFormAuftr* Window)
 
 void TFormMain::BuildSammelPanel()
 {
-    pnlSammelOrder = new TZEQRPanel(Client);
-    pnlSammelOrder->setObjectName(QStringLiteral("pnlSammelOrder"));
-    pnlSammelOrder->SetRBorderStyle(r3Dr);
-    pnlSammelOrder->SetColor(SammelPanelColor);
-    pnlSammelOrder->resize(657, 309);
+    ui_.pnlSammelOrder = new TZEQRPanel(ui_.Client);
+    ui_.pnlSammelOrder->setObjectName(QStringLiteral("pnlSammelOrder"));
+    ui_.pnlSammelOrder->SetRBorderStyle(r3Dr);
+    ui_.pnlSammelOrder->SetColor(SammelPanelColor);
+    ui_.pnlSammelOrder->resize(657, 309);
 
-    Label1 = new QLabel(pnlSammelOrder);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 6, 641, 32);
-    Label1->setAlignment(Qt::AlignCenter);
+    ui_.Label1 = new QLabel(ui_.pnlSammelOrder);
+    ui_.Label1->setObjectName(QStringLiteral("Label1"));
+    ui_.Label1->setGeometry(8, 6, 641, 32);
+    ui_.Label1->setAlignment(Qt::AlignCenter);
     QFont title(QStringLiteral("Arial"));
     title.setPixelSize(24);
     title.setBold(true);
-    Label1->setFont(title);
-    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    ui_.Label1->setFont(title);
+    ui_.Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
-    SORDNAME = new QLineEdit(pnlSammelOrder);
-    SORDNAME->setObjectName(QStringLiteral("SORDNAME"));
-    SORDNAME->setGeometry(16, 42, 625, 30);
+    ui_.SORDNAME = new QLineEdit(ui_.pnlSammelOrder);
+    ui_.SORDNAME->setObjectName(QStringLiteral("SORDNAME"));
+    ui_.SORDNAME->setGeometry(16, 42, 625, 30);
     // The name typed here is the one the save dialog proposes; after the
     // save the field shows the name chosen there.
-    SORDNAME->setMaxLength(200);
+    ui_.SORDNAME->setMaxLength(200);
 
-    SORDDATEIEN = new QListWidget(pnlSammelOrder);
-    SORDDATEIEN->setObjectName(QStringLiteral("SORDDATEIEN"));
-    SORDDATEIEN->setGeometry(16, 78, 625, 160);
+    ui_.SORDDATEIEN = new QListWidget(ui_.pnlSammelOrder);
+    ui_.SORDDATEIEN->setObjectName(QStringLiteral("SORDDATEIEN"));
+    ui_.SORDDATEIEN->setGeometry(16, 78, 625, 160);
     QFont list(QStringLiteral("Arial"));
     list.setPixelSize(24);
     list.setBold(true);
-    SORDDATEIEN->setFont(list);
-    SORDDATEIEN->setUniformItemSizes(true);
+    ui_.SORDDATEIEN->setFont(list);
+    ui_.SORDDATEIEN->setUniformItemSizes(true);
 
-    Button2 = MakeButton(pnlSammelOrder, "Button2");
-    Button2->setGeometry(16, 246, 200, 52);
-    Button1 = MakeButton(pnlSammelOrder, "Button1");
-    Button1->setGeometry(228, 246, 200, 52);
-    Button3 = MakeButton(pnlSammelOrder, "Button3");
-    Button3->setGeometry(441, 246, 200, 52);
-    Label2 = new QLabel(pnlSammelOrder);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(Button1->geometry());
-    Label2->setWordWrap(true);
+    ui_.Button2 = MakeButton(ui_.pnlSammelOrder, "Button2");
+    ui_.Button2->setGeometry(16, 246, 200, 52);
+    ui_.Button1 = MakeButton(ui_.pnlSammelOrder, "Button1");
+    ui_.Button1->setGeometry(228, 246, 200, 52);
+    ui_.Button3 = MakeButton(ui_.pnlSammelOrder, "Button3");
+    ui_.Button3->setGeometry(441, 246, 200, 52);
+    ui_.Label2 = new QLabel(ui_.pnlSammelOrder);
+    ui_.Label2->setObjectName(QStringLiteral("Label2"));
+    ui_.Label2->setGeometry(ui_.Button1->geometry());
+    ui_.Label2->setWordWrap(true);
     QFont hint(QStringLiteral("Arial"));
     hint.setPixelSize(16);
     hint.setBold(true);
-    Label2->setFont(hint);
-    Label2->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    ui_.Label2->setFont(hint);
+    ui_.Label2->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
     // Captions centred (and wrapped where they must be) in their buttons.
-    for (TZEQRPanelClickBm* b : {Button1, Button2, Button3}) {
+    for (TZEQRPanelClickBm* b : {ui_.Button1, ui_.Button2, ui_.Button3}) {
         b->SetCaptionLeft(0);
         b->SetCaptionTop(0);
     }
-    Button1->OnClick = [this](QObject*) { Button1Click(); };
-    Button2->OnClick = [this](QObject*) { Button2Click(); };
-    Button3->OnClick = [this](QObject*) { Button3Click(); };
-    Button2->setEnabled(false);
-    pnlSammelOrder->hide();
+    ui_.Button1->OnClick = [this](QObject*) { Button1Click(); };
+    ui_.Button2->OnClick = [this](QObject*) { Button2Click(); };
+    ui_.Button3->OnClick = [this](QObject*) { Button3Click(); };
+    ui_.Button2->setEnabled(false);
+    ui_.pnlSammelOrder->hide();
+    captions_.insert(captions_.end(), {{ui_.Button3, TextKey("FORMMAIN", "cancel")},
+                                       {ui_.Button1, TextKey("FORMMAIN", "SOrdoffnen")},
+                                       {ui_.Button2, TextKey("FORMMAIN", "SOrdspeichern")},
+                                       {ui_.Label1, TextKey("FORMMAIN", "SOrderstellen")},
+                                       {ui_.Label2, TextKey("FORMMAIN", "Ordwahlen")}});
 }
 
 void TFormMain::pnlSammelOrderEnter()
 {
-    MMAMSammelauftrag->setEnabled(false);
-    MMAMSammelauftrag->FontColor = clGray;
-    MMAMSammelauftrag->update();
+    ui_.MMAMSammelauftrag->setEnabled(false);
+    ui_.MMAMSammelauftrag->FontColor = clGray;
+    ui_.MMAMSammelauftrag->update();
 }
 
 void TFormMain::MMAMSammelauftragClick()
@@ -146,33 +151,33 @@ void TFormMain::MMAMSammelauftragClick()
     CollectiveEntries = ListCollectiveCandidates(Stucklistenpfad);
     // The entries come sorted by name; every item keeps the index of its
     // entry, so a ticked item stands for the file it names.
-    SORDDATEIEN->clear();
+    ui_.SORDDATEIEN->clear();
     for (std::size_t i = 0; i < CollectiveEntries.size(); ++i) {
         auto* item = new QListWidgetItem(Q(CollectiveItemText(CollectiveEntries[i])));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, static_cast<int>(i));
         item->setSizeHint(QSize(0, 29));
-        SORDDATEIEN->addItem(item);
+        ui_.SORDDATEIEN->addItem(item);
     }
-    pnlSammelOrder->move(Client->width() / 2 - pnlSammelOrder->width() / 2,
-                         Client->height() / 2 - pnlSammelOrder->height() / 2);
-    SORDNAME->clear();
-    Button2->setEnabled(true);
-    pnlSammelOrder->show();
-    pnlSammelOrder->raise();
-    Label2->show();
-    Button1->hide();
+    ui_.pnlSammelOrder->move(ui_.Client->width() / 2 - ui_.pnlSammelOrder->width() / 2,
+                             ui_.Client->height() / 2 - ui_.pnlSammelOrder->height() / 2);
+    ui_.SORDNAME->clear();
+    ui_.Button2->setEnabled(true);
+    ui_.pnlSammelOrder->show();
+    ui_.pnlSammelOrder->raise();
+    ui_.Label2->show();
+    ui_.Button1->hide();
     // New, open and compose stay disabled while the panel is open.
     ApplyRules(AuftrMenuRules(MenuState()));
     pnlSammelOrderEnter();
-    SORDDATEIEN->setFocus(Qt::OtherFocusReason);
+    ui_.SORDDATEIEN->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::Button2Click()
 {
     // The name typed in the panel is proposed, without a folder.
-    std::string chosen = fileNamePart(toSlashes(TrimText(SORDNAME->text().toStdString())));
+    std::string chosen = fileNamePart(toSlashes(TrimText(ui_.SORDNAME->text().toStdString())));
     if (ChooseFiles) {
         std::vector<std::string> files;
         if (!chosen.empty())
@@ -187,19 +192,20 @@ void TFormMain::Button2Click()
         return;
     chosen = toSlashes(chosen);
     SaveSAMORDFileName = chosen;
-    SORDNAME->setText(Q(fileNamePart(chosen)));
+    ui_.SORDNAME->setText(Q(fileNamePart(chosen)));
     std::string path = WithExtension(chosen, ".S00");
     if (const std::string found = resolveNoCase(path); !found.empty())
         path = found;
     const std::string name = fileNamePart(path);
     if (fileExists(path)
-        && ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, std::string(), MB_YESNO | MB_ICONWARNING)
-            != IDYES)
+        && ui_.ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, std::string(),
+                                   MB_YESNO | MB_ICONWARNING)
+               != IDYES)
         return;
 
     std::vector<std::string> ticked;
-    for (int row = 0; row < SORDDATEIEN->count(); ++row) {
-        const QListWidgetItem* item = SORDDATEIEN->item(row);
+    for (int row = 0; row < ui_.SORDDATEIEN->count(); ++row) {
+        const QListWidgetItem* item = ui_.SORDDATEIEN->item(row);
         const int index = item->data(Qt::UserRole).toInt();
         if (item->checkState() == Qt::Checked && index >= 0 && index < static_cast<int>(CollectiveEntries.size()))
             ticked.push_back(CollectiveEntries[static_cast<std::size_t>(index)].AuftrDatei.str());
@@ -212,14 +218,14 @@ void TFormMain::Button2Click()
     if (fileNamePart(path).size() <= 4 || (!folder.empty() && !folderExists(folder))
         || !FileRegistry::instance().mayWrite(path)
         || !WriteCollectiveOrderFile(path, ticked, Stucklistenpfad, &err)) {
-        ZEQBox1->MessageBox(NoCreat1 + " " + name + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + name + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
         return;
     }
     SaveSAMORDFileName = path;
-    Button1->show();
-    Button1->setEnabled(true);
-    Button1->setFocus(Qt::OtherFocusReason);
-    Label2->hide();
+    ui_.Button1->show();
+    ui_.Button1->setEnabled(true);
+    ui_.Button1->setFocus(Qt::OtherFocusReason);
+    ui_.Label2->hide();
 }
 
 TFormAuftr* TFormMain::OpenCollectiveOrder(const std::string& Path)
@@ -243,26 +249,26 @@ void TFormMain::Button1Click()
     if (const std::string found = resolveNoCase(path); !found.empty())
         path = found;
     if (SaveSAMORDFileName.empty() || !fileExists(path)) {
-        ZEQBox1->MessageBox(fileNamePart(path) + "\r" + NotExist1, ProgName, MB_ICONINFORMATION);
+        ui_.ZEQBox1->MessageBox(fileNamePart(path) + "\r" + NotExist1, ProgName, MB_ICONINFORMATION);
         return;
     }
     OpenCollectiveOrder(path);
-    pnlSammelOrder->hide();
-    Button2->setEnabled(false);
+    ui_.pnlSammelOrder->hide();
+    ui_.Button2->setEnabled(false);
     ApplyRules(AuftrMenuRules(MenuState()));
 }
 
 void TFormMain::Button3Click()
 {
-    pnlSammelOrder->hide();
-    Button2->setEnabled(false);
+    ui_.pnlSammelOrder->hide();
+    ui_.Button2->setEnabled(false);
     ApplyRules(AuftrMenuRules(MenuState()));
 }
 
 void TFormMain::MMAMSOrdoffnenClick()
 {
     MenuExit();
-    const std::string title = MMAMSOrdoffnen->Caption();
+    const std::string title = ui_.MMAMSOrdoffnen->Caption();
     std::string chosen;
     bool picked = false;
     if (ChooseFiles) {
@@ -289,7 +295,7 @@ void TFormMain::MMAMSOrdoffnenClick()
         if (!found.empty() && fileExists(found))
             OpenCollectiveOrder(found);
         else
-            ZEQBox1->MessageBox(fileNamePart(chosen) + "\r" + NotExist1, ProgName, MB_ICONINFORMATION);
+            ui_.ZEQBox1->MessageBox(fileNamePart(chosen) + "\r" + NotExist1, ProgName, MB_ICONINFORMATION);
     }
     ApplyRules(AuftrMenuRules(MenuState()));
 }

@@ -3,6 +3,7 @@
 // and the start-up, mode, size and shutdown handling.
 #pragma once
 
+#include "app/MainFormControls.h"
 #include "app/MenuRules.h"
 #include "common/Records.h"
 #include "controls/VarnokForm.h"
@@ -12,30 +13,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMdiArea;
 class QMdiSubWindow;
 class QProcess;
-class QRadioButton;
-class QScrollArea;
-class QTimer;
-class QAction;
 
 namespace velto {
 
-class TZEQBox;
-class TZEQRPanel;
-class TZEQRPanelClick;
-class TZEQRPanelClickBm;
 class TFormAuftr;
 class TFormHilfe;
 class TFormMat;
+class TPrintSelection;
+struct TControlSpec;
 
 // The touch file dialog in open mode (several files) or save mode (one
 // name); False when cancelled. With SameNameFiles the dialog's copy, paste,
@@ -59,6 +51,13 @@ std::vector<TImportChoice> ImportDriverChoices();
 // is larger than the Available screen area, whatever the file says.
 QSize StoredWindowSize(int Width, int Height, const QSize& Available);
 
+// The window's work is spread over files by concern: MainForm.cpp (start-up,
+// size, shutdown, events), MainFormControls.cpp (the control table and the
+// captions), MainFormMenus.cpp (drop-down panels, their rules, the window
+// list, the housekeeping timer), MainFormTitle.cpp (menu bar, title area and
+// background), MainFormChildren.cpp (the MDI children), MainFormLanguage.cpp
+// (language panel), MainFormDesks.cpp (table-layout panels) and the order,
+// material, collective-order and import commands.
 class TFormMain : public TVNForm1 {
     Q_OBJECT
 public:
@@ -66,70 +65,6 @@ public:
     // the executable when empty).
     explicit TFormMain(const std::string& ProgramFolder = std::string(), QWidget* parent = nullptr);
     ~TFormMain() override;
-
-    // ---- Controls ----
-    QWidget* Client = nullptr;                 // everything below the skinned border
-    TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // menu bar
-    TZEQRPanelClickBm *MMAuftr = nullptr, *MMMat = nullptr, *MMKonfig = nullptr, *MMFenst = nullptr,
-                      *MMKeyboard = nullptr;
-    TZEQRPanelClick* ZEQRPanelClick1 = nullptr; // title area
-    QLabel *Label3 = nullptr, *InfLbl = nullptr, *Label4 = nullptr;
-    TZEQRPanelClickBm *MinButton = nullptr, *MaxButton = nullptr, *ZEQRPanelClickBm2 = nullptr;
-    QMdiArea* MDIClient = nullptr;
-
-    TZEQRPanelClickBm *AuftrMenu = nullptr, *MatMenu = nullptr, *KonfigMenu = nullptr, *FenstMenu = nullptr,
-                      *MDIMenu = nullptr;
-    TZEQRPanelClickBm *MMAuftrNeu, *MMAuftrOffnen, *MMAMSammelauftrag, *MMAMSOrdoffnen, *MMAuftrSave,
-        *MMAuftrSaveAs, *MMAMAUFTRDISK, *MMAuftrImport, *MMAuftrExit;
-    TZEQRPanelClickBm *MMMatNeu, *MMMatOffnen, *MMMatSave, *MMMatSaveAs, *MMMatExit, *MMMATSTAMM, *MMMatAkt;
-    TZEQRPanelClickBm *MMKOnfigKOnfig, *MMKonfigSprach, *MMHilfeHandbuch, *MMHilfeInfo, *MMKonfigLoadTab,
-        *MMHillfeSaveTab, *MMMDi;
-    TZEQRPanelClickBm *DruckerSetup, *MatMPPrint, *AMStuckl, *AMSchnitt, *AMMatverblist, *AMPressplanp,
-        *AMfehlerlist;
-    TZEQRPanelClickBm* f[8] = {};
-
-    // Table layouts: save panel and load panel.
-    TZEQRPanel* Panel2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    TZEQRPanelClickBm *ZEQRPanelClickBm3 = nullptr, *bmpnlesc = nullptr, *ZEQRPanelClickBm11 = nullptr;
-    TZEQRPanel* Panel3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    TZEQRPanelClickBm *ZEQRPanelClickBm6 = nullptr, *ZEQRPanelClickBm7 = nullptr, *ZEQRPanelClickBm10 = nullptr;
-
-    // Collective-order panel: the order files to tick, the saved name and
-    // save, open and cancel.
-    TZEQRPanel* pnlSammelOrder = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr;
-    QLineEdit* SORDNAME = nullptr;
-    QListWidget* SORDDATEIEN = nullptr; // items bound to CollectiveEntries by index (Qt::UserRole)
-    TZEQRPanelClickBm *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
-
-    // Language panel.
-    TZEQRPanel* Sprachpnl = nullptr;
-    QLabel* Label7 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    TZEQRPanelClickBm *ZEQRPanelClickBm9 = nullptr, *ZEQRPanelClickBm8 = nullptr;
-
-    TZEQBox* ZEQBox1 = nullptr;
-    QTimer* Timer1 = nullptr; // 500 ms housekeeping
-    QTimer* Timer2 = nullptr; // start timer
-    // The invisible shortcut menu.
-    QAction *Auftrag1, *Material1, *Konfiguration1, *Fenster1, *ende, *MDI1, *MenuTaste;
-
-    // ---- Fields ----
-    bool SplashShown = false;
-    bool Dragging = false;
-    int DragStartX = 0, DragStartY = 0;
-    std::vector<QRadioButton*> LanguageButtons;
-    QProcess* KeyboardProcess = nullptr;
-    // Rows copied in an order window, pasted into any order window.
-    std::vector<std::unique_ptr<TSTKL>> RowClipboard;
-    // The order files offered on the collective-order panel.
-    std::vector<TSammelPos> CollectiveEntries;
-    // The path last chosen in the collective order's save dialog.
-    std::string SaveSAMORDFileName;
 
     // The creation steps in the order they ran (paths, colours, defaults,
     // language, fonts, captions, version, caption, clipboard, mode, mail
@@ -145,7 +80,7 @@ public:
     // The program arguments (QCoreApplication::arguments() by default).
     QStringList Arguments;
 
-    // ---- Menus (Part of the window's own handling) ----
+    // ---- Menus ----
     void LayoutMenuBar();
     void ApplyLanguageTexts();
     void MenuExit();
@@ -270,27 +205,68 @@ protected:
     bool eventFilter(QObject*, QEvent*) override;
 
 private:
+    friend struct TFormMainTestAccess;
+
+    // ---- Controls (MainFormControls.cpp) ----
     void BuildControls();
+    QObject* MakeControl(const TControlSpec& Row, QWidget* Parent);
+    TZEQRPanelClickBm* MakeButton(QWidget* Parent, const char* Name = nullptr);
     void BuildSammelPanel();
+    // ---- Start-up (MainForm.cpp) ----
     void FormCreate(const std::string& ProgramFolder);
-    TZEQRPanelClickBm* MakePanel(const char* name, int width);
-    TZEQRPanelClickBm* MakeItem(TZEQRPanelClickBm* panel, const char* name);
-    TZEQRPanelClickBm* MakeButton(QWidget* parent, const char* name);
+    void StartKeyboard();
+    // ---- Menus (MainFormMenus.cpp) ----
     void SetupItem(TZEQRPanelClickBm* item);
     void ApplyRules(const TEnableMap& rules);
     void StackItems(TZEQRPanelClickBm* panel, bool OnlyVisible);
     bool IsMenuPanel(const QWidget* w) const;
     void FocusActivePage();
-    void FillDeskBoxes();
-    void OpenDeskPanel(TZEQRPanel* Panel, QComboBox* Box, bool Refill);
-    void DeleteDeskLayout(QComboBox* Box);
-    void FreeLanguageButtons();
+    void MMKonfigKonfigClick();
+    void DruckerSetupClick();
+    // Runs a report of the active order window's print selection.
+    void RunOrderReport(void (TPrintSelection::*Report)());
+    std::optional<bool> MenuPanelEvent(QObject* o, QEvent* e);
+    // ---- Menu bar, title area, background (MainFormTitle.cpp) ----
+    void PlaceTitleArea();
+    void UpdateBackground();
+    void ConnectTitleDrag(TZEQRPanel* Area);
     void TitleMouseDown(int X, int Y);
     void TitleMouseMove(int X, int Y);
     void TitleDblClick();
-    void PlaceTitleArea();
-    void StartKeyboard();
-    void UpdateBackground();
+    void MinButtonClick();
+    void MaxButtonClick();
+    void Label3Click(); // the close button and F5
+    std::optional<bool> ClientEvent(QObject* o, QEvent* e);
+    std::optional<bool> TitleEvent(QObject* o, QEvent* e);
+    // ---- Language panel (MainFormLanguage.cpp) ----
+    void FreeLanguageButtons();
+    std::optional<bool> LanguageButtonEvent(QObject* o, QEvent* e);
+    // ---- Table layouts (MainFormDesks.cpp) ----
+    void FillDeskBoxes();
+    void OpenDeskPanel(TZEQRPanel* Panel, QComboBox* Box, bool Refill);
+    void DeleteDeskLayout(QComboBox* Box);
+    void bmpnlescClick();          // cancel (save panel)
+    void ZEQRPanelClickBm7Click(); // cancel (load panel)
+    std::optional<bool> DeskBoxEvent(QObject* o, QEvent* e);
+
+    TMainControls ui_;
+    // The captioned controls and their captions' keys in the language file.
+    struct TCaption {
+        QObject* Control = nullptr;
+        TTextKey Text;
+    };
+    std::vector<TCaption> captions_;
+
+    bool SplashShown = false;
+    bool Dragging = false;
+    int DragStartX = 0, DragStartY = 0;
+    QProcess* KeyboardProcess = nullptr;
+    // Rows copied in an order window, pasted into any order window.
+    std::vector<std::unique_ptr<TSTKL>> RowClipboard;
+    // The order files offered on the collective-order panel.
+    std::vector<TSammelPos> CollectiveEntries;
+    // The path last chosen in the collective order's save dialog.
+    std::string SaveSAMORDFileName;
 
     std::vector<std::string> steps_;
     bool restartPending_ = false;

@@ -92,8 +92,8 @@ void TFormMain::MMMatoffnenClick()
         bool readOnly = false;
         const auto opened = OpenMaterialForWindow(
             name, TMaterialOpenRule::AskWhenWriteProtected,
-            [this](const std::string& Text, int Flags) { return ZEQBox1->MessageBox(Text, MsgBoxCaption, Flags); }, fd,
-            readOnly);
+            [this](const std::string& Text, int Flags) { return ui_.ZEQBox1->MessageBox(Text, MsgBoxCaption, Flags); },
+            fd, readOnly);
         if (opened == TMaterialOpenResult::Declined)
             continue;
         if (opened == TMaterialOpenResult::Failed)
@@ -121,25 +121,26 @@ bool TFormMain::SaveMaterialWindowAs(TFormMat* Window)
     if (!Window)
         return false;
     std::vector<std::string> files;
-    const std::string title = MMMatSave->Caption();
+    const std::string title = ui_.MMMatSave->Caption();
     if (!(ChooseFiles ? ChooseFiles(title, Materiallistenpfad, SaveMatFilter, false, files)
                       : TouchFileChoice(this, false, title, Materiallistenpfad, SaveMatFilter, files)) ||
         files.empty())
         return false;
     const std::string name = MaterialChoice(files.front());
     if (fileExists(name)) {
-        if (ZEQBox1->MessageBox(name + "  " + FileExist1 + "\n" + FileExist2, name, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (ui_.ZEQBox1->MessageBox(name + "  " + FileExist1 + "\n" + FileExist2, name, MB_YESNO | MB_ICONWARNING)
+            != IDYES)
             return false;
         // A file that another window holds is not written over.
         if (!FileRegistry::instance().mayWrite(name, Window)) {
-            ZEQBox1->MessageBox(Writeprotect1, MsgBoxCaption, MB_ICONERROR);
+            ui_.ZEQBox1->MessageBox(Writeprotect1, MsgBoxCaption, MB_ICONERROR);
             return false;
         }
     } else {
         std::string material = fileNamePart(name);
         material.erase(material.size() - 4);
         if (!IsValidMaterialName(material) || !folderExists(folderPart(name))) {
-            ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+            ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
             return false;
         }
     }
@@ -197,7 +198,7 @@ void TFormMain::MMMatAktClick()
         FileName = toSlashes(files.front());
         return true;
     };
-    ui.Message = [this](const std::string& Text, int Flags) { ZEQBox1->MessageBox(Text, ProgName, Flags | MB_OK); };
+    ui.Message = [this](const std::string& Text, int Flags) { ui_.ZEQBox1->MessageBox(Text, ProgName, Flags | MB_OK); };
     MatDatImportCommand(ui);
 }
 

@@ -167,17 +167,16 @@ void DiscardOrderWindow(TFormAuftr* Window)
 // the folder (no backup copy, no collective order). False when the command
 // stops: a refused file, or an order that could not be read whole, whose
 // window goes again rather than keep part of the order for a later save.
-bool OpenExistingOrder(TFormMain& Main, const std::string& Name)
+bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
 {
     const std::string base = BaseOf(Name);
     const std::string folder = folderPart(Name);
     if (isWriteProtected(Name)) {
-        if (Main.ZEQBox1->MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption,
-                                     MB_YESNO | MB_ICONWARNING)
+        if (Box.MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption, MB_YESNO | MB_ICONWARNING)
             == IDYES) {
             const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
-                Main.ZEQBox1->MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
+                Box.MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
                 return false;
             }
             ::close(fd);
@@ -191,7 +190,7 @@ bool OpenExistingOrder(TFormMain& Main, const std::string& Name)
         if (FileRegistry::instance().mayWrite(Name) && (first.empty() || FileRegistry::instance().mayWrite(first)))
             fd = ::open(Name.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
-            Main.ZEQBox1->MessageBox(Name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+            Box.MessageBox(Name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
             return false;
         }
         ::close(fd);
@@ -273,12 +272,12 @@ void TFormMain::MMAuftroffnenClick()
         const std::string base = BaseOf(name);
         const std::string folder = folderPart(name);
         if (fileExists(name)) {
-            if (!OpenExistingOrder(*this, name))
+            if (!OpenExistingOrder(*this, *ui_.ZEQBox1, name))
                 return;
             continue;
         }
         const std::string shown = base + ".S01";
-        if (ZEQBox1->MessageBox(shown + "\r" + NotExist1 + "\r" + NotExist2, title, MB_YESNO | MB_ICONQUESTION)
+        if (ui_.ZEQBox1->MessageBox(shown + "\r" + NotExist1 + "\r" + NotExist2, title, MB_YESNO | MB_ICONQUESTION)
             != IDYES) {
             MMAuftrNeuClick();
             return;
@@ -307,7 +306,7 @@ void TFormMain::OpenCommandLineOrder(const QStringList& Args)
     // Collective orders are opened by their own command.
     if (!fileExists(name) || IsCollectiveFile(name))
         return;
-    OpenExistingOrder(*this, name);
+    OpenExistingOrder(*this, *ui_.ZEQBox1, name);
 }
 
 // ------------------------------------------------------------ save, save as
@@ -326,7 +325,7 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
     // not written over: the operator is told why, as on opening, and then
     // asked for another name.
     if (const std::string locked = ProtectedOrderFile(Window->Doc().HeldFile); !locked.empty()) {
-        ZEQBox1->MessageBox(locked + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+        ui_.ZEQBox1->MessageBox(locked + " " + Writeprotect1, MsgBoxCaption, MB_OK);
         return SaveOrderWindowAs(Window);
     }
     if (Window->SaveOrder())
@@ -352,11 +351,11 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
         name = joinPath(folder, fileNamePart(name));
     }
     if (!IsValidOrderName(base) || !folderExists(folder)) {
-        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
         return false;
     }
     if (!resolveNoCase(name).empty()
-        && ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, name, MB_YESNO | MB_ICONWARNING)
+        && ui_.ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, name, MB_YESNO | MB_ICONWARNING)
                != IDYES)
         return false;
     // A file of that order that another window (or program) holds is not
@@ -364,13 +363,13 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
     for (const std::string& f : listFilesNoCase(folder, "*")) {
         if (!IsOrderFamilyFile(f, base) || !FileRegistry::instance().isOpen(joinPath(folder, f)))
             continue;
-        ZEQBox1->MessageBox(LangText("FormMain", "Filewirdverwendet1") + name + "\r"
-                                + LangText("FormMain", "Filewirdverwendet2"),
-                            ProgName, MB_ICONINFORMATION);
+        ui_.ZEQBox1->MessageBox(LangText("FormMain", "Filewirdverwendet1") + name + "\r"
+                                    + LangText("FormMain", "Filewirdverwendet2"),
+                                ProgName, MB_ICONINFORMATION);
         return false;
     }
     if (!Window->SaveOrderFile(name)) {
-        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
         return false;
     }
     return true;
@@ -414,10 +413,10 @@ void TFormMain::MMAMAUFTRDISKClick()
         // A medium was wanted and none is plugged in: said so. A configured
         // folder that is missing is named with the setting that holds it,
         // so that the operator knows what to plug in or to configure.
-        ZEQBox1->MessageBox(target.empty() ? LangText("ERRor", "KeinMedium")
-                                           : LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive")
-                                                 + ": " + target,
-                            NoZugriff, MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(target.empty() ? LangText("ERRor", "KeinMedium")
+                                               : LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive")
+                                                     + ": " + target,
+                                NoZugriff, MB_ICONERROR);
         return true;
     };
     // A copy that failed (a full or removed medium) ends the command with
@@ -425,7 +424,7 @@ void TFormMain::MMAMAUFTRDISKClick()
     auto copy = [&](const std::string& Source) {
         if (CopyFileTo(Source, target))
             return true;
-        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
         return false;
     };
     auto copyNC = [&](const std::string& NCName) {
@@ -457,7 +456,7 @@ void TFormMain::MMAMAUFTRDISKClick()
             return;
         }
         if (!fileExists(name)) {
-            if (ZEQBox1->MessageBox(base + ".S01\r" + NotExist1, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            if (ui_.ZEQBox1->MessageBox(base + ".S01\r" + NotExist1, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             continue;
         }
@@ -488,13 +487,13 @@ void TFormMain::MMHILFEHandbuchClick()
     // The name comes from velto_plan.ini and the language list: whatever it
     // says, only a file of the Help folder is shown.
     if (manual.empty() || ManualFileInside(ProgPfad + "Help", path).empty()) {
-        ZEQBox1->MessageBox(LangText("Error", "NoManual"), LangText("Error", "Fehler"), MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(LangText("Error", "NoManual"), LangText("Error", "Fehler"), MB_ICONERROR);
         return;
     }
     const bool started = OpenDocument ? OpenDocument(path)
                                       : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     if (!started)
-        ZEQBox1->MessageBox(LangText("Error", "NoHelpExe"), LangText("Error", "Fehler"), MB_ICONERROR);
+        ui_.ZEQBox1->MessageBox(LangText("Error", "NoHelpExe"), LangText("Error", "Fehler"), MB_ICONERROR);
 }
 
 } // namespace velto

@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "app/MainForm.h"
+#include "tests/app/MainWindowAccess.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -69,8 +70,8 @@ protected:
     {
         main_ = new TFormMain(folder_);
         main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->Timer1->stop();
-        main_->Timer2->stop();
+        ui().Timer1->stop();
+        ui().Timer2->stop();
         main_->Arguments = QStringList{QStringLiteral("velto_plan")};
         return main_;
     }
@@ -83,6 +84,9 @@ protected:
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
     }
+
+    // The controls of the window under test.
+    TMainControls& ui() const { return Ui(main_); }
 
     std::string Konfig() const { return folder_ + "Daten/Konfig.txt"; }
 

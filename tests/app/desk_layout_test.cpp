@@ -74,16 +74,16 @@ TEST_F(AppTest, LayoutsAreSavedLoadedAndDeletedThroughTheirPanels)
 
     // Saving needs an order or material window.
     w->MMHilfeParaubernahmeClick();
-    EXPECT_FALSE(w->Panel2->isVisible());
+    EXPECT_FALSE(ui().Panel2->isVisible());
     TFormAuftr* order = w->CreateOrderWindow();
     Probe::STKLGrid(order)->setColumnWidth(0, 120);
     w->MMHilfeParaubernahmeClick();
-    ASSERT_TRUE(w->Panel2->isVisible());
+    ASSERT_TRUE(ui().Panel2->isVisible());
     QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w->ComboBox1 || w->ComboBox1->isAncestorOf(focus));
-    w->ComboBox1->setEditText(QStringLiteral("Neu"));
-    w->ZEQRPanelClickBm3->Click();
-    EXPECT_FALSE(w->Panel2->isVisible());
+    EXPECT_TRUE(focus == ui().ComboBox1 || ui().ComboBox1->isAncestorOf(focus));
+    ui().ComboBox1->setEditText(QStringLiteral("Neu"));
+    ui().ZEQRPanelClickBm3->Click();
+    EXPECT_FALSE(ui().Panel2->isVisible());
 
     // A copy of the former layout (CR LF) with the order window's keys.
     const std::string neu = folder_ + "Daten/Neu.desk";
@@ -98,36 +98,36 @@ TEST_F(AppTest, LayoutsAreSavedLoadedAndDeletedThroughTheirPanels)
     // Loading another layout rebuilds the active window's grids from it.
     WriteAll(folder_ + "Daten/Schmal.desk", "[Auftrag]\r\nSTKL1=1 40\r\nSTKL2=2 -1\r\n");
     w->MMKonfigLoadTabClick();
-    ASSERT_TRUE(w->Panel3->isVisible());
-    EXPECT_GE(w->ComboBox2->findText(QStringLiteral("Schmal")), 0);
-    EXPECT_EQ(w->ComboBox2->currentText(), QStringLiteral("Neu")); // the current layout is selected
-    w->ComboBox2->setEditText(QStringLiteral("Schmal"));
-    w->ZEQRPanelClickBm6->Click();
+    ASSERT_TRUE(ui().Panel3->isVisible());
+    EXPECT_GE(ui().ComboBox2->findText(QStringLiteral("Schmal")), 0);
+    EXPECT_EQ(ui().ComboBox2->currentText(), QStringLiteral("Neu")); // the current layout is selected
+    ui().ComboBox2->setEditText(QStringLiteral("Schmal"));
+    ui().ZEQRPanelClickBm6->Click();
     EXPECT_EQ(DesktopPfad, folder_ + "Daten/Schmal.desk");
     EXPECT_EQ(Probe::STKLGrid(order)->columnWidth(0), 40);
     EXPECT_TRUE(Probe::STKLGrid(order)->isColumnHidden(1));
 
     // A name without a file keeps the current layout but rebuilds.
     Probe::STKLGrid(order)->setColumnWidth(0, 10);
-    w->ComboBox2->setEditText(QStringLiteral("Fehlt"));
+    ui().ComboBox2->setEditText(QStringLiteral("Fehlt"));
     w->ZEQRPanelClickBm6Click();
     EXPECT_EQ(DesktopPfad, folder_ + "Daten/Schmal.desk");
     EXPECT_EQ(Probe::STKLGrid(order)->columnWidth(0), 40);
 
     // Delete asks; No keeps the file, Yes removes file and entry.
     w->MMKonfigLoadTabClick();
-    w->ComboBox2->setEditText(QStringLiteral("Neu"));
+    ui().ComboBox2->setEditText(QStringLiteral("Neu"));
     answer_ = IDNO;
-    w->ZEQRPanelClickBm10->Click();
+    ui().ZEQRPanelClickBm10->Click();
     EXPECT_EQ(answers_, 1);
     EXPECT_EQ(lastMessage_, LangText("FormMain", "Dateiloschen1") + " Neu");
     EXPECT_TRUE(fileExists(neu));
     answer_ = IDYES;
-    w->ComboBox2->setEditText(QStringLiteral("Neu"));
-    w->ZEQRPanelClickBm10->Click();
+    ui().ComboBox2->setEditText(QStringLiteral("Neu"));
+    ui().ZEQRPanelClickBm10->Click();
     EXPECT_FALSE(fileExists(neu));
-    EXPECT_EQ(w->ComboBox2->findText(QStringLiteral("Neu")), -1);
-    EXPECT_TRUE(w->Panel3->isVisible());
+    EXPECT_EQ(ui().ComboBox2->findText(QStringLiteral("Neu")), -1);
+    EXPECT_TRUE(ui().Panel3->isVisible());
 }
 
 TEST_F(AppTest, LayoutNamesThatLeaveTheDataFolderAreRefused)
@@ -136,7 +136,7 @@ TEST_F(AppTest, LayoutNamesThatLeaveTheDataFolderAreRefused)
     w->CreateOrderWindow();
     for (const char* bad : {"../x", "a/b", "", " ", "x:y"}) {
         answers_ = 0;
-        w->ComboBox1->setEditText(QString::fromUtf8(bad));
+        ui().ComboBox1->setEditText(QString::fromUtf8(bad));
         w->ZEQRPanelClickBm3Click();
         EXPECT_EQ(answers_, 1) << bad;
         EXPECT_EQ(lastMessage_, LangText("FormMain", "DesknameUngueltig"));

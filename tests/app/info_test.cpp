@@ -90,16 +90,16 @@ TEST_F(AppTest, InfoWindowIsOneAtATime)
     EXPECT_TRUE(info->ZEQRPanelClickBm1->isEnabled());
 
     w->MMHilfeInfoClick();
-    EXPECT_EQ(w->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(ui().MDIClient->subWindowList().size(), 1);
     w->MMKonfigClick();
-    EXPECT_FALSE(w->MMHilfeInfo->isEnabled());
-    EXPECT_FALSE(w->MMKonfigSprach->isEnabled());
+    EXPECT_FALSE(ui().MMHilfeInfo->isEnabled());
+    EXPECT_FALSE(ui().MMKonfigSprach->isEnabled());
     w->MenuExit();
 
     info->cmdOK->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(InfoOpen);
-    EXPECT_TRUE(w->MDIClient->subWindowList().isEmpty());
+    EXPECT_TRUE(ui().MDIClient->subWindowList().isEmpty());
 }
 
 namespace {

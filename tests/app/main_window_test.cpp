@@ -42,20 +42,20 @@ TEST_F(AppTest, StartUpRunsTheStepsInOrderAndShowsGermanTexts)
     EXPECT_EQ(ButtonFocusColor, 14139050);
     EXPECT_TRUE(OfficeMode);
     // The shipped German file, decoded from its code page.
-    EXPECT_EQ(Caption(w->MMAuftr), "Auftrag");
-    EXPECT_EQ(Caption(w->MMAuftrOffnen), "Auftrag öffnen");
-    EXPECT_EQ(Caption(w->MMAuftrExit), "Schließen");
+    EXPECT_EQ(Caption(ui().MMAuftr), "Auftrag");
+    EXPECT_EQ(Caption(ui().MMAuftrOffnen), "Auftrag öffnen");
+    EXPECT_EQ(Caption(ui().MMAuftrExit), "Schließen");
     EXPECT_EQ(NotExist1, "Die Datei existiert nicht.");
     EXPECT_EQ(w->windowTitle().toStdString(), ProgName + " " + ProgVersion);
     EXPECT_EQ(ProgName, "velto-plan");
     // Menu bar: each button as wide as its caption + offset + 20, side by side.
-    EXPECT_EQ(w->MMMat->x(), w->MMAuftr->width());
-    EXPECT_EQ(w->MMKonfig->x(), w->MMMat->x() + w->MMMat->width());
-    EXPECT_EQ(w->KonfigMenu->x(), w->MMKonfig->x());
-    EXPECT_EQ(w->MMAuftr->width(),
-              w->MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Auftrag")) + w->MMAuftr->CaptionLeft() + 20);
-    EXPECT_FALSE(w->AuftrMenu->isVisible());
-    EXPECT_FALSE(w->Panel2->isVisibleTo(w));
+    EXPECT_EQ(ui().MMMat->x(), ui().MMAuftr->width());
+    EXPECT_EQ(ui().MMKonfig->x(), ui().MMMat->x() + ui().MMMat->width());
+    EXPECT_EQ(ui().KonfigMenu->x(), ui().MMKonfig->x());
+    EXPECT_EQ(ui().MMAuftr->width(), ui().MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Auftrag"))
+                                         + ui().MMAuftr->CaptionLeft() + 20);
+    EXPECT_FALSE(ui().AuftrMenu->isVisible());
+    EXPECT_FALSE(ui().Panel2->isVisibleTo(w));
 }
 
 TEST_F(AppTest, MachineModeComesFromKonfig)
@@ -156,54 +156,54 @@ TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
     ShowActive();
 
     // The F keys work as the bar buttons.
-    w->Auftrag1->trigger();
-    EXPECT_TRUE(w->AuftrMenu->isVisible());
+    ui().Auftrag1->trigger();
+    EXPECT_TRUE(ui().AuftrMenu->isVisible());
     // Commands their rules do not offer (save without an order) are
     // present, disabled, grey.
-    EXPECT_TRUE(w->MMAuftrNeu->isEnabled());
-    EXPECT_TRUE(w->MMAuftrSave->isVisible());
-    EXPECT_FALSE(w->MMAuftrSave->isEnabled());
-    EXPECT_EQ(w->MMAuftrSave->FontColor, clGray);
-    EXPECT_EQ(w->AuftrMenu->height(), 9 * 41);
-    w->Auftrag1->trigger();
-    EXPECT_FALSE(w->AuftrMenu->isVisible());
+    EXPECT_TRUE(ui().MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(ui().MMAuftrSave->isVisible());
+    EXPECT_FALSE(ui().MMAuftrSave->isEnabled());
+    EXPECT_EQ(ui().MMAuftrSave->FontColor, clGray);
+    EXPECT_EQ(ui().AuftrMenu->height(), 9 * 41);
+    ui().Auftrag1->trigger();
+    EXPECT_FALSE(ui().AuftrMenu->isVisible());
 
     // Opening one panel closes the other.
-    w->Material1->trigger();
-    EXPECT_TRUE(w->MatMenu->isVisible());
-    EXPECT_EQ(w->MatMenu->height(), 5 * 41); // the two hidden items do not count
-    w->Konfiguration1->trigger();
-    EXPECT_FALSE(w->MatMenu->isVisible());
-    ASSERT_TRUE(w->KonfigMenu->isVisible());
-    EXPECT_TRUE(w->MMKonfigSprach->isEnabled());
-    EXPECT_TRUE(w->MMHilfeInfo->isEnabled());
-    EXPECT_FALSE(w->MMMDi->isEnabled()); // no children
-    EXPECT_TRUE(w->MMKOnfigKOnfig->isEnabled());
+    ui().Material1->trigger();
+    EXPECT_TRUE(ui().MatMenu->isVisible());
+    EXPECT_EQ(ui().MatMenu->height(), 5 * 41); // the two hidden items do not count
+    ui().Konfiguration1->trigger();
+    EXPECT_FALSE(ui().MatMenu->isVisible());
+    ASSERT_TRUE(ui().KonfigMenu->isVisible());
+    EXPECT_TRUE(ui().MMKonfigSprach->isEnabled());
+    EXPECT_TRUE(ui().MMHilfeInfo->isEnabled());
+    EXPECT_FALSE(ui().MMMDi->isEnabled()); // no children
+    EXPECT_TRUE(ui().MMKOnfigKOnfig->isEnabled());
     // The focus is on the first enabled item, so the timer keeps it open.
-    EXPECT_EQ(QApplication::focusWidget(), w->MMKOnfigKOnfig);
+    EXPECT_EQ(QApplication::focusWidget(), ui().MMKOnfigKOnfig);
     w->Timer1Timer();
-    EXPECT_TRUE(w->KonfigMenu->isVisible());
+    EXPECT_TRUE(ui().KonfigMenu->isVisible());
 
     // Escape on an item closes its panel.
-    QTest::keyClick(w->MMKonfigSprach, Qt::Key_Escape);
-    EXPECT_FALSE(w->KonfigMenu->isVisible());
+    QTest::keyClick(ui().MMKonfigSprach, Qt::Key_Escape);
+    EXPECT_FALSE(ui().KonfigMenu->isVisible());
 
     // The focus leaves the panel: the 500 ms timer hides it.
-    w->Konfiguration1->trigger();
-    ASSERT_TRUE(w->KonfigMenu->isVisible());
-    w->MDIClient->setFocus();
-    w->Timer1->start();
+    ui().Konfiguration1->trigger();
+    ASSERT_TRUE(ui().KonfigMenu->isVisible());
+    ui().MDIClient->setFocus();
+    ui().Timer1->start();
     QTest::qWait(700);
-    EXPECT_FALSE(w->KonfigMenu->isVisible());
+    EXPECT_FALSE(ui().KonfigMenu->isVisible());
 
     // Print panel without children: only the printer setup row.
-    w->Timer1->stop();
-    w->Fenster1->trigger();
-    EXPECT_TRUE(w->FenstMenu->isVisible());
-    EXPECT_TRUE(w->DruckerSetup->isVisibleTo(w->FenstMenu));
-    EXPECT_FALSE(w->AMStuckl->isVisibleTo(w->FenstMenu));
-    EXPECT_EQ(w->FenstMenu->height(), 41 + 1);
-    w->ende->trigger(); // F5 closes the main window
+    ui().Timer1->stop();
+    ui().Fenster1->trigger();
+    EXPECT_TRUE(ui().FenstMenu->isVisible());
+    EXPECT_TRUE(ui().DruckerSetup->isVisibleTo(ui().FenstMenu));
+    EXPECT_FALSE(ui().AMStuckl->isVisibleTo(ui().FenstMenu));
+    EXPECT_EQ(ui().FenstMenu->height(), 41 + 1);
+    ui().ende->trigger(); // F5 closes the main window
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -223,30 +223,30 @@ TEST_F(AppTest, WindowListShowsEightChildrenActiveFirstAndTellsEqualCaptionsApar
     EXPECT_EQ(list[0], orders[8]); // the active one first, then by stacking order
     EXPECT_EQ(list[1], orders[7]);
 
-    w->Konfiguration1->trigger();
-    ASSERT_TRUE(w->MMMDi->isEnabled());
-    w->MDI1->trigger();
-    ASSERT_TRUE(w->MDIMenu->isVisible());
-    EXPECT_TRUE(w->KonfigMenu->isVisible());
+    ui().Konfiguration1->trigger();
+    ASSERT_TRUE(ui().MMMDi->isEnabled());
+    ui().MDI1->trigger();
+    ASSERT_TRUE(ui().MDIMenu->isVisible());
+    EXPECT_TRUE(ui().KonfigMenu->isVisible());
     for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(w->f[i]->isVisibleTo(w->MDIMenu));
-        EXPECT_EQ(w->f[i]->Caption(), list[static_cast<std::size_t>(i)]->windowTitle().toStdString());
+        EXPECT_TRUE(ui().f[i]->isVisibleTo(ui().MDIMenu));
+        EXPECT_EQ(ui().f[i]->Caption(), list[static_cast<std::size_t>(i)]->windowTitle().toStdString());
     }
-    EXPECT_EQ(w->MDIMenu->height(), 8 * 41);
-    EXPECT_EQ(w->MDIMenu->geometry().bottom(), w->KonfigMenu->geometry().bottom());
-    EXPECT_EQ(w->MDIMenu->x(), w->KonfigMenu->x() + w->KonfigMenu->width());
-    EXPECT_EQ(QApplication::focusWidget(), w->f[0]);
+    EXPECT_EQ(ui().MDIMenu->height(), 8 * 41);
+    EXPECT_EQ(ui().MDIMenu->geometry().bottom(), ui().KonfigMenu->geometry().bottom());
+    EXPECT_EQ(ui().MDIMenu->x(), ui().KonfigMenu->x() + ui().KonfigMenu->width());
+    EXPECT_EQ(QApplication::focusWidget(), ui().f[0]);
 
     // "Auftrag 0" twice: the item with Tag 8 shows the window that got Tag 8.
-    EXPECT_EQ(w->f[7]->Caption(), "Auftrag 0");
-    w->f1Click(w->f[7]);
-    EXPECT_FALSE(w->MDIMenu->isVisible());
+    EXPECT_EQ(ui().f[7]->Caption(), "Auftrag 0");
+    w->f1Click(ui().f[7]);
+    EXPECT_FALSE(ui().MDIMenu->isVisible());
     EXPECT_EQ(w->ActiveChild(), list[7]);
 
     // The timer keeps the active order window maximised and shows its caption.
     w->Timer1Timer();
-    EXPECT_TRUE(w->MDIClient->currentSubWindow()->isMaximized());
-    EXPECT_EQ(w->InfLbl->text(), list[7]->windowTitle());
+    EXPECT_TRUE(ui().MDIClient->currentSubWindow()->isMaximized());
+    EXPECT_EQ(ui().InfLbl->text(), list[7]->windowTitle());
 
     // Closing a window lowers the count.
     orders[3]->parentWidget()->close();
@@ -255,8 +255,8 @@ TEST_F(AppTest, WindowListShowsEightChildrenActiveFirstAndTellsEqualCaptionsApar
 
     // When a child goes, the one that becomes active is shown maximised
     // (the timer, which would do it too, is stopped).
-    w->Timer1->stop();
-    for (QMdiSubWindow* sw : w->MDIClient->subWindowList())
+    ui().Timer1->stop();
+    for (QMdiSubWindow* sw : ui().MDIClient->subWindowList())
         sw->showNormal();
     w->ActiveChild()->parentWidget()->close();
     QApplication::processEvents();
@@ -270,37 +270,37 @@ TEST_F(AppTest, LanguageSwitchRetranslatesAtOnce)
     TFormMain* w = Start();
     ShowActive();
     w->SprachClick();
-    ASSERT_EQ(w->LanguageButtons.size(), 2u);
-    EXPECT_TRUE(w->Sprachpnl->isVisible());
-    EXPECT_FALSE(w->ZEQRPanelClickBm1->isEnabled());
-    EXPECT_TRUE(w->LanguageButtons[0]->isChecked());
-    EXPECT_EQ(w->LanguageButtons[0]->text(), QStringLiteral("Deutsch"));
-    EXPECT_EQ(QApplication::focusWidget(), w->LanguageButtons[0]);
-    QRadioButton* focused = w->LanguageButtons[0];
+    ASSERT_EQ(ui().LanguageButtons.size(), 2u);
+    EXPECT_TRUE(ui().Sprachpnl->isVisible());
+    EXPECT_FALSE(ui().ZEQRPanelClickBm1->isEnabled());
+    EXPECT_TRUE(ui().LanguageButtons[0]->isChecked());
+    EXPECT_EQ(ui().LanguageButtons[0]->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(QApplication::focusWidget(), ui().LanguageButtons[0]);
+    QRadioButton* focused = ui().LanguageButtons[0];
     EXPECT_EQ(focused->palette().color(focused->backgroundRole()), QColor(255, 255, 223));
-    EXPECT_EQ(w->LanguageButtons[1]->palette().color(focused->backgroundRole()), QColor(170, 190, 215));
+    EXPECT_EQ(ui().LanguageButtons[1]->palette().color(focused->backgroundRole()), QColor(170, 190, 215));
 
     // Escape cancels: nothing changes.
-    QTest::keyClick(w->LanguageButtons[0], Qt::Key_Escape);
-    EXPECT_FALSE(w->Sprachpnl->isVisible());
-    EXPECT_TRUE(w->LanguageButtons.empty());
-    EXPECT_EQ(w->MMAuftr->Caption(), "Auftrag");
+    QTest::keyClick(ui().LanguageButtons[0], Qt::Key_Escape);
+    EXPECT_FALSE(ui().Sprachpnl->isVisible());
+    EXPECT_TRUE(ui().LanguageButtons.empty());
+    EXPECT_EQ(ui().MMAuftr->Caption(), "Auftrag");
 
     w->SprachClick();
-    w->LanguageButtons[1]->setChecked(true);
-    w->ZEQRPanelClickBm9->Click();
-    EXPECT_FALSE(w->Sprachpnl->isVisible());
-    EXPECT_TRUE(w->ZEQRPanelClickBm1->isEnabled());
-    EXPECT_EQ(w->MMAuftr->Caption(), "Order");
-    EXPECT_EQ(w->Label7->text(), QStringLiteral("Language"));
+    ui().LanguageButtons[1]->setChecked(true);
+    ui().ZEQRPanelClickBm9->Click();
+    EXPECT_FALSE(ui().Sprachpnl->isVisible());
+    EXPECT_TRUE(ui().ZEQRPanelClickBm1->isEnabled());
+    EXPECT_EQ(ui().MMAuftr->Caption(), "Order");
+    EXPECT_EQ(ui().Label7->text(), QStringLiteral("Language"));
     EXPECT_EQ(OrderCaption, "Order");
     EXPECT_EQ(ReadIniStr("SPRACHE", "AktSprachFile", "", IniDatei), "English");
-    EXPECT_EQ(w->MMAuftr->width(),
-              w->MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Order")) + w->MMAuftr->CaptionLeft() + 20);
+    EXPECT_EQ(ui().MMAuftr->width(), ui().MMAuftr->fontMetrics().horizontalAdvance(QStringLiteral("Order"))
+                                         + ui().MMAuftr->CaptionLeft() + 20);
 
     // Opened again, the panel selects the new language.
     w->SprachClick();
-    EXPECT_TRUE(w->LanguageButtons[1]->isChecked());
+    EXPECT_TRUE(ui().LanguageButtons[1]->isChecked());
     w->SprachCancel();
 }
 
@@ -310,9 +310,9 @@ TEST_F(AppTest, OfficeModeSizeIsStoredInKonfig)
     WriteIniInt("MAIN", "Height", 500, Konfig());
     TFormMain* w = Start();
     w->show();
-    w->Timer2->start();
+    ui().Timer2->start();
     w->Timer2Timer(); // splash
-    EXPECT_TRUE(w->SplashShown);
+    EXPECT_TRUE(TFormMainTestAccess::SplashShown(*w));
     EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("FormStart")));
     // A resize before the second tick stores nothing.
     w->resize(640, 480);
@@ -320,11 +320,11 @@ TEST_F(AppTest, OfficeModeSizeIsStoredInKonfig)
     EXPECT_EQ(ReadIniInt("MAIN", "Width", 0, Konfig()), 700);
 
     w->Timer2Timer();
-    EXPECT_FALSE(w->Timer2->isActive());
+    EXPECT_FALSE(ui().Timer2->isActive());
     EXPECT_TRUE(WindowSized);
     EXPECT_EQ(w->size(), QSize(700, 500));
     EXPECT_EQ(w->pos(), QPoint(0, 0));
-    EXPECT_FALSE(w->MMKeyboard->isVisibleTo(w));
+    EXPECT_FALSE(ui().MMKeyboard->isVisibleTo(w));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("FormStart")));
 
@@ -397,8 +397,8 @@ TEST_F(AppTest, StoredScreenSizeOpensMaximisedAndMachineModeStoresNothing)
     w->Timer2Timer();
     EXPECT_TRUE(w->isMaximized());
     EXPECT_FALSE(WindowSized);
-    EXPECT_FALSE(w->MaxButton->isVisibleTo(w));
-    EXPECT_FALSE(w->MinButton->isEnabled());
+    EXPECT_FALSE(ui().MaxButton->isVisibleTo(w));
+    EXPECT_FALSE(ui().MinButton->isEnabled());
     w->showNormal();
     w->resize(500, 400);
     QApplication::processEvents();
@@ -478,9 +478,9 @@ TEST_F(AppTest, KeyboardButtonTogglesBetween800x600AndTheWorkArea)
     w->show();
     w->resize(1000, 700);
     w->l1Click();
-    EXPECT_EQ(w->Client->size(), QSize(800, 600));
+    EXPECT_EQ(ui().Client->size(), QSize(800, 600));
     w->l1Click();
-    EXPECT_EQ(w->Client->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    EXPECT_EQ(ui().Client->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
 }
 
 TEST_F(AppTest, MenuCommandsActOnTheActiveChildOfTwo)
@@ -502,27 +502,27 @@ TEST_F(AppTest, MenuCommandsActOnTheActiveChildOfTwo)
         asked.push_back(w->ActiveChild());
         return false;
     };
-    QTest::mouseClick(w->MMAuftr, Qt::LeftButton);
-    ASSERT_TRUE(w->AuftrMenu->isVisible());
+    QTest::mouseClick(ui().MMAuftr, Qt::LeftButton);
+    ASSERT_TRUE(ui().AuftrMenu->isVisible());
     EXPECT_EQ(w->ActiveChild(), order);
-    ASSERT_TRUE(w->MMAuftrSave->isEnabled());
-    QTest::mouseClick(w->MMAuftrSave, Qt::LeftButton);
+    ASSERT_TRUE(ui().MMAuftrSave->isEnabled());
+    QTest::mouseClick(ui().MMAuftrSave, Qt::LeftButton);
     EXPECT_EQ(asked, std::vector<QWidget*>{order}); // an unsaved order goes to Save as
     EXPECT_EQ(w->ActiveChild(), order);
-    EXPECT_EQ(w->MDIClient->subWindowList(QMdiArea::StackingOrder).last()->widget(), order);
+    EXPECT_EQ(ui().MDIClient->subWindowList(QMdiArea::StackingOrder).last()->widget(), order);
 
     // The other way round: the material window active, the material menu's
     // Save as asks for a material name, the order menu's Save does nothing.
     QWidget* mat = w->ChildWindows()[1];
-    w->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
+    ui().MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
     ASSERT_EQ(w->ActiveChild(), mat);
-    QTest::mouseClick(w->MMMat, Qt::LeftButton);
-    ASSERT_TRUE(w->MatMenu->isVisible());
-    QTest::mouseClick(w->MMMatSaveAs, Qt::LeftButton);
+    QTest::mouseClick(ui().MMMat, Qt::LeftButton);
+    ASSERT_TRUE(ui().MatMenu->isVisible());
+    QTest::mouseClick(ui().MMMatSaveAs, Qt::LeftButton);
     EXPECT_EQ(asked, (std::vector<QWidget*>{order, mat}));
     EXPECT_EQ(w->ActiveChild(), mat);
-    QTest::mouseClick(w->MMAuftr, Qt::LeftButton);
-    QTest::mouseClick(w->MMAuftrSave, Qt::LeftButton);
+    QTest::mouseClick(ui().MMAuftr, Qt::LeftButton);
+    QTest::mouseClick(ui().MMAuftrSave, Qt::LeftButton);
     EXPECT_EQ(asked.size(), 2u);
     w->Timer1Timer();
     EXPECT_EQ(w->ActiveChild(), mat);

@@ -111,14 +111,14 @@ protected:
     void SaveOrderAs(const std::string& name)
     {
         typed_ = name;
-        Menu(main_->MMAuftr, main_->MMAuftrSaveAs);
+        Menu(ui().MMAuftr, ui().MMAuftrSaveAs);
     }
 
     // Opens an order through the menu and the touch file dialog.
     TFormAuftr* OpenOrder(const std::string& name)
     {
         typed_ = name;
-        Menu(main_->MMAuftr, main_->MMAuftrOffnen);
+        Menu(ui().MMAuftr, ui().MMAuftrOffnen);
         return qobject_cast<TFormAuftr*>(main_->ActiveChild());
     }
 

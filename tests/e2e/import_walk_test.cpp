@@ -67,7 +67,7 @@ TEST_F(ImportWalkTest, ListsTheRowsItWillNotTakeAndAsksFirst)
             });
             messages_.clear();
             ::unlink((folder_ + "Auftraege/Kueche.S01").c_str());
-            Menu(main_->MMAuftr, main_->MMAuftrImport);
+            Menu(ui().MMAuftr, ui().MMAuftrImport);
             auto* form = qobject_cast<TFormImp*>(main_->ActiveChild());
             ASSERT_NE(form, nullptr);
             EXPECT_TRUE(windowShown);

@@ -69,7 +69,7 @@ protected:
     // touch file dialog.
     void MakeMaterial(const std::string& name, const char* boards)
     {
-        Menu(main_->MMMat, main_->MMMatNeu);
+        Menu(ui().MMMat, ui().MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(m, nullptr);
         TMatGrid* g = m->TabSheet1->STDGrid;
@@ -79,9 +79,9 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         typed_ = name;
-        Menu(main_->MMMat, main_->MMMatSaveAs);
+        Menu(ui().MMMat, ui().MMMatSaveAs);
         ASSERT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Material/" + name + ".vmf")));
-        Menu(main_->MMMat, main_->MMMatExit);
+        Menu(ui().MMMat, ui().MMMatExit);
     }
 
     // Rows typed into the grid of a new order, cell by cell, with keys.
@@ -125,7 +125,7 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     EXPECT_EQ(MatFormCount, 0);
 
     // The order: new, its rows typed, saved through the touch file dialog.
-    Menu(main_->MMAuftr, main_->MMAuftrNeu);
+    Menu(ui().MMAuftr, ui().MMAuftrNeu);
     auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
     ASSERT_NE(w, nullptr);
     TypeRows(w, rows_);
@@ -149,7 +149,7 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     SetPrintUi(std::make_unique<PrintAll>());
     CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     CurrentPrinter().setOutputFileName(QString::fromStdString(pdf));
-    Menu(main_->MMFenst, main_->AMSchnitt);
+    Menu(ui().MMFenst, ui().AMSchnitt);
     auto* selection = w->findChild<TPrintSelection*>();
     ASSERT_NE(selection, nullptr);
     ASSERT_TRUE(selection->isVisible());
@@ -182,7 +182,7 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
         EXPECT_EQ(Probe::BuchungsMaterialien(w)->item(i)->checkState(), Qt::Unchecked);
 
     // Closed: the order file holds every typed value.
-    Menu(main_->MMAuftr, main_->MMAuftrExit);
+    Menu(ui().MMAuftr, ui().MMAuftrExit);
     ASSERT_EQ(AuftrFormCount, 0);
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, folder_ + "Auftraege/Kommode.S01", nullptr));
@@ -204,8 +204,8 @@ TEST_F(WalkTest, AReopenedOrderShowsTheSamePlans)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(RunOrder(w));
     const std::vector<int> plans = PlansShown(w);
-    Menu(main_->MMAuftr, main_->MMAuftrSave);
-    Menu(main_->MMAuftr, main_->MMAuftrExit);
+    Menu(ui().MMAuftr, ui().MMAuftrSave);
+    Menu(ui().MMAuftr, ui().MMAuftrExit);
     EXPECT_EQ(AuftrFormCount, 0);
 
     w = OpenOrder("Unterschrank.S01");
@@ -236,7 +236,7 @@ TEST_F(WalkTest, EachMenuCommandActsOnTheActiveOfTwoWindows)
     Open();
     // A material window and the sample order, the order active.
     typed_ = "Spanplatte 19.vmf";
-    Menu(main_->MMMat, main_->MMMatOffnen);
+    Menu(ui().MMMat, ui().MMMatOffnen);
     auto* mat = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(mat, nullptr);
     TFormAuftr* order = OpenOrder("Unterschrank.S01");
@@ -245,32 +245,32 @@ TEST_F(WalkTest, EachMenuCommandActsOnTheActiveOfTwoWindows)
     // Order, Save: the order is written, the material stays behind.
     const std::string s01 = folder_ + "Auftraege/Unterschrank.S01";
     std::filesystem::remove(s01);
-    Menu(main_->MMAuftr, main_->MMAuftrSave);
+    Menu(ui().MMAuftr, ui().MMAuftrSave);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(s01)));
     EXPECT_EQ(main_->ActiveChild(), order);
 
     // Print: the order's reports are offered, the material's list is not.
-    QTest::mouseClick(main_->MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(main_->AMStuckl->isVisible());
-    EXPECT_FALSE(main_->MatMPPrint->isVisible());
-    QTest::mouseClick(main_->MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(ui().MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(ui().AMStuckl->isVisible());
+    EXPECT_FALSE(ui().MatMPPrint->isVisible());
+    QTest::mouseClick(ui().MMFenst, Qt::LeftButton, {}, QPoint(10, 10));
 
     // The material active: Material, Save writes the material file; Order,
     // Save writes nothing.
-    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
+    ui().MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(mat->parentWidget()));
     const std::string vmf = folder_ + "Material/Spanplatte 19.vmf";
     const std::string bytes = ReadAll(vmf);
     std::filesystem::remove(vmf);
-    Menu(main_->MMMat, main_->MMMatSave);
+    Menu(ui().MMMat, ui().MMMatSave);
     EXPECT_EQ(ReadAll(vmf), bytes);
     EXPECT_EQ(main_->ActiveChild(), mat);
     std::filesystem::remove(s01);
-    Menu(main_->MMAuftr, main_->MMAuftrSave);
+    Menu(ui().MMAuftr, ui().MMAuftrSave);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(s01)));
     EXPECT_EQ(main_->ActiveChild(), mat);
 
     // Close acts on the active window only.
-    Menu(main_->MMMat, main_->MMMatExit);
+    Menu(ui().MMMat, ui().MMMatExit);
     EXPECT_EQ(MatFormCount, 0);
     EXPECT_EQ(AuftrFormCount, 1);
     EXPECT_EQ(main_->ActiveChild(), order);
@@ -295,7 +295,7 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
                 QTest::keyClick(QApplication::focusWidget(), *c);
         };
         auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
-        Menu(main_->MMMat, main_->MMMatNeu);
+        Menu(ui().MMMat, ui().MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(m, nullptr);
         TMatGrid* g = m->TabSheet1->STDGrid;
@@ -328,7 +328,7 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
 
         const std::string name = inch ? "Walk inch" : "Walk mm";
         typed_ = name;
-        Menu(main_->MMMat, main_->MMMatSaveAs);
+        Menu(ui().MMMat, ui().MMMatSaveAs);
         const std::string vmf = Material(name);
         std::istringstream lines(vmf);
         std::string o, board, filler, line;
@@ -348,12 +348,12 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         EXPECT_EQ(BoardValue(vmf, 2), 40);
         EXPECT_EQ(filler.substr(0, filler.find(" ", filler.find("\" ") + 2)),
                   std::string("F1 \"Sockel\" ") + (inch ? "10160" : "400"));
-        Menu(main_->MMMat, main_->MMMatExit);
+        Menu(ui().MMMat, ui().MMMatExit);
         ASSERT_EQ(MatFormCount, 0);
         EXPECT_TRUE(messages_.empty()) << messages_.front();
 
         typed_ = name + ".vmf";
-        Menu(main_->MMMat, main_->MMMatOffnen);
+        Menu(ui().MMMat, ui().MMMatOffnen);
         auto* again = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(again, nullptr);
         TMatDat file;
@@ -367,7 +367,7 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         for (int key = 1; key <= FillerKeys; ++key)
             EXPECT_EQ(af->Cell(0, af->Model()->ColumnOf(key)), FillerCellText(file.Fullteile[0], key)) << key;
         EXPECT_EQ(ag->Cell(0, ag->Model()->ColumnOf(BoardLange)), inch ? "100.000" : "100.0");
-        Menu(main_->MMMat, main_->MMMatExit);
+        Menu(ui().MMMat, ui().MMMatExit);
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
 {
     Open();
     MakeMaterial("Eiche 19", "20");
-    Menu(main_->MMAuftr, main_->MMAuftrNeu);
+    Menu(ui().MMAuftr, ui().MMAuftrNeu);
     auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
     ASSERT_NE(w, nullptr);
     TypeRows(w, {{"Eiche 19", "2", "720", "560"}, {"Eiche 19", "1", "564", "abc"}});
@@ -449,16 +449,16 @@ TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameTypedOnItsPanel)
         offered = dlg.Edit1->text().toStdString();
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
     });
-    Menu(main_->MMAuftr, main_->MMAMSammelauftrag);
-    ASSERT_TRUE(main_->pnlSammelOrder->isVisible());
-    QTest::mouseClick(main_->SORDNAME, Qt::LeftButton);
-    QTest::keyClicks(main_->SORDNAME, QStringLiteral("Woche 12"));
-    main_->SORDDATEIEN->item(0)->setCheckState(Qt::Checked);
-    Click(main_->Button2);
+    Menu(ui().MMAuftr, ui().MMAMSammelauftrag);
+    ASSERT_TRUE(ui().pnlSammelOrder->isVisible());
+    QTest::mouseClick(ui().SORDNAME, Qt::LeftButton);
+    QTest::keyClicks(ui().SORDNAME, QStringLiteral("Woche 12"));
+    ui().SORDDATEIEN->item(0)->setCheckState(Qt::Checked);
+    Click(ui().Button2);
     EXPECT_EQ(offered, "Woche 12");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Woche 12.S00")));
-    ASSERT_TRUE(main_->Button1->isVisible());
-    Click(main_->Button1);
+    ASSERT_TRUE(ui().Button1->isVisible());
+    Click(ui().Button1);
     auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->IsCollective());
@@ -475,11 +475,11 @@ TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
     Click(Probe::matbutton(w));
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
-    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    ui().MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     answers_ = {IDNO, IDNO};
     Click(Probe::ZEQRPanelClickBm8(w));
-    QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
-    QTRY_COMPARE(main_->MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
+    QTRY_COMPARE(ui().MDIClient->subWindowList().size(), 1);
+    QTRY_COMPARE(ui().MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->parentWidget()->isMaximized());
 }

@@ -4,6 +4,7 @@
 #include "KonfigFixture.h"
 
 #include "app/MainForm.h"
+#include "tests/app/MainWindowAccess.h"
 #include "common/Records.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
@@ -419,20 +420,20 @@ TEST_F(KonfigFormTest, TheMainWindowOpensOneDialogFromItsMenu)
 {
     auto* main = new TFormMain(folder_);
     main->setAttribute(Qt::WA_DeleteOnClose, false);
-    main->Timer1->stop();
-    main->Timer2->stop();
+    Ui(main).Timer1->stop();
+    Ui(main).Timer2->stop();
     main->resize(1024, 700);
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     main->MMKonfigClick();
-    ASSERT_TRUE(main->MMKOnfigKOnfig->isEnabled());
-    main->MMKOnfigKOnfig->Click();
+    ASSERT_TRUE(Ui(main).MMKOnfigKOnfig->isEnabled());
+    Ui(main).MMKOnfigKOnfig->Click();
     ASSERT_TRUE(KonfigOpen);
     auto* dialog = qobject_cast<TFormKonfig*>(main->ActiveChild());
     ASSERT_NE(dialog, nullptr);
     main->MMKonfigClick();
-    EXPECT_FALSE(main->MMKOnfigKOnfig->isEnabled());
+    EXPECT_FALSE(Ui(main).MMKOnfigKOnfig->isEnabled());
     main->MMKonfigClick();
     dialog->Okbutton->Click();
     QApplication::processEvents();

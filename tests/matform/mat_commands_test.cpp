@@ -2,6 +2,7 @@
 #include "MatFixture.h"
 
 #include "app/MainForm.h"
+#include "tests/app/MainWindowAccess.h"
 #include "app/MatStammForm.h"
 #include "app/MenuRules.h"
 #include "controls/ZEQPages.h"
@@ -112,8 +113,8 @@ protected:
     {
         main_ = new TFormMain(folder_);
         main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->Timer1->stop();
-        main_->Timer2->stop();
+        Ui(main_).Timer1->stop();
+        Ui(main_).Timer2->stop();
         // The paths of the test folder again (the main window computed them).
         SetDecimalSeparator(".");
         return main_;
@@ -121,7 +122,7 @@ protected:
     void TearDown() override
     {
         if (main_) {
-            for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
+            for (QMdiSubWindow* sw : Ui(main_).MDIClient->subWindowList())
                 delete sw;
             delete main_;
         }
@@ -163,7 +164,7 @@ TEST_F(MatMainTest, NewSaveAsSaveAndCloseThroughTheMainWindow)
         f.CancelBtnClick();
     });
     m->MMMatSaveClick();
-    EXPECT_EQ(title, m->MMMatSave->Caption());
+    EXPECT_EQ(title, Ui(m).MMMatSave->Caption());
     EXPECT_EQ(w->GetFileHandle(), -1);
     EXPECT_TRUE(listFilesNoCase(Materiallistenpfad, "*.vmf").empty());
 
@@ -250,7 +251,7 @@ TEST_F(MatMainTest, OverviewFromTheMainWindowOnlyOnce)
     EXPECT_EQ(m->ChildKind(v), TChildKind::Other); // not taken for a material window
     EXPECT_EQ(v->TreeView1->topLevelItemCount(), 1);
     m->MMMATSTAMMClick();
-    EXPECT_EQ(m->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(Ui(m).MDIClient->subWindowList().size(), 1);
     v->TreeView1->setCurrentItem(v->TreeView1->topLevelItem(0));
     v->OffnenClick();
     EXPECT_EQ(MatFormCount, 1);

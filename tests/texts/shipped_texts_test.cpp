@@ -23,8 +23,10 @@ std::set<KeyPair> collectLookups()
 {
     static const char* const Folders[] = {"common", "controls", "app", "nc", "order", "print", "exchange"};
     // LangText("Section", "Key" followed by "," or ")"; the arguments may
-    // stand on lines of their own.
-    static const std::regex Call(R"re(\bLangText\s*\(\s*"((?:[^"\\]|\\.)*)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*[,)])re");
+    // stand on lines of their own. TextKey names a caption that a window's
+    // control table looks up.
+    static const std::regex Call(
+        R"re(\b(?:LangText|TextKey)\s*\(\s*"((?:[^"\\]|\\.)*)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*[,)])re");
     std::set<KeyPair> found;
     for (const char* folder : Folders) {
         const fs::path root = fs::path(VELTO_SOURCE_DIR) / folder;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/MainForm.h"
+#include "tests/app/MainWindowAccess.h"
 #include "common/AppState.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -50,14 +51,14 @@ protected:
         });
         main_ = new TFormMain(prog_);
         main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->Timer1->stop();
-        main_->Timer2->stop();
+        ui().Timer1->stop();
+        ui().Timer2->stop();
     }
 
     void TearDown() override
     {
         if (main_) {
-            for (QMdiSubWindow* sw : main_->MDIClient->subWindowList())
+            for (QMdiSubWindow* sw : ui().MDIClient->subWindowList())
                 delete sw;
             delete main_;
         }
@@ -65,6 +66,9 @@ protected:
         TZEQTouchDlg::SetResponder({});
         ReloadLanguageFile();
     }
+
+    // The controls of the window under test.
+    TMainControls& ui() const { return testing::Ui(main_); }
 
     std::string Order(const std::string& name) const { return Stucklistenpfad + name; }
     TFormAuftr* Active() const { return qobject_cast<TFormAuftr*>(main_->ActiveChild()); }

@@ -80,15 +80,15 @@ protected:
     std::vector<std::string> Items() const
     {
         std::vector<std::string> out;
-        for (int i = 0; i < main_->SORDDATEIEN->count(); ++i)
-            out.push_back(main_->SORDDATEIEN->item(i)->text().toStdString());
+        for (int i = 0; i < ui().SORDDATEIEN->count(); ++i)
+            out.push_back(ui().SORDDATEIEN->item(i)->text().toStdString());
         return out;
     }
     void Tick(const std::string& prefix)
     {
-        for (int i = 0; i < main_->SORDDATEIEN->count(); ++i)
-            if (main_->SORDDATEIEN->item(i)->text().toStdString().rfind(prefix, 0) == 0)
-                main_->SORDDATEIEN->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < ui().SORDDATEIEN->count(); ++i)
+            if (ui().SORDDATEIEN->item(i)->text().toStdString().rfind(prefix, 0) == 0)
+                ui().SORDDATEIEN->item(i)->setCheckState(Qt::Checked);
     }
 
     std::deque<std::string> choices_;
@@ -98,18 +98,18 @@ protected:
 TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
 {
     main_->MMAMSammelauftragClick();
-    ASSERT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
-    EXPECT_EQ(main_->pnlSammelOrder->size(), QSize(657, 309));
+    ASSERT_TRUE(ui().pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_EQ(ui().pnlSammelOrder->size(), QSize(657, 309));
     // Every order file but the collective orders, by name, with its material.
     EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha.S01   (Eiche 19)", "beta.S01   (Buche 16)",
                                                  "NoHead.S01   ()"}));
-    EXPECT_TRUE(main_->SORDNAME->text().isEmpty());
-    EXPECT_TRUE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
-    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
-    EXPECT_TRUE(main_->Button2->isEnabled());
+    EXPECT_TRUE(ui().SORDNAME->text().isEmpty());
+    EXPECT_TRUE(ui().Label2->isVisibleTo(ui().pnlSammelOrder));
+    EXPECT_FALSE(ui().Button1->isVisibleTo(ui().pnlSammelOrder));
+    EXPECT_TRUE(ui().Button2->isEnabled());
     // Orders are opened through the panel only while it is open.
     for (TZEQRPanelClickBm* item :
-         {main_->MMAuftrNeu, main_->MMAuftrOffnen, main_->MMAMSammelauftrag, main_->MMAMSOrdoffnen})
+         {ui().MMAuftrNeu, ui().MMAuftrOffnen, ui().MMAMSammelauftrag, ui().MMAMSOrdoffnen})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
 
     // The ticked items stand for the files they name, in the box's order.
@@ -121,18 +121,18 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     ASSERT_EQ(titles_.size(), 1u);
     EXPECT_EQ(titles_[0], "Sammelauftrag speichern");
     EXPECT_EQ(filters_[0], "Sammelauftragsdateien (*.S00)|*.S00|Alle Dateien (*.*)|*.*");
-    EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Mix");
+    EXPECT_EQ(ui().SORDNAME->text().toStdString(), "Mix");
     EXPECT_EQ(readBytes(Order("Mix.S00")), std::string(Header)
                                                 + "LA \"Alpha.S01\" M\"Eiche 19\" N\"Run1#Eiche 19\" e\r\n"
                                                   "LA \"beta.S01\" M\"Buche 16\" N\"Run1#Buche 16\" e\r\n"
                                                   "LA \"NoHead.S01\" M\"\" N\"\" e\r\n");
-    EXPECT_TRUE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
-    EXPECT_FALSE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
-    EXPECT_TRUE(main_->pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_TRUE(ui().Button1->isVisibleTo(ui().pnlSammelOrder));
+    EXPECT_FALSE(ui().Label2->isVisibleTo(ui().pnlSammelOrder));
+    EXPECT_TRUE(ui().pnlSammelOrder->isVisibleTo(main_));
 
     // Saved again without the file lacking a header, over the first save:
     // the name in the panel's field is the one the dialog proposes.
-    main_->SORDDATEIEN->findItems(QStringLiteral("NoHead"), Qt::MatchStartsWith)[0]->setCheckState(Qt::Unchecked);
+    ui().SORDDATEIEN->findItems(QStringLiteral("NoHead"), Qt::MatchStartsWith)[0]->setCheckState(Qt::Unchecked);
     choices_.push_back(Order("Mix.S00"));
     answers_.push_back(IDYES);
     main_->Button2Click();
@@ -140,20 +140,20 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_TRUE(Said("Mix.S00  " + FileExist1));
 
     main_->Button1Click();
-    EXPECT_FALSE(main_->pnlSammelOrder->isVisibleTo(main_));
-    EXPECT_FALSE(main_->Button2->isEnabled());
+    EXPECT_FALSE(ui().pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_FALSE(ui().Button2->isEnabled());
     TFormAuftr* w = Active();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->IsCollective());
     ASSERT_EQ(w->Doc().CollectiveOrders.size(), 2u);
     EXPECT_EQ(w->Doc().CollectiveOrders[1].AuftrDatei.str(), "beta.S01");
     EXPECT_FALSE(w->Doc().Ord.Elemente.empty());
-    EXPECT_TRUE(main_->MMAuftrNeu->isEnabled());
-    EXPECT_TRUE(main_->MMAMSOrdoffnen->isEnabled());
+    EXPECT_TRUE(ui().MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(ui().MMAMSOrdoffnen->isEnabled());
     // A collective order is not saved by the order commands.
     main_->MMAuftrClick();
-    EXPECT_FALSE(main_->MMAuftrSave->isEnabled());
-    EXPECT_FALSE(main_->MMAMSammelauftrag->isEnabled());
+    EXPECT_FALSE(ui().MMAuftrSave->isEnabled());
+    EXPECT_FALSE(ui().MMAMSammelauftrag->isEnabled());
     main_->MMAuftrClick();
 }
 
@@ -168,20 +168,20 @@ TEST_F(SammelTest, TheNameTypedInThePanelIsTheOneTheSaveDialogOffers)
     main_->show();
     main_->MMAMSammelauftragClick();
     // The buttons' captions stand in their middle.
-    for (TZEQRPanelClickBm* b : {main_->Button1, main_->Button2, main_->Button3}) {
+    for (TZEQRPanelClickBm* b : {ui().Button1, ui().Button2, ui().Button3}) {
         const auto l = TZEQRPanelBm::LayOutCaption(b->font(), QString::fromStdString(b->Caption()), b->size(),
                                                    b->ClientBorder(), b->CaptionLeft(), b->CaptionTop());
         const QRect text = QFontMetrics(l.Font).boundingRect(l.Rect, l.Flags, QString::fromStdString(b->Caption()));
         EXPECT_LE(std::abs(text.center().x() - b->width() / 2), 3) << b->objectName().toStdString();
     }
-    ASSERT_TRUE(main_->SORDNAME->isEnabled());
-    QTest::keyClicks(main_->SORDNAME, QStringLiteral("Woche 12"));
+    ASSERT_TRUE(ui().SORDNAME->isEnabled());
+    QTest::keyClicks(ui().SORDNAME, QStringLiteral("Woche 12"));
     Tick("Alpha");
     main_->Button2Click();
     TZEQTouchDlg::SetResponder(nullptr);
     EXPECT_EQ(offered, "Woche 12");
     EXPECT_NE(readBytes(Order("Woche 12.S00")).find("LA \"Alpha.S01\""), std::string::npos);
-    EXPECT_EQ(main_->SORDNAME->text().toStdString(), "Woche 12");
+    EXPECT_EQ(ui().SORDNAME->text().toStdString(), "Woche 12");
 }
 
 TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)
@@ -203,11 +203,11 @@ TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)
     choices_.push_back(Order("Gone.S00"));
     main_->MMAMSOrdoffnenClick();
     EXPECT_TRUE(Said("Gone.S00\r" + NotExist1) || Said("Gone.S00\n" + NotExist1));
-    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(ui().MDIClient->subWindowList().size(), 1);
 
     // Cancelled: nothing happens.
     main_->MMAMSOrdoffnenClick();
-    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 1);
+    EXPECT_EQ(ui().MDIClient->subWindowList().size(), 1);
 }
 
 TEST_F(SammelTest, SaveThatIsRefusedOrFailsStaysInTheSaveStep)
@@ -219,24 +219,24 @@ TEST_F(SammelTest, SaveThatIsRefusedOrFailsStaysInTheSaveStep)
     answers_.push_back(IDNO);
     main_->Button2Click();
     EXPECT_EQ(readBytes(Order("old.S00")), Header);
-    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_FALSE(ui().Button1->isVisibleTo(ui().pnlSammelOrder));
 
     // A file that cannot be created is reported; nothing offers to open it.
     messages_.clear();
     choices_.push_back(prog_ + "NoSuchFolder/Mix");
     main_->Button2Click();
     EXPECT_TRUE(Said(NoCreat1));
-    EXPECT_FALSE(main_->Button1->isVisibleTo(main_->pnlSammelOrder));
-    EXPECT_TRUE(main_->Label2->isVisibleTo(main_->pnlSammelOrder));
+    EXPECT_FALSE(ui().Button1->isVisibleTo(ui().pnlSammelOrder));
+    EXPECT_TRUE(ui().Label2->isVisibleTo(ui().pnlSammelOrder));
 
     // Cancel closes the panel and offers the order commands again.
     main_->Button3Click();
-    EXPECT_FALSE(main_->pnlSammelOrder->isVisibleTo(main_));
-    EXPECT_FALSE(main_->Button2->isEnabled());
+    EXPECT_FALSE(ui().pnlSammelOrder->isVisibleTo(main_));
+    EXPECT_FALSE(ui().Button2->isEnabled());
     for (TZEQRPanelClickBm* item :
-         {main_->MMAuftrNeu, main_->MMAuftrOffnen, main_->MMAMSammelauftrag, main_->MMAMSOrdoffnen})
+         {ui().MMAuftrNeu, ui().MMAuftrOffnen, ui().MMAMSammelauftrag, ui().MMAMSOrdoffnen})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-    EXPECT_EQ(main_->MDIClient->subWindowList().size(), 0);
+    EXPECT_EQ(ui().MDIClient->subWindowList().size(), 0);
 }
 
 } // namespace

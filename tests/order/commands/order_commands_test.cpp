@@ -529,14 +529,14 @@ TEST_F(OrderCmdTest, OrderCommandsAreOfferedByTheirRules)
     main_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     main_->MMAuftrClick();
-    EXPECT_TRUE(main_->MMAuftrNeu->isEnabled());
-    EXPECT_TRUE(main_->MMAMAUFTRDISK->isEnabled());
-    EXPECT_FALSE(main_->MMAuftrSave->isEnabled());
+    EXPECT_TRUE(ui().MMAuftrNeu->isEnabled());
+    EXPECT_TRUE(ui().MMAMAUFTRDISK->isEnabled());
+    EXPECT_FALSE(ui().MMAuftrSave->isEnabled());
     main_->MMAuftrClick();
     main_->MMAuftrNeuClick();
     main_->MMAuftrClick();
-    EXPECT_TRUE(main_->MMAuftrSave->isEnabled());
-    EXPECT_FALSE(main_->MMAMAUFTRDISK->isEnabled());
+    EXPECT_TRUE(ui().MMAuftrSave->isEnabled());
+    EXPECT_FALSE(ui().MMAMAUFTRDISK->isEnabled());
 }
 
 } // namespace
@@ -553,13 +553,13 @@ TEST_F(OrderCmdTest, AnOrderClosedByItsOwnButtonLeavesTheMaterialWindowInView)
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
     // Back to the order, closed by its X without saving.
-    main_->MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    ui().MDIClient->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     answers_ = {IDNO, IDNO};
     QTest::mouseClick(Probe::ZEQRPanelClickBm8(w), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_COMPARE(main_->MDIClient->subWindowList().size(), 1);
+    QTRY_COMPARE(ui().MDIClient->subWindowList().size(), 1);
     auto* frame = qobject_cast<QMdiSubWindow*>(m->parentWidget());
     ASSERT_NE(frame, nullptr);
     QTRY_VERIFY(frame->isMaximized());
-    EXPECT_EQ(main_->MDIClient->activeSubWindow(), frame);
+    EXPECT_EQ(ui().MDIClient->activeSubWindow(), frame);
     EXPECT_TRUE(m->isVisible());
 }
