@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,8 +193,9 @@ TEST_F(AppTest, PanelsOpenCloseAndHideOnTheTimer)
     ui().Konfiguration1->trigger();
     ASSERT_TRUE(ui().KonfigMenu->isVisible());
     ui().MDIClient->setFocus();
+    QSignalSpy tick(ui().Timer1, &QTimer::timeout); // recorded after the window's own handler
     ui().Timer1->start();
-    QTest::qWait(700);
+    ASSERT_TRUE(tick.wait(5000));
     EXPECT_FALSE(ui().KonfigMenu->isVisible());
 
     // Print panel without children: only the printer setup row.
