@@ -8,6 +8,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/LanguageFont.h"
 #include "controls/ZEQPages.h"
@@ -29,20 +30,6 @@
 #include <unistd.h>
 
 namespace velto {
-
-namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
-
-} // namespace
 
 // ------------------------------------------------------------ construction
 

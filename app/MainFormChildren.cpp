@@ -5,9 +5,9 @@
 #include "app/MainForm.h"
 
 #include "app/MatForm.h"
-#include "controls/ZEQPages.h"
 #include "common/AppState.h"
 #include "controls/LanguageFont.h"
+#include "controls/ZEQPages.h"
 #include "exchange/ImpForm.h"
 #include "order/AuftrForm.h"
 #include "print/PrintSelection.h"

@@ -7,6 +7,7 @@
 
 #include "app/MenuRules.h"
 #include "common/Language.h"
+#include "common/QtText.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
@@ -26,11 +27,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QImage TitleButtonPicture(int kind)
 {

@@ -8,6 +8,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
@@ -17,20 +18,6 @@
 #include <QKeyEvent>
 
 namespace velto {
-
-namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
-
-} // namespace
 
 void TFormMain::FillDeskBoxes()
 {

@@ -6,6 +6,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/QtText.h"
 #include "controls/LanguageFont.h"
 #include "controls/ZEQPages.h"
 #include "platform/PathUtil.h"
@@ -17,11 +18,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The background of the radio button with the focus.
 constexpr TColor RadioFocusColor = 14680063;

@@ -9,6 +9,7 @@
 #include "app/KonfigForm.h"
 #include "common/AppState.h"
 #include "common/LineReader.h"
+#include "common/QtText.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
 #include "print/PPreview.h"
@@ -28,16 +29,6 @@
 namespace velto {
 
 namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
 
 // The system's time format without the time-zone part.
 QString ClockText()

@@ -6,6 +6,7 @@
 
 #include "app/AppPictures.h"
 #include "common/AppState.h"
+#include "common/QtText.h"
 #include "controls/ZEQPages.h"
 
 #include <QEvent>
@@ -19,15 +20,6 @@
 #include <algorithm>
 
 namespace velto {
-
-namespace {
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-} // namespace
 
 void TFormMain::LayoutMenuBar()
 {
