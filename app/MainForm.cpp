@@ -1,3 +1,7 @@
+// The main window's life: creation in the order of its steps, the start
+// timer with the splash window and the mode, the stored size, the
+// command-line order, the mail list and the shutdown; its event filter hands
+// each event to the part of the window whose control it concerns.
 #include "app/MainForm.h"
 
 #include "app/HilfeForm.h"
@@ -17,7 +21,6 @@
 #include "platform/SafeFile.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>

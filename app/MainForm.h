@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -219,7 +220,13 @@ private:
     void SetupItem(TZEQRPanelClickBm* item);
     void ApplyRules(const TEnableMap& rules);
     void StackItems(TZEQRPanelClickBm* panel, bool OnlyVisible);
+    // The five drop-down panels: order, material, configuration, print and
+    // the window list.
+    std::array<TZEQRPanelClickBm*, 5> MenuPanels() const;
     bool IsMenuPanel(const QWidget* w) const;
+    // Opens Panel with its items enabled by Rules (and stacked, when Stack),
+    // closing the others, or closes it.
+    void ToggleMenuPanel(TZEQRPanelClickBm* Panel, TEnableMap (*Rules)(const TMenuState&), bool Stack);
     void FocusActivePage();
     void MMKonfigKonfigClick();
     void DruckerSetupClick();

@@ -25,6 +25,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 
 namespace velto {
 
@@ -40,10 +41,15 @@ QString ClockText()
 
 } // namespace
 
+std::array<TZEQRPanelClickBm*, 5> TFormMain::MenuPanels() const
+{
+    return {ui_.AuftrMenu, ui_.MatMenu, ui_.KonfigMenu, ui_.FenstMenu, ui_.MDIMenu};
+}
+
 bool TFormMain::IsMenuPanel(const QWidget* w) const
 {
-    return w
-           && (w == ui_.AuftrMenu || w == ui_.MatMenu || w == ui_.KonfigMenu || w == ui_.FenstMenu || w == ui_.MDIMenu);
+    const auto panels = MenuPanels();
+    return w && std::find(panels.begin(), panels.end(), w) != panels.end();
 }
 
 void TFormMain::SetupItem(TZEQRPanelClickBm* item)
@@ -84,9 +90,7 @@ void TFormMain::SetupItem(TZEQRPanelClickBm* item)
 
 void TFormMain::MenuExit()
 {
-    for (QWidget* p : {static_cast<QWidget*>(ui_.AuftrMenu), static_cast<QWidget*>(ui_.MatMenu),
-                       static_cast<QWidget*>(ui_.KonfigMenu), static_cast<QWidget*>(ui_.FenstMenu),
-                       static_cast<QWidget*>(ui_.MDIMenu)})
+    for (TZEQRPanelClickBm* p : MenuPanels())
         p->hide();
 }
 
@@ -144,54 +148,37 @@ void TFormMain::FocusActivePage()
     }
 }
 
+void TFormMain::ToggleMenuPanel(TZEQRPanelClickBm* Panel, TEnableMap (*Rules)(const TMenuState&), bool Stack)
+{
+    Panel->setVisible(!Panel->isVisible());
+    if (!Panel->isVisible()) {
+        FocusActivePage();
+        return;
+    }
+    for (TZEQRPanelClickBm* other : MenuPanels())
+        if (other != Panel)
+            other->hide();
+    Panel->raise();
+    ApplyRules(Rules(MenuState()));
+    if (Stack)
+        StackItems(Panel, true);
+    FocusFirstItem(Panel);
+}
+
 void TFormMain::MMAuftrClick()
 {
-    ui_.AuftrMenu->setVisible(!ui_.AuftrMenu->isVisible());
-    if (ui_.AuftrMenu->isVisible()) {
-        ui_.MatMenu->hide();
-        ui_.KonfigMenu->hide();
-        ui_.FenstMenu->hide();
-        ui_.MDIMenu->hide();
-        ui_.AuftrMenu->raise();
-        ApplyRules(AuftrMenuRules(MenuState()));
-        StackItems(ui_.AuftrMenu, true);
-        FocusFirstItem(ui_.AuftrMenu);
-    } else {
-        FocusActivePage();
-    }
+    ToggleMenuPanel(ui_.AuftrMenu, AuftrMenuRules, true);
 }
 
 void TFormMain::MMMatClick()
 {
-    ui_.MatMenu->setVisible(!ui_.MatMenu->isVisible());
-    if (ui_.MatMenu->isVisible()) {
-        ui_.AuftrMenu->hide();
-        ui_.KonfigMenu->hide();
-        ui_.FenstMenu->hide();
-        ui_.MDIMenu->hide();
-        ui_.MatMenu->raise();
-        ApplyRules(MatMenuRules(MenuState()));
-        StackItems(ui_.MatMenu, true);
-        FocusFirstItem(ui_.MatMenu);
-    } else {
-        FocusActivePage();
-    }
+    ToggleMenuPanel(ui_.MatMenu, MatMenuRules, true);
 }
 
 void TFormMain::MMKonfigClick()
 {
     ui_.MDIMenu->hide();
-    ui_.KonfigMenu->setVisible(!ui_.KonfigMenu->isVisible());
-    if (ui_.KonfigMenu->isVisible()) {
-        ui_.AuftrMenu->hide();
-        ui_.MatMenu->hide();
-        ui_.FenstMenu->hide();
-        ui_.KonfigMenu->raise();
-        ApplyRules(KonfigMenuRules(MenuState()));
-        FocusFirstItem(ui_.KonfigMenu);
-    } else {
-        FocusActivePage();
-    }
+    ToggleMenuPanel(ui_.KonfigMenu, KonfigMenuRules, false);
 }
 
 void TFormMain::MMFenstClick()
