@@ -73,8 +73,8 @@ void TFormMain::FormCreate(const std::string& ProgramFolder)
 {
     InitPaths(ProgramFolder.empty() ? S(QCoreApplication::applicationDirPath()) : ProgramFolder);
     steps_.push_back("paths");
-    ButtonColor = 11764830;
-    ButtonFocusColor = 14139050;
+    ButtonColor = TouchButtonColor;
+    ButtonFocusColor = TouchFocusColor;
     steps_.push_back("colours");
     Dragging = false;
     WindowSized = false;

@@ -268,7 +268,7 @@ void TFormMain::BuildControls()
 
     ui_.Client = new QWidget(this);
     ui_.Client->setObjectName(QStringLiteral("Client"));
-    FillBackground(ui_.Client, MainColor);
+    FillBackground(ui_.Client, TouchFocusColor);
     setCentralWidget(ui_.Client);
     ui_.Client->installEventFilter(this);
     QFont font(QStringLiteral("arial"));
@@ -300,8 +300,8 @@ void TFormMain::BuildControls()
 
     ui_.ZEQBox1 = new TZEQBox(this);
     ui_.ZEQBox1->setObjectName(QStringLiteral("ZEQBox1"));
-    ui_.ZEQBox1->Color1 = MainColor;
-    ui_.ZEQBox1->Color2 = MainPanelColor;
+    ui_.ZEQBox1->Color1 = TouchFocusColor;
+    ui_.ZEQBox1->Color2 = TouchButtonColor;
 
     ui_.Timer1 = new QTimer(this);
     ui_.Timer1->setInterval(500);
@@ -366,7 +366,7 @@ QObject* TFormMain::MakeControl(const TControlSpec& Row, QWidget* Parent)
     }
     case K::ChildArea: {
         auto* area = new QMdiArea(Parent);
-        area->setBackground(ToQColor(MainColor));
+        area->setBackground(ToQColor(TouchFocusColor));
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sw) {
@@ -378,7 +378,7 @@ QObject* TFormMain::MakeControl(const TControlSpec& Row, QWidget* Parent)
     case K::MenuPanel: {
         auto* p = new TZEQRPanelClickBm(Parent);
         p->SetRBorderStyle(r3Dr);
-        p->SetColor(MainPanelColor);
+        p->SetColor(TouchButtonColor);
         p->setGeometry(Row.Geometry);
         // A panel whose items are all disabled holds the focus itself, so that
         // the housekeeping timer leaves it open while it is looked at.
@@ -414,7 +414,7 @@ QObject* TFormMain::MakeControl(const TControlSpec& Row, QWidget* Parent)
     case K::CentredPanel: {
         auto* p = new TZEQRPanel(Parent);
         p->SetRBorderStyle(r3Dr);
-        p->SetColor(MainPanelColor);
+        p->SetColor(TouchButtonColor);
         p->resize(Row.Geometry.size());
         p->hide();
         return p;
@@ -439,7 +439,7 @@ QObject* TFormMain::MakeControl(const TControlSpec& Row, QWidget* Parent)
         list->setGeometry(Row.Geometry);
         list->setWidgetResizable(true);
         auto* inner = new QWidget;
-        FillBackground(inner, MainColor);
+        FillBackground(inner, TouchFocusColor);
         list->setWidget(inner);
         return list;
     }

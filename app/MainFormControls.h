@@ -30,9 +30,6 @@ class TZEQRPanelClickBm;
 // The menu bar's height and the height of one drop-down item.
 constexpr int MainBarHeight = 41;
 constexpr int MainItemHeight = 41;
-// The client area and its centred panels; the drop-down panels.
-constexpr TColor MainColor = 14139050;
-constexpr TColor MainPanelColor = 11764830;
 
 // A caption's section and key in the language file.
 struct TTextKey {

@@ -43,7 +43,7 @@ void TFormMain::SprachClick()
         b->setGeometry(0, index * 25, inner->width(), 25);
         b->setFocusPolicy(Qt::StrongFocus);
         b->setAutoFillBackground(true);
-        FillBackground(b, MainColor);
+        FillBackground(b, TouchFocusColor);
         b->installEventFilter(this);
         if (SameTextTrim(s.Name, current)) {
             b->setChecked(true);
@@ -105,7 +105,7 @@ std::optional<bool> TFormMain::LanguageButtonEvent(QObject* o, QEvent* e)
     if (e->type() == QEvent::FocusIn)
         FillBackground(radio, RadioFocusColor);
     else if (e->type() == QEvent::FocusOut)
-        FillBackground(radio, MainColor);
+        FillBackground(radio, TouchFocusColor);
     else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -73,7 +73,7 @@ void TFormMain::UpdateBackground()
     if (size.isEmpty())
         return;
     QPixmap back(size);
-    back.fill(ToQColor(MainColor));
+    back.fill(ToQColor(TouchFocusColor));
     QPainter p(&back);
     const QImage picture = BannerPicture(464, 215);
     p.setOpacity(0.6);
