@@ -30,7 +30,6 @@ namespace {
 const char* const SaveSAMORDTitle = "Sammelauftrag speichern";
 const char* const SaveSAMORDFilter = "Sammelauftragsdateien (*.S00)|*.S00|Alle Dateien (*.*)|*.*";
 const char* const OpenSORDFilter = "Sammelauftragsdatei (*.S00)|*.S00|Alle Dateien (*.*)|*.*";
-constexpr TColor SammelPanelColor = 12754302;
 
 // The path with its extension (if any) replaced by Ext.
 std::string WithExtension(const std::string& Path, const std::string& Ext)
@@ -77,7 +76,7 @@ void TFormMain::BuildSammelPanel()
     ui_.pnlSammelOrder = new TZEQRPanel(ui_.Client);
     ui_.pnlSammelOrder->setObjectName(QStringLiteral("pnlSammelOrder"));
     ui_.pnlSammelOrder->SetRBorderStyle(r3Dr);
-    ui_.pnlSammelOrder->SetColor(SammelPanelColor);
+    ui_.pnlSammelOrder->SetColor(TouchPanelColor);
     ui_.pnlSammelOrder->resize(657, 309);
 
     ui_.Label1 = new QLabel(ui_.pnlSammelOrder);

@@ -40,6 +40,9 @@ constexpr TColor clGrayText = 0x808080;
 // background).
 constexpr TColor TouchButtonColor = 11764830;
 constexpr TColor TouchFocusColor = 14139050;
+// The colour of the panels laid over a window (collective order, print
+// selection).
+constexpr TColor TouchPanelColor = 12754302;
 
 // The colours of a touch button without and with the focus; every window's
 // focus handlers apply them.

@@ -100,7 +100,7 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(12754302));
+    pal.setColor(QPalette::Window, ToQColor(TouchPanelColor));
     setPalette(pal);
     resize(488, 238);
     Label22 = new QLabel(this);
