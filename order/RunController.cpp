@@ -352,12 +352,8 @@ void TRunController::RunNextMaterial()
 
         // A job beyond what the kernel plans in bounded memory would only be
         // refused by it as an internal error: say what is wrong instead.
-        if (OptiJob.Teile.size() + OptiJob.Fullteile.size() > static_cast<std::size_t>(KalviGrossteEintraege)) {
-            SetMessage("ERROR", "OptiZuGross", true);
-            FreeRunData();
-            EndOptiRun(false);
-            return;
-        }
+        if (OptiJob.Teile.size() + OptiJob.Fullteile.size() > static_cast<std::size_t>(KalviGrossteEintraege))
+            return Fail("OptiZuGross");
 
         const NcContext ctx = MakeContext();
         const std::string orderFile = MaterialOrderFileName();
