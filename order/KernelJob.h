@@ -38,9 +38,8 @@ public:
 // as composite entries. Mat is the material
 // as the parts-list test read it from its file. Aussenlange and STDSlinks are
 // the values of the settings page's edits "aussenlange" and "STDSlinks" in
-// the unit shown (millimetres or inches); they are taken to millimetres
-// before the job is built. Lengths go to the job in tenths of a millimetre,
-// truncated toward zero.
+// millimetres, whatever unit they show. Lengths go to the job in tenths of a
+// millimetre, truncated toward zero.
 void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& MaterialName, Currency Aussenlange,
                   Currency STDSlinks, TOptiJob& Job);
 
