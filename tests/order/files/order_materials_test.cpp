@@ -62,6 +62,21 @@ std::unique_ptr<TMOrd> bookingRecord()
     return m;
 }
 
+// Eiche.vmf with BookingFile's lines, and an order with an open booking of
+// Eiche and the record it books.
+struct BookingFolder : MaterialFolder {
+    TOrdDat ord;
+    BookingFolder()
+    {
+        writeBytes(t.file("Eiche.vmf"), BookingFile);
+        ord.Param.aussenlange = mm(1000);
+        ord.Materialien.push_back(bookingRecord());
+        TBuchung b;
+        b.Material = "Eiche";
+        ord.Buchungen.push_back(b);
+    }
+};
+
 } // namespace
 
 TEST(OrderMaterials, NewMaterialFileFromDefaults)
@@ -138,14 +153,8 @@ TEST(OrderMaterials, NoPointsTheMaterialAtAnotherFile)
 
 TEST(OrderMaterials, BookingUsedBoardsAndFillerParts)
 {
-    MaterialFolder f;
-    writeBytes(f.t.file("Eiche.vmf"), BookingFile);
-    TOrdDat ord;
-    ord.Param.aussenlange = mm(1000);
-    ord.Materialien.push_back(bookingRecord());
-    TBuchung b;
-    b.Material = "Eiche";
-    ord.Buchungen.push_back(b);
+    BookingFolder f;
+    TOrdDat& ord = f.ord;
     EXPECT_EQ(FillBookingList(ord), std::vector<std::string>{"Eiche"});
 
     RecordingUi ui;
@@ -171,14 +180,8 @@ TEST(OrderMaterials, BookingUsedBoardsAndFillerParts)
 
 TEST(OrderMaterials, BookingLeavesFilesHeldElsewhereUnchanged)
 {
-    MaterialFolder f;
-    writeBytes(f.t.file("Eiche.vmf"), BookingFile);
-    TOrdDat ord;
-    ord.Param.aussenlange = mm(1000);
-    ord.Materialien.push_back(bookingRecord());
-    TBuchung b;
-    b.Material = "Eiche";
-    ord.Buchungen.push_back(b);
+    BookingFolder f;
+    TOrdDat& ord = f.ord;
     RecordingUi ui;
 
     // A material window holds the file.
