@@ -10,10 +10,9 @@
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"
 #include "tests/print/PrintFixture.h"
+#include "tests/support/FileBytes.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace velto::testing {
 
@@ -34,25 +33,19 @@ protected:
         ActivePreview = &preview_;
         order_.Name = "Auftrag7";
     }
-    // Adds lines to a section of PrintDef.txt (appended as a new section).
     // Puts a section of the test's own into PrintDef.txt, in place of the
     // shipped section of that name (the first section of a name wins).
     void AppendPrintDef(const std::string& text)
     {
         const std::string path = folder_ + "Daten/PrintDef.txt";
-        std::string bytes;
-        {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        std::string bytes = test::readBytes(path);
         const std::string head = text.substr(0, text.find("\r\n"));
         const std::size_t at = bytes.find(head + "\r\n");
         if (at != std::string::npos) {
             const std::size_t next = bytes.find("\r\n[", at + head.size());
             bytes.erase(at, next == std::string::npos ? std::string::npos : next + 2 - at);
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes << "\r\n" << text;
+        test::writeBytes(path, bytes + "\r\n" + text);
     }
     TMOrd& AddMaterial(const std::string& name)
     {

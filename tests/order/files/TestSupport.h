@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
