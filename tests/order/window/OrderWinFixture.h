@@ -22,10 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,13 +78,13 @@ protected:
         TZEQBox::SetResponder(nullptr);
     }
 
-    // A window as the main window makes it.
     void DeleteWindow(TFormAuftr* w)
     {
         windows_.erase(std::find(windows_.begin(), windows_.end(), w));
         delete w;
     }
 
+    // A window as the main window makes it.
     TFormAuftr* NewWindow()
     {
         auto* w = new TFormAuftr(nullptr);
