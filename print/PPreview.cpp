@@ -209,7 +209,8 @@ TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
         r->setObjectName(QString::fromLatin1(name));
         r->SetCaption(caption);
         r->SetCaptionLeft(32);
-        r->setFixedSize(caption[0] ? 90 : 76, 50);
+        // Narrow enough that the whole bar fits an 800 pixel wide screen.
+        r->setFixedSize(caption[0] ? 78 : 70, 50);
         zoomLayout->addWidget(r);
     };
     radio(pro25, "pro25", "25%");
@@ -224,7 +225,7 @@ TPPForm::TPPForm(QWidget* Owner) : QWidget(Owner, Qt::Window)
     ZEQRPanelBm4 = MakePictureButton(proheigth, "ZEQRPanelBm4", 3, 36, 36);
     ZEQRPanelBm5 = MakePictureButton(prowholepage, "ZEQRPanelBm5", 4, 36, 36);
     for (TZEQRPanelClickBm* b : {ZEQRPanelBm3, ZEQRPanelBm4, ZEQRPanelBm5})
-        b->move(34, 7);
+        b->move(32, 7);
     bottom->addWidget(GroupBox1);
     bottom->addStretch(1);
     outer->addLayout(bottom);

@@ -299,3 +299,17 @@ TEST_F(PreviewWindow, OpensWholeOnTheScreenOfItsOwner)
     EXPECT_GE(w->geometry().left(), free.left());
     delete w;
 }
+
+TEST_F(PreviewWindow, EveryZoomChoiceFitsAnEightHundredPixelWindow)
+{
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    w->resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->minimumSizeHint().width(), 800);
+    for (QWidget* r : {static_cast<QWidget*>(w->pro25), static_cast<QWidget*>(w->prowholepage),
+                       static_cast<QWidget*>(w->ZEQRPanelBm5)}) {
+        const QRect placed(r->mapTo(w, QPoint(0, 0)), r->size());
+        EXPECT_LE(placed.right(), w->width()) << r->objectName().toStdString();
+    }
+    delete w;
+}
