@@ -180,18 +180,16 @@ void OrderRun(std::vector<int32_t>& folge, int32_t s, int32_t e, Poll poll, TTie
     }
 }
 
-// TieOrder leaves alone runs in which fewer than two entries Matter (their
-// order is not looked at).
-template <typename Same, typename Matters, typename Poll>
-void TieOrder(std::vector<int32_t>& folge, Same same, Matters matters, Poll poll, TTieScratch& x)
+template <typename Same, typename Poll>
+void TieOrder(std::vector<int32_t>& folge, Same same, Poll poll, TTieScratch& x)
 {
     const int32_t n = static_cast<int32_t>(folge.size());
     x.Runs.clear();
     for (int32_t s = 0; s < n;) {
-        int32_t e = s + 1, count = matters(folge[s]) ? 1 : 0;
+        int32_t e = s + 1;
         while (e < n && same(folge[s], folge[e]))
-            count += matters(folge[e++]) ? 1 : 0;
-        if (count > 1)
+            ++e;
+        if (e - s > 1)
             x.Runs.push_back({s, e});
         s = e;
     }
@@ -206,12 +204,6 @@ void TieOrder(std::vector<int32_t>& folge, Same same, Matters matters, Poll poll
         x.SeenBeyond(*std::min_element(folge.begin() + s, folge.begin() + e));
         OrderRun(folge, s, e, poll, x, steps);
     }
-}
-
-template <typename Same, typename Poll>
-void TieOrder(std::vector<int32_t>& folge, Same same, Poll poll, TTieScratch& x)
-{
-    TieOrder(folge, same, [](int32_t) { return true; }, poll, x);
 }
 
 // The exchange sort's result in O(n log n) plus the moves of equal entries.
