@@ -561,11 +561,10 @@ void PrepareCandidateLists(TOptiThread& T, int32_t Lange, int32_t Breite, const 
                           &T.KandD1S, &T.Kand2S, &T.KandD2S, &T.KandM, &T.KandDM, &T.KandU, &T.KandUD};
 
     // Weights belong to the part and the rectangle, not to the orientation:
-    // each part of the lists is weighed once for all its entries.
+    // each part of the lists is weighed once for all its entries (as the
+    // sources are gone over below).
     const size_t parts = teile.size();
     TWaage waage(T, Q, Lange, Breite);
-    for (const TArbEintrag& e : *quelle[0])
-        waage.Weigh(e);
     // An entry of a source weighed for the rectangle, upright or turned.
     auto entryIn = [&waage](const TArbListe& l) {
         return [&waage, src = l.data()](int32_t p, bool turned, TArbEintrag& e) { waage.Entry(src[p], turned, e); };
@@ -596,7 +595,7 @@ void PrepareCandidateLists(TOptiThread& T, int32_t Lange, int32_t Breite, const 
             offen += open;
             gedreht += turned;
             lage[p] = static_cast<uint8_t>((open ? 1 : 0) | (turned ? 2 : 0));
-            waage.Weigh(e);   // a part the first source does not hold
+            waage.Weigh(e);
         }
         q.Offen = offen;
         q.Gedreht = gedreht;
