@@ -152,7 +152,7 @@ struct TPatternWork {
     TGrafikListe Block;               // builder 3: the columns of the block
     std::vector<int32_t> SpalteStart;
     TGrafikListe Frei;                // the free rectangle handed to the fillers
-    TGrafikListe Recut, Recut2;       // RecutStrips
+    TGrafikListe Recut;               // RecutStrips
     std::vector<int32_t> Schnitte;
     std::vector<int32_t> Startzahl;   // builder 1: open counts of KandU at the start
 
