@@ -314,7 +314,7 @@ void KindsScaling(const std::string& lib, const std::vector<int>& kinds, int str
         }
         std::printf("%-8d %8lld %8zu %6d %5d %6d %9.3f %9.3f %8.1f %9.2f%s\n", n, b.pieces, b.job.Teile.size(),
                     o.status, o.code, o.plans, o.wallMs / 1000.0, o.cpuS, o.peakMb, o.peakMb * 1024.0 / n,
-                    o.code == -4 ? "  (stopped at the time limit)" : "");
+                    o.code == KALVI_STOPPED ? "  (stopped at the time limit)" : "");
         std::fflush(stdout);
     }
 }
