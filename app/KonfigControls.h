@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/KonfigSettings.h"
+#include "app/TextKey.h"
 
 #include <QRect>
 
@@ -68,12 +69,6 @@ struct TInfoText {
 using TKonfigSetting = std::variant<std::monostate, std::string TKonfigSettings::*, bool TKonfigSettings::*,
                                     double TKonfigSettings::*, int TKonfigSettings::*, TInfoText>;
 
-// The language text a control shows: section and key; none without a key.
-struct TKonfigCaption {
-    const char* Section = nullptr;
-    const char* Key = nullptr;
-};
-
 // Number fields: smallest and largest value, decimals. Text fields: Max is
 // the longest text (0: no limit).
 struct TKonfigLimits {
@@ -88,7 +83,7 @@ struct TKonfigControl {
     const char* Name;
     const char* Parent; // the name of the control it sits on; "" the dialog
     QRect Geometry;     // empty: its parent places it
-    TKonfigCaption Caption = {};
+    TTextKey Caption = {}; // the language text it shows; none without a key
     TKonfigSetting Setting = {};
     TKonfigLimits Limits = {};
 };

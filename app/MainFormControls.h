@@ -5,6 +5,7 @@
 // (and its tests, through a friend accessor) reaches them.
 #pragma once
 
+#include "app/TextKey.h"
 #include "controls/TouchStyle.h"
 
 #include <vector>
@@ -30,19 +31,6 @@ class TZEQRPanelClickBm;
 // The menu bar's height and the height of one drop-down item.
 constexpr int MainBarHeight = 41;
 constexpr int MainItemHeight = 41;
-
-// A caption's section and key in the language file.
-struct TTextKey {
-    const char* Section = nullptr;
-    const char* Key = nullptr;
-};
-
-// Written as a call, so that the check of the shipped language files finds
-// the key as it finds LangText's.
-constexpr TTextKey TextKey(const char* Section, const char* Key)
-{
-    return {Section, Key};
-}
 
 // Fills a widget's background with a colour.
 void FillBackground(QWidget* W, TColor Color);
