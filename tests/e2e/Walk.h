@@ -107,6 +107,14 @@ protected:
     // A touch button clicked.
     static void Click(TZEQRPanelClickBm* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); }
 
+    // Text typed key by key into whatever has the focus (a grid's first key
+    // opens its cell editor, which takes the rest).
+    static void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    }
+
     // Saves the active order through the menu and the touch file dialog.
     void SaveOrderAs(const std::string& name)
     {

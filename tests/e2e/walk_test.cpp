@@ -75,8 +75,7 @@ protected:
         TMatGrid* g = m->TabSheet1->STDGrid;
         g->setFocus();
         g->setCurrentCell(0, g->Model()->ColumnOf(BoardStuck));
-        for (const char* c = boards; *c; ++c)
-            QTest::keyClick(QApplication::focusWidget(), *c);
+        Type(boards);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         typed_ = name;
         Menu(ui().MMMat, ui().MMMatSaveAs);
@@ -290,10 +289,6 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         delete main_;
         main_ = nullptr;
         Open();
-        auto keys = [](const char* text) {
-            for (const char* c = text; *c; ++c)
-                QTest::keyClick(QApplication::focusWidget(), *c);
-        };
         auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
         Menu(ui().MMMat, ui().MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
@@ -301,16 +296,16 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         TMatGrid* g = m->TabSheet1->STDGrid;
         g->setFocus();
         g->setCurrentCell(0, g->Model()->ColumnOf(BoardLange));
-        keys("100");
+        Type("100");
         tab();
-        keys("50");
+        Type("50");
         tab();
-        keys("4");
+        Type("4");
         tab();
         QTest::mouseClick(m->TabSheet1->Matstarke, Qt::LeftButton);
-        keys("2");
+        Type("2");
         QTest::mouseClick(m->TabSheet1->Plattenpreism, Qt::LeftButton);
-        keys("15.75");
+        Type("15.75");
         tab();
 
         // The filler page through its tab; a part typed into the empty row.
@@ -319,11 +314,11 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         TMatGrid* f = m->TabSheet3->FGrid;
         f->setFocus();
         f->setCurrentCell(0, f->Model()->ColumnOf(FillerBezeichnung));
-        keys("Sockel");
+        Type("Sockel");
         tab();
-        keys("40");
+        Type("40");
         tab();
-        keys("8");
+        Type("8");
         tab();
 
         const std::string name = inch ? "Walk inch" : "Walk mm";
