@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -109,6 +110,28 @@ int countOf(const std::string& Text, const TImpDat& Def)
     const Currency v = TextToCurr(Text);
     const int64_t n = Def.Factor.raw == 0 ? v.toInt() : v.raw / Def.Factor.raw;
     return static_cast<int>(std::clamp<int64_t>(n, 0, MaxStructuredCount));
+}
+
+// Empty (the row leaves the field out) or a number TextToCurr takes.
+bool emptyOrNumber(const std::string& Text)
+{
+    Currency parsed;
+    return Text.empty() || TryTextToCurr(Text, parsed);
+}
+
+// Value times Factor, held at the largest whole values: a product beyond
+// the value range would wrap round to some plausible size and be imported
+// as that; held there, the row is listed as out of range.
+Currency scaledByFactor(Currency Value, Currency Factor)
+{
+    const Currency largest = Currency::fromInt(std::numeric_limits<int64_t>::max() / Currency::Scale);
+    const __int128 product = static_cast<__int128>(Value.raw) * Factor.raw;
+    const __int128 limit = static_cast<__int128>(largest.raw) * Currency::Scale;
+    if (product > limit)
+        return largest;
+    if (product < -limit)
+        return -largest;
+    return Value * Factor;
 }
 
 int64_t intPartOf(const std::string& Text, const TImpDat& Def)
@@ -324,7 +347,7 @@ std::string TImportRun::finish(std::string Bytes, const TImpDat& Def) const
 {
     std::string text = decode(Bytes);
     if (Def.Factor != Currency::fromInt(1))
-        text = CurrToStr(TextToCurr(text) * Def.Factor);
+        text = CurrToStr(scaledByFactor(TextToCurr(text), Def.Factor));
     return TrimText(text);
 }
 
@@ -594,16 +617,21 @@ void TImportRun::readElementLine()
     elementRows_.push_back(row_);
 }
 
+// The field's text as the row gives it, before the definition's factor.
+std::string TImportRun::unscaledValue(const TImpDat& Def) const
+{
+    TImpDat unscaled = Def;
+    unscaled.Factor = Currency::fromInt(1);
+    return GetFieldValue(unscaled);
+}
+
 // Why a size the row gives cannot be planned; empty when it can. The
 // kernel takes sizes of at least a tenth of a millimetre up to its limit.
 std::string TImportRun::lengthProblem(int Field, Currency Value) const
 {
     const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
-    TImpDat unscaled = d;
-    unscaled.Factor = Currency::fromInt(1);
-    const std::string text = GetFieldValue(unscaled);
-    Currency parsed;
-    if (!text.empty() && !TryTextToCurr(text, parsed))
+    const std::string text = unscaledValue(d);
+    if (!emptyOrNumber(text))
         return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineZahl");
     if (Value.raw == 0)
         return d.Name + " " + LangText("FORMMAIN", text.empty() ? "ImpFehlt" : "ImpIstNull");
@@ -621,6 +649,12 @@ std::string TImportRun::lengthProblem(int Field, Currency Value) const
 std::string TImportRun::countProblem(int Field) const
 {
     const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
+    // A factor makes 0 of text that is no number at all: the text as read
+    // says whether the row gives a count.
+    if (d.Factor != Currency::fromInt(1)) {
+        if (const std::string read = unscaledValue(d); !emptyOrNumber(read))
+            return d.Name + " \"" + read + "\" " + LangText("FORMMAIN", "ImpKeineGanzeZahl");
+    }
     const std::string text = GetFieldValue(d);
     int value = 0;
     if (text.empty() || TryStrToIntStrict(text, value)) {

@@ -127,6 +127,7 @@ private:
 
     enum class TInputText { Read, Unreadable, NotText };
     TInputText readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const;
+    std::string unscaledValue(const TImpDat& Def) const;
     std::string lengthProblem(int Field, Currency Value) const;
     std::string countProblem(int Field) const;
     void listElementsWithoutMaterial();

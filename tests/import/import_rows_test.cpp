@@ -70,7 +70,8 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
          Head + row + "ok\r\nK1;Eiche;0;300;1;zero\r\nK1;Eiche;abc;300;1;abc\r\nK1;Eiche;500;nan;1;nan\r\n"
              "K1;Eiche;2000000;300;1;2km\r\nK1;Eiche;500;300;-5;minus\r\nK1;Eiche;500;300;x;x\r\n"
              "K1;Eiche;;300;1;empty\r\nK1;Eiche;0.04;300;1;tiny\r\nK1;Eiche;500;300;99999999999;huge\r\n"
-             "K1;Eiche;1000000;0.1;1000000000;limits\r\nK1;Eiche;0;0;x;all\r\n",
+             "K1;Eiche;1000000;0.1;1000000000;limits\r\nK1;Eiche;0;0;x;all\r\n"
+             "K1;Eiche;500;300;-2147483649;below\r\n",
          {"ok", "limits"},
          {{3, "Zuslange ist 0"},
           {4, "Zuslange \"abc\" ist keine Zahl"},
@@ -81,7 +82,8 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
           {9, "Zuslange fehlt"},
           {10, "Zuslange 0.04 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
           {11, "Stuck 99999999999 (erlaubt: 0 \u2026 1000000000)"},
-          {13, "Zuslange ist 0; Zusbreite ist 0; Stuck \"x\" ist keine ganze Zahl"}},
+          {13, "Zuslange ist 0; Zusbreite ist 0; Stuck \"x\" ist keine ganze Zahl"},
+          {14, "Stuck -2147483649 (erlaubt: 0 \u2026 1000000000)"}},
          "",
          ""},
         {"material outside the material list", Head + row + "a\r\nK1;Nussbaum;500;300;1;b\r\n", {"a"},
@@ -120,6 +122,49 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
             EXPECT_EQ(ui.texts[0].rfind(c.said, 0), 0u) << ui.texts[0];
         }
     }
+}
+
+// A driver's factor scales sizes and counts: a product beyond the value
+// range is listed, never wrapped round to a plausible size, and text that
+// is no number is listed as read, not scaled to 0.
+TEST(ImportRows, FactorsNeitherWrapNorHideText)
+{
+    ProgramFolder pf;
+    SetDecimalSeparator(".");
+    writeBytes(pf.driver("t.ueb"), "[Daten]\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\n"
+                                   "Zuslange=3:*1000\r\nZusbreite=4\r\nStuck=5:*1000\r\nTeilbez=6\r\n");
+    // 1844674407371 * 1000 mm wraps round to 44.8384 mm in 64 bits.
+    writeBytes(pf.file("in.csv"), "K1;Eiche;0.5;300;0.002;ok\r\n"
+                                  "K1;Eiche;1844674407371;300;1;wrap\r\n"
+                                  "K1;Eiche;-922337203685477;300;1;below\r\n"
+                                  "K1;Eiche;0.5;300;18446744073709;count\r\n"
+                                  "K1;Eiche;0.5;300;x;letters\r\n"
+                                  "K1;Eiche;0.5;300;1e20;exponent\r\n"
+                                  "K1;Eiche;1e20;300;1;length\r\n");
+    RecordingUi ui;
+    ui.answers = {IdYes};
+    ui.orders = {pf.order("K1")};
+    std::vector<std::string> files{pf.file("in.csv")};
+    TImportRun run;
+    run.ImportFiles("t.ueb", files, &ui);
+
+    const std::vector<std::pair<int, std::string>> expected{
+        {2, "Zuslange 922337203685477 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
+        {3, "Zuslange -922337203685477 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
+        {4, "Stuck 922337203685477 (erlaubt: 0 \u2026 1000000000)"},
+        {5, "Stuck \"x\" ist keine ganze Zahl"},
+        {6, "Stuck \"1e20\" ist keine ganze Zahl"},
+        {7, "Zuslange \"1e20\" ist keine Zahl"}};
+    std::vector<std::pair<int, std::string>> skipped;
+    for (const TSkippedRow& r : run.SkippedRows())
+        skipped.emplace_back(r.Line, r.Reason);
+    EXPECT_EQ(skipped, expected);
+    EXPECT_EQ(orderRows(pf), std::vector<std::string>{"ok"});
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Zuslange, Currency::fromInt(500));
+    EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 2);
 }
 
 // The rows not taken are named before anything is written; "No" writes
