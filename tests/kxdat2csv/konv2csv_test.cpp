@@ -320,3 +320,46 @@ TEST(Konv2Csv, CsvPathReplacesTheLastExtension)
     for (const auto& [in, out] : cases)
         EXPECT_EQ(velto::CsvPathFor(in), out) << in;
 }
+
+TEST(Konv2Csv, AByteOrderMarkOrCrLfGiveTheSameRowsAndUtf16IsRefused)
+{
+    const std::string lines[] = {"HDR1,A,JOB7", "CTL1,M,M,N", "PRT1,2,0,600,1200", "PRT2,0,,EICHE,", "PRT1,1,0,10,20"};
+    auto joined = [&](const std::string& end) {
+        std::string s;
+        for (const std::string& l : lines)
+            s += l + end;
+        return s;
+    };
+    const Converted plain = convert(joined("\n"));
+    ASSERT_EQ(plain.result, KxdatResult::Converted);
+    ASSERT_NE(plain.csv.find("JOB7;EICHE"), std::string::npos);
+
+    struct Case { const char* name; std::string input; };
+    const Case same[] = {
+        {"CR LF", joined("\r\n")},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + joined("\r\n")},
+    };
+    for (const Case& c : same) {
+        SCOPED_TRACE(c.name);
+        const Converted r = convert(c.input);
+        EXPECT_EQ(r.result, KxdatResult::Converted);
+        EXPECT_EQ(r.csv, plain.csv);
+    }
+
+    // UTF-16, with or without its mark: refused with the read error rather
+    // than read as a file without parts.
+    auto utf16 = [](const std::string& s, bool mark) {
+        std::string out = mark ? std::string("\xFF\xFE") : std::string();
+        for (char ch : s) {
+            out.push_back(ch);
+            out.push_back('\0');
+        }
+        return out;
+    };
+    for (const bool mark : {true, false}) {
+        SCOPED_TRACE(mark ? "UTF-16 with mark" : "UTF-16 without mark");
+        const Converted r = convert(utf16(joined("\r\n"), mark));
+        EXPECT_EQ(r.result, KxdatResult::ReadFailed);
+        EXPECT_FALSE(r.written);
+    }
+}

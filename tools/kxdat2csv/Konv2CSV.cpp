@@ -240,8 +240,17 @@ KxdatResult ReadKxdatFile(const std::string& inputPath, std::vector<TCsvPart>& p
 
     KxdatResult result = KxdatResult::Converted;
     std::string line;
+    bool firstLine = true;
     try {
         while (ReadKxdatLine(f, line) > 0) {
+            // A text with NUL bytes is no KXDAT file of ours (UTF-16 among
+            // them): its records would be read as nothing without a word.
+            if (line.find('\0') != std::string::npos)
+                throw ReadError{};
+            // A UTF-8 byte-order mark would hide the first record's tag.
+            if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0)
+                line.erase(0, 3);
+            firstLine = false;
             std::size_t pos = 0;
             const std::string tag = upperAscii(NextField(pos, line));
             if (tag == "END")

@@ -55,7 +55,7 @@ enum class KxdatResult {
     Converted,      // CSV written
     NoParts,        // no PRT1 record: no CSV, nothing to report
     OpenFailed,     // input could not be opened ("Import error in")
-    ReadFailed,     // read error or malformed record ("Import error in")
+    ReadFailed,     // read error, malformed record or NUL bytes (UTF-16) ("Import error in")
     WriteFailed,    // CSV could not be created or written ("Not able to create")
 };
 
