@@ -724,37 +724,39 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     mat->Drehbarkeit = StrToIntStrict(matValue(IMMDrehbar)) == 1 ? 1 : 0;
 }
 
-TImportRun::TInputText TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const
+bool TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const
 {
     std::string bytes;
-    if (!readBytes(FileName, bytes))
-        return TInputText::Unreadable;
-    if (!toInputCodePage(bytes, inputCodePage()))
-        return TInputText::NotText;
+    if (!readBytes(FileName, bytes)) {
+        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
+        return false;
+    }
+    if (!toInputCodePage(bytes, inputCodePage())) {
+        ShowMessage(Ui, fileNamePart(FileName) + " " + LangText("FORMMAIN", "ImpKeinText"), ProgName,
+                    MbIconInformation);
+        return false;
+    }
     Lines = SplitLines(bytes);
-    return TInputText::Read;
+    return true;
 }
 
 bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui)
 {
     std::vector<std::string> lines;
-    switch (readInputLines(FileName, lines)) {
-    case TInputText::Read:
-        break;
-    case TInputText::Unreadable:
-        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
+    if (!readInputLines(FileName, lines, Ui))
         return false;
-    case TInputText::NotText:
-        ShowMessage(Ui, fileNamePart(FileName) + " " + LangText("FORMMAIN", "ImpKeinText"), ProgName,
-                    MbIconInformation);
-        return false;
-    }
+    readLines(FileName, lines, IsMaterialList);
+    return true;
+}
+
+void TImportRun::readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList)
+{
     const int start = std::max(driver_.Start, 0);
     const int header = std::max(driver_.Header, 0);
     int index = 0;
     row_.File = fileNamePart(FileName);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
+    for (std::size_t n = 0; n < Lines.size(); ++n) {
+        const std::string& line = Lines[n];
         // Empty lines are neither read nor counted.
         if (line.empty())
             continue;
@@ -769,21 +771,10 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
             readMaterialLine(!matListName_.empty());
     }
     currentLine_.clear();
-    return true;
 }
 
-bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
+void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
 {
-    std::vector<std::string> lines;
-    switch (readInputLines(FileName, lines)) {
-    case TInputText::Read:
-        break;
-    case TInputText::Unreadable:
-        ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
-        return false;
-    case TInputText::NotText:
-        return false; // said when the file is read
-    }
     // Every key once, so that a header of many captions costs one look-up
     // per caption.
     std::unordered_map<std::string, std::vector<TImpDat*>> keys;
@@ -798,7 +789,7 @@ bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
     int index = 0;
     // Only the header lines carry captions: a data value that happens to
     // equal a key must not move that key's column.
-    for (const std::string& line : lines) {
+    for (const std::string& line : Lines) {
         if (line.empty())
             continue;
         const int i = index++;
@@ -825,7 +816,6 @@ bool TImportRun::MapHeaderCaptions(const std::string& FileName, TImportUi* Ui)
             from = end + 1;
         }
     }
-    return true;
 }
 
 void TImportRun::SetCaptionColumn(const std::string& Caption, int Column)
@@ -896,9 +886,13 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
                         [&](const std::string& f) { return SameTextTrim(fileNamePart(f), matListName_); }))
         matListName_.clear();
     for (const std::string& f : Files) {
-        if (driver_.Header > 0)
-            MapHeaderCaptions(f, Ui);
-        ReadImportFile(f, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_), Ui);
+        // Read once for its captions and its rows.
+        std::vector<std::string> lines;
+        if (readInputLines(f, lines, Ui)) {
+            if (driver_.Header > 0)
+                mapHeaderCaptions(lines);
+            readLines(f, lines, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_));
+        }
         RemoveDuplicateMaterials();
         updateAuftrage();
     }

@@ -83,7 +83,6 @@ public:
     // asks whether the rest is imported. True to go on.
     bool ConfirmSkippedRows(TImportUi* Ui);
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
-    bool MapHeaderCaptions(const std::string& FileName, TImportUi* Ui);
     void SetCaptionColumn(const std::string& Caption, int Column);
     void RemoveDuplicateMaterials();
     // The material step (every material of the list) and the order step
@@ -125,8 +124,12 @@ public:
 private:
     friend struct TImportRunProbe;
 
-    enum class TInputText { Read, Unreadable, NotText };
-    TInputText readInputLines(const std::string& FileName, std::vector<std::string>& Lines) const;
+    // The lines of an input file; false, with a message, when it cannot be
+    // read or is no text.
+    bool readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const;
+    void readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList);
+    // Header lines: each caption that names a field sets that field's column.
+    void mapHeaderCaptions(const std::vector<std::string>& Lines);
     std::string unscaledValue(const TImpDat& Def) const;
     std::string lengthProblem(int Field, Currency Value) const;
     std::string countProblem(int Field) const;

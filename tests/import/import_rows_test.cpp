@@ -167,6 +167,25 @@ TEST(ImportRows, FactorsNeitherWrapNorHideText)
     EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 2);
 }
 
+// A file the import cannot use is said once, also where its header
+// captions are read before its rows.
+TEST(ImportRows, AnUnusableFileIsSaidOnce)
+{
+    ProgramFolder pf;
+    writeBytes(pf.file("utf16.csv"), utf16(Head + "\r\n", false).substr(2));
+    for (const char* header : {"0", "1"}) {
+        SCOPED_TRACE(header);
+        writeBytes(pf.driver("t.ueb"), std::string("[Daten]\r\nSeparator=;\r\nHeader=") + header + "\r\n");
+        TImportRun run;
+        ASSERT_TRUE(run.ReadDriver("t.ueb"));
+        run.LoadFieldDefinitions();
+        RecordingUi ui;
+        run.ReadFiles({pf.file("fehlt.csv"), pf.file("utf16.csv")}, &ui);
+        EXPECT_EQ(ui.texts, (std::vector<std::string>{"NOACCESS fehlt.csv",
+                                                      "utf16.csv " + LangText("FORMMAIN", "ImpKeinText")}));
+    }
+}
+
 // The rows not taken are named before anything is written; "No" writes
 // nothing at all.
 TEST(ImportRows, SkippedRowsAreConfirmedBeforeWriting)
