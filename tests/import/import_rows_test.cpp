@@ -141,8 +141,7 @@ TEST(ImportRows, FactorsNeitherWrapNorHideText)
                                   "K1;Eiche;0.5;300;x;letters\r\n"
                                   "K1;Eiche;0.5;300;1e20;exponent\r\n"
                                   "K1;Eiche;1e20;300;1;length\r\n");
-    RecordingUi ui;
-    ui.answers = {IdYes};
+    RecordingUi ui; // answers Yes: the rows listed are left out
     ui.orders = {pf.order("K1")};
     std::vector<std::string> files{pf.file("in.csv")};
     TImportRun run;
@@ -159,10 +158,10 @@ TEST(ImportRows, FactorsNeitherWrapNorHideText)
     for (const TSkippedRow& r : run.SkippedRows())
         skipped.emplace_back(r.Line, r.Reason);
     EXPECT_EQ(skipped, expected);
-    EXPECT_EQ(orderRows(pf), std::vector<std::string>{"ok"});
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
     ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Teilbez.str(), "ok");
     EXPECT_EQ(doc.Ord.Elemente[0]->Zuslange, Currency::fromInt(500));
     EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 2);
 }
