@@ -51,18 +51,7 @@ TTouchDlgForm::TTouchDlgForm(TZEQTouchDlg* Component, QWidget* OwnerWindow)
     tf.setPixelSize(15);
     tf.setBold(true);
     Titelleiste->setFont(tf);
-    Titelleiste->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-        if (b == Qt::LeftButton) {
-            dragging_ = true;
-            dragStart_ = QPoint(x, y);
-        }
-    };
-    Titelleiste->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int y) {
-        if (dragging_)
-            move(pos() + QPoint(x, y) - dragStart_);
-    };
-    Titelleiste->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { dragging_ = false; };
-    Titelleiste->OnMouseLeave = [this](QObject*) { dragging_ = false; };
+    MoveWindowByDragging(Titelleiste, this);
 
     QFont big("arial");
     big.setPixelSize(19);
@@ -146,7 +135,6 @@ TTouchDlgForm::TTouchDlgForm(TZEQTouchDlg* Component, QWidget* OwnerWindow)
     ShellTreeView1->setFont(dlg_->LargeFont ? large : small);
     ShellListView1->setFont(dlg_->LargeFont ? large : small);
     closeAllowed_ = true;
-    dragging_ = false;
 
     connect(ShellTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n, QTreeWidgetItem*) {
         if (n)

@@ -128,8 +128,6 @@ private:
     bool closeAllowed_ = true;
     int renameIndex_ = -1;
     std::string renameOldName_;
-    bool dragging_ = false;
-    QPoint dragStart_;
     bool fillingCombo_ = false;
     bool layoutWritten_ = false;
 };

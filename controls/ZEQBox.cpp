@@ -139,19 +139,7 @@ TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
         ImageList1->BitMaps.BitMapAdd(pic);
     }
 
-    // Dragging the title bar moves the box.
-    ZEQRPanel1->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-        if (b == Qt::LeftButton) {
-            dragging_ = true;
-            dragStart_ = QPoint(x, y);
-        }
-    };
-    ZEQRPanel1->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int y) {
-        if (dragging_)
-            move(pos() + QPoint(x, y) - dragStart_);
-    };
-    ZEQRPanel1->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { dragging_ = false; };
-    ZEQRPanel1->OnMouseLeave = [this](QObject*) { dragging_ = false; };
+    MoveWindowByDragging(ZEQRPanel1, this);
 }
 
 void TZEQMBox::SetupButton(TZEQRPanelClickBm* b, int result, const char* picture)

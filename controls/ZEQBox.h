@@ -104,8 +104,6 @@ private:
     int icon_ = -1;
     TColor color1_ = 0, color2_ = 0;
     QString fontName_;
-    bool dragging_ = false;
-    QPoint dragStart_;
 };
 
 } // namespace velto

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 namespace velto {
 
@@ -425,6 +427,22 @@ void ApplyTouchButtonConvention(TZEQRPanelBm* button, bool FocusOnPress)
 void ApplyTouchButtonConvention(TZEQRPanelBm* button, bool FocusOnPress, TColor normal, TColor focus)
 {
     Convention(button, FocusOnPress, [normal] { return normal; }, [focus] { return focus; });
+}
+
+void MoveWindowByDragging(TZEQRPanel* Bar, QWidget* Window)
+{
+    // Where the left button went down on the bar, while it is held there.
+    auto start = std::make_shared<std::optional<QPoint>>();
+    Bar->OnMouseDown = [start](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        if (b == Qt::LeftButton)
+            *start = QPoint(x, y);
+    };
+    Bar->OnMouseMove = [start, Window](QObject*, Qt::KeyboardModifiers, int x, int y) {
+        if (*start)
+            Window->move(Window->pos() + QPoint(x, y) - **start);
+    };
+    Bar->OnMouseUp = [start](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { start->reset(); };
+    Bar->OnMouseLeave = [start](QObject*) { start->reset(); };
 }
 
 } // namespace velto

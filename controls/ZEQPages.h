@@ -171,4 +171,8 @@ public:
 void ApplyTouchButtonConvention(TZEQRPanelBm* button, bool FocusOnPress = false);
 void ApplyTouchButtonConvention(TZEQRPanelBm* button, bool FocusOnPress, TColor normal, TColor focus);
 
+// The title bar of a frameless window: dragging Bar with the left button
+// moves Window by the pointer's way. Takes Bar's mouse handlers.
+void MoveWindowByDragging(TZEQRPanel* Bar, QWidget* Window);
+
 } // namespace velto
