@@ -149,6 +149,16 @@ bool findLineEnd(std::string_view Text, std::size_t From, bool AtEnd, std::size_
     return true;
 }
 
+// A UTF-8 byte-order mark that an editor put before the first line would
+// otherwise hide the first record's letter.
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+void dropByteOrderMark(std::string& FirstLine)
+{
+    if (std::string_view(FirstLine).starts_with(Utf8Mark))
+        FirstLine.erase(0, Utf8Mark.size());
+}
+
 } // namespace
 
 int ReadFileLine(int Handle, std::string& Line)
@@ -156,7 +166,8 @@ int ReadFileLine(int Handle, std::string& Line)
     Line.clear();
     std::string raw;
     std::string bytes;
-    if (::lseek(Handle, 0, SEEK_CUR) == static_cast<off_t>(-1)) {
+    const off_t start = ::lseek(Handle, 0, SEEK_CUR);
+    if (start == static_cast<off_t>(-1)) {
         // A file that cannot seek is read byte by byte, so that nothing past
         // the line feed is taken from it; its carriage returns are dropped.
         char c;
@@ -196,6 +207,8 @@ int ReadFileLine(int Handle, std::string& Line)
             ::lseek(Handle, -static_cast<off_t>(raw.size() - next), SEEK_CUR);
         raw.resize(next);
         bytes = raw.substr(0, end);
+        if (start == 0)
+            dropByteOrderMark(bytes);
     }
     Line = decodeCodePage(bytes, systemCodePage());
     return static_cast<int>(raw.size());
@@ -204,7 +217,8 @@ int ReadFileLine(int Handle, std::string& Line)
 std::vector<std::string> SplitLines(std::string_view Bytes)
 {
     std::vector<std::string> lines;
-    std::size_t from = 0, end = 0, next = 0;
+    std::size_t from = Bytes.starts_with(Utf8Mark) ? Utf8Mark.size() : 0;
+    std::size_t end = 0, next = 0;
     while (from < Bytes.size()) {
         if (!findLineEnd(Bytes, from, true, end, next))
             end = next = Bytes.size();

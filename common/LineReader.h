@@ -25,7 +25,8 @@ namespace velto {
 // Where a line ends: at a line feed together with any carriage returns
 // right before it (CR LF, also CR CR LF), or at a carriage return that no
 // line feed follows (files from systems that end lines with CR alone; a
-// lone CR inside a CR LF file ends its line as well).
+// lone CR inside a CR LF file ends its line as well). A UTF-8 byte-order
+// mark at the start of a file is not part of its first line.
 
 // Reads the open file (a file descriptor) up to and including the next line
 // end, drops the line end and decodes the line from the system code page.

@@ -160,6 +160,13 @@ TEST(MaterialFile, LfOnlyAndLimits)
     EXPECT_EQ(m.Param.Drehbarkeit, 1);
     EXPECT_EQ(m.Platten.size(), MaxMatPlatten);
 
+    // A file an editor saved with a UTF-8 byte-order mark keeps its O line.
+    writeBytes(path, "\xEF\xBB\xBF" + text);
+    TMatDat marked;
+    ASSERT_TRUE(ReadMaterialFile(path, marked));
+    EXPECT_EQ(marked.Param.Materialstarke, mm(0.5));
+    EXPECT_EQ(marked.Param.Preis, mm(12.5));
+
     TMatDat missing;
     int err = 0;
     EXPECT_FALSE(ReadMaterialFile(dir.path().toStdString() + "/none.vmf", missing, &err));

@@ -61,7 +61,8 @@ TEST(LineReader, ReadsLinesWithCrLfLfEmptyLinesAndNoFinalLineFeed)
 }
 
 // Line ends of files from other systems: CR alone ends a line as LF and
-// CR LF do, also inside a CR LF file; CR CR LF is one line end.
+// CR LF do, also inside a CR LF file; CR CR LF is one line end. A UTF-8
+// byte-order mark is not part of the first line.
 TEST(LineReader, CarriageReturnsAloneEndLines)
 {
     struct Case {
@@ -77,6 +78,7 @@ TEST(LineReader, CarriageReturnsAloneEndLines)
         {"CR at the end", "a\r", {"a"}},
         {"CR LF across a read", longLine + "\r\nb\r\n", {longLine, "b"}},
         {"CR alone across a read", longLine + "\rb", {longLine, "b"}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFO1000 5\r\nP1\r\n", {"O1000 5", "P1"}},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
