@@ -53,15 +53,15 @@ void TFormImp::FormCreate()
     Label1 = label("Label1", 8, 8, 200, LangText("FormMain", "choosedFiles"));
     Label2 = label("Label2", 224, 8, 200, LangText("FormMain", "auftrage"));
     Label3 = label("Label3", 440, 8, 200, LangText("FormMain", "Materialien"));
-    Label4 = label("Label4", 8, 340, 632, ImportTextSkippedRows());
+    Label4 = label("Label4", 8, 340, 632, ImportTextNotes());
     Importdateien = list("Importdateien", 8, 32, 200, 300);
     Auftrage = list("Auftrage", 224, 32, 200, 300);
     Materialien = list("Materialien", 440, 32, 200, 300);
-    NichtUebernommen = list("NichtUebernommen", 8, 364, 516, 180);
+    Hinweise = list("Hinweise", 8, 364, 516, 180);
     // A long list is read by scrolling, although the list takes no input.
-    NichtUebernommen->setEnabled(true);
-    NichtUebernommen->setFocusPolicy(Qt::NoFocus);
-    NichtUebernommen->setSelectionMode(QAbstractItemView::NoSelection);
+    Hinweise->setEnabled(true);
+    Hinweise->setFocusPolicy(Qt::NoFocus);
+    Hinweise->setSelectionMode(QAbstractItemView::NoSelection);
 
     ZeqaTast1 = new TZEQRPanelClickBm(this);
     ZeqaTast1->setObjectName(QStringLiteral("ZeqaTast1"));
@@ -122,14 +122,14 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
             FillOrderList();
             for (const auto& m : run_.Materialien())
                 Materialien->addItem(QString::fromStdString(m->Material.str()));
-            for (const TSkippedRow& r : run_.SkippedRows())
-                NichtUebernommen->addItem(QString::fromStdString(SkippedRowText(r)));
-            if (run_.ConfirmSkippedRows(this)) {
-                run_.WriteMaterials(this);
-                run_.WriteOrders(this);
-                // Renamed materials show their new names.
-                FillOrderList();
-            }
+            for (const TImportNote& n : run_.Notes())
+                Hinweise->addItem(QString::fromStdString(ImportNoteText(n)));
+            // The list is on screen while the message names what it holds.
+            run_.TellNotes(this);
+            run_.WriteMaterials(this);
+            run_.WriteOrders(this);
+            // Renamed materials show their new names.
+            FillOrderList();
         }
     }
 

@@ -1,8 +1,8 @@
 // The import window: reads parts lists through an import driver and writes
 // order and material files. An MDI child of the main window, placed at 0, 0
 // and not maximised. It shows the chosen files, the orders found, the
-// materials found and the rows not imported, and an OK button that closes
-// it once the run is over.
+// materials found and what is not imported as the files give it, and an OK
+// button that closes it once the run is over.
 // The run itself is TImportRun; the window answers its questions with its
 // message box and its two save dialogs.
 #pragma once
@@ -42,22 +42,6 @@ public:
     // maximised, and its frame takes the size from here.
     QSize sizeHint() const override;
 
-    // Controls, named as the window definition names them.
-    QLabel* Label1 = nullptr; // chosen files
-    QLabel* Label2 = nullptr; // orders
-    QLabel* Label3 = nullptr; // materials
-    QLabel* Label4 = nullptr; // rows not imported
-    QListWidget* Importdateien = nullptr;
-    QListWidget* Auftrage = nullptr;
-    QListWidget* Materialien = nullptr;
-    // Every row the run does not take, with its file, line and reason;
-    // filled before the run asks whether to import the rest.
-    QListWidget* NichtUebernommen = nullptr;
-    TZEQRPanelClickBm* ZeqaTast1 = nullptr;
-    TZEQBox* ZEQBox1 = nullptr;
-    TZEQTouchDlg* SaveOrdDialog = nullptr;
-    TZEQTouchDlg* SaveMatDialog = nullptr;
-
     void ZeqaTast1Click(QObject* Sender);
 
     // TImportUi
@@ -66,10 +50,29 @@ public:
     bool ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override;
 
 private:
+    friend struct TFormImpProbe;
+
     void FormCreate();
     void FillOrderList();
 
     TImportRun run_;
+
+    // Controls, named as the window definition names them.
+    QLabel* Label1 = nullptr; // chosen files
+    QLabel* Label2 = nullptr; // orders
+    QLabel* Label3 = nullptr; // materials
+    QLabel* Label4 = nullptr; // notes
+    QListWidget* Importdateien = nullptr;
+    QListWidget* Auftrage = nullptr;
+    QListWidget* Materialien = nullptr;
+    // What is not imported as the files give it (rows not taken, values
+    // read as 0, files without rows, captions in two columns); filled
+    // before the run names it in its message.
+    QListWidget* Hinweise = nullptr;
+    TZEQRPanelClickBm* ZeqaTast1 = nullptr;
+    TZEQBox* ZEQBox1 = nullptr;
+    TZEQTouchDlg* SaveOrdDialog = nullptr;
+    TZEQTouchDlg* SaveMatDialog = nullptr;
 };
 
 } // namespace velto

@@ -104,41 +104,84 @@ bool semicolonsOnly(const std::string& Line)
 }
 
 // The integer part of a value divided by the definition's factor (the counts
-// of the structured fields), on the exact scaled integers.
-int countOf(const std::string& Text, const TImpDat& Def)
+// and integers of the structured fields), on the exact scaled integers.
+int64_t intPartOf(Currency Value, const TImpDat& Def)
 {
-    const Currency v = TextToCurr(Text);
-    const int64_t n = Def.Factor.raw == 0 ? v.toInt() : v.raw / Def.Factor.raw;
-    return static_cast<int>(std::clamp<int64_t>(n, 0, MaxStructuredCount));
+    return Def.Factor.raw == 0 ? Value.toInt() : Value.raw / Def.Factor.raw;
 }
 
-// Empty (the row leaves the field out) or a number TextToCurr takes.
-bool emptyOrNumber(const std::string& Text)
+int countOf(Currency Value, const TImpDat& Def)
 {
-    Currency parsed;
-    return Text.empty() || TryTextToCurr(Text, parsed);
+    return static_cast<int>(std::clamp<int64_t>(intPartOf(Value, Def), 0, MaxStructuredCount));
 }
 
-// Value times Factor, held at the largest whole values: a product beyond
-// the value range would wrap round to some plausible size and be imported
-// as that; held there, the row is listed as out of range.
-Currency scaledByFactor(Currency Value, Currency Factor)
+// A number in the form TextToCurr reads (blanks aside: a minus first,
+// digits, at most one decimal point) whose value lies beyond what a
+// Currency holds: it reads as 0, as text that is no number does.
+bool beyondCurrency(const std::string& Text)
 {
-    const Currency largest = Currency::fromInt(std::numeric_limits<int64_t>::max() / Currency::Scale);
+    std::string t;
+    for (char c : Text)
+        if (c != ' ')
+            t.push_back(c);
+    const std::size_t first = !t.empty() && t[0] == '-' ? 1 : 0;
+    bool point = false, digit = false;
+    for (std::size_t i = first; i < t.size(); ++i) {
+        if (t[i] == ',' || t[i] == '.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (t[i] >= '0' && t[i] <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    Currency v;
+    return digit && !TryTextToCurr(Text, v);
+}
+
+// Whole digits with an optional minus that StrToIntStrict cannot hold in
+// 32 bits.
+bool beyondInt32(const std::string& Text)
+{
+    const std::string t = TrimText(Text);
+    const std::size_t first = !t.empty() && t[0] == '-' ? 1 : 0;
+    int v = 0;
+    return t.size() > first && t.find_first_not_of("0123456789", first) == std::string::npos
+        && !TryStrToIntStrict(t, v);
+}
+
+// Value times Factor to four decimals (halves to even), as text. A product
+// beyond what a Currency holds keeps its exact digits, so that reading it
+// gives 0 with a note instead of a wrapped, plausible size.
+std::string productText(Currency Value, Currency Factor)
+{
     const __int128 product = static_cast<__int128>(Value.raw) * Factor.raw;
-    const __int128 limit = static_cast<__int128>(largest.raw) * Currency::Scale;
-    if (product > limit)
-        return largest;
-    if (product < -limit)
-        return -largest;
-    return Value * Factor;
+    const __int128 limit = static_cast<__int128>(std::numeric_limits<int64_t>::max()) * Currency::Scale;
+    if (product >= -limit && product <= limit)
+        return CurrToStr(Value * Factor);
+    const __int128 magnitude = product < 0 ? -product : product;
+    __int128 q = magnitude / Currency::Scale;
+    const __int128 twice = magnitude % Currency::Scale * 2;
+    if (twice > Currency::Scale || (twice == Currency::Scale && q % 2 != 0))
+        ++q;
+    std::string frac;
+    for (int i = 0; i < 4; ++i, q /= 10)
+        frac.insert(frac.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
+    std::string whole;
+    for (; q > 0; q /= 10)
+        whole.insert(whole.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    return (product < 0 ? "-" : "") + whole + (frac.empty() ? "" : DecimalSeparator() + frac);
 }
 
-int64_t intPartOf(const std::string& Text, const TImpDat& Def)
+// An odd number of double quotes leaves a quoted field open (or closes one
+// that an earlier line opened): a line break inside quotes cut the line.
+bool togglesQuote(const std::string& Line)
 {
-    const Currency v = TextToCurr(Text);
-    const int64_t n = Def.Factor.raw == 0 ? v.toInt() : v.raw / Def.Factor.raw;
-    return std::clamp<int64_t>(n, INT32_MIN, INT32_MAX);
+    return std::count(Line.begin(), Line.end(), '"') % 2 != 0;
 }
 
 struct FileStamp {
@@ -218,13 +261,16 @@ std::string baseOf(const std::string& Path)
 
 std::string ImportTextNoConversion() { return LangText("FORMMAIN", "ImpKeineKonvertierung"); }
 std::string ImportTextNoMaterial() { return LangText("FORMMAIN", "ImpOhneMaterial"); }
-std::string ImportTextSkippedRows() { return LangText("FORMMAIN", "ImpNichtUebernommen"); }
+std::string ImportTextNotes() { return LangText("FORMMAIN", "ImpHinweise"); }
 std::string ImportTextOverfullMaterial() { return LangText("FORMMAIN", "ImpMatZuVieleZeilen"); }
 std::string ImportTextTooManyBoards() { return LangText("FORMMAIN", "ImpZuVieleFormate"); }
 
-std::string SkippedRowText(const TSkippedRow& Row)
+std::string ImportNoteText(const TImportNote& Note)
 {
-    return Row.File + ", " + LangText("FORMMAIN", "ImpZeile") + " " + std::to_string(Row.Line) + ": " + Row.Reason;
+    if (Note.Line == 0)
+        return Note.File + ": " + Note.Reason;
+    return Note.File + ", " + LangText("FORMMAIN", "ImpZeile") + " " + std::to_string(Note.Line)
+        + (Note.Dropped ? " " + LangText("FORMMAIN", "ImpZeileNicht") : std::string()) + ": " + Note.Reason;
 }
 
 // ---- Driver and converter ----
@@ -347,7 +393,7 @@ std::string TImportRun::finish(std::string Bytes, const TImpDat& Def) const
 {
     std::string text = decode(Bytes);
     if (Def.Factor != Currency::fromInt(1))
-        text = CurrToStr(scaledByFactor(TextToCurr(text), Def.Factor));
+        text = productText(TextToCurr(text), Def.Factor);
     return TrimText(text);
 }
 
@@ -432,7 +478,41 @@ std::string TImportRun::matValue(int Field) const
     return GetFieldValue(matDef_[static_cast<std::size_t>(Field)]);
 }
 
-void TImportRun::readElementLine()
+Currency TImportRun::currOf(const std::string& Text, const std::string& Name)
+{
+    if (beyondCurrency(Text))
+        valueNotes_.push_back(Name + " " + Text + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+    return TextToCurr(Text);
+}
+
+int TImportRun::intOf(const std::string& Text, const std::string& Name)
+{
+    if (beyondInt32(Text))
+        valueNotes_.push_back(Name + " " + TrimText(Text) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+    return StrToIntStrict(Text);
+}
+
+Currency TImportRun::curr(int Field)
+{
+    return currOf(value(Field), stklDef_[static_cast<std::size_t>(Field)].Name);
+}
+
+int TImportRun::integer(int Field)
+{
+    return intOf(value(Field), stklDef_[static_cast<std::size_t>(Field)].Name);
+}
+
+Currency TImportRun::matCurr(int Field)
+{
+    return currOf(matValue(Field), matDef_[static_cast<std::size_t>(Field)].Name);
+}
+
+int TImportRun::matInt(int Field)
+{
+    return intOf(matValue(Field), matDef_[static_cast<std::size_t>(Field)].Name);
+}
+
+bool TImportRun::readElementLine(std::string& Why)
 {
     auto elem = std::make_unique<TSTKL>();
     TSTKL& E = *elem;
@@ -442,12 +522,12 @@ void TImportRun::readElementLine()
     E.Aufkb = SafeFileName(value(IFAufkb));
     E.Plakb = SafeFileName(value(IFPlakb));
     E.Auftrag = value(IFAuftrag);
-    E.ElNr = StrToIntStrict(value(IFElnr));
-    E.stuck = StrToIntStrict(value(IFStuck));
-    E.Zuslange = TextToCurr(value(IFZuslange));
-    E.Zusbreite = TextToCurr(value(IFZusbreite));
-    E.Optlange = TextToCurr(value(IFOptlange));
-    E.Optbreite = TextToCurr(value(IFOptbreite));
+    E.ElNr = integer(IFElnr);
+    E.stuck = integer(IFStuck);
+    E.Zuslange = curr(IFZuslange);
+    E.Zusbreite = curr(IFZusbreite);
+    E.Optlange = curr(IFOptlange);
+    E.Optbreite = curr(IFOptbreite);
     E.drehbar = TextToBool(value(IFDrehbar));
     E.OptStatus = TextToBool(value(IFOptStatus));
     E.Teilbez = value(IFTeilbez);
@@ -464,39 +544,39 @@ void TImportRun::readElementLine()
         K.kb = value(base);
         K.info = value(base + 1);
         applyEdgeKind(K, value(base + 2), E.*(sides[s].ausbM));
-        K.dicke = TextToCurr(value(base + 3));
-        K.saum = TextToCurr(value(base + 4));
-        K.Ub = TextToCurr(value(base + 5));
+        K.dicke = curr(base + 3);
+        K.saum = curr(base + 4);
+        K.Ub = curr(base + 5);
     }
 
     E.Belagikb = value(IFBelagikb);
     E.Belagakb = value(IFBelagakb);
     E.AufPos = value(IFAufpos);
     E.Zusinfo = value(IFZusinfo);
-    E.KanteAusbVL = StrToIntStrict(value(IFKanteAusbVL));
-    E.KanteAusbVR = StrToIntStrict(value(IFKanteAusbVR));
-    E.KanteAusbHL = StrToIntStrict(value(IFKanteAusbHL));
-    E.KanteAusbHR = StrToIntStrict(value(IFKanteAusbHR));
-    E.Gehrung1L = TextToCurr(value(IFGehrung1L));
-    E.Gehrung1Q = TextToCurr(value(IFGehrung1Q));
-    E.Gehrung2L = TextToCurr(value(IFGehrung2L));
-    E.Gehrung2Q = TextToCurr(value(IFGehrung2Q));
-    E.Gehrung3L = TextToCurr(value(IFGehrung3L));
-    E.Gehrung3Q = TextToCurr(value(IFGehrung3Q));
-    E.Gehrung4L = TextToCurr(value(IFGehrung4L));
-    E.Gehrung4Q = TextToCurr(value(IFGehrung4Q));
-    E.GWlinks = TextToCurr(value(IFGWlinks));
-    E.GWrechts = TextToCurr(value(IFGWrechts));
-    E.GWvorne = TextToCurr(value(IFGWvorne));
-    E.GWhinten = TextToCurr(value(IFGWhinten));
+    E.KanteAusbVL = integer(IFKanteAusbVL);
+    E.KanteAusbVR = integer(IFKanteAusbVR);
+    E.KanteAusbHL = integer(IFKanteAusbHL);
+    E.KanteAusbHR = integer(IFKanteAusbHR);
+    E.Gehrung1L = curr(IFGehrung1L);
+    E.Gehrung1Q = curr(IFGehrung1Q);
+    E.Gehrung2L = curr(IFGehrung2L);
+    E.Gehrung2Q = curr(IFGehrung2Q);
+    E.Gehrung3L = curr(IFGehrung3L);
+    E.Gehrung3Q = curr(IFGehrung3Q);
+    E.Gehrung4L = curr(IFGehrung4L);
+    E.Gehrung4Q = curr(IFGehrung4Q);
+    E.GWlinks = curr(IFGWlinks);
+    E.GWrechts = curr(IFGWrechts);
+    E.GWvorne = curr(IFGWvorne);
+    E.GWhinten = curr(IFGWhinten);
     // Corner angles: back-left, back-right, front-right, front-left.
-    E.GWEcke2 = TextToCurr(value(IFGWhili));
-    E.GWEcke3 = TextToCurr(value(IFGWhire));
-    E.GWEcke4 = TextToCurr(value(IFGWvore));
-    E.GWEcke1 = TextToCurr(value(IFGWvoli));
+    E.GWEcke2 = curr(IFGWhili);
+    E.GWEcke3 = curr(IFGWhire);
+    E.GWEcke4 = curr(IFGWvore);
+    E.GWEcke1 = curr(IFGWvoli);
     E.TInfo1 = value(IFTInfo1);
     E.TInfo2 = value(IFTInfo2);
-    E.EtikTyp = StrToIntStrict(value(IFEtikTyp));
+    E.EtikTyp = integer(IFEtikTyp);
     E.FSWZ = DefSTKL.FSWZ;
 
     const bool separated = !inputSeparator().empty();
@@ -505,23 +585,33 @@ void TImportRun::readElementLine()
     const TImpDat& nd = stklDef_[IFNutDaten];
     E.Nuten.clear();
     if (nd.Column > 0) {
-        const int n = countOf(GetSubFieldValue(nd, 0, 2), nd);
+        const int n = countOf(currOf(GetSubFieldValue(nd, 0, 2), nd.Name), nd);
         int off = separated ? 1 : 3;
         auto next = [&](int width, int step) {
-            const std::string v = GetSubFieldValue(nd, off, width);
+            const Currency v = currOf(GetSubFieldValue(nd, off, width), nd.Name);
             off += separated ? 1 : step;
             return v;
         };
+        // An integer of a groove: the integer part of the value divided by
+        // the factor; one beyond 32 bits reads as 0.
+        auto whole = [&](int width, int step) {
+            const Currency v = next(width, step);
+            const int64_t i = intPartOf(v, nd);
+            if (i >= INT32_MIN && i <= INT32_MAX)
+                return static_cast<int32_t>(i);
+            valueNotes_.push_back(nd.Name + " " + std::to_string(i) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+            return int32_t{0};
+        };
         for (int g = 0; g < n; ++g) {
             TNut nut;
-            nut.NutArt = static_cast<int32_t>(intPartOf(next(1, 2), nd));
-            nut.NutWert2 = TextToCurr(next(6, 7));
-            nut.NutWert1 = TextToCurr(next(6, 7));
-            nut.NutWert4 = TextToCurr(next(6, 7));
-            nut.NutWert3 = TextToCurr(next(6, 7));
-            nut.NutWert6 = TextToCurr(next(6, 7));
-            nut.NutZahl = static_cast<int32_t>(intPartOf(next(4, 5), nd));
-            nut.NutWert5 = TextToCurr(next(6, 7));
+            nut.NutArt = whole(1, 2);
+            nut.NutWert2 = next(6, 7);
+            nut.NutWert1 = next(6, 7);
+            nut.NutWert4 = next(6, 7);
+            nut.NutWert3 = next(6, 7);
+            nut.NutWert6 = next(6, 7);
+            nut.NutZahl = whole(4, 5);
+            nut.NutWert5 = next(6, 7);
             E.Nuten.push_back(nut);
         }
         E.NutDaten = !E.Nuten.empty();
@@ -531,7 +621,7 @@ void TImportRun::readElementLine()
     // window slots, further windows are ignored.
     const TImpDat& fd = stklDef_[IFFensterDaten];
     if (fd.Column > 0) {
-        const int n = countOf(GetSubFieldValue(fd, 0, 2), fd);
+        const int n = countOf(currOf(GetSubFieldValue(fd, 0, 2), fd.Name), fd);
         if (n > 0) {
             int off = separated ? 1 : 3;
             for (int w = 0; w < n && w < static_cast<int>(E.Fenster.size()); ++w) {
@@ -540,7 +630,7 @@ void TImportRun::readElementLine()
                                      &E.Fenster[static_cast<std::size_t>(w)].FensterWert3,
                                      &E.Fenster[static_cast<std::size_t>(w)].FensterWert4};
                 for (Currency* v : vals) {
-                    *v = TextToCurr(GetSubFieldValue(fd, off, 6));
+                    *v = currOf(GetSubFieldValue(fd, off, 6), fd.Name);
                     off += separated ? 1 : 7;
                 }
             }
@@ -560,7 +650,7 @@ void TImportRun::readElementLine()
     const TImpDat& bd = stklDef_[IFBlockDaten];
     if (bd.Column > 0) {
         const int W = bd.Length;
-        const int n = countOf(GetSubFieldValue(bd, 0, W), bd);
+        const int n = countOf(currOf(GetSubFieldValue(bd, 0, W), bd.Name), bd);
         if (n > 0) {
             block = std::make_unique<TBlock>();
             block->Material = E.Plakb.str();
@@ -570,15 +660,17 @@ void TImportRun::readElementLine()
                 off += step;
                 return v;
             };
+            auto length = [&](int width, int step) { return currOf(next(width, step), bd.Name); };
+            auto whole = [&](int width, int step) { return intOf(next(width, step), bd.Name); };
             for (int m = 0; m < n; ++m) {
-                block->Nr = StrToIntStrict(next(4, 5));
-                block->Lange = TextToCurr(next(6, 7));
-                block->Breite = TextToCurr(next(6, 7));
-                block->Stuck = StrToIntStrict(next(4, 5));
-                block->Kante1 = StrToIntStrict(next(1, 2)) == 1;
-                block->Kante2 = StrToIntStrict(next(1, 2)) == 1;
-                block->Kante3 = StrToIntStrict(next(1, 2)) == 1;
-                block->Kante4 = StrToIntStrict(next(1, 2)) == 1;
+                block->Nr = whole(4, 5);
+                block->Lange = length(6, 7);
+                block->Breite = length(6, 7);
+                block->Stuck = whole(4, 5);
+                block->Kante1 = whole(1, 2) == 1;
+                block->Kante2 = whole(1, 2) == 1;
+                block->Kante3 = whole(1, 2) == 1;
+                block->Kante4 = whole(1, 2) == 1;
                 TBlockTeil t;
                 t.BlockNr = block->Nr;
                 t.TeilNr = E.Nr;
@@ -587,9 +679,9 @@ void TImportRun::readElementLine()
                 t.Optlange = E.Optlange;
                 t.Optbreite = E.Optbreite;
                 t.MemberNr = static_cast<int32_t>(block->Teile.size() + 1);
-                t.Lange = TextToCurr(next(6, 7));
-                t.Breite = TextToCurr(next(6, 7));
-                t.Schalter = StrToIntStrict(next(1, 2)) == 1;
+                t.Lange = length(6, 7);
+                t.Breite = length(6, 7);
+                t.Schalter = whole(1, 2) == 1;
                 block->Teile.push_back(t);
             }
             for (TBlockTeil& t : block->Teile)
@@ -599,22 +691,21 @@ void TImportRun::readElementLine()
 
     lastPlakb_ = E.Plakb.str();
     haveElement_ = true;
-    // A row whose size or count cannot be planned (a size of 0 among them)
-    // is listed and dropped, and its block with it: the next element takes
-    // its number, so the block would name the wrong element.
-    std::string why;
-    for (const std::string& problem : {lengthProblem(IFZuslange, E.Zuslange), lengthProblem(IFZusbreite, E.Zusbreite),
-                                       countProblem(IFStuck)})
-        if (!problem.empty())
-            why += (why.empty() ? "" : "; ") + problem;
-    if (!why.empty()) {
-        skippedRows_.push_back({row_.File, row_.Line, why});
-        return;
+    // An element without a finished size is dropped, and its block with it:
+    // the next element takes its number, so the block would name the wrong
+    // element.
+    if (E.Zuslange.raw == 0 || E.Zusbreite.raw == 0) {
+        Why.clear();
+        for (int f : {IFZuslange, IFZusbreite})
+            if ((f == IFZuslange ? E.Zuslange : E.Zusbreite).raw == 0)
+                Why += (Why.empty() ? "" : "; ") + zeroSizeReason(f);
+        return false;
     }
     if (block)
         blocke_.push_back(std::move(block));
     elemente_.push_back(std::move(elem));
     elementRows_.push_back(row_);
+    return true;
 }
 
 // The field's text as the row gives it, before the definition's factor.
@@ -625,49 +716,19 @@ std::string TImportRun::unscaledValue(const TImpDat& Def) const
     return GetFieldValue(unscaled);
 }
 
-// Why a size the row gives cannot be planned; empty when it can. The
-// kernel takes sizes of at least a tenth of a millimetre up to its limit.
-std::string TImportRun::lengthProblem(int Field, Currency Value) const
+std::string TImportRun::zeroSizeReason(int Field) const
 {
     const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
     const std::string text = unscaledValue(d);
-    if (!emptyOrNumber(text))
+    const std::string scaled = GetFieldValue(d);
+    Currency parsed;
+    if (beyondCurrency(text) || beyondCurrency(scaled))
+        return d.Name + " " + (beyondCurrency(text) ? text : scaled) + " " + LangText("FORMMAIN", "ImpZahlbereich");
+    if (text.empty())
+        return d.Name + " " + LangText("FORMMAIN", "ImpFehlt");
+    if (!TryTextToCurr(text, parsed))
         return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineZahl");
-    if (Value.raw == 0)
-        return d.Name + " " + LangText("FORMMAIN", text.empty() ? "ImpFehlt" : "ImpIstNull");
-    if (Value.toTenths() <= 0 || Value.toTenths() > KalviGrossteLange) {
-        auto mm = [](Currency v) { return CurrToStr(v) + " mm"; };
-        const std::string low = CurrToStr(Currency::fromRaw(Currency::Scale / 10));
-        return d.Name + " " + mm(Value) + " (" + LangText("FORMMAIN", "ImpErlaubt") + " " + low + " \u2026 "
-            + mm(Currency::fromRaw(std::int64_t{KalviGrossteLange} * (Currency::Scale / 10))) + ")";
-    }
-    return {};
-}
-
-// Why the row's count cannot be planned; empty when it can. A count of 0
-// (or none) is taken: the row stays in the order and is not cut.
-std::string TImportRun::countProblem(int Field) const
-{
-    const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
-    // A factor makes 0 of text that is no number at all: the text as read
-    // says whether the row gives a count.
-    if (d.Factor != Currency::fromInt(1)) {
-        if (const std::string read = unscaledValue(d); !emptyOrNumber(read))
-            return d.Name + " \"" + read + "\" " + LangText("FORMMAIN", "ImpKeineGanzeZahl");
-    }
-    const std::string text = GetFieldValue(d);
-    int value = 0;
-    if (text.empty() || TryStrToIntStrict(text, value)) {
-        if (value >= 0 && value <= KalviGrossteAnzahl)
-            return {};
-    } else {
-        const std::size_t first = text[0] == '-' ? 1 : 0;
-        const bool digits = text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos;
-        if (!digits)
-            return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineGanzeZahl");
-    }
-    return d.Name + " " + text + " (" + LangText("FORMMAIN", "ImpErlaubt") + " 0 \u2026 "
-        + std::to_string(KalviGrossteAnzahl) + ")";
+    return d.Name + " " + LangText("FORMMAIN", "ImpIstNull");
 }
 
 void TImportRun::readMaterialLine(bool HaveMaterialList)
@@ -691,15 +752,15 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     if (!mat) {
         auto m = std::make_unique<TMOrd>();
         m->Material = name;
-        m->Materialstarke = TextToCurr(matValue(IMDicke));
+        m->Materialstarke = matCurr(IMDicke);
         m->Zustand = -1;
         m->Kennzahl = 1;
         mat = m.get();
         materialien_.push_back(std::move(m));
     }
 
-    const Currency L = TextToCurr(matValue(IMLange));
-    const Currency W = TextToCurr(matValue(IMBreite));
+    const Currency L = matCurr(IMLange);
+    const Currency W = matCurr(IMBreite);
     for (const TSTD& b : mat->Platten) {
         if (b.Lange == L && b.Breite == W)
             return;
@@ -711,17 +772,17 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     b.Nr = static_cast<int32_t>(mat->Platten.size() + 1);
     b.Lange = orDef(L, DefSTD.Lange);
     b.Breite = orDef(W, DefSTD.Breite);
-    const int stuck = StrToIntStrict(matValue(IMMStuck));
+    const int stuck = matInt(IMMStuck);
     b.Stuck = stuck == 0 ? DefSTD.Stuck : Currency::fromInt(stuck);
     b.Bezeichnung = DefSTD.Bezeichnung;
     b.Prioritat = 100;
-    b.Blinks = orDef(TextToCurr(matValue(IMBeslinks)), DefSTD.Blinks);
-    b.Brechts = orDef(TextToCurr(matValue(IMBesrechts)), DefSTD.Brechts);
-    b.Bhinten = orDef(TextToCurr(matValue(IMBeshinten)), DefSTD.Bhinten);
-    b.Bvorne = orDef(TextToCurr(matValue(IMBesvorne)), DefSTD.Bvorne);
+    b.Blinks = orDef(matCurr(IMBeslinks), DefSTD.Blinks);
+    b.Brechts = orDef(matCurr(IMBesrechts), DefSTD.Brechts);
+    b.Bhinten = orDef(matCurr(IMBeshinten), DefSTD.Bhinten);
+    b.Bvorne = orDef(matCurr(IMBesvorne), DefSTD.Bvorne);
     b.STDverwenden = true;
     mat->Platten.push_back(b);
-    mat->Drehbarkeit = StrToIntStrict(matValue(IMMDrehbar)) == 1 ? 1 : 0;
+    mat->Drehbarkeit = matInt(IMMDrehbar) == 1 ? 1 : 0;
 }
 
 bool TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const
@@ -753,7 +814,12 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
 {
     const int start = std::max(driver_.Start, 0);
     const int header = std::max(driver_.Header, 0);
+    const bool separated = !inputSeparator().empty();
     int index = 0;
+    int rows = 0;
+    // The line whose quoted field a line break cut, while the lines after it
+    // are the rest of it; 0 otherwise.
+    int brokenLine = 0;
     row_.File = fileNamePart(FileName);
     for (std::size_t n = 0; n < Lines.size(); ++n) {
         const std::string& line = Lines[n];
@@ -763,14 +829,44 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
         const int i = index++;
         if (semicolonsOnly(line) || i < start || i < start + header)
             continue;
+        ++rows;
         currentLine_ = line;
         row_.Line = static_cast<int>(n + 1);
-        if (!IsMaterialList)
-            readElementLine();
-        if (IsMaterialList || matListName_.empty())
+        const int fragmentOf = brokenLine;
+        if (separated && togglesQuote(line))
+            brokenLine = brokenLine ? 0 : row_.Line;
+        valueNotes_.clear();
+        std::string why;
+        bool dropped = false;
+        if (!IsMaterialList) {
+            const std::string lastPlakb = lastPlakb_;
+            const bool haveElement = haveElement_;
+            dropped = !readElementLine(why);
+            if (dropped)
+                valueNotes_.clear(); // the reason names the size; the row's other values do not matter
+            if (dropped && fragmentOf) {
+                lastPlakb_ = lastPlakb;
+                haveElement_ = haveElement;
+            }
+            // A fragment's fields stand in the wrong columns: what it is
+            // tells more than what they read as.
+            if (fragmentOf)
+                why = LangText("FORMMAIN", "ImpBruchstueck") + " " + std::to_string(fragmentOf) + " "
+                    + LangText("FORMMAIN", "ImpUmbruch");
+        }
+        // A dropped fragment is no row of its own, so it makes no material
+        // either; a row dropped for its size still gives its material and
+        // board.
+        if ((IsMaterialList || matListName_.empty()) && !(dropped && fragmentOf))
             readMaterialLine(!matListName_.empty());
+        for (const std::string& v : valueNotes_)
+            why += (why.empty() ? "" : "; ") + v;
+        if (!why.empty())
+            notes_.push_back({row_.File, row_.Line, dropped, why});
     }
     currentLine_.clear();
+    if (rows == 0)
+        notes_.push_back({row_.File, 0, false, LangText("FORMMAIN", "ImpKeineZeilen")});
 }
 
 void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
@@ -782,6 +878,12 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
         keys[sameTextKey(d.Name)].push_back(&d);
     for (TImpDat& d : matDef_)
         keys[sameTextKey(d.Name)].push_back(&d);
+    // The columns each key's caption stands in, in the order first seen.
+    struct Found {
+        std::string caption;
+        std::vector<int> columns;
+    };
+    std::vector<std::pair<std::vector<TImpDat*>*, Found>> found;
 
     const std::string sep = inputSeparator();
     const int start = std::max(driver_.Start, 0);
@@ -807,14 +909,34 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
             text = decode(text);
             if (!text.empty()) {
                 const auto k = keys.find(sameTextKey(text));
-                if (k != keys.end())
-                    for (TImpDat* d : k->second)
-                        d->Column = column;
+                if (k != keys.end()) {
+                    auto f = std::find_if(found.begin(), found.end(), [&](const auto& e) { return e.first == &k->second; });
+                    if (f == found.end())
+                        f = found.insert(found.end(), {&k->second, {TrimText(text), {}}});
+                    if (std::find(f->second.columns.begin(), f->second.columns.end(), column) == f->second.columns.end())
+                        f->second.columns.push_back(column);
+                }
             }
             if (end == std::string::npos)
                 break;
             from = end + 1;
         }
+    }
+    for (const auto& [defs, f] : found) {
+        // A caption in two columns names neither: which one the file means
+        // is not guessed.
+        const int column = f.columns.size() == 1 ? f.columns.front() : 0;
+        for (TImpDat* d : *defs)
+            d->Column = column;
+        if (column != 0)
+            continue;
+        std::string columns;
+        for (int c : f.columns)
+            columns += (columns.empty() ? "" : ", ") + std::to_string(c);
+        notes_.push_back({row_.File, 0, false,
+                          LangText("FORMMAIN", "ImpUeberschrift") + " \"" + f.caption + "\" "
+                              + LangText("FORMMAIN", "ImpInSpalten") + " " + columns + "; "
+                              + LangText("FORMMAIN", "ImpAusKeiner")});
     }
 }
 
@@ -847,7 +969,7 @@ void TImportRun::updateAuftrage()
     }
 }
 
-void TImportRun::listElementsWithoutMaterial()
+void TImportRun::noteElementsWithoutMaterial()
 {
     std::unordered_set<std::string> materials;
     for (const auto& m : materialien_)
@@ -855,27 +977,24 @@ void TImportRun::listElementsWithoutMaterial()
     for (std::size_t i = 0; i < elemente_.size(); ++i) {
         const std::string m = elemente_[i]->Plakb.str();
         if (!materials.count(sameTextKey(m)))
-            skippedRows_.push_back({elementRows_[i].File, elementRows_[i].Line,
-                                   stklDef_[IFPlakb].Name + " \"" + m + "\" "
-                                       + LangText("FORMMAIN", "ImpNichtInMatliste")});
+            notes_.push_back({elementRows_[i].File, elementRows_[i].Line, true,
+                              stklDef_[IFPlakb].Name + " \"" + m + "\" " + LangText("FORMMAIN", "ImpNichtInMatliste")});
     }
 }
 
-bool TImportRun::ConfirmSkippedRows(TImportUi* Ui)
+void TImportRun::TellNotes(TImportUi* Ui)
 {
-    if (skippedRows_.empty())
-        return true;
-    // The box names the first rows, one a line; the import window lists
+    if (notes_.empty())
+        return;
+    // The box names the first notes, one a line; the import window lists
     // them all.
     constexpr std::size_t Named = 3;
-    std::string text = LangText("FORMMAIN", "ImpZeilenAusgelassen");
-    for (std::size_t i = 0; i < skippedRows_.size() && i < Named; ++i)
-        text += "\n" + SkippedRowText(skippedRows_[i]);
-    if (skippedRows_.size() > Named)
-        text += "\n(+" + std::to_string(skippedRows_.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen")
-            + ")";
-    text += "\n" + LangText("FORMMAIN", "ImpUebrigeImportieren");
-    return ShowMessage(Ui, text, MsgBoxCaption, MbYesNoWarning) == IdYes;
+    std::string text = LangText("FORMMAIN", "ImpNichtAlles");
+    for (std::size_t i = 0; i < notes_.size() && i < Named; ++i)
+        text += "\n" + ImportNoteText(notes_[i]);
+    if (notes_.size() > Named)
+        text += "\n(+" + std::to_string(notes_.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+    ShowMessage(Ui, text, MsgBoxCaption, MbIconInformation);
 }
 
 void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
@@ -889,6 +1008,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
         // Read once for its captions and its rows.
         std::vector<std::string> lines;
         if (readInputLines(f, lines, Ui)) {
+            row_.File = fileNamePart(f);
             if (driver_.Header > 0)
                 mapHeaderCaptions(lines);
             readLines(f, lines, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_));
@@ -898,11 +1018,11 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     }
     // The material list may come after the parts lists: only now is it
     // known which elements have no material to be written with.
-    listElementsWithoutMaterial();
+    noteElementsWithoutMaterial();
     std::unordered_map<std::string, std::size_t> fileOrder;
     for (const std::string& f : Files)
         fileOrder.emplace(fileNamePart(f), fileOrder.size());
-    std::stable_sort(skippedRows_.begin(), skippedRows_.end(), [&](const TSkippedRow& a, const TSkippedRow& b) {
+    std::stable_sort(notes_.begin(), notes_.end(), [&](const TImportNote& a, const TImportNote& b) {
         return std::make_pair(fileOrder[a.File], a.Line) < std::make_pair(fileOrder[b.File], b.Line);
     });
 }
@@ -1201,8 +1321,7 @@ void TImportRun::ImportFiles(const std::string& DriverFile, std::vector<std::str
         return;
     LoadFieldDefinitions();
     ReadFiles(Files, Ui);
-    if (!ConfirmSkippedRows(Ui))
-        return;
+    TellNotes(Ui);
     WriteMaterials(Ui);
     WriteOrders(Ui);
 }

@@ -37,7 +37,7 @@ public:
 // Texts of the import's own messages (language file, section FORMMAIN).
 std::string ImportTextNoConversion(); // the converter left no new file for an input
 std::string ImportTextNoMaterial();   // an order key none of whose elements has a material to write
-std::string ImportTextSkippedRows();  // caption of the list of rows not imported
+std::string ImportTextNotes();        // caption of the list of what is not imported as the files give it
 // After a material file's name: it holds more boards, remnants or filler
 // parts than the lists take, so the import does not write into it.
 std::string ImportTextOverfullMaterial();
@@ -45,14 +45,20 @@ std::string ImportTextOverfullMaterial();
 // standard boards than a material file holds, so the import does not write it.
 std::string ImportTextTooManyBoards();
 
-// A row of an input file that the import does not take, and why.
-struct TSkippedRow {
-    std::string File; // file name without folder
-    int Line = 0;     // from 1, every line counted, as an editor shows it
+// What the import tells before it writes anything: a row it does not take
+// (a size of 0, a material the material list lacks, a fragment of a line
+// that a line break inside quotes split), a value it reads as 0 because
+// its number type cannot hold it, or a note on a whole file (no rows, a
+// caption in more than one column).
+struct TImportNote {
+    std::string File;     // file name without folder
+    int Line = 0;         // from 1, every line counted, as an editor shows it; 0: the whole file
+    bool Dropped = false; // the row is not imported
     std::string Reason;
 };
-// "<file>, line <n>: <reason>" in the active language.
-std::string SkippedRowText(const TSkippedRow& Row);
+// "<file>, line <n>[ not imported]: <reason>" or "<file>: <reason>" in the
+// active language.
+std::string ImportNoteText(const TImportNote& Note);
 
 class TImportRun {
 public:
@@ -77,11 +83,11 @@ public:
     bool RunConverter(std::vector<std::string>& Files, TImportUi* Ui);
     void LoadFieldDefinitions();
     // Reads every file (header captions, lines, duplicate materials), then
-    // lists the elements whose material the material list lacks.
+    // notes the elements whose material the material list lacks.
     void ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
-    // Before anything is written: when rows are not taken, names them and
-    // asks whether the rest is imported. True to go on.
-    bool ConfirmSkippedRows(TImportUi* Ui);
+    // Before anything is written: names what is not imported as the files
+    // give it, in one message. The import goes on afterwards.
+    void TellNotes(TImportUi* Ui);
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
     void SetCaptionColumn(const std::string& Caption, int Column);
     void RemoveDuplicateMaterials();
@@ -115,9 +121,9 @@ public:
     const std::vector<std::unique_ptr<TMOrd>>& Materialien() const { return materialien_; }
     // Distinct order keys, in element order.
     const std::vector<std::string>& Auftrage() const { return auftrage_; }
-    // Rows not taken, in file and line order: a size or count the order
-    // cannot hold, or a material the material list lacks.
-    const std::vector<TSkippedRow>& SkippedRows() const { return skippedRows_; }
+    // What is not imported as the files give it, in file and line order
+    // (the notes on a whole file first).
+    const std::vector<TImportNote>& Notes() const { return notes_; }
     // Paths of the files written, in order.
     const std::vector<std::string>& Written() const { return written_; }
 
@@ -128,15 +134,27 @@ private:
     // read or is no text.
     bool readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const;
     void readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList);
-    // Header lines: each caption that names a field sets that field's column.
+    // Header lines: each caption that names a field sets that field's
+    // column; a caption in more than one column sets none and is noted.
     void mapHeaderCaptions(const std::vector<std::string>& Lines);
     std::string unscaledValue(const TImpDat& Def) const;
-    std::string lengthProblem(int Field, Currency Value) const;
-    std::string countProblem(int Field) const;
-    void listElementsWithoutMaterial();
-    void readElementLine();
+    // Why the row's size of 0 in Field is 0, as the row gives it.
+    std::string zeroSizeReason(int Field) const;
+    void noteElementsWithoutMaterial();
+    // Builds the element of the current line; false when it is dropped for a
+    // size of 0 (Why says which).
+    bool readElementLine(std::string& Why);
     void readMaterialLine(bool HaveMaterialList);
     void updateAuftrage();
+    // Numbers of the current line, read as TextToCurr and StrToIntStrict
+    // read them; a number beyond what its type holds reads as 0 and is
+    // noted for the line, never wrapped.
+    Currency currOf(const std::string& Text, const std::string& Name);
+    int intOf(const std::string& Text, const std::string& Name);
+    Currency curr(int Field);
+    int integer(int Field);
+    Currency matCurr(int Field);
+    int matInt(int Field);
     std::string decode(const std::string& Bytes) const;
     std::string finish(std::string Bytes, const TImpDat& Def) const;
     std::string value(int Field) const;
@@ -153,10 +171,11 @@ private:
     std::vector<std::unique_ptr<TBlock>> blocke_;
     std::vector<std::unique_ptr<TMOrd>> materialien_;
     std::vector<std::string> auftrage_;
-    std::vector<TSkippedRow> skippedRows_;
+    std::vector<TImportNote> notes_;
     std::vector<std::string> written_;
-    TSkippedRow row_;              // file and line of currentLine_
-    std::vector<TSkippedRow> elementRows_; // file and line of each element
+    TImportNote row_;              // file and line of currentLine_
+    std::vector<TImportNote> elementRows_; // file and line of each element
+    std::vector<std::string> valueNotes_;  // numbers of currentLine_ read as 0
     std::string lastPlakb_;        // material of the element built last
     bool haveElement_ = false;
     std::string matListName_;

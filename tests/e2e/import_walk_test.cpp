@@ -1,13 +1,18 @@
-// The import walked as a user walks it: a parts list imported through the
-// main window's menu and the touch file dialog, in both languages.
+// The import walked as a user walks it: parts lists imported through the
+// main window's menu and the touch file dialog, in both languages and both
+// units.
 #include "Walk.h"
 
-#include "exchange/ImpForm.h"
+#include "tests/import/ImpFormProbe.h"
+
 #include "order/OrderFiles.h"
 
 #include <QFile>
+#include <QListWidget>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace velto;
 using namespace velto::testing;
@@ -16,29 +21,50 @@ namespace {
 
 class ImportWalkTest : public Walk {};
 
+std::vector<std::string> items(const QListWidget* l)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < l->count(); ++i)
+        out.push_back(l->item(i)->text().toStdString());
+    return out;
+}
+
 } // namespace
 
-// A parts list imported through the main window's menu, in both languages:
-// the rows the import will not take are listed in the import window and
-// named in the question before anything is written; "No" writes nothing,
-// "Yes" writes the order with the other rows.
-TEST_F(ImportWalkTest, ListsTheRowsItWillNotTakeAndAsksFirst)
+// Three files chosen at once: a parts list with bad rows, one whose caption
+// stands in two columns, and an empty one. Before anything is written the
+// import window lists what is not imported as the files give it, and one
+// message names it; then the order is written with every other row, as
+// read, in millimetres whatever unit the program shows.
+TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
 {
     WriteAll(folder_ + "Treiber/Teile.ueb",
              "[Daten]\r\nName=Teileliste CSV\r\nStkliste=*.csv\r\nSeparator=;\r\nHeader=1\r\n");
     WriteIniStr("System", "Treiber", "Teile.ueb", Konfig());
-    WriteIniStr("System", "ImportPfad", folder_, Konfig());
-    WriteAll(folder_ + "kueche.csv", "\xEF\xBB\xBF" "Aufkb;Plakb;Zuslange;Zusbreite;Stuck;Teilbez\r\n"
-                                     "Kueche;Spanplatte 19;720;560;2;Seite\r\n"
-                                     "Kueche;Spanplatte 19;0;560;1;Boden\r"
-                                     "Kueche;HDF 3;700;500;-5;Rueckwand\r\n");
+    WriteIniStr("System", "ImportPfad", folder_ + "Import/", Konfig());
+    QDir().mkpath(QString::fromStdString(folder_ + "Import"));
+    const std::string head = "Aufkb;Plakb;Zuslange;Zusbreite;Stuck;Teilbez\r\n";
+    WriteAll(folder_ + "Import/kueche.csv", "\xEF\xBB\xBF" + head
+                                                + "Kueche;Spanplatte 19;720;560;2;Seite\r\n"
+                                                  "Kueche;Spanplatte 19;0;560;1;Boden\r\n"
+                                                  "Kueche;HDF 3;700;500;-5;Rueckwand\r\n"
+                                                  "Kueche;Spanplatte 19;600;400;1;\"T\xC3\xBCr\nlinks\";303;1\r\n"
+                                                  "Kueche;Spanplatte 19;500;100;99999999999;Sockel\r\n");
+    WriteAll(folder_ + "Import/doppelt.csv", "Aufkb;Plakb;Zuslange;Zuslange;Zusbreite;Teilbez\r\n"
+                                             "Kueche;Spanplatte 19;700;810;300;Tablar\r\n");
+    WriteAll(folder_ + "Import/leer.csv", "");
+
+    std::map<int, std::string> orderFiles; // by unit: the bytes of Kueche.S01 and Kueche.S02
     for (const char* language : {"Deutsch", "English"}) {
-        SCOPED_TRACE(language);
-        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
-        delete main_;
-        main_ = nullptr;
-        Open();
-        for (const int answer : {IDNO, IDYES}) {
+        for (const int unit : {0, 1}) {
+            SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
+            const bool german = std::string(language) == "Deutsch";
+            WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
+            WriteIniInt("System", "Masseinheit", unit, Konfig());
+            delete main_;
+            main_ = nullptr;
+            Open();
+
             std::vector<std::string> dialogs;
             TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
                 dialogs.push_back(dlg.windowTitle().toStdString());
@@ -46,54 +72,86 @@ TEST_F(ImportWalkTest, ListsTheRowsItWillNotTakeAndAsksFirst)
                     dlg.Edit1->selectAll();
                     QTest::keyClicks(dlg.Edit1, "Kueche"); // the order's name, as proposed
                 } else {
-                    const int row = dlg.ShellListView1->RowOf("kueche.csv");
-                    ASSERT_GE(row, 0);
-                    dlg.ShellListView1->Select({row}, row);
+                    std::vector<int> rows;
+                    for (const char* f : {"doppelt.csv", "kueche.csv", "leer.csv"})
+                        rows.push_back(dlg.ShellListView1->RowOf(f));
+                    ASSERT_TRUE(std::none_of(rows.begin(), rows.end(), [](int r) { return r < 0; }));
+                    dlg.ShellListView1->Select(rows, rows.back());
                     dlg.ShellListView1Click();
                 }
                 QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
             });
-            // The question comes while the import window shows every row.
-            QStringList listed;
+            // The message comes while the import window shows every note.
+            std::vector<std::string> listed;
             bool windowShown = false;
             TZEQBox::SetResponder([&](TZEQMBox& box) {
                 messages_.push_back(box.Label1->text().toStdString());
                 if (auto* f = qobject_cast<TFormImp*>(main_->ActiveChild())) {
                     windowShown = f->isVisible() && !f->visibleRegion().isEmpty();
-                    for (int i = 0; i < f->NichtUebernommen->count(); ++i)
-                        listed << f->NichtUebernommen->item(i)->text();
+                    if (listed.empty())
+                        listed = items(TFormImpProbe::Hinweise(f));
                 }
-                return messages_.size() == 1 ? answer : IDYES;
+                return IDOK;
             });
             messages_.clear();
-            ::unlink((folder_ + "Auftraege/Kueche.S01").c_str());
+            for (const char* f : {"Kueche.S01", "Kueche.S02", "Kueche.Z01", "Kueche.Z02"})
+                ::unlink((folder_ + "Auftraege/" + f).c_str());
             Menu(ui().MMAuftr, ui().MMAuftrImport);
             auto* form = qobject_cast<TFormImp*>(main_->ActiveChild());
             ASSERT_NE(form, nullptr);
             EXPECT_TRUE(windowShown);
-            const bool german = std::string(language) == "Deutsch";
-            EXPECT_EQ(listed, (german ? QStringList{"kueche.csv, Zeile 3: Zuslange ist 0",
-                                                    "kueche.csv, Zeile 4: Stuck -5 (erlaubt: 0 \u2026 1000000000)"}
-                                      : QStringList{"kueche.csv, line 3: Zuslange is 0",
-                                                    "kueche.csv, line 4: Stuck -5 (allowed: 0 \u2026 1000000000)"}));
-            ASSERT_FALSE(messages_.empty());
-            EXPECT_EQ(messages_[0].rfind(german ? "Diese Zeilen werden nicht übernommen:\nkueche.csv, Zeile 3"
-                                                : "These rows will not be imported:\nkueche.csv, line 3",
-                                         0),
-                      0u)
-                << messages_[0];
-            if (answer == IDNO) {
-                EXPECT_EQ(messages_.size(), 1u);
-                EXPECT_EQ(dialogs.size(), 1u); // no order dialog
-                EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Kueche.S01")));
-            } else {
-                TOrderDoc doc;
-                ASSERT_TRUE(OpenOrderFiles(doc, folder_ + "Auftraege/Kueche.S01", nullptr));
-                ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
-                EXPECT_EQ(doc.Ord.Elemente[0]->Teilbez.str(), "Seite");
-            }
-            Click(form->ZeqaTast1);
+
+            // The files in the order the dialog hands them over: the one
+            // touched last first.
+            using Texts = std::vector<std::string>;
+            const Texts expected =
+                german ? Texts{"leer.csv: enthält keine Zeilen",
+                               "doppelt.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; keine davon wird "
+                               "gelesen",
+                               "doppelt.csv, Zeile 2 nicht übernommen: Zuslange ist 0",
+                               "kueche.csv, Zeile 3 nicht übernommen: Zuslange ist 0",
+                               "kueche.csv, Zeile 6 nicht übernommen: Bruchstück der Zeile 5 (ein Zeilenumbruch in "
+                               "Anführungszeichen teilt sie)",
+                               "kueche.csv, Zeile 7: Stuck 99999999999 liegt außerhalb des Zahlbereichs und wird als 0 "
+                               "gelesen"}
+                       : Texts{"leer.csv: holds no rows",
+                               "doppelt.csv: the caption \"Zuslange\" stands in columns 3, 4; none of them is read",
+                               "doppelt.csv, line 2 not imported: Zuslange is 0",
+                               "kueche.csv, line 3 not imported: Zuslange is 0",
+                               "kueche.csv, line 6 not imported: fragment of line 5 (a line break inside quotes splits "
+                               "it)",
+                               "kueche.csv, line 7: Stuck 99999999999 is beyond the number range and is read as 0"};
+            EXPECT_EQ(listed, expected);
+            EXPECT_EQ(items(TFormImpProbe::Hinweise(form)), expected);
+            // One message before the order dialog, naming the first notes.
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0],
+                      (german ? "Nicht alles wird so übernommen, wie es in den Dateien steht:\n"
+                              : "Not everything is imported as the files give it:\n")
+                          + expected[0] + "\n" + expected[1] + "\n" + expected[2]
+                          + (german ? "\n(+3 weitere, siehe die Liste im Importfenster)"
+                                    : "\n(+3 more, see the list in the import window)"));
+            EXPECT_EQ(dialogs.size(), 2u); // the files, then the order's name
+            // The fragment leaves no material behind.
+            EXPECT_EQ(items(TFormImpProbe::Materialien(form)), (std::vector<std::string>{"Spanplatte 19", "HDF 3"}));
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(folder_ + "Material/303.vmf")));
+
+            TOrderDoc doc;
+            ASSERT_TRUE(OpenOrderFiles(doc, folder_ + "Auftraege/Kueche.S01", nullptr));
+            std::vector<std::pair<std::string, int>> rows;
+            for (const auto& e : doc.Ord.Elemente)
+                rows.emplace_back(e->Teilbez.str(), e->stuck);
+            EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{
+                                {"Seite", 2}, {"Rueckwand", -5}, {"Tür", 1}, {"Sockel", 0}}));
+            const std::string bytes =
+                ReadAll(folder_ + "Auftraege/Kueche.S01") + ReadAll(folder_ + "Auftraege/Kueche.S02");
+            if (orderFiles.count(unit) == 0)
+                orderFiles[unit] = bytes;
+            EXPECT_EQ(bytes, orderFiles[unit]);
+            Click(TFormImpProbe::ZeqaTast1(form));
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    // The files hold millimetres in either unit.
+    EXPECT_EQ(orderFiles[0], orderFiles[1]);
 }

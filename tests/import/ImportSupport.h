@@ -66,13 +66,15 @@ struct ProgramFolder {
 
 struct RecordingUi : TImportUi {
     std::vector<std::string> texts;
+    std::vector<int> flags;           // the buttons and icon of each message
     std::deque<int> answers;          // answers to give, IdYes when empty
     std::string chosenMaterial;       // ChooseMaterialFile picks this when not empty
     std::deque<std::string> orders;   // ChooseOrderFile picks these in turn, then cancels
     std::vector<std::string> proposed; // the names the order dialog was opened with
-    int MessageBox(const std::string& Text, const std::string&, int) override
+    int MessageBox(const std::string& Text, const std::string&, int Flags) override
     {
         texts.push_back(Text);
+        flags.push_back(Flags);
         if (answers.empty())
             return IdYes;
         const int a = answers.front();

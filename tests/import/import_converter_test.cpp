@@ -42,12 +42,9 @@ TEST(ImportConverter, KxdatFileThroughTheShippedDriver)
 
     EXPECT_EQ(files, std::vector<std::string>{pf.file("job 1.csv")});
     EXPECT_EQ(run.Driver().Name, "KXDAT (KXDAT2CSV)");
-    // The door's count of -1 cannot be planned: its row is named before
-    // anything is written, and the rest is imported.
-    ASSERT_EQ(run.SkippedRows().size(), 1u);
-    EXPECT_EQ(run.SkippedRows()[0].Line, 3);
-    EXPECT_EQ(run.SkippedRows()[0].Reason.rfind("Stuck -1 ", 0), 0u);
-    ASSERT_EQ(run.Elemente().size(), 2u);
+    // The door's count of -1 is imported as read.
+    EXPECT_TRUE(run.Notes().empty());
+    ASSERT_EQ(run.Elemente().size(), 3u);
     const TSTKL& side = *run.Elemente()[0];
     EXPECT_EQ(side.Aufkb.str(), "JOB42");
     EXPECT_EQ(side.Plakb.str(), "EICHE");
@@ -62,11 +59,13 @@ TEST(ImportConverter, KxdatFileThroughTheShippedDriver)
     EXPECT_EQ(side.Kanten[KanteHinten].art, 1);
     EXPECT_EQ(side.KanteAusbMH, 3);
     EXPECT_EQ(side.TInfo1.str(), "a:b/c/d");
+    EXPECT_EQ(run.Elemente()[1]->stuck, -1);
+    EXPECT_TRUE(run.Elemente()[1]->drehbar);
     EXPECT_EQ(run.Auftrage(), (std::vector<std::string>{"JOB42", "JOB43"}));
 
     EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"EICHE.vmf", "rob.vmf"}));
     EXPECT_EQ(pf.names(Stucklistenpfad),
-              (std::vector<std::string>{"JOB42.S01", "JOB42.Z01", "JOB43.S01", "JOB43.Z01"}));
+              (std::vector<std::string>{"JOB42.S01", "JOB42.S02", "JOB42.Z01", "JOB42.Z02", "JOB43.S01", "JOB43.Z01"}));
 }
 
 TEST(ImportConverter, ArgumentVectorAndNoStaleOutput)

@@ -133,7 +133,7 @@ TEST(ImportRead, HeaderCaptionsSetTheColumns)
     importFile(run, pf, "[Daten]\r\nSeparator=\";\"\r\nHeader=1\r\n[Stuckliste]\r\nStuck=9\r\n",
                "x; stuck ;Zuslange;;ZUSBREITE;Unbekannt\r\n"
                "a;3;100;zz;50;q\r\n"
-               "Zuslange;1;200;;60\r\n");
+               "b;Zuslange;200;;60\r\n");
     ASSERT_EQ(run.Elemente().size(), 2u);
     EXPECT_EQ(run.STKLDef()[IFStuck].Column, 2);
     EXPECT_EQ(run.Elemente()[0]->stuck, 3);

@@ -1,7 +1,10 @@
-// Every row of an input either reaches the order or is listed with its line
-// and reason before anything is written: text encodings and line ends of
-// other systems, values the planning cannot take, materials the material
-// list lacks.
+// Every row of an input either reaches the order or is named, with its line
+// and reason, in the one message before anything is written: text
+// encodings and line ends of other systems, sizes of 0, numbers beyond what
+// their type holds, materials the material list lacks, lines a line break
+// inside quotes split, files without rows and captions in two columns.
+// Values that can be read are imported as read; the parts-list test of the
+// order judges whether they can be cut.
 
 #include "ImportSupport.h"
 
@@ -29,65 +32,110 @@ std::string utf16(const std::string& Utf8, bool BigEndian)
     return out;
 }
 
-// The part names of every row the order K1 holds, over all its materials.
-std::vector<std::string> orderRows(const ProgramFolder& pf)
+// The rows the order K1 holds, over all its materials.
+std::vector<const TSTKL*> orderElements(const ProgramFolder& pf, TOrderDoc& doc)
 {
-    std::vector<std::string> names;
-    TOrderDoc doc;
+    std::vector<const TSTKL*> rows;
     if (QFile::exists(QString::fromStdString(pf.order("K1.S01"))) && OpenOrderFiles(doc, pf.order("K1.S01"), nullptr))
         for (const auto& e : doc.Ord.Elemente)
-            names.push_back(e->Teilbez.str());
+            rows.push_back(e.get());
+    return rows;
+}
+
+std::vector<std::string> orderRows(const ProgramFolder& pf)
+{
+    TOrderDoc doc;
+    std::vector<std::string> names;
+    for (const TSTKL* e : orderElements(pf, doc))
+        names.push_back(e->Teilbez.str());
     return names;
+}
+
+// Imports in.csv through the driver text; the order K1 is saved as K1.
+void importCsv(ProgramFolder& pf, const std::string& Driver, const std::string& Input, TImportRun& Run,
+               RecordingUi& Ui)
+{
+    writeBytes(pf.driver("t.ueb"), Driver);
+    writeBytes(pf.file("in.csv"), Input);
+    Ui.orders = {pf.order("K1")};
+    std::vector<std::string> files{pf.file("in.csv")};
+    Run.ImportFiles("t.ueb", files, &Ui);
+}
+
+std::vector<std::string> noteTexts(const TImportRun& run)
+{
+    std::vector<std::string> out;
+    for (const TImportNote& n : run.Notes())
+        out.push_back(ImportNoteText(n));
+    return out;
 }
 
 } // namespace
 
-TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
+TEST(ImportRows, EveryRowIsInTheOrderOrInTheMessage)
 {
-    struct Skipped {
-        int line;
-        std::string reason;
-    };
     struct Case {
         const char* name;
         std::string input;
+        int rows; // data rows of the input
         std::vector<std::string> imported;
-        std::vector<Skipped> skipped;
+        std::vector<std::string> notes;
         std::string materialList; // a material list file (with its caption) when not empty
         std::string said;         // a message about the file
+        std::vector<std::string> materialFiles{"Eiche.vmf"};
     };
     const std::string row = "\r\nK1;Eiche;500;300;1;";
+    const std::string notTaken = "in.csv, Zeile ";
+    const std::string beyond = " liegt außerhalb des Zahlbereichs und wird als 0 gelesen";
     const Case cases[] = {
         // The mark no longer hides the first caption (the order key).
-        {"UTF-8 with mark", "\xEF\xBB\xBF" + Head + "\r\nK1;Eiche;500;300;2;T\xC3\xBCr\r\n", {"Tür"}, {}, "", ""},
-        {"UTF-16 LE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", false), {"Tür"}, {}, "", ""},
-        {"UTF-16 BE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", true), {"Tür"}, {}, "", ""},
-        {"UTF-16 without mark", utf16(Head + "\r\nK1;Eiche;500;300;2;a\r\n", false).substr(2), {}, {},
-         "", "in.csv ist keine lesbare Textdatei"},
-        {"CR line ends", Head + "\rK1;Eiche;500;300;1;a\rK1;Eiche;400;300;1;b\r", {"a", "b"}, {}, "", ""},
-        {"lone CR inside CR LF", Head + row + "a\rK1;Eiche;400;300;1;b" + row + "c\r\n", {"a", "b", "c"}, {}, "", ""},
-        {"values the planning cannot take",
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Head + "\r\nK1;Eiche;500;300;2;T\xC3\xBCr\r\n", 1, {"Tür"}, {}, "", ""},
+        {"UTF-16 LE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", false), 1, {"Tür"}, {}, "", ""},
+        {"UTF-16 BE with mark", utf16(Head + "\r\nK1;Eiche;500;300;2;Tür\r\n", true), 1, {"Tür"}, {}, "", ""},
+        {"UTF-16 without mark", utf16(Head + "\r\nK1;Eiche;500;300;2;a\r\n", false).substr(2), 0, {}, {},
+         "", "in.csv ist keine lesbare Textdatei", {}},
+        {"CR line ends", Head + "\rK1;Eiche;500;300;1;a\rK1;Eiche;400;300;1;b\r", 2, {"a", "b"}, {}, "", ""},
+        {"lone CR inside CR LF", Head + row + "a\rK1;Eiche;400;300;1;b" + row + "c\r\n", 3, {"a", "b", "c"}, {}, "",
+         ""},
+        // Sizes of 0 are dropped; every other value is taken as read, also
+        // where the order cannot be cut so (the parts-list test says so).
+        {"values as read",
          Head + row + "ok\r\nK1;Eiche;0;300;1;zero\r\nK1;Eiche;abc;300;1;abc\r\nK1;Eiche;500;nan;1;nan\r\n"
              "K1;Eiche;2000000;300;1;2km\r\nK1;Eiche;500;300;-5;minus\r\nK1;Eiche;500;300;x;x\r\n"
              "K1;Eiche;;300;1;empty\r\nK1;Eiche;0.04;300;1;tiny\r\nK1;Eiche;500;300;99999999999;huge\r\n"
              "K1;Eiche;1000000;0.1;1000000000;limits\r\nK1;Eiche;0;0;x;all\r\n"
-             "K1;Eiche;500;300;-2147483649;below\r\n",
-         {"ok", "limits"},
-         {{3, "Zuslange ist 0"},
-          {4, "Zuslange \"abc\" ist keine Zahl"},
-          {5, "Zusbreite \"nan\" ist keine Zahl"},
-          {6, "Zuslange 2000000 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
-          {7, "Stuck -5 (erlaubt: 0 \u2026 1000000000)"},
-          {8, "Stuck \"x\" ist keine ganze Zahl"},
-          {9, "Zuslange fehlt"},
-          {10, "Zuslange 0.04 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
-          {11, "Stuck 99999999999 (erlaubt: 0 \u2026 1000000000)"},
-          {13, "Zuslange ist 0; Zusbreite ist 0; Stuck \"x\" ist keine ganze Zahl"},
-          {14, "Stuck -2147483649 (erlaubt: 0 \u2026 1000000000)"}},
+             "K1;Eiche;500;300;-2147483649;below\r\nK1;Eiche;500;300;2.0;2.0\r\n"
+             "K1;Eiche;99999999999999999;300;1;far\r\nK1;Eiche;-500;-300;1;negative\r\n",
+         16,
+         {"ok", "2km", "minus", "x", "tiny", "huge", "limits", "below", "2.0", "negative"},
+         {notTaken + "3 nicht übernommen: Zuslange ist 0",
+          notTaken + "4 nicht übernommen: Zuslange \"abc\" ist keine Zahl",
+          notTaken + "5 nicht übernommen: Zusbreite \"nan\" ist keine Zahl",
+          notTaken + "9 nicht übernommen: Zuslange fehlt",
+          notTaken + "11: Stuck 99999999999" + beyond,
+          notTaken + "13 nicht übernommen: Zuslange ist 0; Zusbreite ist 0",
+          notTaken + "14: Stuck -2147483649" + beyond,
+          notTaken + "16 nicht übernommen: Zuslange 99999999999999999" + beyond},
          "",
          ""},
-        {"material outside the material list", Head + row + "a\r\nK1;Nussbaum;500;300;1;b\r\n", {"a"},
-         {{3, "Plakb \"Nussbaum\" steht nicht in der Materialliste"}}, "MAufkb\r\neiche\r\n", ""},
+        {"material outside the material list", Head + row + "a\r\nK1;Nussbaum;500;300;1;b\r\n", 2, {"a"},
+         {notTaken + "3 nicht übernommen: Plakb \"Nussbaum\" steht nicht in der Materialliste"}, "MAufkb\r\neiche\r\n",
+         "", {"eiche.vmf"}},
+        // Which of two columns is meant is not guessed.
+        {"a caption in two columns", "Aufkb;Plakb;Zuslange;Zuslange;Zusbreite;Teilbez\r\nK1;Eiche;700;810;300;a\r\n"
+                                     "K1;Eiche;800;800;300;b\r\n",
+         2, {},
+         {"in.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; keine davon wird gelesen",
+          notTaken + "2 nicht übernommen: Zuslange ist 0", notTaken + "3 nicht übernommen: Zuslange ist 0"},
+         "", ""},
+        {"empty file", "", 0, {}, {"in.csv: enthält keine Zeilen"}, "", "", {}},
+        {"header only", Head + "\r\n\r\n;;;;\r\n", 0, {}, {"in.csv: enthält keine Zeilen"}, "", "", {}},
+        // A line break inside quotes: the line is read up to the break; the
+        // rest is no row of its own and leaves no material "303" behind.
+        {"line broken inside quotes",
+         Head + row + "\"T\xFCr\nlinks\";303;1\r\nK1;Eiche;400;300;1;\"b\"\r\n", 3, {"Tür", "b"},
+         {notTaken + "3 nicht übernommen: Bruchstück der Zeile 2 (ein Zeilenumbruch in Anführungszeichen teilt sie)"},
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,13 +155,20 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
         TImportRun run;
         run.ImportFiles("t.ueb", files, &ui);
 
-        ASSERT_EQ(run.SkippedRows().size(), c.skipped.size());
-        for (std::size_t i = 0; i < c.skipped.size(); ++i) {
-            EXPECT_EQ(run.SkippedRows()[i].File, "in.csv");
-            EXPECT_EQ(run.SkippedRows()[i].Line, c.skipped[i].line);
-            EXPECT_EQ(run.SkippedRows()[i].Reason, c.skipped[i].reason);
-        }
+        EXPECT_EQ(noteTexts(run), c.notes);
         EXPECT_EQ(orderRows(pf), c.imported);
+        // Each row is in the order or named as not imported.
+        const auto dropped = std::count_if(run.Notes().begin(), run.Notes().end(),
+                                           [](const TImportNote& n) { return n.Dropped; });
+        EXPECT_EQ(static_cast<int>(c.imported.size() + static_cast<std::size_t>(dropped)), c.rows);
+        // One message names them, before any question of the writing.
+        if (!c.notes.empty()) {
+            ASSERT_FALSE(ui.texts.empty());
+            EXPECT_EQ(ui.texts[0].rfind("Nicht alles wird so übernommen, wie es in den Dateien steht:\n" + c.notes[0], 0),
+                      0u)
+                << ui.texts[0];
+            EXPECT_EQ(ui.flags[0], MbIconInformation);
+        }
         if (!c.imported.empty()) {
             EXPECT_EQ(run.Auftrage(), std::vector<std::string>{"K1"});
         }
@@ -121,49 +176,69 @@ TEST(ImportRows, EachRowIsImportedOrListedWithItsReason)
             ASSERT_FALSE(ui.texts.empty());
             EXPECT_EQ(ui.texts[0].rfind(c.said, 0), 0u) << ui.texts[0];
         }
+        EXPECT_EQ(pf.names(Materiallistenpfad), c.materialFiles);
     }
 }
 
-// A driver's factor scales sizes and counts: a product beyond the value
-// range is listed, never wrapped round to a plausible size, and text that
-// is no number is listed as read, not scaled to 0.
-TEST(ImportRows, FactorsNeitherWrapNorHideText)
+// The rows kept hold the values as the file gives them; a count its type
+// cannot hold reads as 0 and is never wrapped.
+TEST(ImportRows, KeptRowsHoldTheirValuesAsRead)
 {
     ProgramFolder pf;
     SetDecimalSeparator(".");
-    writeBytes(pf.driver("t.ueb"), "[Daten]\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\n"
-                                   "Zuslange=3:*1000\r\nZusbreite=4\r\nStuck=5:*1000\r\nTeilbez=6\r\n");
-    // 1844674407371 * 1000 mm wraps round to 44.8384 mm in 64 bits.
-    writeBytes(pf.file("in.csv"), "K1;Eiche;0.5;300;0.002;ok\r\n"
-                                  "K1;Eiche;1844674407371;300;1;wrap\r\n"
-                                  "K1;Eiche;-922337203685477;300;1;below\r\n"
-                                  "K1;Eiche;0.5;300;18446744073709;count\r\n"
-                                  "K1;Eiche;0.5;300;x;letters\r\n"
-                                  "K1;Eiche;0.5;300;1e20;exponent\r\n"
-                                  "K1;Eiche;1e20;300;1;length\r\n");
-    RecordingUi ui; // answers Yes: the rows listed are left out
-    ui.orders = {pf.order("K1")};
-    std::vector<std::string> files{pf.file("in.csv")};
+    RecordingUi ui;
     TImportRun run;
-    run.ImportFiles("t.ueb", files, &ui);
-
-    const std::vector<std::pair<int, std::string>> expected{
-        {2, "Zuslange 922337203685477 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
-        {3, "Zuslange -922337203685477 mm (erlaubt: 0.1 \u2026 1000000 mm)"},
-        {4, "Stuck 922337203685477 (erlaubt: 0 \u2026 1000000000)"},
-        {5, "Stuck \"x\" ist keine ganze Zahl"},
-        {6, "Stuck \"1e20\" ist keine ganze Zahl"},
-        {7, "Zuslange \"1e20\" ist keine Zahl"}};
-    std::vector<std::pair<int, std::string>> skipped;
-    for (const TSkippedRow& r : run.SkippedRows())
-        skipped.emplace_back(r.Line, r.Reason);
-    EXPECT_EQ(skipped, expected);
+    importCsv(pf, "[Daten]\r\nSeparator=;\r\nHeader=1\r\n",
+              Head + "\r\nK1;Eiche;2000000;300;-5;a\r\nK1;Eiche;500;300;2.0;b\r\nK1;Eiche;-500;300;4294967297;c\r\n", run,
+              ui);
     TOrderDoc doc;
-    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
-    ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
-    EXPECT_EQ(doc.Ord.Elemente[0]->Teilbez.str(), "ok");
-    EXPECT_EQ(doc.Ord.Elemente[0]->Zuslange, Currency::fromInt(500));
-    EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 2);
+    const std::vector<const TSTKL*> rows = orderElements(pf, doc);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->Zuslange, Currency::fromInt(2000000));
+    EXPECT_EQ(rows[0]->stuck, -5);
+    EXPECT_EQ(rows[1]->stuck, 0);
+    EXPECT_EQ(rows[2]->Zuslange, Currency::fromInt(-500));
+    EXPECT_EQ(rows[2]->stuck, 0);
+    EXPECT_EQ(noteTexts(run), std::vector<std::string>{"in.csv, Zeile 4: Stuck 4294967297 liegt außerhalb des "
+                                                       "Zahlbereichs und wird als 0 gelesen"});
+}
+
+// A driver's factor scales sizes and counts: a product beyond the value
+// range is named with its digits and read as 0, never wrapped round to a
+// plausible size; text that is no number reads as 0.
+TEST(ImportRows, FactorsNeverWrap)
+{
+    ProgramFolder pf;
+    SetDecimalSeparator(".");
+    RecordingUi ui;
+    TImportRun run;
+    // 1844674407371 * 1000 mm wraps round to 44.8384 mm in 64 bits.
+    importCsv(pf,
+              "[Daten]\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nZuslange=3:*1000\r\nZusbreite=4\r\n"
+              "Stuck=5:*1000\r\nTeilbez=6\r\n",
+              "K1;Eiche;0.5;300;0.002;ok\r\n"
+              "K1;Eiche;1844674407371;300;1;wrap\r\n"
+              "K1;Eiche;-922337203685477;300;1;below\r\n"
+              "K1;Eiche;0.5;300;18446744073709;count\r\n"
+              "K1;Eiche;0.5;300;x;letters\r\n"
+              "K1;Eiche;0.5;300;1e20;exponent\r\n"
+              "K1;Eiche;1e20;300;1;length\r\n",
+              run, ui);
+
+    const std::string beyond = " liegt außerhalb des Zahlbereichs und wird als 0 gelesen";
+    EXPECT_EQ(noteTexts(run), (std::vector<std::string>{
+                                  "in.csv, Zeile 2 nicht übernommen: Zuslange 1844674407371000" + beyond,
+                                  "in.csv, Zeile 3 nicht übernommen: Zuslange -922337203685477000" + beyond,
+                                  "in.csv, Zeile 4: Stuck 18446744073709000" + beyond,
+                                  "in.csv, Zeile 7 nicht übernommen: Zuslange \"1e20\" ist keine Zahl"}));
+    TOrderDoc doc;
+    const std::vector<const TSTKL*> rows = orderElements(pf, doc);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]->Teilbez.str(), "ok");
+    EXPECT_EQ(rows[0]->Zuslange, Currency::fromInt(500));
+    EXPECT_EQ(rows[0]->stuck, 2);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->stuck, 0) << rows[i]->Teilbez.str();
 }
 
 // A file the import cannot use is said once, also where its header
@@ -185,38 +260,26 @@ TEST(ImportRows, AnUnusableFileIsSaidOnce)
     }
 }
 
-// The rows not taken are named before anything is written; "No" writes
-// nothing at all.
-TEST(ImportRows, SkippedRowsAreConfirmedBeforeWriting)
+// What is not imported is named in one message before anything is
+// written; the import then goes on with every other row.
+TEST(ImportRows, NotesAreToldOnceBeforeWriting)
 {
     ProgramFolder pf;
-    writeBytes(pf.driver("t.ueb"), "[Daten]\r\nSeparator=;\r\nHeader=1\r\n");
     std::string input = Head + "\r\n";
     for (int i = 0; i < 5; ++i)
         input += "K1;Eiche;0;300;1;leer\r\n";
-    writeBytes(pf.file("in.csv"), input + "K1;Eiche;500;300;1;gut\r\n");
-
-    for (const int answer : {IdNo, IdYes}) {
-        RecordingUi ui;
-        ui.answers = {answer};
-        ui.orders = {pf.order("K1")};
-        std::vector<std::string> files{pf.file("in.csv")};
-        TImportRun run;
-        run.ImportFiles("t.ueb", files, &ui);
-        ASSERT_FALSE(ui.texts.empty());
-        EXPECT_EQ(ui.texts[0], "Diese Zeilen werden nicht übernommen:\n"
-                               "in.csv, Zeile 2: Zuslange ist 0\n"
-                               "in.csv, Zeile 3: Zuslange ist 0\n"
-                               "in.csv, Zeile 4: Zuslange ist 0\n"
-                               "(+2 weitere, siehe die Liste im Importfenster)\n"
-                               "Die übrigen Zeilen importieren?");
-        if (answer == IdNo) {
-            EXPECT_EQ(ui.texts.size(), 1u);
-            EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
-            EXPECT_TRUE(pf.names(Stucklistenpfad).empty());
-        } else {
-            EXPECT_EQ(pf.names(Materiallistenpfad), std::vector<std::string>{"Eiche.vmf"});
-            EXPECT_EQ(orderRows(pf), std::vector<std::string>{"gut"});
-        }
-    }
+    RecordingUi ui;
+    TImportRun run;
+    importCsv(pf, "[Daten]\r\nSeparator=;\r\nHeader=1\r\n", input + "K1;Eiche;500;300;1;gut\r\n", run, ui);
+    ASSERT_EQ(ui.texts.size(), 2u);
+    EXPECT_EQ(ui.texts[0], "Nicht alles wird so übernommen, wie es in den Dateien steht:\n"
+                           "in.csv, Zeile 2 nicht übernommen: Zuslange ist 0\n"
+                           "in.csv, Zeile 3 nicht übernommen: Zuslange ist 0\n"
+                           "in.csv, Zeile 4 nicht übernommen: Zuslange ist 0\n"
+                           "(+2 weitere, siehe die Liste im Importfenster)");
+    EXPECT_EQ(ui.flags[0], MbIconInformation);
+    // Then the question about the new material, then the writing.
+    EXPECT_EQ(ui.texts[1].rfind("Die Materialdatei \"Eiche\"", 0), 0u);
+    EXPECT_EQ(pf.names(Materiallistenpfad), std::vector<std::string>{"Eiche.vmf"});
+    EXPECT_EQ(orderRows(pf), std::vector<std::string>{"gut"});
 }

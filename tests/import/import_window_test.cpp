@@ -1,6 +1,7 @@
 // The import window: the lists it shows, its questions through its message
 // box, and the OK button that appears when the run is over.
 
+#include "ImpFormProbe.h"
 #include "ImportSupport.h"
 
 #include "controls/ZEQBox.h"
@@ -17,6 +18,7 @@
 
 using namespace velto;
 using namespace velto::test;
+using Probe = TFormImpProbe;
 
 namespace {
 
@@ -58,25 +60,25 @@ TEST(ImportWindow, RunsTheImportAndClosesOnOk)
     });
 
     QPointer<TestFormImp> form = new TestFormImp;
-    EXPECT_FALSE(form->ZeqaTast1->isVisibleTo(form));
-    EXPECT_FALSE(form->Auftrage->isEnabled());
-    EXPECT_EQ(form->Label2->text(), QStringLiteral("Aufträge"));
+    EXPECT_FALSE(Probe::ZeqaTast1(form)->isVisibleTo(form));
+    EXPECT_FALSE(Probe::Auftrage(form)->isEnabled());
+    EXPECT_EQ(Probe::Label2(form)->text(), QStringLiteral("Aufträge"));
     form->orders = {pf.order("K1"), pf.order("K2")};
     QStringList files{QString::fromStdString(pf.file("teile.csv"))};
     form->ImportFiles("teile.ueb", files);
     TZEQBox::SetResponder(nullptr);
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Teileliste"));
-    EXPECT_EQ(items(form->Importdateien), QStringList{"teile.csv"});
-    EXPECT_EQ(items(form->Auftrage), (QStringList{"K1", "K2"}));
-    EXPECT_EQ(items(form->Materialien), (QStringList{"Eiche", "Buche"}));
+    EXPECT_EQ(items(Probe::Importdateien(form)), QStringList{"teile.csv"});
+    EXPECT_EQ(items(Probe::Auftrage(form)), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(items(Probe::Materialien(form)), (QStringList{"Eiche", "Buche"}));
     EXPECT_EQ(asked.size(), 2u); // one question per new material
     EXPECT_EQ(pf.names(Materiallistenpfad), (std::vector<std::string>{"Buche.vmf", "Eiche.vmf"}));
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01", "K2.S01", "K2.Z01"}));
     EXPECT_EQ(form->Run().Elemente().size(), 3u);
 
-    EXPECT_TRUE(form->ZeqaTast1->isVisibleTo(form));
-    form->ZeqaTast1->Click();
+    EXPECT_TRUE(Probe::ZeqaTast1(form)->isVisibleTo(form));
+    Probe::ZeqaTast1(form)->Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
 }
