@@ -45,6 +45,49 @@ public:
     explicit TFormExport(QWidget* Owner = nullptr);
     ~TFormExport() override = default;
 
+    // ---- Services behind hooks, so that tests need no modal dialog ----
+    // Runs a touch file dialog; true when a file was chosen.
+    std::function<bool(TZEQTouchDlg& Dialog)> ExecuteDialog;
+    // The font dialog; true when confirmed, with the font chosen.
+    std::function<bool(QFont& Font)> ChooseFont;
+    // Opens a document with the program associated with it; false when
+    // there is none or it cannot be started.
+    std::function<bool(const std::string& Path)> OpenDocument;
+
+    // ---- Handlers ----
+    void ZEQRPanelClickBm9Click();  // export page
+    void ZEQRPanelClickBm2Click();  // new driver
+    void ZEQRPanelClickBm3Click();  // open a driver
+    void ZEQRPanelClickBm4Click();  // save the driver
+    void ZEQRPanelClickBm6Click();  // preview font
+    void ZEQRPanelClickBm13Click(); // driver of the export page
+    void ZEQRPanelClickBm16Click(); // choose the order and run
+    void ZEQRPanelClickBm15Click(); // print preview
+    // Writes the preview to the output file; true when it was written.
+    bool ZEQRPanelClickBm14Click();
+    void ZEQRPanelClickBm7Click();  // manual
+    void ZEQRPanelClickBm8Click();  // close
+    void ZEQRPanelClickBm11Click(); // accept the format panel
+    void ZEQRPanelClickBm5Click();  // cancel the format panel
+    void CheckBox1Click();          // rebuild the variable list
+    void VarlistDblClick();
+    void VarformatClick();
+    void VarcopyClick();
+    void VarinsertClick();
+    void PopupMenu1Popup();
+
+    // The table position of the variable the list shows at Row (the filter
+    // applied); -1 when the row shows none.
+    int VarAtRow(int Row) const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend struct TFormExportProbe;
+
     // ---- Controls ----
     TZEQRPanel* ZEQRPanelClickBm1 = nullptr; // top bar
     TZEQRPanelClickBm* ZEQRPanelClickBm9 = nullptr; // export an order
@@ -122,47 +165,6 @@ public:
     QPlainTextEdit* LastRich = nullptr;  // the template editor entered last
     int CopiedRow = -1;
 
-    // ---- Services behind hooks, so that tests need no modal dialog ----
-    // Runs a touch file dialog; true when a file was chosen.
-    std::function<bool(TZEQTouchDlg& Dialog)> ExecuteDialog;
-    // The font dialog; true when confirmed, with the font chosen.
-    std::function<bool(QFont& Font)> ChooseFont;
-    // Opens a document with the program associated with it; false when
-    // there is none or it cannot be started.
-    std::function<bool(const std::string& Path)> OpenDocument;
-
-    // ---- Handlers ----
-    void ZEQRPanelClickBm9Click();  // export page
-    void ZEQRPanelClickBm2Click();  // new driver
-    void ZEQRPanelClickBm3Click();  // open a driver
-    void ZEQRPanelClickBm4Click();  // save the driver
-    void ZEQRPanelClickBm6Click();  // preview font
-    void ZEQRPanelClickBm13Click(); // driver of the export page
-    void ZEQRPanelClickBm16Click(); // choose the order and run
-    void ZEQRPanelClickBm15Click(); // print preview
-    // Writes the preview to the output file; true when it was written.
-    bool ZEQRPanelClickBm14Click();
-    void ZEQRPanelClickBm7Click();  // manual
-    void ZEQRPanelClickBm8Click();  // close
-    void ZEQRPanelClickBm11Click(); // accept the format panel
-    void ZEQRPanelClickBm5Click();  // cancel the format panel
-    void CheckBox1Click();          // rebuild the variable list
-    void VarlistDblClick();
-    void VarformatClick();
-    void VarcopyClick();
-    void VarinsertClick();
-    void PopupMenu1Popup();
-
-    // The table position of the variable the list shows at Row (the filter
-    // applied); -1 when the row shows none.
-    int VarAtRow(int Row) const;
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     void BuildControls();
     // The variable's kind is checked in the filter.
     bool Listed(const ExportUnit::TImpDat& Var) const;

@@ -1,6 +1,7 @@
 #include "exchange/ExportForm.h"
 
 #include "ExportFixture.h"
+#include "ExportFormProbe.h"
 
 #include "controls/MmInch.h"
 #include "controls/ZEQBox.h"
@@ -23,6 +24,7 @@
 using namespace velto;
 using namespace velto::ExportUnit;
 using namespace velto::test;
+using P = TFormExportProbe;
 
 namespace {
 
@@ -65,18 +67,18 @@ struct FormFixture : OrderFixture {
     ~FormFixture()
     {
         if (form) {
-            form->ExportPending = false;
+            P::ExportPending(*form) = false;
             delete form;
         }
     }
     int rowOf(const std::string& name) const
     {
-        for (int r = 0; r < form->Varlist->rowCount(); ++r)
-            if (form->Varlist->item(r, 0)->text().toStdString() == "{" + name + "}")
+        for (int r = 0; r < P::Varlist(*form)->rowCount(); ++r)
+            if (P::Varlist(*form)->item(r, 0)->text().toStdString() == "{" + name + "}")
                 return r;
         return -1;
     }
-    TImpDat& var(const std::string& name) { return form->ExpDef.Vars[static_cast<std::size_t>(FindVar(form->ExpDef, name))]; }
+    TImpDat& var(const std::string& name) { return P::ExpDef(*form).Vars[static_cast<std::size_t>(FindVar(P::ExpDef(*form), name))]; }
 };
 
 } // namespace
@@ -85,25 +87,25 @@ TEST(ExportForm, CreationListAndFilters)
 {
     FormFixture f;
     TFormExport& w = *f.form;
-    EXPECT_TRUE(w.Treiberdefpnl->isHidden());
-    EXPECT_TRUE(w.ExpPnl->isHidden());
-    EXPECT_EQ(w.Varlist->rowCount(), 107);
-    EXPECT_EQ(w.Varlist->item(0, 0)->text().toStdString(), "{Aufkb}");
-    EXPECT_EQ(w.Label19->text().toStdString(), LangText("Export", "Exptreiber"));
-    EXPECT_EQ(w.Template("Zeile_Teile")->objectName(), QStringLiteral("Zeile_Teile"));
+    EXPECT_TRUE(P::Treiberdefpnl(w)->isHidden());
+    EXPECT_TRUE(P::ExpPnl(w)->isHidden());
+    EXPECT_EQ(P::Varlist(w)->rowCount(), 107);
+    EXPECT_EQ(P::Varlist(w)->item(0, 0)->text().toStdString(), "{Aufkb}");
+    EXPECT_EQ(P::Label19(w)->text().toStdString(), LangText("Export", "Exptreiber"));
+    EXPECT_EQ(P::Template(w, "Zeile_Teile")->objectName(), QStringLiteral("Zeile_Teile"));
 
     // Integers only: the list shows them in table order.
-    w.CheckBox1->setChecked(false);
-    w.CheckBox3->setChecked(false);
+    P::CheckBox1(w)->setChecked(false);
+    P::CheckBox3(w)->setChecked(false);
     w.CheckBox1Click();
-    EXPECT_EQ(w.Varlist->item(0, 0)->text().toStdString(), "{Elnr}");
-    EXPECT_EQ(w.VarAtRow(1), FindVar(w.ExpDef, "Stuck"));
+    EXPECT_EQ(P::Varlist(w)->item(0, 0)->text().toStdString(), "{Elnr}");
+    EXPECT_EQ(w.VarAtRow(1), FindVar(P::ExpDef(w), "Stuck"));
     // No filter: an empty list, and the format panel does not open.
-    w.CheckBox2->setChecked(false);
+    P::CheckBox2(w)->setChecked(false);
     w.CheckBox1Click();
-    EXPECT_EQ(w.Varlist->rowCount(), 0);
+    EXPECT_EQ(P::Varlist(w)->rowCount(), 0);
     w.VarformatClick();
-    EXPECT_TRUE(w.Varformatpnl->isHidden());
+    EXPECT_TRUE(P::Varformatpnl(w)->isHidden());
 }
 
 TEST(ExportForm, FormatPanelByKindAndPaste)
@@ -111,55 +113,55 @@ TEST(ExportForm, FormatPanelByKindAndPaste)
     FormFixture f;
     TFormExport& w = *f.form;
     // Decimal: width, decimals and calculation.
-    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1);
+    P::Varlist(w)->setCurrentCell(f.rowOf("ZusLange"), 1);
     w.VarformatClick();
-    ASSERT_FALSE(w.Varformatpnl->isHidden());
-    EXPECT_FALSE(w.Varlist->isEnabled());
-    EXPECT_TRUE(w.rechenop->isEnabled());
-    EXPECT_FALSE(w.maxlen->Enabled());
-    EXPECT_FALSE(w.linksbund->isEnabled());
-    w.minlen->SetValue(8.7); // cut to a whole number
-    w.nachkomma->SetValue(2);
-    w.rechenop->setText("*2");
+    ASSERT_FALSE(P::Varformatpnl(w)->isHidden());
+    EXPECT_FALSE(P::Varlist(w)->isEnabled());
+    EXPECT_TRUE(P::rechenop(w)->isEnabled());
+    EXPECT_FALSE(P::maxlen(w)->Enabled());
+    EXPECT_FALSE(P::linksbund(w)->isEnabled());
+    P::minlen(w)->SetValue(8.7); // cut to a whole number
+    P::nachkomma(w)->SetValue(2);
+    P::rechenop(w)->setText("*2");
     w.ZEQRPanelClickBm11Click();
-    EXPECT_TRUE(w.Varformatpnl->isHidden());
-    EXPECT_TRUE(w.Varlist->isEnabled());
+    EXPECT_TRUE(P::Varformatpnl(w)->isHidden());
+    EXPECT_TRUE(P::Varlist(w)->isEnabled());
     EXPECT_EQ(f.var("ZusLange").MinFeldbreite, 8);
     EXPECT_EQ(f.var("ZusLange").Nachkomma, 2);
     EXPECT_EQ(f.var("ZusLange").Dim, "*2");
 
     // Text: width, maximum length and the three switches; cancel keeps all.
-    w.Varlist->setCurrentCell(f.rowOf("Teilbez"), 1);
+    P::Varlist(w)->setCurrentCell(f.rowOf("Teilbez"), 1);
     w.VarformatClick();
-    EXPECT_FALSE(w.rechenop->isEnabled());
-    EXPECT_TRUE(w.maxlen->Enabled());
-    w.maxlen->SetValue(12);
-    w.linksbund->SetChecked(true);
+    EXPECT_FALSE(P::rechenop(w)->isEnabled());
+    EXPECT_TRUE(P::maxlen(w)->Enabled());
+    P::maxlen(w)->SetValue(12);
+    P::linksbund(w)->SetChecked(true);
     w.ZEQRPanelClickBm5Click();
     EXPECT_EQ(f.var("Teilbez").Dim, "");
     w.VarformatClick();
-    w.maxlen->SetValue(12);
-    w.linksbund->SetChecked(true);
+    P::maxlen(w)->SetValue(12);
+    P::linksbund(w)->SetChecked(true);
     w.ZEQRPanelClickBm11Click();
     EXPECT_EQ(f.var("Teilbez").Dim, "12");
     EXPECT_TRUE(f.var("Teilbez").Linksb);
 
     // Integer: only the width.
-    w.Varlist->setCurrentCell(f.rowOf("Elnr"), 1);
+    P::Varlist(w)->setCurrentCell(f.rowOf("Elnr"), 1);
     w.VarformatClick();
-    EXPECT_FALSE(w.nachkomma->Enabled());
-    EXPECT_TRUE(w.minlen->Enabled());
+    EXPECT_FALSE(P::nachkomma(w)->Enabled());
+    EXPECT_TRUE(P::minlen(w)->Enabled());
     w.ZEQRPanelClickBm5Click();
 
     // Copy the text format, paste it onto a decimal: the digits become a
     // calculation text that calculates nothing; the kind stays.
-    w.Varlist->setCurrentCell(f.rowOf("Teilbez"), 1);
+    P::Varlist(w)->setCurrentCell(f.rowOf("Teilbez"), 1);
     w.PopupMenu1Popup();
-    EXPECT_FALSE(w.Varinsert->isEnabled());
+    EXPECT_FALSE(P::Varinsert(w)->isEnabled());
     w.VarcopyClick();
     w.PopupMenu1Popup();
-    EXPECT_TRUE(w.Varinsert->isEnabled());
-    w.Varlist->setCurrentCell(f.rowOf("OptLange"), 1);
+    EXPECT_TRUE(P::Varinsert(w)->isEnabled());
+    P::Varlist(w)->setCurrentCell(f.rowOf("OptLange"), 1);
     w.VarinsertClick();
     EXPECT_EQ(f.var("OptLange").Dim, "12");
     EXPECT_TRUE(f.var("OptLange").Linksb);
@@ -171,7 +173,7 @@ TEST(ExportForm, DriverPageSaveAndOpen)
     FormFixture f;
     TFormExport& w = *f.form;
     w.ZEQRPanelClickBm2Click();
-    EXPECT_FALSE(w.Treiberdefpnl->isHidden());
+    EXPECT_FALSE(P::Treiberdefpnl(w)->isHidden());
 
     // Without an output name nothing is written.
     f.files = {f.t.file("neu")};
@@ -181,11 +183,11 @@ TEST(ExportForm, DriverPageSaveAndOpen)
     EXPECT_EQ(f.files.size(), 1u); // no dialog was opened
     EXPECT_FALSE(QFile::exists(QString::fromStdString(f.t.file("neu.exp"))));
 
-    w.Expfile->setText("ergebnis.txt");
-    w.LiRand->SetValue(3);
-    w.Template("Zeile_Teile")->setPlainText("{Elnr};{Teilbez}\n\n");
+    P::Expfile(w)->setText("ergebnis.txt");
+    P::LiRand(w)->SetValue(3);
+    P::Template(w, "Zeile_Teile")->setPlainText("{Elnr};{Teilbez}\n\n");
     w.ZEQRPanelClickBm4Click();
-    EXPECT_EQ(w.Template("Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
+    EXPECT_EQ(P::Template(w, "Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
     const std::string path = f.t.file("neu.exp");
     ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
     EXPECT_NE(readBytes(path).find("Zeile_Teile=\"{Elnr};{Teilbez}{@}\r\n"), std::string::npos);
@@ -194,13 +196,13 @@ TEST(ExportForm, DriverPageSaveAndOpen)
     // the output name and the margin.
     w.ZEQRPanelClickBm9Click();
     w.ZEQRPanelClickBm2Click();
-    EXPECT_TRUE(w.Template("Zeile_Teile")->toPlainText().isEmpty());
-    EXPECT_EQ(w.Expfile->text(), QStringLiteral("ergebnis.txt"));
+    EXPECT_TRUE(P::Template(w, "Zeile_Teile")->toPlainText().isEmpty());
+    EXPECT_EQ(P::Expfile(w)->text(), QStringLiteral("ergebnis.txt"));
     // Opening reads it back; a missing file is named.
     f.files = {path};
     w.ZEQRPanelClickBm3Click();
-    EXPECT_EQ(w.Template("Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
-    EXPECT_EQ(static_cast<int>(w.LiRand->Value()), 3);
+    EXPECT_EQ(P::Template(w, "Zeile_Teile")->toPlainText(), QStringLiteral("{Elnr};{Teilbez}"));
+    EXPECT_EQ(static_cast<int>(P::LiRand(w)->Value()), 3);
     f.files = {f.t.file("fehlt.exp")};
     w.ZEQRPanelClickBm3Click();
     EXPECT_EQ(f.boxes.texts.back(), "fehlt.exp\r" + NotExist1);
@@ -211,31 +213,31 @@ TEST(ExportForm, RunWriteAndClose)
     FormFixture f;
     TFormExport& w = *f.form;
     w.ZEQRPanelClickBm9Click();
-    EXPECT_FALSE(w.ExpPnl->isHidden());
+    EXPECT_FALSE(P::ExpPnl(w)->isHidden());
 
     // No driver chosen: a message, no run.
     f.files = {f.orders + "Kunde.S01"};
     w.ZEQRPanelClickBm16Click();
     EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "KeinTreiber"));
-    EXPECT_FALSE(w.ExportPending);
-    EXPECT_TRUE(w.Vorschau->toPlainText().isEmpty());
+    EXPECT_FALSE(P::ExportPending(w));
+    EXPECT_TRUE(P::Vorschau(w)->toPlainText().isEmpty());
 
     f.files = {f.t.file("test.exp")};
     w.ZEQRPanelClickBm13Click();
-    EXPECT_EQ(w.Vexptreiber->text(), QStringLiteral("test.exp"));
-    EXPECT_EQ(w.Exportfilename->text(), QStringLiteral("out.txt"));
+    EXPECT_EQ(P::Vexptreiber(w)->text(), QStringLiteral("test.exp"));
+    EXPECT_EQ(P::Exportfilename(w)->text(), QStringLiteral("out.txt"));
     f.files = {f.orders + "Kunde.S01"};
     w.ZEQRPanelClickBm16Click();
-    EXPECT_TRUE(w.ExportPending);
-    EXPECT_TRUE(w.Vorschau->toPlainText().startsWith(QStringLiteral("  Auftrag Kunde\n  Material Eiche [  ]")));
+    EXPECT_TRUE(P::ExportPending(w));
+    EXPECT_TRUE(P::Vorschau(w)->toPlainText().startsWith(QStringLiteral("  Auftrag Kunde\n  Material Eiche [  ]")));
 
     // A name that leaves the export folder is refused and nothing is written.
     const std::size_t before = f.boxes.texts.size();
-    w.Exportfilename->setText("../out.txt");
+    P::Exportfilename(w)->setText("../out.txt");
     EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
     ASSERT_EQ(f.boxes.texts.size(), before + 1);
     EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../out.txt");
-    w.Exportfilename->setText("out.txt");
+    P::Exportfilename(w)->setText("out.txt");
     ASSERT_TRUE(w.ZEQRPanelClickBm14Click());
     EXPECT_EQ(readBytes(f.t.file("out.txt")).substr(0, 17), "  Auftrag Kunde\r\n");
     // Overwriting asks; No keeps the file.
@@ -243,7 +245,7 @@ TEST(ExportForm, RunWriteAndClose)
     f.boxes.answers = {IDNO};
     EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
     EXPECT_EQ(readBytes(f.t.file("out.txt")), "alt");
-    EXPECT_TRUE(w.ExportPending); // writing does not change it
+    EXPECT_TRUE(P::ExportPending(w)); // writing does not change it
 
     // Closing asks once: Cancel keeps the window, the next close does not ask.
     const std::size_t asked = f.boxes.texts.size();
@@ -252,7 +254,7 @@ TEST(ExportForm, RunWriteAndClose)
     EXPECT_FALSE(w.close());
     EXPECT_EQ(f.boxes.texts.size(), asked + 1);
     EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "SpeichernAsk"));
-    EXPECT_FALSE(w.ExportPending);
+    EXPECT_FALSE(P::ExportPending(w));
     EXPECT_TRUE(w.close());
     EXPECT_EQ(f.boxes.texts.size(), asked + 1);
 }
@@ -263,18 +265,18 @@ TEST(ExportForm, DoubleClickInsertsReferenceAtCaret)
     TFormExport& w = *f.form;
     w.ZEQRPanelClickBm2Click();
     w.VarlistDblClick(); // no editor entered yet: nothing happens
-    QPlainTextEdit* e = w.Template("Zeile_Teile");
+    QPlainTextEdit* e = P::Template(w, "Zeile_Teile");
     e->setPlainText("ab\ncd\n");
-    w.LastRich = e;
+    P::LastRich(w) = e;
     QTextCursor c = e->textCursor();
     c.setPosition(1); // between "a" and "b"
     e->setTextCursor(c);
-    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1);
+    P::Varlist(w)->setCurrentCell(f.rowOf("ZusLange"), 1);
     w.VarlistDblClick();
     EXPECT_EQ(e->toPlainText(), QStringLiteral("a{ZusLange} b\ncd\n"));
     c.movePosition(QTextCursor::End); // the empty place after the last line
     e->setTextCursor(c);
-    w.Varlist->setCurrentCell(f.rowOf("ZusLange"), 1); // the list was refreshed
+    P::Varlist(w)->setCurrentCell(f.rowOf("ZusLange"), 1); // the list was refreshed
     w.VarlistDblClick();
     EXPECT_EQ(e->toPlainText(), QStringLiteral("a{ZusLange} b\ncd\n{ZusLange} "));
 }
@@ -293,7 +295,7 @@ TEST(ExportForm, PrintPreviewTakesAllLines)
     FormFixture f;
     TFormExport& w = *f.form;
     for (int i = 0; i < 150; ++i)
-        w.PreviewLines.push_back("Zeile " + std::to_string(i));
+        P::PreviewLines(w).push_back("Zeile " + std::to_string(i));
     w.ZEQRPanelClickBm15Click();
     auto* pp = w.findChild<TPPForm*>();
     ASSERT_NE(pp, nullptr);
@@ -317,17 +319,17 @@ TEST(ExportForm, BadDriversWriteNothing)
     f.files = {f.orders + "Kunde.S01"};
     w.ZEQRPanelClickBm16Click();
     EXPECT_EQ(f.boxes.texts.back(), "weg.exp\r" + NotExist1);
-    EXPECT_FALSE(w.ExportPending);
+    EXPECT_FALSE(P::ExportPending(w));
 
     QDir(QString::fromStdString(f.t.path())).mkpath("export");
     Datenexportpfad = f.t.file("export/");
     writeBytes(f.t.file("boese.exp"), std::string(Driver).replace(0, 27, "[GLOBAL]\r\nExpfile=../boese.txt\r\n"));
     f.files = {f.t.file("boese.exp")};
     w.ZEQRPanelClickBm13Click();
-    EXPECT_EQ(w.Exportfilename->text(), QStringLiteral("../boese.txt"));
+    EXPECT_EQ(P::Exportfilename(w)->text(), QStringLiteral("../boese.txt"));
     f.files = {f.orders + "Kunde.S01"};
     w.ZEQRPanelClickBm16Click();
-    ASSERT_TRUE(w.ExportPending);
+    ASSERT_TRUE(P::ExportPending(w));
     EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
     EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../boese.txt");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(f.t.file("boese.txt"))));
