@@ -58,10 +58,13 @@ void TFormImp::FormCreate()
     Auftrage = list("Auftrage", 224, 32, 200, 300);
     Materialien = list("Materialien", 440, 32, 200, 300);
     Hinweise = list("Hinweise", 8, 364, 516, 180);
-    // A long list is read by scrolling, although the list takes no input.
+    // A long list is read by scrolling, although the list takes no input;
+    // a long note wraps instead of running out of sight.
     Hinweise->setEnabled(true);
     Hinweise->setFocusPolicy(Qt::NoFocus);
     Hinweise->setSelectionMode(QAbstractItemView::NoSelection);
+    Hinweise->setWordWrap(true);
+    Hinweise->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     ZeqaTast1 = new TZEQRPanelClickBm(this);
     ZeqaTast1->setObjectName(QStringLiteral("ZeqaTast1"));
