@@ -80,11 +80,13 @@ void Progress(TZEQProgressBar* Bar, int& Steps, int Entries)
 
 // The label and the size text of a piece inside its rectangle, placed as
 // the results page places them. The label takes the largest of 10, 8 and 6
-// points that fits inside the piece; where not even 6 points fit it is
-// still drawn at 6 points in the piece's corner, reaching over its edges
-// (but not past the board's, so that it never prints over the parts table),
-// for a piece without its label cannot be found on paper. The size text
-// follows at the largest size that fits below the label, or is left out.
+// points that fits inside the piece; a smaller piece gets it smaller, down
+// to 2 points, for a piece without its label cannot be found on paper.
+// Where not even that fits, the label is drawn at 2 points all the same,
+// reaching over the piece's edges but not past the board's, so that it never
+// prints over the parts table (small pieces lie close together: larger
+// labels would cover each other). The size text follows at the largest size
+// that fits below a label that fits, or is left out.
 void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box, const QRect& Board)
 {
     c.SetFontName("Arial");
@@ -93,8 +95,8 @@ void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box, const 
     QSize labelExtent;
     TPieceTextPlaces at;
     int unit = 0;
-    for (int size = 10; size >= 6; size -= 2) {
-        c.SetFontSize(size);
+    for (const int points : {10, 8, 6, 5, 4, 3, 2}) {
+        c.SetFontSize(points);
         labelExtent = QSize(c.TextWidth(label), c.TextHeight(label));
         unit = PieceTextUnit(labelExtent.height());
         at = PlacePieceTexts(Box, labelExtent, QSize(), unit);

@@ -1,6 +1,7 @@
 // Printed cutting plans read back from what the pages recorded: every
-// piece carries its label, inside the piece wherever it fits there; a label
-// too big for its piece stays on the board drawing; texts inside pieces and
+// piece carries its label, inside the piece wherever it fits there (smaller
+// than 6 points where it must); a label too big for its piece even at 2
+// points stays on the board drawing; texts inside pieces and
 // the table never print over each other, and every text and rule keeps 5 mm
 // from each paper edge. Plans with narrow strips, small squares, 12 mm
 // pieces, turned boards and pieces, in millimetres and inches, on portrait
@@ -125,9 +126,10 @@ TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
     const QSize paper = preview_.PaperSize();
     ASSERT_EQ(paper.width() > paper.height(), GetParam().Landscape);
     const QRect inside(QPoint(500, 500), QPoint(paper.width() - 500, paper.height() - 500));
-    // A label too big for its piece is drawn at the smallest size.
+    // A label too big for its piece at every size is drawn at the smallest,
+    // 2 points.
     preview_.Canvas().SetFontName("Arial");
-    preview_.Canvas().SetFontSize(6);
+    preview_.Canvas().SetFontSize(2);
     const int smallest = preview_.Canvas().Font().pixelSize();
 
     size_t plans = 0;
@@ -171,7 +173,7 @@ TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
                 texts.push_back(&op);
                 continue;
             }
-            // Too big for its piece: only the label, at 6 points, in the
+            // Too big for its piece: only the label, at 2 points, in the
             // piece's corner as far as the board lets it.
             EXPECT_TRUE(label) << op.Text.toStdString() << " outside piece " << piece << " (" << PieceLabel(t) << ")";
             EXPECT_EQ(op.Font.pixelSize(), smallest) << PieceLabel(t);
