@@ -11,6 +11,7 @@
 #include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
+#include "order/OrderButtonPictures.h"
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterDef.h"
@@ -19,9 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -64,6 +68,26 @@ QFont CanvasFont(QFont f)
     // Layout widths must not depend on the screen's hinting.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+// A touch button of the information and manual windows: raised, in the
+// button colour, reached by Tab, optionally with a picture.
+TZEQRPanelClickBm* MakeWindowButton(QWidget* Parent, const char* Name, const char* Picture)
+{
+    auto* b = new TZEQRPanelClickBm(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->SetRBorderStyle(r3D);
+    b->SetColor(ButtonColor);
+    b->SetTabStop(true);
+    if (Picture) {
+        b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(Picture)));
+        b->SetBmpIndex(0);
+        b->SetBmpTransparent(true);
+        b->SetBmpOffX(34);
+        b->SetBmpOffY(6);
+    }
+    ApplyTouchButtonConvention(b, true);
+    return b;
 }
 
 } // namespace
@@ -230,27 +254,11 @@ void TFormHilfe::FormCreate(const VersionBlock& Kernel)
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto makeButton = [this](const char* name, const char* picture) {
-        auto* b = new TZEQRPanelClickBm(GroupBox1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->SetRBorderStyle(r3D);
-        b->SetColor(ButtonColor);
-        b->SetTabStop(true);
-        if (picture) {
-            b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(picture)));
-            b->SetBmpIndex(0);
-            b->SetBmpTransparent(true);
-            b->SetBmpOffX(34);
-            b->SetBmpOffY(6);
-        }
-        ApplyTouchButtonConvention(b, true);
-        return b;
-    };
-    ZEQRPanelClickBm1 = makeButton("ZEQRPanelClickBm1", nullptr);
+    ZEQRPanelClickBm1 = MakeWindowButton(GroupBox1, "ZEQRPanelClickBm1", nullptr);
     ZEQRPanelClickBm1->SetCaptionLeft(12);
     ZEQRPanelClickBm1->SetCaptionTop(12);
     ZEQRPanelClickBm1->OnClick = [this](QObject*) { Button1Click(); };
-    cmdOK = makeButton("cmdOK", "btn_ok");
+    cmdOK = MakeWindowButton(GroupBox1, "cmdOK", "btn_ok");
     cmdOK->OnClick = [this](QObject*) { cmdOKClick(); };
 
     DruckRichedit = new QTextEdit(this);
@@ -306,7 +314,7 @@ TPPForm* TFormHilfe::Button1Click()
     ApplyPrinterDef();
     // 3. The preview window receives the document.
     auto* preview = new TPPForm(this);
-    TPrintPreview& pp = *preview->PrintPreview;
+    TPrintPreview& pp = *preview->Preview();
     ActivePreview = &pp;
     pp.BeginDoc();
     RenderRichText(pp, *DruckRichedit->document(), pp.DrawingArea());
@@ -400,7 +408,30 @@ bool ShowManual(QWidget* Owner, const std::string& Path)
         layout->setContentsMargins(0, 0, 0, 0);
         browser = new TManualBrowser(help, window);
         layout->addWidget(browser);
-        window->resize(760, 600);
+        // Its own close button below the text, for a touch screen where
+        // there is no key to press and no window frame to close it by.
+        auto* bar = new QWidget(window);
+        SetColor(bar, TouchFocusColor);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(8, 6, 8, 6);
+        row->addStretch(1);
+        TZEQRPanelClickBm* close = MakeWindowButton(bar, "ManualClose", nullptr);
+        close->setFixedHeight(44);
+        close->resize(120, 44);
+        SetOrderButtonCaption(close, LangText("FORMMAIN", "MMschließen"));
+        close->OnClick = [window](QObject*) { window->close(); };
+        row->addWidget(close);
+        layout->addWidget(bar);
+        // The whole window on the owner's screen, with room above it for a
+        // window manager's title bar: on a small screen (800 x 600) the
+        // text gets shorter rather than the close button leaving the screen.
+        const QScreen* screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
+        const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 760, 640);
+        constexpr int TitleBar = 40;
+        const QSize size = QSize(760, 600).boundedTo(QSize(free.width(), free.height() - TitleBar));
+        window->resize(size);
+        window->move(free.left() + (free.width() - size.width()) / 2,
+                     free.top() + TitleBar + (free.height() - TitleBar - size.height()) / 2);
         // A window of its own, closed as any other: Escape, and Alt+F4
         // also where no window manager closes it.
         for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_F4)}) {

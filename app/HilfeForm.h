@@ -57,17 +57,6 @@ public:
     explicit TFormHilfe(QWidget* Owner = nullptr);
     ~TFormHilfe() override;
 
-    QTextEdit* Adresse = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    TzImage* zImage1 = nullptr;
-    TzImage* zImage2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // print
-    TZEQRPanelClickBm* cmdOK = nullptr;             // close
-    // Invisible; the printout is assembled in it.
-    QTextEdit* DruckRichedit = nullptr;
-
     // Print: the manufacturer text, two empty lines and the memo in a new
     // print-preview window, which it returns.
     TPPForm* Button1Click();
@@ -78,7 +67,20 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    friend struct TInfoWindowProbe;
+
     void FormCreate(const VersionBlock& Kernel);
+
+    QTextEdit* Adresse = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    TzImage* zImage1 = nullptr;
+    TzImage* zImage2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm1 = nullptr; // print
+    TZEQRPanelClickBm* cmdOK = nullptr;             // close
+    // Invisible; the printout is assembled in it.
+    QTextEdit* DruckRichedit = nullptr;
 };
 
 } // namespace velto

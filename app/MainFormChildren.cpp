@@ -117,6 +117,8 @@ TFormAuftr* TFormMain::CreateOrderWindow()
 {
     auto* w = new TFormAuftr(this);
     w->SaveOrdDialog = [this](std::string& FileName) { return ChooseOrderSaveName(FileName); };
+    // Closing with "Yes" saves as the Save command does.
+    w->SaveOrderCommand = [this, w] { return SaveOrderWindow(w); };
     w->SharedRowClipboard = &RowClipboard;
     // The material command opens the row's material in a material window.
     w->OpenMaterialWindow = [this](const std::string& FileName, int Handle, bool ReadOnly) {

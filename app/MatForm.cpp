@@ -321,7 +321,7 @@ void TFormMat::MatMPPrintClick()
     CommitTyping();
     ReadBackSettings();
     auto* preview = TPPForm::OpenForPrinting(this);
-    PrintMaterialList("STD", mat_, preview->DruckBar);
+    PrintMaterialList("STD", mat_, preview->ProgressBar());
     preview->PrintingDone();
 }
 

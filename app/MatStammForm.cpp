@@ -266,7 +266,7 @@ void TFormMatStamm::LoschenClick()
 void TFormMatStamm::ZEQRPanelClickBm15Click()
 {
     TPPForm* preview = TPPForm::OpenForPrinting(this);
-    PrintMaterialMasterList("STD", Mats, preview->DruckBar);
+    PrintMaterialMasterList("STD", Mats, preview->ProgressBar());
     preview->PrintingDone();
 }
 

@@ -214,12 +214,14 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
 }
 
 // The first file of the order's family (base name, any extension) that is
-// write-protected, or the folder when nothing can be written in it; empty
-// when the save can write them all.
+// write-protected, or the folder when nothing can be written in it or it is
+// write-protected itself (no write permission for anyone: a protection
+// that also holds for an administrator); empty when the save can write them
+// all.
 std::string ProtectedOrderFile(const std::string& OrderFile)
 {
     const std::string folder = folderPart(OrderFile).empty() ? std::string("./") : folderPart(OrderFile);
-    if (::access(folder.c_str(), W_OK) != 0)
+    if (::access(folder.c_str(), W_OK) != 0 || isWriteProtected(folder))
         return folder;
     for (const std::string& f : listFilesNoCase(folder, BaseOf(OrderFile) + ".*"))
         if (isWriteProtected(joinPath(folder, f)))

@@ -678,7 +678,7 @@ void TFormExport::ZEQRPanelClickBm15Click()
 {
     ApplyPrinterDef();
     auto* form = new TPPForm(this);
-    TPrintPreview* pv = form->PrintPreview;
+    TPrintPreview* pv = form->Preview();
     pv->BeginDoc();
     TPageCanvas& c = pv->Canvas();
     const QFont f = Vorschau->font();

@@ -584,7 +584,8 @@ bool TFormAuftr::FormCloseQuery()
                                           MB_YESNOCANCEL | MB_ICONQUESTION);
         if (a == IDCANCEL || a == 0)
             return false;
-        if (a == IDYES && !SaveOrder())
+        // Not saved (refused, or Save As cancelled): the window stays open.
+        if (a == IDYES && !(SaveOrderCommand ? SaveOrderCommand() : SaveOrder()))
             return false;
     }
     return true;

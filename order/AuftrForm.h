@@ -73,6 +73,11 @@ public:
     // The save dialog of an untitled order (SaveOrd): the chosen path, False
     // when cancelled. Without it an untitled order cannot be saved.
     std::function<bool(std::string& FileName)> SaveOrdDialog;
+    // The main window's order-save command for this window: where the
+    // order's files or folder cannot be written it says so and offers Save
+    // As. Closing with "Yes" runs it; unset, the window saves by itself.
+    // False when nothing was saved.
+    std::function<bool()> SaveOrderCommand;
     // Opens a material file in a material window (Handle: an open descriptor
     // the window takes over; ReadOnly when it could only be opened for
     // reading). Unset, the material command closes the file again.

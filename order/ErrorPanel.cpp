@@ -121,7 +121,9 @@ void TErrorPanel::FillErrorGrid()
     ErrorGrid->setRowCount(static_cast<int>(list.size()) + 1);
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         const TError& e = list[static_cast<std::size_t>(i)];
-        const std::string cells[4] = {std::to_string(e.Id), e.Info, e.Name, e.Text};
+        // Under "Pos. no." the row's position text, under "Designation" the
+        // element's label, as the printed list has them.
+        const std::string cells[4] = {std::to_string(e.Id), e.Name, e.Info, e.Text};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(Q(cells[c]));
             // The whole text also as a hint, for a cell narrower than it.

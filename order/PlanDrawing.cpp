@@ -273,12 +273,6 @@ void TPlanDrawing::SetTextsShown(bool Shown)
     update();
 }
 
-void TPlanDrawing::SetCutLinesShown(bool Shown)
-{
-    cutLinesShown_ = Shown;
-    update();
-}
-
 void TPlanDrawing::SetColours(const TPlanColours& Colours)
 {
     colours_ = Colours;
@@ -324,14 +318,6 @@ void TPlanDrawing::paintEvent(QPaintEvent*)
     for (const TVTeil& t : plan_->Teile) {
         p.fillRect(outline(t), ToQColor(KindColour(colours_, t.Typ)));
         p.drawRect(outline(t));
-    }
-    // The cut lines over every piece, so that a neighbour's fill does not
-    // cover them.
-    if (cutLinesShown_) {
-        p.setPen(QPen(Qt::red, 2));
-        for (const TVTeil& t : plan_->Teile)
-            p.drawRect(outline(t));
-        p.setPen(Qt::black);
     }
     p.setFont(PieceFont());
     const QFontMetrics fm(p.font());

@@ -124,10 +124,6 @@ public:
     // The piece texts can be switched off (the results page's check box).
     void SetTextsShown(bool Shown);
     bool TextsShown() const { return textsShown_; }
-    // The saw's lines can be stressed (the results page's other check box):
-    // every piece's edges, where the saw cuts it free, drawn in red.
-    void SetCutLinesShown(bool Shown);
-    bool CutLinesShown() const { return cutLinesShown_; }
     void SetColours(const TPlanColours& Colours);
 
     // The drawing as it lies in the widget's current size.
@@ -152,7 +148,6 @@ private:
     int surface_ = 0;
     bool piecesShown_ = false;
     bool textsShown_ = true;
-    bool cutLinesShown_ = false;
     TPlanColours colours_;
     std::string hint_;
 };

@@ -127,7 +127,8 @@ TResultsPage::TResultsPage(TOrderDoc& Doc, TRunController& Run, TZEQSeiteControl
     for (TZEQCheckbox* c : {ShowSchnittlinien, ShowElementText}) {
         c->setMinimumHeight(32);
         c->SetColor(OrderFormColor);
-        // Ticking by key or by touch draws the plan again.
+        // Ticking by key or by touch draws the plan again. The cut-line box
+        // changes nothing else: every piece is always drawn outlined.
         c->OnKeyUp = [this](QObject*, int&, Qt::KeyboardModifiers) { DrawCuttingPlan(); };
         c->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DrawCuttingPlan(); };
     }
@@ -371,7 +372,6 @@ void TResultsPage::DrawCuttingPlan()
     SetColours(colours_);
     Platte->SetPiecesShown(planViewOpened_);
     Platte->SetTextsShown(ShowElementText->Checked());
-    Platte->SetCutLinesShown(ShowSchnittlinien->Checked());
     const TMOrd* m = Shown();
     if (!m || m->Schnittplane.empty() || shownPlan_ < 0
         || shownPlan_ >= static_cast<int>(m->Schnittplane.size())) {

@@ -141,9 +141,8 @@ void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::stri
     body.FirstKey = 1;
     body.LastKey = 12;
     body.Rows = std::min(RowCount, static_cast<int>(boards.size()));
-    const TMatParam& trims = Material.Param;
     body.Bar = ProgressBar;
-    body.Field = [&boards, &trims](int row, int field) -> std::optional<std::string> {
+    body.Field = [&boards](int row, int field) -> std::optional<std::string> {
         const TSTD& b = boards[static_cast<size_t>(row)];
         switch (field) {
         case 1: return std::to_string(b.Nr);
@@ -152,11 +151,12 @@ void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::stri
         case 4: return CurrToStr(b.Stuck);
         case 5: return std::to_string(b.Resstuck);
         case 6: return std::to_string(b.Prioritat);
-        // The material's trim record, the same on every row.
-        case 7: return Length(trims.RestBlinks);
-        case 8: return Length(trims.RestBrechts);
-        case 9: return Length(trims.RestBvorne);
-        case 10: return Length(trims.RestBhinten);
+        // The board's trims, which the material window shows under the same
+        // headings (the remnants' trims are not the boards').
+        case 7: return Length(b.Blinks);
+        case 8: return Length(b.Brechts);
+        case 9: return Length(b.Bvorne);
+        case 10: return Length(b.Bhinten);
         case 11: return Flag(b.STDverwenden);
         case 12: return b.Bezeichnung;
         default: return std::nullopt;

@@ -470,4 +470,6 @@ void TPPForm::PrintingDone()
         DruckPanel->hide();
 }
 
+bool TPPForm::PrintingPanelShown() const { return DruckPanel && DruckPanel->isVisible(); }
+
 } // namespace velto

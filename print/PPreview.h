@@ -62,22 +62,13 @@ public:
     // Hides the printing panel once the report is drawn.
     void PrintingDone();
 
-    TThumbnailPreview* ThumbnailPreview = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    // The preview control that receives the document.
-    TPrintPreview* PrintPreview = nullptr;
-    QTabBar* PageNavigator = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelBm1 = nullptr; // print
-    TZEQRPanelClickBm* DruckerSetup = nullptr;
-    TZEQRPanel* GroupBox1 = nullptr;
-    TZEQRadioButton *pro25 = nullptr, *pro50 = nullptr, *pro100 = nullptr, *pro150 = nullptr, *pro200 = nullptr,
-                    *prowidth = nullptr, *proheigth = nullptr, *prowholepage = nullptr;
-    TZEQRPanelClickBm *ZEQRPanelBm3 = nullptr, *ZEQRPanelBm4 = nullptr, *ZEQRPanelBm5 = nullptr;
-    // Progress of a report; callers set it to 0 before drawing.
-    TZEQProgressBar* DruckBar = nullptr;
-    // Shown centred while a report is drawn.
-    TZEQRPanel* DruckPanel = nullptr;
-    QAction *FileOpen = nullptr, *FilePrint = nullptr, *FileExit = nullptr;
+    // The preview control that receives the document (PrintPreview).
+    TPrintPreview* Preview() const { return PrintPreview; }
+    // The progress bar reports move (DruckBar); callers set it to 0 before
+    // drawing.
+    TZEQProgressBar* ProgressBar() const { return DruckBar; }
+    // The printing panel is shown: a report is being drawn.
+    bool PrintingPanelShown() const;
 
     // The file name of the last preview file opened (empty when none).
     const std::string& OpenFileName() const { return openFileName_; }
@@ -106,7 +97,24 @@ protected:
     void dropEvent(QDropEvent*) override;
 
 private:
+    friend struct TPreviewWindowProbe;
+
     void PlaceOnScreen(QWidget* Owner);
+
+    TThumbnailPreview* ThumbnailPreview = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TPrintPreview* PrintPreview = nullptr;
+    QTabBar* PageNavigator = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelBm1 = nullptr; // print
+    TZEQRPanelClickBm* DruckerSetup = nullptr;
+    TZEQRPanel* GroupBox1 = nullptr;
+    TZEQRadioButton *pro25 = nullptr, *pro50 = nullptr, *pro100 = nullptr, *pro150 = nullptr, *pro200 = nullptr,
+                    *prowidth = nullptr, *proheigth = nullptr, *prowholepage = nullptr;
+    TZEQRPanelClickBm *ZEQRPanelBm3 = nullptr, *ZEQRPanelBm4 = nullptr, *ZEQRPanelBm5 = nullptr;
+    TZEQProgressBar* DruckBar = nullptr;
+    // Shown centred while a report is drawn.
+    TZEQRPanel* DruckPanel = nullptr;
+    QAction *FileOpen = nullptr, *FilePrint = nullptr, *FileExit = nullptr;
 
     std::string openFileName_;
     bool syncingTabs_ = false;

@@ -79,33 +79,43 @@ void Progress(TZEQProgressBar* Bar, int& Steps, int Entries)
 }
 
 // The label and the size text of a piece inside its rectangle, placed as
-// the results page places them: each at the largest of 10, 8 and 6 points
-// that fits, left out where not even 6 points fit.
-void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box)
+// the results page places them. The label takes the largest of 10, 8 and 6
+// points that fits inside the piece; a smaller piece gets it smaller, down
+// to 2 points, for a piece without its label cannot be found on paper.
+// Where not even that fits, the label is drawn at 2 points all the same,
+// reaching over the piece's edges but not past the board's, so that it never
+// prints over the parts table (small pieces lie close together: larger
+// labels would cover each other). The size text follows at the largest size
+// that fits below a label that fits, or is left out.
+void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box, const QRect& Board)
 {
     c.SetFontName("Arial");
     c.SetFontStyle({});
     const std::string label = PieceLabel(Part);
     QSize labelExtent;
+    TPieceTextPlaces at;
     int unit = 0;
-    for (int size = 10; size > 4 && labelExtent.isEmpty(); size -= 2) {
-        c.SetFontSize(size);
-        const QSize extent(c.TextWidth(label), c.TextHeight(label));
-        unit = PieceTextUnit(extent.height());
-        const TPieceTextPlaces at = PlacePieceTexts(Box, extent, QSize(), unit);
-        if (!at.LabelInside)
-            continue;
-        c.TextOut(at.Label.x(), at.Label.y(), label);
-        labelExtent = extent;
+    for (const int points : {10, 8, 6, 5, 4, 3, 2}) {
+        c.SetFontSize(points);
+        labelExtent = QSize(c.TextWidth(label), c.TextHeight(label));
+        unit = PieceTextUnit(labelExtent.height());
+        at = PlacePieceTexts(Box, labelExtent, QSize(), unit);
+        if (at.LabelInside)
+            break;
     }
-    if (labelExtent.isEmpty())
+    if (!at.LabelInside) {
+        const int x = std::max(Board.left(), std::min(at.Label.x(), Board.right() - labelExtent.width()));
+        const int y = std::max(Board.top(), std::min(at.Label.y(), Board.bottom() - labelExtent.height()));
+        c.TextOut(x, y, label);
         return;
+    }
+    c.TextOut(at.Label.x(), at.Label.y(), label);
     const std::string size = PieceSizeText(Part);
     for (int points = 10; points > 4; points -= 2) {
         c.SetFontSize(points);
         const QSize extent(c.TextWidth(size), c.TextHeight(size));
-        if (const auto at = PlacePieceTexts(Box, labelExtent, extent, unit).Size) {
-            c.TextOut(at->x(), at->y(), size);
+        if (const auto place = PlacePieceTexts(Box, labelExtent, extent, unit).Size) {
+            c.TextOut(place->x(), place->y(), size);
             return;
         }
     }
@@ -211,6 +221,10 @@ void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceIm
     const auto scaled = [m](Currency v) {
         return static_cast<int>(std::trunc(static_cast<long double>(v.raw) / Currency::Scale * m / 10000.0L));
     };
+    // The board as its pieces are scaled (the drawing's size may differ
+    // from it by rounding).
+    const QRect board(QPoint(x0, y0),
+                      QPoint(x0 + scaled(plan->Lange), y0 + std::min(scaled(plan->Breite), static_cast<int>(d))));
     QColor brushColour = savedBrush.color();
     for (const TVTeil& part : plan->Teile) {
         c.SetPenColor(Qt::black);
@@ -231,7 +245,7 @@ void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceIm
         c.Rectangle(x0 + a, y0 + b, x0 + cc, y0 + e);
         QRect box;
         box.setCoords(x0 + a, y0 + b, x0 + cc, y0 + e);
-        DrawPieceTexts(c, part, box);
+        DrawPieceTexts(c, part, box, board);
         c.SetBrush(brushColour, Qt::SolidPattern);
     }
     Cur.CursorY += static_cast<int>(d);

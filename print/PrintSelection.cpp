@@ -136,9 +136,11 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     ZEQRPanelClickBm2 = MakeButton(results, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
     ZEQRPanelClickBm5 = MakeButton(results, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
     ZEQRPanelClickBm110 = MakeButton(results, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
-    ZEQRPanelClickBm2->SetCaption(LangText("Auftr", "Schnittplan"));
-    ZEQRPanelClickBm5->SetCaption(LangText("Auftr", "Pressplanstkllist"));
-    ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "Materialverbrauchl"));
+    // Their captions say that they print: beside them the page's own
+    // buttons show the cutting plans and the consumption.
+    ZEQRPanelClickBm2->SetCaption(LangText("Auftr", "SchnittplanDrucken"));
+    ZEQRPanelClickBm5->SetCaption(LangText("Auftr", "PressplanDrucken"));
+    ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "MatverbrauchDrucken"));
     for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
         b->setMinimumSize(140, 36);
         results->HeadButtonRow()->addWidget(b);
@@ -253,7 +255,7 @@ void TPrintSelection::Button1Click()
     TPPForm* preview = NewPreview();
     TOrdDat& order = form_->Doc().Ord;
     const TPrintChoices choices = Choices();
-    TZEQProgressBar* bar = preview->DruckBar;
+    TZEQProgressBar* bar = preview->ProgressBar();
     static const TErrorArray noErrors;
     const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
     const TBoardColours colours = form_->BoardColours();
@@ -279,7 +281,7 @@ void TPrintSelection::AMfehlerlistClick()
     TPPForm* preview = NewPreview();
     static const TErrorArray noErrors;
     const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
-    PrintMvlOrErrorList("ERR", form_->Doc().Ord, errors, Choices(), preview->DruckBar);
+    PrintMvlOrErrorList("ERR", form_->Doc().Ord, errors, Choices(), preview->ProgressBar());
     FinishPreview(preview);
 }
 

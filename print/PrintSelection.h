@@ -29,19 +29,6 @@ public:
     // consumption, 3 cutting times, 4 parts list, 5 press plans.
     int PrintType = 0;
 
-    QLabel* Label22 = nullptr;
-    QListWidget* Pmaterialien = nullptr;
-    TZEQRPanelClickBm *Button5 = nullptr, *abwahlb = nullptr, *Button6 = nullptr, *Button1 = nullptr;
-    // Buttons the selection adds to the order window.
-    TZEQRPanelClickBm* Button9 = nullptr;            // error panel: print the faulty elements
-    TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr;  // results: cutting plans
-    TZEQRPanelClickBm* ZEQRPanelClickBm5 = nullptr;  // results: press plans
-    TZEQRPanelClickBm* ZEQRPanelClickBm110 = nullptr; // results: consumption list
-    // The board surface pictures of the printed cutting plans, one per
-    // surface kind: grain along the length, grain across, plain (drawn at
-    // the first print of cutting plans).
-    TZEQBmp16Array* Oberflachenarr = nullptr;
-
     void AMStucklClick();
     void AMschnittClick();
     void AMMatverblistClick();
@@ -63,12 +50,27 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    friend struct TPrintSelectionProbe;
+
     void OpenPanel(int Type, bool AllRecords);
     TPPForm* NewPreview();
     void FinishPreview(TPPForm* Preview);
 
     TFormAuftr* form_;
     TPPForm* lastPreview_ = nullptr;
+
+    QLabel* Label22 = nullptr;
+    QListWidget* Pmaterialien = nullptr;
+    TZEQRPanelClickBm *Button5 = nullptr, *abwahlb = nullptr, *Button6 = nullptr, *Button1 = nullptr;
+    // Buttons the selection adds to the order window.
+    TZEQRPanelClickBm* Button9 = nullptr;            // error panel: print the faulty elements
+    TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr;  // results: cutting plans
+    TZEQRPanelClickBm* ZEQRPanelClickBm5 = nullptr;  // results: press plans
+    TZEQRPanelClickBm* ZEQRPanelClickBm110 = nullptr; // results: consumption list
+    // The board surface pictures of the printed cutting plans, one per
+    // surface kind: grain along the length, grain across, plain (drawn at
+    // the first print of cutting plans).
+    TZEQBmp16Array* Oberflachenarr = nullptr;
 };
 
 // The print selection of an order window, created on first use.

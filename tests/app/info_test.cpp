@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 
 #include "app/HilfeForm.h"
+#include "tests/support/InfoWindowProbe.h"
 #include "app/KernelVersion.h"
 #include "controls/LanguageFont.h"
 #include "app/RtfText.h"
@@ -11,11 +12,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QWindow>
 
 using namespace velto;
+using InfoProbe = TInfoWindowProbe;
 using namespace velto::testing;
 
 namespace {
@@ -85,9 +88,9 @@ TEST_F(AppTest, InfoWindowIsOneAtATime)
     auto* info = qobject_cast<TFormHilfe*>(w->ActiveChild());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->windowTitle().toStdString(), LangText("FORMINFO", "Titel"));
-    EXPECT_NE(info->Adresse->toPlainText().indexOf(QStringLiteral("Plattenbearbeitung")), -1);
-    EXPECT_TRUE(info->Memo1->toPlainText().startsWith(QString::fromStdString(LangText("FormInfo", "Pgm"))));
-    EXPECT_TRUE(info->ZEQRPanelClickBm1->isEnabled());
+    EXPECT_NE(InfoProbe::Adresse(info)->toPlainText().indexOf(QStringLiteral("Plattenbearbeitung")), -1);
+    EXPECT_TRUE(InfoProbe::Memo1(info)->toPlainText().startsWith(QString::fromStdString(LangText("FormInfo", "Pgm"))));
+    EXPECT_TRUE(InfoProbe::ZEQRPanelClickBm1(info)->isEnabled());
 
     w->MMHilfeInfoClick();
     EXPECT_EQ(ui().MDIClient->subWindowList().size(), 1);
@@ -96,7 +99,7 @@ TEST_F(AppTest, InfoWindowIsOneAtATime)
     EXPECT_FALSE(ui().MMKonfigSprach->isEnabled());
     w->MenuExit();
 
-    info->cmdOK->Click();
+    InfoProbe::cmdOK(info)->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(InfoOpen);
     EXPECT_TRUE(ui().MDIClient->subWindowList().isEmpty());
@@ -167,6 +170,23 @@ TEST_F(AppTest, TheManualOpensInAWindowOfTheProgramOrSaysWhyNot)
     ASSERT_NE(manual, nullptr);
     EXPECT_TRUE(QTest::qWaitForWindowActive(manual));
     QTest::keyClick(manual->findChild<QTextBrowser*>(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
+
+    // Its own close button lies whole on the screen (the test screen is
+    // 800 x 600), with room above the window for a title bar; a touch
+    // closes the window.
+    w->MMHILFEHandbuchClick();
+    manual = w->findChild<QWidget*>(QStringLiteral("ManualWindow"));
+    ASSERT_NE(manual, nullptr);
+    auto* close = manual->findChild<TZEQRPanelClickBm*>(QStringLiteral("ManualClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(close->Caption(), LangText("FORMMAIN", "MMschließen"));
+    const QRect screen = manual->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())))
+        << screen.width() << "x" << screen.height();
+    EXPECT_GE(manual->geometry().top(), screen.top() + 20);
+    QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(w->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
 
     // A manual that cannot be read is told as such.

@@ -5,6 +5,8 @@
 // windows under one menu bar, and the shipped sample order.
 #include "Walk.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/PreviewWindowProbe.h"
+#include "tests/support/PrintSelectionProbe.h"
 
 #include "app/MatGridModel.h"
 #include "controls/MmInch.h"
@@ -19,6 +21,8 @@
 #include <QRegularExpression>
 
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace velto;
 using namespace velto::testing;
@@ -152,11 +156,11 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     auto* selection = w->findChild<TPrintSelection*>();
     ASSERT_NE(selection, nullptr);
     ASSERT_TRUE(selection->isVisible());
-    Click(selection->Button1);
+    Click(TPrintSelectionProbe::Button1(selection));
     TPPForm* preview = w->findChild<TPPForm*>();
     ASSERT_NE(preview, nullptr);
-    EXPECT_GT(preview->PrintPreview->TotalPages(), 0);
-    Click(preview->ZEQRPanelBm1);
+    EXPECT_GT(preview->Preview()->TotalPages(), 0);
+    Click(TPreviewWindowProbe::ZEQRPanelBm1(preview));
     EXPECT_GT(test::PdfPageCount(QString::fromStdString(pdf)), 0);
 
     // Booking: the boards used are taken off the length of each material's
@@ -388,6 +392,11 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
     ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 2) << "one fault and the empty row";
     EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 0)->text().toStdString(), std::to_string(w->Doc().Ord.Elemente[1]->Nr));
     EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    // Under "Designation" the element's label, under "Pos. no." its position.
+    const TSTKL& faulty = *w->Doc().Ord.Elemente[1];
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 1)->text().toStdString(), faulty.AufPos.str());
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 2)->text().toStdString(),
+              LangText("Konfig", "BT1") + " " + std::to_string(faulty.ElNr));
     // "Element zeigen" leads to the row; its width typed, the order runs.
     Probe::ErrorGrid(w)->setCurrentCell(0, 0);
     Click(Probe::Button7(w));
@@ -477,4 +486,45 @@ TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
     QTRY_COMPARE(ui().MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->parentWidget()->isMaximized());
+}
+
+// An order whose folder became write-protected, closed by its own button
+// and "Yes": the save says the folder is write-protected and offers Save
+// As, as the menu's Save does; cancelled, the order stays open, unchanged
+// on disk.
+TEST_F(WalkTest, ClosingAnOrderInAReadOnlyFolderSaysSoAndOffersSaveAs)
+{
+    Open();
+    TFormAuftr* w = OpenOrder("Unterschrank.S01");
+    ASSERT_NE(w, nullptr);
+    const std::string folder = folder_ + "Auftraege/";
+    const std::string before = ReadAll(folder + "Unterschrank.S01");
+    ::chmod(folder.c_str(), 0555);
+    messages_.clear();
+    const int dialogs = dialogs_;
+    answers_ = {IDYES};
+    Click(Probe::ZEQRPanelClickBm8(w));
+    QCoreApplication::processEvents();
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1], folder + " " + Writeprotect1);
+    EXPECT_EQ(dialogs_, dialogs + 1) << "Save As offered";
+    EXPECT_EQ(main_->ActiveChild(), w);
+    EXPECT_EQ(ReadAll(folder + "Unterschrank.S01"), before);
+    answers_ = {IDNO};
+    Click(Probe::ZEQRPanelClickBm8(w));
+    QTRY_VERIFY(ui().MDIClient->subWindowList().isEmpty());
+}
+
+// The manual from the menu, closed again by its own button.
+TEST_F(WalkTest, TheManualClosesByItsOwnButton)
+{
+    Open();
+    Menu(ui().MMKonfig, ui().MMHilfeHandbuch);
+    QWidget* manual = main_->findChild<QWidget*>(QStringLiteral("ManualWindow"));
+    ASSERT_NE(manual, nullptr);
+    auto* close = manual->findChild<TZEQRPanelClickBm*>(QStringLiteral("ManualClose"));
+    ASSERT_NE(close, nullptr);
+    Click(close);
+    QTRY_VERIFY(main_->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
 }

@@ -300,8 +300,8 @@ TEST(ExportForm, PrintPreviewTakesAllLines)
     auto* pp = w.findChild<TPPForm*>();
     ASSERT_NE(pp, nullptr);
     // 150 lines of a 10-point font do not fit on one page.
-    EXPECT_GE(pp->PrintPreview->TotalPages(), 2);
-    EXPECT_FALSE(pp->PrintPreview->Printing());
+    EXPECT_GE(pp->Preview()->TotalPages(), 2);
+    EXPECT_FALSE(pp->Preview()->Printing());
     delete pp;
 }
 

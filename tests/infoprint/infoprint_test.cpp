@@ -1,6 +1,7 @@
 // The information window's printout in the print preview, and the sizing
 // frame of the skinned base window.
 #include "app/HilfeForm.h"
+#include "tests/support/InfoWindowProbe.h"
 #include "common/Version.h"
 #include "controls/VarnokForm.h"
 #include "controls/ZEQPages.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using InfoProbe = TInfoWindowProbe;
 
 namespace {
 
@@ -58,9 +60,9 @@ struct InfoPrint : ::testing::Test {
     {
         preview = info->Button1Click();
         EXPECT_TRUE(preview);
-        EXPECT_EQ(ActivePreview.data(), preview->PrintPreview);
-        EXPECT_FALSE(preview->PrintPreview->Printing());
-        return *preview->PrintPreview;
+        EXPECT_EQ(ActivePreview.data(), preview->Preview());
+        EXPECT_FALSE(preview->Preview()->Printing());
+        return *preview->Preview();
     }
 };
 
@@ -68,13 +70,13 @@ struct InfoPrint : ::testing::Test {
 
 TEST_F(InfoPrint, ButtonPrintsAddressTwoEmptyLinesAndMemoOnOnePage)
 {
-    info->Adresse->setPlainText(QStringLiteral("Velto Werkstatt\nStraße 1"));
-    info->Memo1->setPlainText(QStringLiteral("Programm: velto_plan\nZweite Zeile"));
-    ASSERT_TRUE(info->ZEQRPanelClickBm1->isEnabled());
-    info->ZEQRPanelClickBm1->Click();
+    InfoProbe::Adresse(info)->setPlainText(QStringLiteral("Velto Werkstatt\nStraße 1"));
+    InfoProbe::Memo1(info)->setPlainText(QStringLiteral("Programm: velto_plan\nZweite Zeile"));
+    ASSERT_TRUE(InfoProbe::ZEQRPanelClickBm1(info)->isEnabled());
+    InfoProbe::ZEQRPanelClickBm1(info)->Click();
     preview = info->findChild<TPPForm*>();
     ASSERT_TRUE(preview);
-    const TPrintPreview& pp = *preview->PrintPreview;
+    const TPrintPreview& pp = *preview->Preview();
     ASSERT_EQ(pp.TotalPages(), 1);
 
     const auto pages = TextOps(pp);
@@ -108,8 +110,8 @@ TEST_F(InfoPrint, ButtonPrintsAddressTwoEmptyLinesAndMemoOnOnePage)
 
 TEST_F(InfoPrint, EmptyAddressStillPrintsMemoAfterTwoEmptyLines)
 {
-    info->Adresse->clear();
-    info->Memo1->setPlainText(QStringLiteral("erste\nzweite"));
+    InfoProbe::Adresse(info)->clear();
+    InfoProbe::Memo1(info)->setPlainText(QStringLiteral("erste\nzweite"));
     const TPrintPreview& pp = Print();
     const auto pages = TextOps(pp);
     ASSERT_EQ(pp.TotalPages(), 1);
@@ -121,13 +123,13 @@ TEST_F(InfoPrint, EmptyAddressStillPrintsMemoAfterTwoEmptyLines)
 
 TEST_F(InfoPrint, LongTextRunsOverAsManyPagesAsNeeded)
 {
-    info->Adresse->setPlainText(QStringLiteral("Kopf"));
+    InfoProbe::Adresse(info)->setPlainText(QStringLiteral("Kopf"));
     QStringList memo;
     for (int i = 0; i < 300; ++i)
         memo << QStringLiteral("Zeile %1").arg(i);
     // A line far wider than the page wraps instead of running off it.
     memo << QString(QStringLiteral("Wort ")).repeated(200).trimmed();
-    info->Memo1->setPlainText(memo.join(QLatin1Char('\n')));
+    InfoProbe::Memo1(info)->setPlainText(memo.join(QLatin1Char('\n')));
     const TPrintPreview& pp = Print();
     ASSERT_GE(pp.TotalPages(), 3);
     const auto pages = TextOps(pp);

@@ -270,7 +270,7 @@ TEST_F(MatTest, OverviewPrintsItsListIntoAPreview)
     TPPForm* preview = v.findChild<TPPForm*>();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(ActivePreview);
-    EXPECT_EQ(ActivePreview, preview->PrintPreview);
+    EXPECT_EQ(ActivePreview, preview->Preview());
     EXPECT_GE(ActivePreview->TotalPages(), 1);
-    EXPECT_FALSE(preview->DruckPanel && preview->DruckPanel->isVisible());
+    EXPECT_FALSE(preview->PrintingPanelShown());
 }

@@ -216,15 +216,18 @@ TEST_F(ListReports, BothUnitsMasterListSizesAreInTheUnitTheyNameAsOnScreen)
     LoadMasseinheit();
 }
 
-TEST_F(ListReports, TrimsComeFromTheMaterialAndPricesPrintAsPrices)
+TEST_F(ListReports, TrimsAreEachBoardsOwnAndPricesPrintAsPrices)
 {
-    // The trim columns show the material's trim record, not board 1's.
+    // The trim columns show each board's own trims, as the material window
+    // does under the same headings; the remnants' trims are not printed.
     TMatDat mat = BigMaterial(2, 0);
     mat.Platten[0].Blinks = Mm(99);
+    mat.Platten[1].Bhinten = Currency::fromRaw(1234000);
     mat.Param.RestBlinks = Currency::fromRaw(123000);
     PrintMaterialList("STD", mat, nullptr);
-    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Currency::fromRaw(123000)))), 2);
-    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Mm(99)))), 0);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Currency::fromRaw(123000)))), 0);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Mm(99)))), 1);
+    EXPECT_EQ(CountText(QString::fromStdString(FormatLength(Currency::fromRaw(1234000)))), 1);
 
     // The price per square metre has the two decimals of a price.
     TMOrd& m = AddMaterial("Eiche");

@@ -171,8 +171,13 @@ TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
     EXPECT_TRUE(rects[1]->Box.contains(narrow->Box)) << narrow->Box.right() << " " << rects[1]->Box.right();
     // The wide one at 10 points.
     EXPECT_EQ(FindText(p, "1000.0x1000.0")->Font.pixelSize(), 353);
-    // Part 3 is too small for its label at every size: no text at all.
-    EXPECT_FALSE(FindText(p, "R3"));
+    // Part 3 is too small for its label at 10, 8 and 6 points: the label is
+    // drawn smaller, inside the part, and the size text is left out.
+    const TPageOp* small = FindText(p, "R3");
+    ASSERT_TRUE(small);
+    canvas.SetFontSize(6);
+    EXPECT_LT(small->Font.pixelSize(), canvas.Font().pixelSize());
+    EXPECT_TRUE(rects[2]->Box.contains(small->Box));
     EXPECT_FALSE(FindText(p, "90.0x20.0"));
 }
 

@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/PreviewWindowProbe.h"
 
 #include "common/Ini.h"
 #include "controls/ZEQBox.h"
@@ -19,6 +20,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using PreviewProbe = TPreviewWindowProbe;
 
 namespace {
 
@@ -143,41 +145,41 @@ TEST_F(PreviewWindow, TabsThumbnailsAndZoom)
 {
     QPointer<TPPForm> w = new TPPForm(nullptr);
     // The preview lays out on the fake printer's paper, whichever that is.
-    DrawPages(*w->PrintPreview, 5);
-    EXPECT_EQ(w->PageNavigator->count(), 5);
-    EXPECT_EQ(w->PageNavigator->tabText(4), QString("5"));
-    EXPECT_EQ(w->ThumbnailPreview->count(), 5);
-    EXPECT_TRUE(w->FilePrint->isEnabled());
+    DrawPages(*w->Preview(), 5);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->count(), 5);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->tabText(4), QString("5"));
+    EXPECT_EQ(PreviewProbe::ThumbnailPreview(w)->count(), 5);
+    EXPECT_TRUE(PreviewProbe::FilePrint(w)->isEnabled());
 
-    w->PageNavigator->setCurrentIndex(2);
-    EXPECT_EQ(w->PrintPreview->CurrentPage(), 3);
-    w->ThumbnailPreview->setCurrentRow(4);
-    EXPECT_EQ(w->PrintPreview->CurrentPage(), 5);
-    EXPECT_EQ(w->PageNavigator->currentIndex(), 4);
+    PreviewProbe::PageNavigator(w)->setCurrentIndex(2);
+    EXPECT_EQ(w->Preview()->CurrentPage(), 3);
+    PreviewProbe::ThumbnailPreview(w)->setCurrentRow(4);
+    EXPECT_EQ(w->Preview()->CurrentPage(), 5);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->currentIndex(), 4);
 
     // The preview starts fitted to the window, and says so.
-    EXPECT_TRUE(w->prowholepage->Checked());
-    EXPECT_FALSE(w->pro100->Checked());
-    QTest::mouseClick(w->pro50, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(w->PrintPreview->ZoomState(), TPrintPreview::zsZoomOther);
-    EXPECT_EQ(w->PrintPreview->Zoom(), 50);
-    EXPECT_TRUE(w->pro50->Checked());
-    const double half = w->PrintPreview->ViewScale();
+    EXPECT_TRUE(PreviewProbe::prowholepage(w)->Checked());
+    EXPECT_FALSE(PreviewProbe::pro100(w)->Checked());
+    QTest::mouseClick(PreviewProbe::pro50(w), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(w->Preview()->ZoomState(), TPrintPreview::zsZoomOther);
+    EXPECT_EQ(w->Preview()->Zoom(), 50);
+    EXPECT_TRUE(PreviewProbe::pro50(w)->Checked());
+    const double half = w->Preview()->ViewScale();
     w->Zoom200Click();
-    EXPECT_DOUBLE_EQ(w->PrintPreview->ViewScale(), 4 * half);
-    w->ZEQRPanelBm3->Click();
-    EXPECT_EQ(w->PrintPreview->ZoomState(), TPrintPreview::zsZoomToWidth);
-    EXPECT_TRUE(w->prowidth->Checked());
+    EXPECT_DOUBLE_EQ(w->Preview()->ViewScale(), 4 * half);
+    PreviewProbe::ZEQRPanelBm3(w)->Click();
+    EXPECT_EQ(w->Preview()->ZoomState(), TPrintPreview::zsZoomToWidth);
+    EXPECT_TRUE(PreviewProbe::prowidth(w)->Checked());
 
     // A shorter document takes tabs away.
-    DrawPages(*w->PrintPreview, 2);
-    EXPECT_EQ(w->PageNavigator->count(), 2);
-    EXPECT_EQ(w->ThumbnailPreview->count(), 2);
+    DrawPages(*w->Preview(), 2);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->count(), 2);
+    EXPECT_EQ(PreviewProbe::ThumbnailPreview(w)->count(), 2);
 
     // "Print..." needs a printer and a page.
     printers_->Names.clear();
     w->FilePopupClick();
-    EXPECT_FALSE(w->FilePrint->isEnabled());
+    EXPECT_FALSE(PreviewProbe::FilePrint(w)->isEnabled());
     delete w;
 }
 
@@ -186,7 +188,7 @@ TEST_F(PreviewWindow, PrintRangeStoresPrinterAndClosesTheWindow)
     printers_->Current = "Plotter";
     WriteFile("Daten/PrinterDef.txt", "[DRUCKER]\r\nName=Plotter\r\n");
     QPointer<TPPForm> w = new TPPForm(nullptr);
-    DrawPages(*w->PrintPreview, 5);
+    DrawPages(*w->Preview(), 5);
     ui_->All = false;
     ui_->From = 2;
     ui_->To = 3;
@@ -205,8 +207,8 @@ TEST_F(PreviewWindow, CancelPrintsNothingAndStillCloses)
     WriteFile("Daten/PrinterDef.txt", "[DRUCKER]\r\nName=Plotter\r\n");
     const std::string before = ReadFile("Daten/PrinterDef.txt");
     QPointer<TPPForm> w = new TPPForm(nullptr);
-    ActivePreview = w->PrintPreview;
-    DrawPages(*w->PrintPreview, 5);
+    ActivePreview = w->Preview();
+    DrawPages(*w->Preview(), 5);
     ui_->Ok = false;
     w->FilePrintClick();
     EXPECT_FALSE(QFile::exists(pdf_));
@@ -228,8 +230,8 @@ TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
     QPointer<TPPForm> w = new TPPForm(nullptr);
     ui_->File = folder_ + "drei.ppv";
     w->FileOpenClick();
-    EXPECT_EQ(w->PrintPreview->TotalPages(), 3);
-    EXPECT_EQ(w->PageNavigator->count(), 3);
+    EXPECT_EQ(w->Preview()->TotalPages(), 3);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->count(), 3);
     EXPECT_EQ(w->OpenFileName(), folder_ + "drei.ppv");
 
     QMimeData mime;
@@ -238,9 +240,9 @@ TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     // Straight to the window, as the platform hands over a finished drop.
     static_cast<QObject*>(w.data())->event(&drop);
-    EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
-    EXPECT_EQ(w->PageNavigator->count(), 4);
-    EXPECT_EQ(w->ThumbnailPreview->count(), 4);
+    EXPECT_EQ(w->Preview()->TotalPages(), 4);
+    EXPECT_EQ(PreviewProbe::PageNavigator(w)->count(), 4);
+    EXPECT_EQ(PreviewProbe::ThumbnailPreview(w)->count(), 4);
 
     // An unreadable file leaves the pages and says so.
     int boxes = 0;
@@ -253,7 +255,7 @@ TEST_F(PreviewWindow, OpenAndDropPreviewFiles)
     w->FileOpenClick();
     TZEQBox::SetResponder(nullptr);
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(w->PrintPreview->TotalPages(), 4);
+    EXPECT_EQ(w->Preview()->TotalPages(), 4);
     delete w;
 }
 
@@ -263,7 +265,7 @@ TEST_F(PreviewWindow, FailedPrintSaysSoAndKeepsThePreview)
     const QString unwritable = QString::fromStdString(folder_ + "no/such/folder/out.pdf");
     CurrentPrinter().setOutputFileName(unwritable);
     QPointer<TPPForm> w = new TPPForm(nullptr);
-    DrawPages(*w->PrintPreview, 3);
+    DrawPages(*w->Preview(), 3);
     std::vector<std::string> messages;
     TZEQBox::SetResponder([&](TZEQMBox& box) {
         messages.push_back(box.Label1->text().toStdString());
@@ -277,7 +279,7 @@ TEST_F(PreviewWindow, FailedPrintSaysSoAndKeepsThePreview)
     FlushDeletes();
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->PrintPreview->TotalPages(), 3);
+    EXPECT_EQ(w->Preview()->TotalPages(), 3);
 
     // Printing again to a file that can be written closes the window.
     CurrentPrinter().setOutputFileName(pdf_);
@@ -306,8 +308,8 @@ TEST_F(PreviewWindow, EveryZoomChoiceFitsAnEightHundredPixelWindow)
     w->resize(800, 600);
     QCoreApplication::processEvents();
     EXPECT_LE(w->minimumSizeHint().width(), 800);
-    for (QWidget* r : {static_cast<QWidget*>(w->pro25), static_cast<QWidget*>(w->prowholepage),
-                       static_cast<QWidget*>(w->ZEQRPanelBm5)}) {
+    for (QWidget* r : {static_cast<QWidget*>(PreviewProbe::pro25(w)), static_cast<QWidget*>(PreviewProbe::prowholepage(w)),
+                       static_cast<QWidget*>(PreviewProbe::ZEQRPanelBm5(w))}) {
         const QRect placed(r->mapTo(w, QPoint(0, 0)), r->size());
         EXPECT_LE(placed.right(), w->width()) << r->objectName().toStdString();
     }

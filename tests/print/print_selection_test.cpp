@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "tests/support/OrderWindowProbe.h"
+#include "tests/support/PrintSelectionProbe.h"
 
 #include "common/Ini.h"
 #include "controls/ZEQBmps.h"
@@ -14,10 +15,12 @@
 #include <QTest>
 
 #include <functional>
+#include <set>
 
 using namespace velto;
 using namespace velto::testing;
 using Probe = TOrderWindowProbe;
+using SelProbe = TPrintSelectionProbe;
 
 namespace {
 
@@ -85,7 +88,7 @@ TEST_F(PrintSelection, ListsMaterialsByCommand)
         EXPECT_EQ(sel_->PrintType, c.type);
         EXPECT_EQ(Listed(), (std::vector<std::string>{"Eiche", "Buche"})) << c.type;
         // Every panel's untick button has its caption.
-        EXPECT_EQ(sel_->abwahlb->Caption(), LangText("Auftr", "alleabwahlen")) << c.type;
+        EXPECT_EQ(SelProbe::abwahlb(sel_)->Caption(), LangText("Auftr", "alleabwahlen")) << c.type;
     }
     sel_->Button6Click();
     EXPECT_TRUE(sel_->isHidden());
@@ -100,25 +103,25 @@ TEST_F(PrintSelection, TicksByButtonsAndKeys)
     sel_->Button5Click();
     for (const TPrintChoice& c : sel_->Choices())
         EXPECT_TRUE(c.Checked);
-    sel_->Pmaterialien->setCurrentRow(1);
-    QTest::keyClick(sel_->Pmaterialien, Qt::Key_0);
+    SelProbe::Pmaterialien(sel_)->setCurrentRow(1);
+    QTest::keyClick(SelProbe::Pmaterialien(sel_), Qt::Key_0);
     EXPECT_FALSE(sel_->Choices()[1].Checked);
-    QTest::keyClick(sel_->Pmaterialien, Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(SelProbe::Pmaterialien(sel_), Qt::Key_1, Qt::KeypadModifier);
     EXPECT_TRUE(sel_->Choices()[1].Checked);
 }
 
 TEST_F(PrintSelection, PrintOpensPreviewWithTickedMaterialsOnly)
 {
     sel_->AMStucklClick();
-    sel_->Pmaterialien->item(0)->setCheckState(Qt::Unchecked); // Eiche out
+    SelProbe::Pmaterialien(sel_)->item(0)->setCheckState(Qt::Unchecked); // Eiche out
     sel_->Button1Click();
     EXPECT_TRUE(sel_->isHidden());
     TPPForm* preview = sel_->LastPreview();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->parent(), form_);
-    EXPECT_EQ(ActivePreview, preview->PrintPreview);
-    EXPECT_TRUE(preview->DruckPanel->isHidden());
-    const TPrintPreview& pp = *preview->PrintPreview;
+    EXPECT_EQ(ActivePreview, preview->Preview());
+    EXPECT_FALSE(preview->PrintingPanelShown());
+    const TPrintPreview& pp = *preview->Preview();
     ASSERT_GE(pp.TotalPages(), 1);
     EXPECT_FALSE(FindText(pp.Page(0), "Teil1"));
     EXPECT_TRUE(FindText(pp.Page(0), "Teil2"));
@@ -128,7 +131,7 @@ TEST_F(PrintSelection, PrintOpensPreviewWithTickedMaterialsOnly)
     sel_->abwahlbClick();
     sel_->Button1Click();
     ASSERT_NE(sel_->LastPreview(), preview);
-    EXPECT_FALSE(FindText(sel_->LastPreview()->PrintPreview->Page(0), "Teil2"));
+    EXPECT_FALSE(FindText(sel_->LastPreview()->Preview()->Page(0), "Teil2"));
 }
 
 TEST_F(PrintSelection, WindowButtonsAreBound)
@@ -136,13 +139,13 @@ TEST_F(PrintSelection, WindowButtonsAreBound)
     ASSERT_TRUE(Probe::printbutton(form_)->isEnabled());
     Probe::printbutton(form_)->OnClick(Probe::printbutton(form_));
     EXPECT_EQ(sel_->PrintType, 4);
-    ASSERT_TRUE(sel_->Button9);
-    EXPECT_EQ(sel_->Button9->parent(), form_->ErrorPanel());
-    sel_->ZEQRPanelClickBm110->OnClick(sel_->ZEQRPanelClickBm110);
+    ASSERT_TRUE(SelProbe::Button9(sel_));
+    EXPECT_EQ(SelProbe::Button9(sel_)->parent(), form_->ErrorPanel());
+    SelProbe::ZEQRPanelClickBm110(sel_)->OnClick(SelProbe::ZEQRPanelClickBm110(sel_));
     EXPECT_EQ(sel_->PrintType, 2);
-    sel_->Button9->OnClick(sel_->Button9);
+    SelProbe::Button9(sel_)->OnClick(SelProbe::Button9(sel_));
     ASSERT_TRUE(sel_->LastPreview());
-    EXPECT_GE(sel_->LastPreview()->PrintPreview->TotalPages(), 1);
+    EXPECT_GE(sel_->LastPreview()->Preview()->TotalPages(), 1);
 }
 
 TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
@@ -164,12 +167,12 @@ TEST_F(PrintSelection, CuttingPlansShowTheBoardSurfaceUnlessSwitchedOff)
         sel_->AMschnittClick();
         sel_->PrintType = 1;
         sel_->Button1Click();
-        return Ops(sel_->LastPreview()->PrintPreview->Page(0), TPageOp::opImage);
+        return Ops(sel_->LastPreview()->Preview()->Page(0), TPageOp::opImage);
     };
     // The picture of surface kind 2 lies under the board's parts.
     const auto shown = images();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]->Image.size(), sel_->Oberflachenarr->BitMaps.Holder(1)->BitMap().size());
+    EXPECT_EQ(shown[0]->Image.size(), SelProbe::Oberflachenarr(sel_)->BitMaps.Holder(1)->BitMap().size());
     WriteIniBool("SPLAN", "Background", false, KonfigDatei);
     EXPECT_TRUE(images().empty());
 }
@@ -188,7 +191,7 @@ TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIs
         form_->resize(c.width, 600);
         QApplication::processEvents();
         QApplication::processEvents();
-        for (TZEQRPanelClickBm* b : {sel_->ZEQRPanelClickBm2, sel_->ZEQRPanelClickBm5, sel_->ZEQRPanelClickBm110}) {
+        for (TZEQRPanelClickBm* b : {SelProbe::ZEQRPanelClickBm2(sel_), SelProbe::ZEQRPanelClickBm5(sel_), SelProbe::ZEQRPanelClickBm110(sel_)}) {
             const QRect r = b->geometry();
             EXPECT_GE(r.left(), 0) << c.width;
             EXPECT_LE(r.right(), page->width()) << c.width << " " << b->objectName().toStdString();
@@ -197,5 +200,37 @@ TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIs
         const QRect choice = Probe::Materialien(form_)->geometry();
         EXPECT_LE(Probe::ButtonEAInf(form_)->geometry().right(), page->width()) << c.width;
         EXPECT_GE(choice.width(), Probe::Materialien(form_)->minimumSizeHint().width()) << c.width;
+    }
+}
+
+// Each button of the results page's head says what it does, in German and
+// English: the view buttons show the plans and the consumption, the print
+// buttons say that they print; no two read alike, and all fit an 800 pixel
+// page.
+TEST_F(PrintSelection, ResultsHeadButtonsReadDistinctlyInBothLanguages)
+{
+    for (const char* language : {"Deutsch.txt", "English.txt"}) {
+        SCOPED_TRACE(language);
+        SprachDatei = folder_ + "SPRACHEN/" + language;
+        ReloadLanguageFile();
+        TFormAuftr form(nullptr);
+        TPrintSelection* sel = PrintSelectionOf(&form);
+        form.show();
+        Probe::Page(&form)->SetActivePage(form.ResultsPage());
+        form.resize(800, 600);
+        QApplication::processEvents();
+        const std::pair<TZEQRPanelClickBm*, std::string> buttons[] = {
+            {Probe::ButtonSPlan(&form), LangText("Auftr", "Schnittplan")},
+            {Probe::ButtonEAInf(&form), LangText("Auftr", "Auftragsinfo")},
+            {SelProbe::ZEQRPanelClickBm2(sel), LangText("Auftr", "SchnittplanDrucken")},
+            {SelProbe::ZEQRPanelClickBm5(sel), LangText("Auftr", "PressplanDrucken")},
+            {SelProbe::ZEQRPanelClickBm110(sel), LangText("Auftr", "MatverbrauchDrucken")}};
+        std::set<std::string> captions;
+        for (const auto& [b, text] : buttons) {
+            EXPECT_EQ(b->Caption(), text) << b->objectName().toStdString();
+            captions.insert(b->Caption());
+            EXPECT_LE(b->geometry().right(), form.ResultsPage()->width()) << b->objectName().toStdString();
+        }
+        EXPECT_EQ(captions.size(), std::size(buttons));
     }
 }

@@ -1,8 +1,11 @@
 // Printed cutting plans read back from what the pages recorded: every
-// piece's label lies inside that piece, no two texts print over each
-// other, and every text and rule keeps 5 mm from each paper edge. Plans
-// with narrow strips, small squares, turned boards and pieces, in
-// millimetres and inches, on portrait and landscape paper.
+// piece carries its label, inside the piece wherever it fits there (smaller
+// than 6 points where it must); a label too big for its piece even at 2
+// points stays on the board drawing; texts inside pieces and
+// the table never print over each other, and every text and rule keeps 5 mm
+// from each paper edge. Plans with narrow strips, small squares, 12 mm
+// pieces, turned boards and pieces, in millimetres and inches, on portrait
+// and landscape paper.
 #include "ReportFixture.h"
 
 #include "common/Ini.h"
@@ -85,6 +88,20 @@ protected:
             turned.Teile.push_back(Piece("E", 9, k * 104, 730, 100, 716, true));
         turned.Teile.push_back(Piece("R", 40, 0, 1500, 2070, 1300));
         m.Schnittplane.push_back(turned);
+
+        // Pieces of 12 x 12 mm: a row along the top, one in the middle and
+        // one in each far corner of the board.
+        TSchnittplan tiny;
+        tiny.Lange = Mm(2800);
+        tiny.Breite = Mm(2070);
+        tiny.Anzahl = 1;
+        for (int k = 0; k < 6; ++k)
+            tiny.Teile.push_back(Piece("E", 20 + k, k * 16, 0, 12, 12));
+        tiny.Teile.push_back(Piece("E", 30, 1400, 1000, 12, 12));
+        tiny.Teile.push_back(Piece("F", 31, 2788, 0, 12, 12));
+        tiny.Teile.push_back(Piece("R", 32, 0, 2058, 12, 12));
+        tiny.Teile.push_back(Piece("E", 33, 2788, 2058, 12, 12));
+        m.Schnittplane.push_back(tiny);
     }
     void TearDown() override
     {
@@ -102,13 +119,18 @@ bool Overlap(const QRect& a, const QRect& b)
 
 } // namespace
 
-TEST_P(PrintedPlan, LabelsInsideTheirPiecesNothingOverlapsAndFiveMillimetresClear)
+TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
 {
     PrintCuttingPlans("SPLAN", order_, nullptr, clRed, clBlue, clGray, clSilver, {true}, nullptr);
     const TMOrd& m = *order_.Materialien[0];
     const QSize paper = preview_.PaperSize();
     ASSERT_EQ(paper.width() > paper.height(), GetParam().Landscape);
     const QRect inside(QPoint(500, 500), QPoint(paper.width() - 500, paper.height() - 500));
+    // A label too big for its piece at every size is drawn at the smallest,
+    // 2 points.
+    preview_.Canvas().SetFontName("Arial");
+    preview_.Canvas().SetFontSize(2);
+    const int smallest = preview_.Canvas().Font().pixelSize();
 
     size_t plans = 0;
     for (int p = 0; p < preview_.TotalPages(); ++p) {
@@ -126,7 +148,10 @@ TEST_P(PrintedPlan, LabelsInsideTheirPiecesNothingOverlapsAndFiveMillimetresClea
         const TSchnittplan& plan = m.Schnittplane[drawing.isNull() ? 0 : plans++];
         size_t piece = 0;
         const TPageOp* rect = nullptr;
-        int labels = 0;
+        std::vector<int> labels(plan.Teile.size());
+        // Labels that reach over their piece's edges; texts that must not
+        // overlap (inside a piece, or outside the drawing).
+        std::vector<const TPageOp*> spilled, texts;
         for (const TPageOp& op : page.Ops) {
             if (op.Kind == TPageOp::opRect) {
                 ASSERT_LT(piece, plan.Teile.size());
@@ -134,39 +159,50 @@ TEST_P(PrintedPlan, LabelsInsideTheirPiecesNothingOverlapsAndFiveMillimetresClea
                 ++piece;
                 continue;
             }
-            if (op.Kind != TPageOp::opText || !rect)
+            if (op.Kind != TPageOp::opText)
                 continue;
-            if (piece == plan.Teile.size() && op.Box.top() > drawing.bottom())
-                break;
+            if (!rect || (piece == plan.Teile.size() && op.Box.top() > drawing.bottom())) {
+                texts.push_back(&op);
+                continue;
+            }
             const TVTeil& t = plan.Teile[piece - 1];
-            EXPECT_TRUE(rect->Box.contains(op.Box))
-                << op.Text.toStdString() << " outside piece " << piece << " (" << PieceLabel(t) << ")";
             const bool label = op.Text.toStdString() == PieceLabel(t);
             EXPECT_TRUE(label || op.Text.toStdString() == PieceSizeText(t)) << op.Text.toStdString();
-            labels += label;
+            labels[piece - 1] += label;
+            if (rect->Box.contains(op.Box)) {
+                texts.push_back(&op);
+                continue;
+            }
+            // Too big for its piece: only the label, at 2 points, in the
+            // piece's corner as far as the board lets it.
+            EXPECT_TRUE(label) << op.Text.toStdString() << " outside piece " << piece << " (" << PieceLabel(t) << ")";
+            EXPECT_EQ(op.Font.pixelSize(), smallest) << PieceLabel(t);
+            EXPECT_TRUE(drawing.contains(op.Box)) << PieceLabel(t) << " off the board";
+            EXPECT_TRUE(op.Box.intersects(rect->Box)) << PieceLabel(t) << " away from its piece";
+            spilled.push_back(&op);
         }
         if (!drawing.isNull()) {
             EXPECT_EQ(piece, plan.Teile.size());
-            // Pieces too narrow for a label (the 30 mm strips) carry none;
-            // all others do.
-            const int narrow = plans == 1 ? 8 : 0;
-            EXPECT_EQ(labels, static_cast<int>(plan.Teile.size()) - narrow);
+            for (size_t k = 0; k < labels.size(); ++k)
+                EXPECT_EQ(labels[k], 1) << "piece " << k + 1 << " (" << PieceLabel(plan.Teile[k]) << ")";
         }
 
-        std::vector<const TPageOp*> texts;
-        for (const TPageOp& op : page.Ops) {
+        for (const TPageOp& op : page.Ops)
             if (op.Kind == TPageOp::opText || op.Kind == TPageOp::opLine) {
                 EXPECT_TRUE(inside.contains(op.Box.normalized()))
                     << (op.Kind == TPageOp::opText ? op.Text.toStdString() : std::string("rule")) << " at "
                     << op.Box.left() << "," << op.Box.top() << " to " << op.Box.right() << "," << op.Box.bottom();
             }
-            if (op.Kind == TPageOp::opText)
-                texts.push_back(&op);
-        }
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(Overlap(texts[i]->Box, texts[j]->Box))
                     << texts[i]->Text.toStdString() << " and " << texts[j]->Text.toStdString();
+        // A label that reaches over its piece stays off the parts table.
+        for (const TPageOp* l : spilled)
+            for (const TPageOp* t : texts)
+                if (!drawing.contains(t->Box)) {
+                    EXPECT_FALSE(Overlap(l->Box, t->Box)) << l->Text.toStdString() << " and " << t->Text.toStdString();
+                }
     }
     EXPECT_EQ(plans, m.Schnittplane.size());
     // The size text of the large part in the display unit.

@@ -132,6 +132,54 @@ TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
     EXPECT_EQ(AuftrFormCount, 0);
 }
 
+// Closing with "Yes" saves as the Save command does: an order whose folder
+// became write-protected is not written there; the operator is told so and
+// offered Save As. Cancelling that keeps the window with its order; another
+// name saves the order there and the window closes. (The folder is protected
+// by its permissions, which hold for every user the tests may run as.)
+TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
+{
+    const std::string folder = Stucklistenpfad + "Nur lesen/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* f : {"Run1.S01", "Run1.S02"})
+        writeBytes(folder + f, readBytes(Order(f)));
+    TFormAuftr* w = OpenOrder(folder + "Run1.S01");
+    ASSERT_NE(w, nullptr);
+    const int rows = w->RowCount();
+    const std::string before = readBytes(folder + "Run1.S01");
+    ::chmod(folder.c_str(), 0555);
+
+    // The window's own close button, "Yes", then Save As cancelled.
+    messages_.clear();
+    const std::size_t asked = titles_.size();
+    answers_ = {IDYES};
+    QTest::mouseClick(Probe::ZEQRPanelClickBm8(w), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0].text, LangText("Auftr", "SpeichernAsk"));
+    EXPECT_EQ(messages_[1].text, folder + " " + Writeprotect1);
+    EXPECT_EQ(messages_[1].caption, MsgBoxCaption);
+    ASSERT_EQ(titles_.size(), asked + 1);
+    EXPECT_EQ(titles_.back(), "Auftrag speichern");
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_EQ(Active(), w);
+    EXPECT_EQ(w->RowCount(), rows);
+    EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+
+    // Closed again, saved under another name: written there, and closed.
+    messages_.clear();
+    answers_ = {IDYES};
+    choices_.push_back({Stucklistenpfad + "Gerettet"});
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Said(Writeprotect1));
+    EXPECT_EQ(AuftrFormCount, 0);
+    EXPECT_TRUE(fileExists(Order("Gerettet.S01")));
+    EXPECT_TRUE(fileExists(Order("Gerettet.S02")));
+    EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+    ::chmod(folder.c_str(), 0755);
+}
+
 TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S02")); // any file of the order opens all of it

@@ -220,23 +220,6 @@ TEST(PlanDrawing, WidgetDrawsItsOwnCopyAndHintsUnderTheMouse)
     EXPECT_EQ(d.Hint().substr(0, LangText("Konfig", "STKL1").size()), LangText("Konfig", "STKL1"));
     EXPECT_TRUE(d.toolTip().contains(QStringLiteral("1200.0 X 800.0")));
 
-    // The cut lines: red along the pieces' edges when asked for, else none.
-    auto redPixels = [&] {
-        const QImage img = d.grab().toImage();
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.pixelColor(x, y) == QColor(Qt::red);
-        return n;
-    };
-    EXPECT_EQ(redPixels(), 0);
-    d.SetCutLinesShown(true);
-    const QRect piece = PieceRect(d.Plan()->Teile.front(), g, d.height());
-    EXPECT_GT(redPixels(), 2 * (piece.width() + piece.height()));
-    EXPECT_EQ(d.grab().toImage().pixelColor(piece.center().x(), piece.top()), QColor(Qt::red));
-    d.SetCutLinesShown(false);
-    EXPECT_EQ(redPixels(), 0);
-
     d.SetTextsShown(false);
     EXPECT_TRUE(d.Texts().empty());
     d.Clear();

@@ -135,11 +135,14 @@ TEST_F(ResultsWindowTest, PlansAreDrawnWithTheIdsAndSizesOfTheRowsAndFollowTheCh
     EXPECT_TRUE(Probe::Platte(w)->Texts().empty());
     Probe::ShowElementText(w)->SetChecked(true);
     r->DrawCuttingPlan();
-    // Ticking "Schnittlinien zeigen" by touch stresses the cut lines.
-    EXPECT_FALSE(Probe::Platte(w)->CutLinesShown());
+    // Ticking "Schnittlinien zeigen" by touch or by key only draws the plan
+    // again: the same picture.
+    const QImage before = Probe::Platte(w)->grab().toImage();
     QTest::mouseClick(Probe::ShowSchnittlinien(w), Qt::LeftButton, {}, QPoint(8, 8));
     EXPECT_TRUE(Probe::ShowSchnittlinien(w)->Checked());
-    EXPECT_TRUE(Probe::Platte(w)->CutLinesShown());
+    EXPECT_EQ(Probe::Platte(w)->grab().toImage(), before);
+    QTest::keyClick(Probe::ShowSchnittlinien(w), Qt::Key_Space);
+    EXPECT_EQ(Probe::Platte(w)->grab().toImage(), before);
 
     // Another plan of the material.
     if (m->Schnittplane.size() > 1) {
@@ -522,6 +525,13 @@ TEST_F(ResultsWindowTest, RowsARunLeavesOutAreListedWithTheirReasons)
     ASSERT_EQ(Probe::ErrorGrid(w)->rowCount(), 2);
     EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 0)->text().toStdString(), std::to_string(row.Nr));
     EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 3)->text().toStdString(), LangText("Error", "Error4"));
+    // The row's position under "Pos. no.", the element's label under
+    // "Designation".
+    EXPECT_EQ(Probe::ErrorGrid(w)->horizontalHeaderItem(1)->text().toStdString(), LangText("Konfig", "STKL2"));
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 1)->text().toStdString(), row.AufPos.str());
+    EXPECT_EQ(Probe::ErrorGrid(w)->horizontalHeaderItem(2)->text().toStdString(), LangText("Konfig", "F2"));
+    EXPECT_EQ(Probe::ErrorGrid(w)->item(0, 2)->text().toStdString(),
+              LangText("Konfig", "BT1") + " " + std::to_string(row.ElNr));
     // Leading to the row closes the idle run panel, which saves the order.
     Probe::ErrorGrid(w)->setCurrentCell(0, 0);
     e->Button7Click();
