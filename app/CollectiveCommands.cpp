@@ -5,7 +5,6 @@
 #include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Language.h"
-#include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/QtText.h"
 #include "common/Version.h"
