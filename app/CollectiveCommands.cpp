@@ -5,7 +5,6 @@
 #include "common/AppState.h"
 #include "app/MainForm.h"
 #include "common/Language.h"
-#include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/QtText.h"
 #include "common/Version.h"
@@ -92,9 +91,9 @@ void TFormMain::BuildSammelPanel()
     ui_.SORDNAME = new QLineEdit(ui_.pnlSammelOrder);
     ui_.SORDNAME->setObjectName(QStringLiteral("SORDNAME"));
     ui_.SORDNAME->setGeometry(16, 42, 625, 30);
-    // The name typed here is the one the save dialog proposes; after the
-    // save the field shows the name chosen there.
-    ui_.SORDNAME->setMaxLength(200);
+    // Not for typing: after the save it shows the name chosen in the save
+    // dialog.
+    ui_.SORDNAME->setEnabled(false);
 
     ui_.SORDDATEIEN = new QListWidget(ui_.pnlSammelOrder);
     ui_.SORDDATEIEN->setObjectName(QStringLiteral("SORDDATEIEN"));
@@ -175,12 +174,9 @@ void TFormMain::MMAMSammelauftragClick()
 
 void TFormMain::Button2Click()
 {
-    // The name typed in the panel is proposed, without a folder.
-    std::string chosen = fileNamePart(toSlashes(TrimText(ui_.SORDNAME->text().toStdString())));
+    std::string chosen;
     if (ChooseFiles) {
         std::vector<std::string> files;
-        if (!chosen.empty())
-            files.push_back(chosen);
         if (!ChooseFiles(SaveSAMORDTitle, Stucklistenpfad, SaveSAMORDFilter, false, files) || files.empty())
             return;
         chosen = files.front();

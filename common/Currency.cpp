@@ -50,6 +50,13 @@ Currency Currency::mul(Currency a, Currency b)
     return fromRaw(divRoundEven(static_cast<__int128>(a.raw) * b.raw, Scale));
 }
 
+Currency Currency::mulDivInt(Currency a, Currency b, std::int64_t n)
+{
+    if (n == 0)
+        return Currency();
+    return fromRaw(divRoundEven(static_cast<__int128>(a.raw) * b.raw, static_cast<__int128>(Scale) * n));
+}
+
 Currency Currency::div(Currency a, Currency b)
 {
     return b.raw == 0 ? Currency() : fromRaw(divRoundEven(static_cast<__int128>(a.raw) * Scale, b.raw));

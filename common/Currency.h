@@ -49,6 +49,9 @@ struct Currency {
     static Currency divInt(Currency a, std::int64_t n);
     static Currency mul(Currency a, Currency b);
     static Currency div(Currency a, Currency b);
+    // a * b / n with one rounding (halves to even), as an area in m2 is
+    // made of two lengths in mm.
+    static Currency mulDivInt(Currency a, Currency b, std::int64_t n);
     static Currency mulFloat(Currency a, long double f);
     static Currency divFloat(Currency a, long double f);
 

@@ -252,6 +252,15 @@ private:
         }
     }
 
+    // The steps of run(), in order.
+    void topFirstPasses();
+    void topSecondPasses();
+    void topLastPass();
+    void underFirstPasses();
+    void underSecondPasses();
+    void underLastPass();
+    void closeProgram();
+
     void writePass();
     void writeBackLine(bool closing);
     void cutWork();
@@ -614,14 +623,29 @@ void NcfProgram::run()
     const bool topPending = p_.LangsNT || p_.LangsT || p_.QuerNT || p_.QuerT || p_.FensterL || p_.FensterQ;
     const bool underPending = p_.ULangsNT || p_.ULangsT || p_.UQuerNT || p_.UQuerT;
 
-    if (!topPending && underPending)
-        goto U0;
+    // A part with work on its underside only starts there.
+    if (topPending || !underPending) {
+        topFirstPasses();
+        topSecondPasses();
+        topLastPass();
+        noFlip_ = true;
+    }
+    if (underPending) {
+        underFirstPasses();
+        underSecondPasses();
+        underLastPass();
+    }
+    closeProgram();
+}
 
-    // ---- Top face ----
-    // T1
+// T1, T2: the first side of the top face, and the pass from the other end
+// that an angle at the back needs. Nothing when there is nothing to do on
+// this side.
+void NcfProgram::topFirstPasses()
+{
     orient();
     if (bare(cur_) && !cutWorkPossible(cur_))
-        goto T3;
+        return;
     halfTurn(cur_, true);
     orient();
     takeReference();
@@ -632,7 +656,6 @@ void NcfProgram::run()
         writePass();
         passUpdate();
     }
-    // T2
     m_ = o_;
     if ((o_ % 2 == 1 && (g_.Angle[NcfLeft] > Zero || g_.Angle[NcfRight] < Zero)) ||
         (o_ % 2 == 0 && (g_.Angle[NcfBack] > Zero || g_.Angle[NcfFront] < Zero))) {
@@ -646,7 +669,11 @@ void NcfProgram::run()
     }
     m_ = o_;
     step_ += 1;
-T3:
+}
+
+// T3, T4: the part turned by a quarter for the other pair of sides.
+void NcfProgram::topSecondPasses()
+{
     m_ = o_;
     if (passWritten_) {
         o_ = (o_ + 1) % 4;
@@ -658,7 +685,7 @@ T3:
     if (!anyWindow() && bare(cur_) && !groovesOfParity()) {
         o_ = m_;
         step_ += 1;
-        goto T5;
+        return;
     }
     halfTurn(cur_, false);
     orient();
@@ -670,11 +697,14 @@ T3:
         passUpdate();
         m_ = o_;
     }
-    // T4
     turnForAngles(false);
     step_ += 1;
     m_ = o_;
-T5:
+}
+
+// T5: a last quarter turn for grooves and windows of that direction.
+void NcfProgram::topLastPass()
+{
     m_ = o_;
     o_ = (o_ + 1) % 4;
     orient();
@@ -688,21 +718,19 @@ T5:
         o_ = m_;
         step_ += 1;
     }
-    noFlip_ = true;
+}
 
-    if (!underPending)
-        goto Closing;
-
-U0:
+// U0 to U2: the part turned over; the first side of the underside.
+void NcfProgram::underFirstPasses()
+{
     underside_ = true;
     orient();
     if (!(cur_.Trim[NcfFront] > Zero || cur_.Trim[NcfBack] > Zero || cur_.Angle[NcfFront] < Zero ||
           cur_.Angle[NcfBack] > Zero || cutWorkPossible(cur_))) {
         if (passWritten_)
             noFlip_ = false;
-        goto U3;
+        return;
     }
-    // U1
     halfTurn(cur_, false);
     orient();
     if (!passWritten_) {
@@ -716,10 +744,13 @@ U0:
         passUpdate();
         m_ = o_;
     }
-    // U2
     turnForAngles(true);
     m_ = o_;
-U3:
+}
+
+// U3, U4: the underside turned by a quarter.
+void NcfProgram::underSecondPasses()
+{
     step_ += 1;
     if (passWritten_) {
         o_ = (o_ + 1) % 4;
@@ -729,7 +760,7 @@ U3:
     }
     orient();
     if (bare(cur_) && !groovesOfParity())
-        goto U5;
+        return;
     halfTurn(cur_, false);
     orient();
     if (!passWritten_)
@@ -740,11 +771,14 @@ U3:
         passUpdate();
         m_ = o_;
     }
-    // U4
     turnForAngles(true);
     m_ = o_;
     step_ += 1;
-U5:
+}
+
+// U5: a last quarter turn for the underside's grooves of that direction.
+void NcfProgram::underLastPass()
+{
     o_ = (o_ + 1) % 4;
     orient();
     if (groovesOfParity()) {
@@ -753,8 +787,10 @@ U5:
         step_ += 1;
         m_ = o_;
     }
+}
 
-Closing:
+void NcfProgram::closeProgram()
+{
     // Planning that wrote no pass leaves the program empty like a part
     // without work (its index slot is cleared by the caller).
     if (!passWritten_)

@@ -175,13 +175,17 @@ TTestBoard TestBoardOf(const TOrdParam& Order, Currency Rand)
     return {Order.maxSchnittlange - OneMm, Order.maxSchnittbreite - OneMm, Rand};
 }
 
+TBoardTrims RawBoardTrims(Currency Rand, const TMatParam& Param)
+{
+    const Currency margin = Rand + Param.Materialstarke;
+    return {margin - Param.ToleranzQuer, margin, margin - Param.ToleranzLangs, margin};
+}
+
 TBoardTrims StandardBoardTrims(Currency Rand, const TMatParam& Param)
 {
     const Currency zero;
-    const Currency margin = Rand + Param.Materialstarke;
-    auto atLeastZero = [&](Currency c) { return std::max(c, zero); };
-    return {atLeastZero(margin - Param.ToleranzQuer), atLeastZero(margin), atLeastZero(margin - Param.ToleranzLangs),
-            atLeastZero(margin)};
+    const TBoardTrims t = RawBoardTrims(Rand, Param);
+    return {std::max(t.Vorne, zero), std::max(t.Hinten, zero), std::max(t.Links, zero), std::max(t.Rechts, zero)};
 }
 
 TError MakeStklError(int Code, int32_t Id, int32_t InfoNumber, const std::string& Name)
@@ -194,7 +198,7 @@ TError MakeStklError(int Code, int32_t Id, int32_t InfoNumber, const std::string
         e.Info = cutToChars(LangText("Konfig", "BT1") + " " + std::to_string(InfoNumber), 64);
     else if (Code >= 23 && Code <= 27)
         e.Info = cutToChars(LangText("Konfig", "STKL18") + " " + std::to_string(InfoNumber), 64);
-    if ((Code >= 1 && Code <= 9) || (Code >= 23 && Code <= 27))
+    if ((Code >= 1 && Code <= StklErrTrimBelowZero) || (Code >= 23 && Code <= 27))
         e.Text = LangText("Error", "Error" + std::to_string(Code));
     return e;
 }
@@ -267,7 +271,7 @@ bool PlaceBlockMembers(TBlock& Block, Currency Kerf)
     return true;
 }
 
-int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf)
+int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf, const NcSettings& Settings)
 {
     const Currency zero;
     int result = 0;
@@ -331,7 +335,7 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf)
     TOptiDat job{};
     job.Schnittbreite = Tenths(Kerf);
     int32_t len = 0, cuts = 0, passes = 0;
-    const bool ersterStreifen = NcSettingsFromDefaults().ErsterStreifenzuerst;
+    const bool ersterStreifen = Settings.ErsterStreifenzuerst;
     const bool okO = TraverseCutTree(NcState, job, o, len, cuts, passes, ersterStreifen);
     const bool okT = TraverseCutTree(NcState, job, turned, len, cuts, passes, ersterStreifen);
     if (!okO && !okT)
@@ -342,12 +346,15 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf)
 }
 
 bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::string& MatName, int& FirstBad,
-                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board)
+                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board,
+                 const NcSettings& Settings)
 {
     FirstBad = -1;
     bool found = true;
 
-    auto flagAll = [&](int code) {
+    // Every element of the material gets the fault bits; with Entries, each
+    // one an error entry of its own.
+    auto flagAll = [&](int code, bool Entries = true) {
         Code = code;
         for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
             TSTKL* r = Ord.Elemente[i].get();
@@ -358,13 +365,15 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
             r->Optlange = r->Zuslange;
             r->Optbreite = r->Zusbreite;
             r->Status |= StklStatusFehler8 | StklStatusFehler16;
-            Errors.push_back(MakeStklError(code, r->Nr, r->ElNr, r->AufPos));
+            if (Entries)
+                Errors.push_back(MakeStklError(code, r->Nr, r->ElNr, r->AufPos));
         }
         for (auto& bp : Ord.Blocke) {
             if (!bp || !SameBlockMaterial(*bp, MatName))
                 continue;
             bp->Status |= BlockStatusMaterial | BlockStatusTest;
-            Errors.push_back(MakeStklError(code, bp->Nr, 1, std::string()));
+            if (Entries)
+                Errors.push_back(MakeStklError(code, bp->Nr, 1, std::string()));
         }
     };
 
@@ -384,6 +393,27 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
         return true;
     }
     found = false;
+
+    // Trims below 0 would place parts against the raw board edge or beyond
+    // it: the material is listed with each such side and nothing of it is
+    // cut until it is mended.
+    if (!Mat.Platten.empty()) {
+        const TBoardTrims t = RawBoardTrims(Board.Rand, Mat.Param);
+        const struct {
+            Currency Trim;
+            const char* Key;
+        } sides[] = {{t.Vorne, "vorne"}, {t.Hinten, "hinten"}, {t.Links, "links"}, {t.Rechts, "rechts"}};
+        for (const auto& s : sides)
+            if (s.Trim < Currency()) {
+                Errors.push_back(MakeStklError(StklErrTrimBelowZero, 0, 0, LangText("Auftr", s.Key)));
+                Errors.back().Info = cutToChars(TrimText(MatName), 64);
+                found = true;
+            }
+        if (found) {
+            flagAll(StklErrTrimBelowZero, false);
+            return true;
+        }
+    }
 
     const TOrdParam& o = Ord.Param;
     for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
@@ -415,7 +445,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
             code += 20;
         if (code == 0) {
             PlaceBlockMembers(*b, o.Sageblattstarke);
-            if (BlockLayoutTest(NcState, *b, o.Sageblattstarke) > 0)
+            if (BlockLayoutTest(NcState, *b, o.Sageblattstarke, Settings) > 0)
                 code = StklErrBlockLayout;
         }
         if (code != 0) {

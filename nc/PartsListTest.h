@@ -26,11 +26,15 @@ TTestBoard TestBoardOf(const TOrdParam& Order, Currency Rand);
 
 // The trims of a standard board in a test and in the kernel job: the
 // order's margin Rand plus the material's margin addition on every side,
-// less the tolerance across (front) and along (left). A trim below 0 would
-// cut beyond the board's edge: it is 0.
+// less the tolerance across (front) and along (left).
 struct TBoardTrims {
     Currency Vorne, Hinten, Links, Rechts;
 };
+// The trims as the material gives them, below 0 where it does so.
+TBoardTrims RawBoardTrims(Currency Rand, const TMatParam& Param);
+// The trims the test and the job work with: a trim below 0 would cut
+// beyond the board's edge, so it is 0 (the test lists such a material as
+// faulty, so no job is built from it).
 TBoardTrims StandardBoardTrims(Currency Rand, const TMatParam& Param);
 
 // Error codes of the test (a block's code is the element's code + 20,
@@ -45,6 +49,10 @@ enum : int {
     StklErrBoardTooSmall = 7,
     StklErrFileUnreadable = 8,
     StklErrNoBoard = 9,
+    // A trim of the material's standard boards is below 0 (one entry per
+    // side: the material as info, the side as name; every element of the
+    // material is flagged).
+    StklErrTrimBelowZero = 10,
     StklErrBlockLayout = 26,
 };
 
@@ -57,10 +65,11 @@ enum : int {
 // that fault; BlockId the number of the first faulty block when a block
 // came first (not changed otherwise). With Clear, elements that pass lose
 // their fault bits. Board gives the standard boards of the file their size
-// and trims.
+// and trims; Settings are the NC settings the block layout test cuts with.
 // The NC state's cut list is used as work space.
 bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::string& MatName, int& FirstBad,
-                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board);
+                 int& Code, int& BlockId, bool Clear, TErrorArray& Errors, const TTestBoard& Board,
+                 const NcSettings& Settings);
 
 // The element check of one size against the material (0 when it fits,
 // else 3 .. 7 or 9).

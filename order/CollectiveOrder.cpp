@@ -8,7 +8,11 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
+#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,6 +48,35 @@ bool isCollectiveCandidate(const std::string& Name)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
     return digits != "00" && Name.find('"') == std::string::npos;
+}
+
+// The rows and blocks of an order document, to tell those a file adds.
+void collectElements(const TOrdDat& Ord, std::set<const void*>& Out)
+{
+    for (const auto& r : Ord.Elemente)
+        Out.insert(r.get());
+    for (const auto& b : Ord.Blocke)
+        Out.insert(b.get());
+}
+
+// The series factor of a member order goes into the counts of the rows and
+// blocks its file added (the collective's own factor is 1): each order's
+// rows are cut as often as that order asks. A count beyond what the number
+// holds stays at the largest one.
+void takeFactorIntoCounts(TOrdDat& Ord, const std::set<const void*>& Before, int32_t Factor)
+{
+    if (Factor == 1)
+        return;
+    auto times = [Factor](int32_t Count) {
+        const std::int64_t v = static_cast<std::int64_t>(Count) * Factor;
+        return static_cast<int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    for (auto& r : Ord.Elemente)
+        if (!Before.count(r.get()))
+            r->stuck = times(r->stuck);
+    for (auto& b : Ord.Blocke)
+        if (!Before.count(b.get()))
+            b->Stuck = times(b->Stuck);
 }
 
 } // namespace
@@ -143,12 +176,20 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
         std::string path = name.empty() || !isPlainFileName(name) ? std::string() : resolveNoCase(joinPath(Stucklistenpfad, name));
+        std::set<const void*> before;
+        collectElements(Doc.Ord, before);
+        // A file without a settings line asks for its rows once.
+        Doc.Ord.Param.Serienfaktor = 1;
         if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui)) {
             if (path.empty())
                 ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+            Doc.Ord.Param.Serienfaktor = 1;
             return false;
         }
+        takeFactorIntoCounts(Doc.Ord, before, Doc.Ord.Param.Serienfaktor);
     }
+    // Every row already counts what its own order asks for.
+    Doc.Ord.Param.Serienfaktor = 1;
     return true;
 }
 

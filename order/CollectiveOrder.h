@@ -43,7 +43,10 @@ bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& E
 
 // LoadOrderFile with Collective: reads the .S00 and every order it lists
 // from Stucklistenpfad (only the file-name part of a listed name is used,
-// so a listed name cannot reach outside the order folder).
+// so a listed name cannot reach outside the order folder). Each listed
+// order's series factor is taken into the counts of its rows and blocks,
+// and the collective's own factor is 1, so that every row is cut as often
+// as its own order asks.
 bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
 // Reads one listed order file into a collective order document: the listed

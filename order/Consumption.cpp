@@ -18,16 +18,7 @@ namespace {
 // decimals, halves to even.
 Currency areaM2(Currency L, Currency W)
 {
-    const __int128 num = static_cast<__int128>(L.raw) * W.raw;   // mm2 * 1e8
-    const __int128 den = static_cast<__int128>(10000) * 1000000; // -> m2 * 1e4
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0)
-        r = -r;
-    const __int128 twice = 2 * r;
-    if (twice > den || (twice == den && (q % 2) != 0))
-        q += num < 0 ? -1 : 1;
-    return Currency::fromRaw(static_cast<std::int64_t>(q));
+    return Currency::mulDivInt(L, W, 1000000);
 }
 
 Currency share(Currency Board, Currency Parts, Currency Rest)

@@ -2,13 +2,10 @@
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
-#include "nc/NcSyntax.h"
 #include "nc/PartsListTest.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
-#include <map>
 
 namespace velto {
 
@@ -39,8 +36,8 @@ void cut(std::vector<T>& v)
     v.shrink_to_fit();
 }
 
-// A new entry for the end of List: its position there, the row, block or
-// filler part it comes from, no run-list index; every other field 0.
+// A new entry for the end of List: its position there, the row or filler
+// part it comes from, no run-list index; every other field 0.
 TOptiTeil NewEntry(std::vector<TOptiTeil>& List, std::size_t Source)
 {
     growBy100(List);
@@ -62,62 +59,6 @@ void SetSideCounters(TOptiTeil& t)
 int32_t SeriesFactor(const TOrdParam& P)
 {
     return P.Serienfaktor == 0 ? 1 : P.Serienfaktor;
-}
-
-// The run element of a block: its size, count and turning, without edges.
-TSTKL BlockElement(const TBlock& B, bool Rotatable)
-{
-    TSTKL e;
-    e.Nr = B.Nr;
-    e.Plakb = B.Material.str();
-    e.stuck = B.Stuck;
-    e.Zuslange = e.Optlange = B.Lange;
-    e.Zusbreite = e.Optbreite = B.Breite;
-    e.drehbar = Rotatable;
-    for (TKante& k : e.Kanten)
-        k.art = 2;
-    RecomputeEdgeCodes(e);
-    return e;
-}
-
-// Every block of the material that the parts-list test passed enters the
-// job as a composite entry, with its run element: the kernel places the
-// block on the boards and the block NC file frees its members. The pieces
-// of a member row that its blocks make leave that row's quantity and are
-// counted as the row's block pieces (the counter the block NC file reads).
-void AddBlocks(const TOrdDat& Ord, const std::string& MaterialName, TOptiJob& J)
-{
-    const std::size_t rows = J.Teile.size();
-    std::map<int32_t, std::int64_t> madeInBlocks; // by row number
-    for (std::size_t i = 0; i < Ord.Blocke.size(); ++i) {
-        const TBlock* b = Ord.Blocke[i].get();
-        if (!b || !SameMaterial(b->Material.str(), MaterialName) || b->Stuck <= 0 || b->Teile.empty() ||
-            (b->Status & (BlockStatusLayout | BlockStatusMaterial | BlockStatusTest)) != 0)
-            continue;
-        const bool rotatable = BlockRotatable(*b);
-        const std::int64_t count = static_cast<std::int64_t>(b->Stuck) * SeriesFactor(Ord.Param);
-        TOptiTeil t = NewEntry(J.Teile, i);
-        t.Reserved12 = static_cast<int32_t>(J.RunElements.size());
-        t.TeilNr = b->Nr;
-        t.Lange = tenths(b->Lange);
-        t.Breite = tenths(b->Breite);
-        t.Stuckzahl = clamp32(count);
-        SetSideCounters(t);
-        t.Drehbar = rotatable ? 1 : 0;
-        t.Reserved80 = 1;
-        J.Teile.push_back(t);
-        J.RunElements.push_back(BlockElement(*b, rotatable));
-        for (const TBlockTeil& m : b->Teile)
-            madeInBlocks[m.TeilNr] += count;
-    }
-    for (std::size_t k = 0; k < rows; ++k) {
-        TOptiTeil& t = J.Teile[k];
-        const auto made = madeInBlocks.find(t.TeilNr);
-        if (made == madeInBlocks.end())
-            continue;
-        t.Reserved36[0] = clamp32(made->second);
-        t.Stuckzahl = clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(t.Stuckzahl) - made->second));
-    }
 }
 
 } // namespace
@@ -192,7 +133,8 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
                 d.GruppenDoppelt = 1;
                 break;
             }
-    AddBlocks(Ord, MaterialName, J);
+    // Blocks do not enter the job: their member rows are cut as the rows
+    // they are, each with its own quantity.
 
     const TBoardTrims trims = StandardBoardTrims(STDSlinks, M);
     for (std::size_t i = 0; i < Mat.Platten.size(); ++i) {

@@ -27,15 +27,15 @@ public:
     std::vector<TOptiTeil> Teile;
     std::vector<TOptiPlatte> Platten;
     std::vector<TOptiTeil> Fullteile;
-    // The run element list: one row per composite entry of the job (its
-    // run-list index), describing the entry's block.
+    // The run element list handed to the NC writers: one row per composite
+    // entry of the job. The job holds no composite entries, so it stays
+    // empty, and a run writes no block NC file.
     std::vector<TSTKL> RunElements;
 };
 
 // Fills Job for the material MaterialName of the order, whose rows are those
 // that SameMaterial gives to it (the rows the parts-list test checked and
-// the NC files hold), and whose blocks that passed the test follow the rows
-// as composite entries. Mat is the material
+// the NC files hold); blocks stay out of the job. Mat is the material
 // as the parts-list test read it from its file. Aussenlange and STDSlinks are
 // the values of the settings page's edits "aussenlange" and "STDSlinks" in
 // millimetres, whatever unit they show. Lengths go to the job in tenths of a

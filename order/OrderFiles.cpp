@@ -922,15 +922,6 @@ std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos)
     return s;
 }
 
-void removeDuplicateMaterials(TOrdDat& Ord)
-{
-    auto& m = Ord.Materialien;
-    for (std::size_t i = 0; i < m.size(); ++i)
-        for (std::size_t j = m.size(); j-- > i + 1;)
-            if (SameTextTrim(m[j]->Material.str(), m[i]->Material.str()))
-                m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
-}
-
 // The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
 // .Z followed by digits, letter case aside; not the collective order .S00.
 std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base)
@@ -956,6 +947,15 @@ std::vector<std::string> familyFiles(const std::string& Folder, const std::strin
 }
 
 } // namespace
+
+void RemoveDuplicateMaterials(TOrdDat& Ord)
+{
+    auto& m = Ord.Materialien;
+    for (std::size_t i = 0; i < m.size(); ++i)
+        for (std::size_t j = m.size(); j-- > i + 1;)
+            if (SameTextTrim(m[j]->Material.str(), m[i]->Material.str()))
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
+}
 
 std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
 {
@@ -1041,7 +1041,7 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     TOrdDat& Ord = Doc.Ord;
-    removeDuplicateMaterials(Ord);
+    RemoveDuplicateMaterials(Ord);
     const std::string base = baseNameOf(FileName);
     if (!IsValidOrderName(base)) {
         ShowMessage(Ui, NoCreat1 + " " + fileNamePart(FileName) + " " + NoCreat2, MsgBoxCaption, MbIconError);

@@ -77,6 +77,9 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
 void MakeRowIdsUnique(TOrdDat& Ord);
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
+// Removes every per-material record whose material name repeats that of
+// an earlier one (trimmed, any letter case).
+void RemoveDuplicateMaterials(TOrdDat& Ord);
 
 // Fills a new per-material record as the reader creates one.
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness);

@@ -53,19 +53,6 @@ bool rowUsesMaterial(const TOrdDat& Ord, const std::string& Material)
     return false;
 }
 
-// Removes records whose material name repeats an earlier one.
-void removeDuplicateMaterials(TOrdDat& Ord)
-{
-    auto& list = Ord.Materialien;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        for (std::size_t j = i + 1; j < list.size();) {
-            if (SameTextTrim(list[i]->Material.str(), list[j]->Material.str()))
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
-            else
-                ++j;
-        }
-}
-
 // The row carries no machining at all: no grooves and all 22 values 0.
 bool rowWithoutMachining(const TSTKL& r)
 {
@@ -140,6 +127,7 @@ std::string TRunController::MaterialOrderFileName() const
 NcContext TRunController::MakeContext() const
 {
     NcContext ctx = DefaultNcContext();
+    ctx.Settings = runSettings_;
     if (clock_)
         ctx.Clock = clock_;
     TOrderUi* ui = ui_;
@@ -175,7 +163,7 @@ void TRunController::RemoveUnusedMaterials()
 
 std::vector<std::string> TRunController::PanelMaterials()
 {
-    removeDuplicateMaterials(doc_.Ord);
+    RemoveDuplicateMaterials(doc_.Ord);
     std::vector<std::string> out;
     for (const auto& m : doc_.Ord.Materialien)
         if (m && rowUsesMaterial(doc_.Ord, m->Material.str()))
@@ -186,14 +174,16 @@ std::vector<std::string> TRunController::PanelMaterials()
 bool TRunController::TestMaterials()
 {
     const TTestBoard board = TestBoardOf(doc_.Ord.Param, rand_);
+    const NcSettings settings = NcSettingsFromDefaults();
     errorList_.clear();
-    removeDuplicateMaterials(doc_.Ord);
+    RemoveDuplicateMaterials(doc_.Ord);
     bool faults = false;
     for (auto& m : doc_.Ord.Materialien) {
         TMatDat testMat;
         CreateMatLists(testMat);
         int firstBad = -1, code = 0, blockId = 0;
-        if (RunStklTest(NcState, doc_.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, errorList_, board))
+        if (RunStklTest(NcState, doc_.Ord, testMat, m->Material.str(), firstBad, code, blockId, false, errorList_, board,
+                        settings))
             faults = true;
         FreeMatLists(testMat);
     }
@@ -255,9 +245,10 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
         row->Optbreite = row->Zusbreite;
     }
 
-    // The NC writers read the default order settings: during the run they
-    // see the order's own choice of the first strip.
-    runFirstStrip_.emplace(DefOrdParam.ErsterStreifenzuerst, doc_.Ord.Param.ErsterStreifenzuerst);
+    // The parts-list test and the NC writers of this run cut with the
+    // order's own choice of the first strip.
+    runSettings_ = NcSettingsFromDefaults();
+    runSettings_.ErsterStreifenzuerst = doc_.Ord.Param.ErsterStreifenzuerst;
 
     Timer1.start();
     RunNextMaterial();
@@ -284,19 +275,25 @@ void TRunController::DeleteOldNcFiles(const std::vector<std::string>& Ticked)
     for (const std::string& t : Ticked) {
         if (t.empty())
             continue;
-        if (TMOrd* m = FindMaterial(t, true)) {
-            deleteNcFiles(m->NCName.str());
-            m->NCName = "";
-        }
+        if (TMOrd* m = FindMaterial(t, true))
+            ForgetNcFiles(*m);
     }
 }
 
 void TRunController::DeleteNcFilesOf(const std::string& Material)
 {
-    if (TMOrd* m = FindMaterial(Material)) {
-        deleteNcFiles(m->NCName.str());
-        m->NCName = "";
-    }
+    if (TMOrd* m = FindMaterial(Material))
+        ForgetNcFiles(*m);
+}
+
+void TRunController::ForgetNcFiles(TMOrd& M)
+{
+    // A collective order shows the results of its member orders until it
+    // has results of its own: those files belong to the member orders and
+    // stay. Its own are those the run writes under its own name.
+    if (!doc_.CollectiveShown || SameTextTrim(M.NCName.str(), NCBaseName(doc_.Ord.Name.str(), M.Material.str())))
+        deleteNcFiles(M.NCName.str());
+    M.NCName = "";
 }
 
 void TRunController::RunNextMaterial()
@@ -331,7 +328,7 @@ void TRunController::RunNextMaterial()
         // Faulty rows carry their fault bits and stay out of the job; the
         // material is still optimised.
         if (RunStklTest(NcState, doc_.Ord, RunMat, name, firstBad, code, blockId, true, errorList_,
-                        TestBoardOf(doc_.Ord.Param, rand_)))
+                        TestBoardOf(doc_.Ord.Param, rand_), runSettings_))
             RunHadTestErrors = true;
 
         const std::string base = NCBaseName(doc_.Ord.Name.str(), name);
@@ -477,7 +474,6 @@ void TRunController::EndOptiRun(bool Success)
     }
     if (RunIndex >= 0 && RunIndex < static_cast<int>(RunList.size()))
         DeleteNcFilesOf(CurrentName());
-    runFirstStrip_.reset();
     Active = false;
     if (Success) {
         resultsShown_ = true;

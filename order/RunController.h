@@ -19,12 +19,10 @@
 #include "order/OrderUi.h"
 
 #include <QObject>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +34,7 @@ public:
     // Doc is the order of the window; it outlives the controller.
     explicit TRunController(TOrderDoc& Doc, QObject* Parent = nullptr);
     // A run still going on is stopped: the kernel is told to stop and freed
-    // (never waiting for the UI thread), and DefOrdParam is restored.
+    // (never waiting for the UI thread).
     ~TRunController() override;
     TRunController(const TRunController&) = delete;
     TRunController& operator=(const TRunController&) = delete;
@@ -132,6 +130,9 @@ private:
     void FreeRunData();
     void DeleteOldNcFiles(const std::vector<std::string>& Ticked);
     void DeleteNcFilesOf(const std::string& Material);
+    // Deletes the record's NC files, when they are the order's own, and
+    // empties its NC base name.
+    void ForgetNcFiles(TMOrd& M);
     void SetMessage(const char* Section, const char* Key, bool Error);
     void RetireHandle();
     NcContext MakeContext() const;
@@ -164,10 +165,10 @@ private:
     std::vector<std::string> bookingList_;
     QTimer Timer1;
     bool Active = false;
-    // DefOrdParam's first-strip choice is the order's for the length of a
-    // run (the NC writers and the parts-list test read the defaults); put
-    // back when the run ends, however it ends, and with the controller.
-    std::optional<QScopedValueRollback<bool>> runFirstStrip_;
+    // The NC settings of the run, taken when it starts: the defaults with
+    // the order's own choice of the first strip. The parts-list test and
+    // the NC writers of the run get them; the defaults stay as they are.
+    NcSettings runSettings_;
     // A binding freed while its own handler may still be on the stack waits
     // here until the event loop comes back.
     std::vector<std::unique_ptr<TOptiHandle>> Retired;

@@ -443,24 +443,27 @@ TEST_F(WalkTest, ABlockFaultLeadsToTheBlocksMemberRow)
     EXPECT_TRUE(Probe::STKLGrid(w)->hasFocus());
 }
 
-// A collective order composed on its panel: the name typed into the panel's
-// field is the one the save dialog offers; OK saves it under that name.
-TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameTypedOnItsPanel)
+// A collective order composed on its panel: its name is typed into the
+// save dialog (the panel's field takes no typing) and shown in the field
+// after the save.
+TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameChosenInTheSaveDialog)
 {
     Open();
-    std::string offered;
+    std::string offered = "?";
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
         offered = dlg.Edit1->text().toStdString();
+        QTest::mouseClick(dlg.Edit1, Qt::LeftButton);
+        QTest::keyClicks(dlg.Edit1, QStringLiteral("Woche 12"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
     });
     Menu(ui().MMAuftr, ui().MMAMSammelauftrag);
     ASSERT_TRUE(ui().pnlSammelOrder->isVisible());
-    QTest::mouseClick(ui().SORDNAME, Qt::LeftButton);
-    QTest::keyClicks(ui().SORDNAME, QStringLiteral("Woche 12"));
+    EXPECT_FALSE(ui().SORDNAME->isEnabled());
     ui().SORDDATEIEN->item(0)->setCheckState(Qt::Checked);
     Click(ui().Button2);
-    EXPECT_EQ(offered, "Woche 12");
+    EXPECT_EQ(offered, "");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Woche 12.S00")));
+    EXPECT_EQ(ui().SORDNAME->text().toStdString(), "Woche 12");
     ASSERT_TRUE(ui().Button1->isVisible());
     Click(ui().Button1);
     auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());

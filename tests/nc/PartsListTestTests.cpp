@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -103,7 +104,7 @@ protected:
         errors_.clear();
         firstBad_ = code_ = blockId_ = -7;
         return RunStklTest(nc_, o.order, mat_, material, firstBad_, code_, blockId_, clear, errors_,
-                           {mm("2799"), mm("2069"), mm("10.7")});
+                           {mm("2799"), mm("2069"), mm("10.7")}, NcSettingsFromDefaults());
     }
 
     TONCGlobal nc_;
@@ -276,6 +277,64 @@ TEST_F(PartsListTest, MaterialFaults)
     }
 }
 
+// A standard-board trim below 0 (margin 10.7 + the material's first value
+// - a tolerance) is listed once per side, with the material and the side,
+// and every element of the material is flagged, so nothing of it is cut.
+// A trim of exactly 0 is sound; without standard boards the trims are not
+// used.
+TEST_F(PartsListTest, TrimsBelowZeroAreListedPerSide)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<const char*> sides;
+    };
+    const std::string board = "M28000 20700 50 0 100 100 150 150 0 0 \"7\"\r\n";
+    const Case cases[] = {
+        {"tolerance along", "O1000 0 0 1250 120 0\r\n", {"left"}},
+        {"tolerance across", "O1000 0 0 1250 0 110\r\n", {"front"}},
+        {"margin below 0", "O1000 -110 0 1250 0 0\r\n", {"front", "back", "left", "right"}},
+        {"trims exactly 0", "O1000 -107 0 1250 0 0\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder_ + "Eiche 19.vmf", c.file + board);
+        TestOrder o;
+        TSTKL& r = o.row("Eiche 19", 1, "100", "100");
+        o.row("Eiche 19", 2, "10000", "100"); // too long: not listed over the material's fault
+        o.block("Eiche 19", 61, "100", "100");
+        o.row("Other", 3, "100", "100");
+        const bool faulty = run(o, "Eiche 19");
+        if (c.sides.empty()) {
+            EXPECT_TRUE(faulty);
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_EQ(errors_[0].Code, 5);
+            continue;
+        }
+        EXPECT_TRUE(faulty);
+        EXPECT_EQ(code_, StklErrTrimBelowZero);
+        EXPECT_EQ(firstBad_, 0);
+        ASSERT_EQ(errors_.size(), c.sides.size());
+        for (std::size_t i = 0; i < c.sides.size(); ++i) {
+            EXPECT_EQ(errors_[i].Code, StklErrTrimBelowZero);
+            EXPECT_EQ(errors_[i].Info, "Eiche 19");
+            EXPECT_EQ(errors_[i].Name, c.sides[i]);
+            EXPECT_EQ(errors_[i].Text, "Trim below 0 (margin + correction - tolerance): correct the material");
+        }
+        EXPECT_EQ(r.Status, 8 | 16);
+        EXPECT_EQ(o.order.Elemente[1]->Status, 8 | 16);
+        EXPECT_EQ(o.order.Elemente[2]->Status, 0);
+        EXPECT_EQ(o.order.Blocke[0]->Status, 8 | 16);
+    }
+    // Without standard boards the board trims are not used.
+    writeFile(folder_ + "Rest.vmf", "O1000 -110 0 1250 0 0\r\n");
+    TestOrder o;
+    o.row("Rest", 1, "100", "100");
+    EXPECT_TRUE(run(o, "Rest"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].Code, StklErrNoBoard);
+}
+
 // The file exists but cannot be opened. Permissions do not stop root, so
 // the process is left without a free descriptor: the open fails for every
 // user. The name is spelt as the file is, so that finding it needs no
@@ -298,9 +357,11 @@ TEST_F(PartsListTest, UnreadableFileGivesCode8)
     TErrorArray& errors = errors_;
     int& code = code_;
     int firstBad = 0, blockId = 0;
+    const NcSettings settings = NcSettingsFromDefaults();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
     const bool faulty =
-        RunStklTest(nc, o.order, mat, "Eiche 19", firstBad, code, blockId, true, errors, {mm("2799"), mm("2069"), {}});
+        RunStklTest(nc, o.order, mat, "Eiche 19", firstBad, code, blockId, true, errors, {mm("2799"), mm("2069"), {}},
+                    settings);
     ::setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_TRUE(faulty);
     EXPECT_EQ(code_, 8);

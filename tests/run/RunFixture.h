@@ -15,7 +15,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <fstream>
@@ -112,5 +115,38 @@ struct RunLog {
         });
     }
 };
+
+// Starts a run over Ticked and waits for its end.
+inline void runToEnd(TRunController& run, const std::vector<std::string>& Ticked)
+{
+    QSignalSpy ended(&run, &TRunController::runFinished);
+    run.Start(Ticked);
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    // Let the deferred release of the binding happen.
+    QCoreApplication::processEvents();
+}
+
+// The panel's road with the real kernel: the test, then a run over every
+// material the panel offers. Success, or why not: the first fault of the
+// test, or the run's last message.
+inline ::testing::AssertionResult runWholeOrder(TRunController& run)
+{
+    std::vector<std::string> panel;
+    if (!run.OpenPanel(panel))
+        return ::testing::AssertionFailure() << "test fault " << run.ErrorList().front().Code << " "
+                                             << run.ErrorList().front().Text;
+    bool success = false;
+    std::string key;
+    const auto c = QObject::connect(&run, &TRunController::runFinished,
+                                    [&](bool s, const std::string&, const std::string& k) {
+                                        success = s;
+                                        key = k;
+                                    });
+    runToEnd(run, panel);
+    QObject::disconnect(c);
+    if (!success)
+        return ::testing::AssertionFailure() << "run ended with " << key;
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace velto::runtest

@@ -5,6 +5,7 @@
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
+#include "common/Language.h"
 #include "nc/NcrFile.h"
 #include "nc/PartsListTest.h"
 #include "order/OrderMaterials.h"
@@ -40,16 +41,6 @@ std::vector<std::string> ncSet(const std::string& material, std::initializer_lis
     for (const char* e : exts)
         out.push_back("Run1#" + material + e);
     return out;
-}
-
-// Runs the panel's road: test, then a run over Ticked; waits for its end.
-void runToEnd(TRunController& run, const std::vector<std::string>& Ticked)
-{
-    QSignalSpy ended(&run, &TRunController::runFinished);
-    run.Start(Ticked);
-    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
-    // Let the deferred release of the binding happen.
-    QCoreApplication::processEvents();
 }
 
 void expectSamePlans(const TMOrd& a, const TMOrd& b)
@@ -89,6 +80,8 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     run.SetKernelFolder(fakeKernel());
     RunLog log;
     log.attach(run);
+    // The run hands the order's settings to its test and writers: the
+    // defaults stay as they are throughout.
     bool stripDuringRun = !before;
     QObject::connect(&run, &TRunController::kernelResult, [&](const std::string&, const TOptiErgebins*, const TOptiDat*) {
         stripDuringRun = DefOrdParam.ErsterStreifenzuerst;
@@ -104,7 +97,7 @@ TEST(RunController, ScriptedKernelRunOverTwoMaterialsWritesFilesReadsPlansAndBoo
     EXPECT_EQ(log.done, Both);
     EXPECT_FALSE(log.progress.empty());
     EXPECT_EQ(log.progress.back(), 100);
-    EXPECT_EQ(stripDuringRun, f.doc.Ord.Param.ErsterStreifenzuerst);
+    EXPECT_EQ(stripDuringRun, before);
     EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, before);
 
     // Every material: .ncg and .ncf before the run, .ncr after; no .ncb.
@@ -436,35 +429,52 @@ TEST(RunController, RealKernelRunMatchesTheKernelsPlansAndPassesThePlanChecker)
         expectSamePlans(*f.doc.Ord.Materialien[i], *again.Ord.Materialien[i]);
 }
 
-TEST(RunController, TrimsBelowZeroRunOnTrimZero)
+// A material whose tolerances exceed the margin (10 mm) and its correction
+// (-1 mm) would put two trims beyond the board's edge: the test lists it
+// with those sides, the panel does not open, and a run leaves every row of
+// it out, so no NC file of it is written.
+TEST(RunController, TrimsBelowZeroAreListedAndNothingOfTheMaterialIsCut)
 {
-    // Tolerances of 15 mm against a margin of 10 mm (and a correction of
-    // -1 mm) would put two trims beyond the board's edge.
     ProgramFolder f;
     const std::string vmf = f.material("Eiche 19");
     writeBytes(Materiallistenpfad + "Eiche 19.vmf", "O1000 -10 0 1250 150 150" + vmf.substr(vmf.find("\r\n")));
     ASSERT_TRUE(f.open());
     TRunController run(f.doc);
     f.setup(run);
+    std::vector<std::string> panel;
+    EXPECT_FALSE(run.OpenPanel(panel));
+    std::vector<std::string> sides;
+    for (const TError& e : run.ErrorList()) {
+        EXPECT_EQ(e.Code, StklErrTrimBelowZero);
+        EXPECT_EQ(e.Info, "Eiche 19");
+        sides.push_back(e.Name);
+    }
+    EXPECT_EQ(sides, (std::vector<std::string>{LangText("Auftr", "vorne"), LangText("Auftr", "links")}));
+
     RunLog log;
     log.attach(run);
-    ASSERT_FALSE(run.TestMaterials());
-    runToEnd(run, {"Eiche 19"});
-    EXPECT_TRUE(log.success) << log.key;
-    const std::string ncr = readBytes(f.ncPath("Run1#Eiche 19.ncr"));
-    EXPECT_NE(ncr.find(" s44 v0 h90 l0 r90 "), std::string::npos) << ncr.substr(0, 600);
+    runToEnd(run, Both);
+    EXPECT_FALSE(log.success);
+    EXPECT_EQ(log.key, "OptiElem");
+    EXPECT_EQ(log.done, std::vector<std::string>{"Buche 16"});
+    EXPECT_EQ(f.ncFiles(), ncSet("Buche 16", {".ncf", ".ncg", ".ncr"}));
 }
 
-TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
+// One 500 x 600 part ordered once, and a block x 2 that names it: the block
+// stays out of the job, the part is cut as the row asks (once), and no block
+// program is written. A block that one member fills, and one of two
+// members side by side with the kerf between them, pass the test; two
+// members that do not fit beside each other with the kerf (500 + 4.4 + 500
+// > 1000) do not.
+TEST(RunController, BlocksStayOutOfTheJob)
 {
-    // A block of one member exactly its size, and one of two members that
-    // do not fit beside each other with the kerf (500 + 4.4 + 500 > 1000).
     struct Case {
+        int blockLength;
         std::vector<int> memberLengths;
         bool cuttable;
     };
-    for (const Case& c : {Case{{1000}, true}, Case{{500, 500}, false}}) {
-        SCOPED_TRACE(c.memberLengths.size());
+    for (const Case& c : {Case{1000, {1000}, true}, Case{1010, {500, 500}, true}, Case{1000, {500, 500}, false}}) {
+        SCOPED_TRACE(std::to_string(c.blockLength) + " mm, " + std::to_string(c.memberLengths.size()) + " members");
         ProgramFolder f;
         ASSERT_TRUE(f.open());
         // The member row (its own size differs from the member line's, as
@@ -479,7 +489,7 @@ TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
         auto block = std::make_unique<TBlock>();
         block->Nr = 1;
         block->Stuck = 2;
-        block->Lange = Currency::fromInt(1000);
+        block->Lange = Currency::fromInt(c.blockLength);
         block->Breite = Currency::fromInt(600);
         block->Material = "Eiche 19";
         for (int l : c.memberLengths) {
@@ -494,12 +504,9 @@ TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
         f.doc.Ord.Param.Serienfaktor = 1;
         ASSERT_TRUE(SaveOrderFile(f.doc, Stucklistenpfad + "Block.S01", &f.ui));
         f.doc.ReleaseFile();
-        if (c.cuttable) {
-            const std::string s01 = readBytes(Stucklistenpfad + "Block.S01");
-            EXPECT_NE(s01.find("B 1 0 10000 6000 2 0 0\r\nB 1 13 10000 6000 0 0 0\r\n"), std::string::npos);
-        }
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, Stucklistenpfad + "Block.S01", &f.ui));
+        ASSERT_EQ(doc.Ord.Blocke.size(), 1u);
 
         TRunController run(doc);
         f.setup(run);
@@ -514,21 +521,60 @@ TEST(RunController, ABlockThatFitsPassesTheTestRunsAndGetsItsBlockProgram)
         ASSERT_TRUE(run.OpenPanel(panel)) << run.ErrorList()[0].Code;
         RunLog log;
         log.attach(run);
+        int composites = 0, entries = 0;
+        QObject::connect(&run, &TRunController::kernelResult,
+                         [&](const std::string&, const TOptiErgebins*, const TOptiDat* job) {
+                             entries = job->Teile.Count;
+                             for (int i = 0; i < job->Teile.Count; ++i)
+                                 composites += job->Teile.Data[i].Reserved80 == 1 ? 1 : 0;
+                         });
         runToEnd(run, {"Eiche 19"});
         EXPECT_TRUE(log.success) << log.key;
 
-        // The block program frees the member: a block of 1000 x 600 whose
-        // one finished piece is the member row's part line.
-        const std::string ncb = readBytes(f.ncPath("Block#Eiche 19.ncb"));
-        EXPECT_NE(ncb.find("\r\nI1 Z13 s2 L5000 B6000 "), std::string::npos) << ncb;
-        EXPECT_NE(ncb.find("\r\nA0 000 P1 M6000 "), std::string::npos) << ncb;
-        EXPECT_NE(ncb.find(" S2 L10000 B6000 s00 e\r\nK0 000 M6000 S0 "), std::string::npos) << ncb;
-        EXPECT_NE(ncb.find(" I1 f\"0000\" s00 e\r\ne\r\nE\r\n"), std::string::npos) << ncb;
-        // The kernel placed the block twice and the member row not on its
-        // own: its one piece comes out of the blocks.
+        EXPECT_EQ(composites, 0);
+        EXPECT_EQ(entries, 3) << "the two rows of the fixture and the member row";
+        const std::vector<std::string> files = f.ncFiles();
+        EXPECT_EQ(std::find(files.begin(), files.end(), "Block#Eiche 19.ncb"), files.end());
+        // The member part once, as its row asks; no line for the block.
         const std::string ncr = readBytes(f.ncPath("Block#Eiche 19.ncr"));
-        EXPECT_NE(ncr.find(" Z1 s2 L10000 B6000 H10000 W6000 "), std::string::npos);
-        EXPECT_EQ(ncr.find(" Z13 "), std::string::npos);
+        EXPECT_NE(ncr.find(" Z13 s1 L5000 B6000 H5000 W6000 "), std::string::npos) << ncr.substr(0, 2000);
+        EXPECT_EQ(ncr.find(" Z1 s2 "), std::string::npos);
+        // And the part is on the plans once.
+        int pieces = 0;
+        for (const auto& m : doc.Ord.Materialien)
+            for (const TSchnittplan& p : m->Schnittplane)
+                for (const TVTeil& t : p.Teile)
+                    if (t.Typ == 1 && t.Nr == 13)
+                        pieces += p.Anzahl;
+        EXPECT_EQ(pieces, 1);
         doc.ReleaseFile();
     }
+}
+
+// The order's own choice of the first strip decides the cut sequences of
+// its NC files, whatever the defaults hold, and the defaults are left as
+// they are.
+TEST(RunController, TheOrdersFirstStripChoiceNotTheDefaultsDecidesTheCutSequence)
+{
+    const bool saved = DefOrdParam.ErsterStreifenzuerst;
+    std::string ncr[2][2]; // [order's choice][default]
+    for (int own = 0; own < 2; ++own)
+        for (int def = 0; def < 2; ++def) {
+            SCOPED_TRACE(std::to_string(own) + " " + std::to_string(def));
+            ProgramFolder f;
+            ASSERT_TRUE(f.open());
+            f.doc.Ord.Param.ErsterStreifenzuerst = own == 1;
+            DefOrdParam.ErsterStreifenzuerst = def == 1;
+            TRunController run(f.doc);
+            f.setup(run);
+            ASSERT_TRUE(runWholeOrder(run));
+            EXPECT_EQ(DefOrdParam.ErsterStreifenzuerst, def == 1);
+            ncr[own][def] = readBytes(f.ncPath("Run1#Eiche 19.ncr"));
+            ASSERT_FALSE(ncr[own][def].empty());
+        }
+    DefOrdParam.ErsterStreifenzuerst = saved;
+    // The header's clock is fixed: the files differ only where the cuts do.
+    EXPECT_EQ(ncr[0][0], ncr[0][1]);
+    EXPECT_EQ(ncr[1][0], ncr[1][1]);
+    EXPECT_NE(ncr[0][0], ncr[1][0]);
 }

@@ -104,6 +104,7 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_EQ(Items(), (std::vector<std::string>{"Alpha.S01   (Eiche 19)", "beta.S01   (Buche 16)",
                                                  "NoHead.S01   ()"}));
     EXPECT_TRUE(ui().SORDNAME->text().isEmpty());
+    EXPECT_FALSE(ui().SORDNAME->isEnabled());
     EXPECT_TRUE(ui().Label2->isVisibleTo(ui().pnlSammelOrder));
     EXPECT_FALSE(ui().Button1->isVisibleTo(ui().pnlSammelOrder));
     EXPECT_TRUE(ui().Button2->isEnabled());
@@ -131,12 +132,13 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     EXPECT_TRUE(ui().pnlSammelOrder->isVisibleTo(main_));
 
     // Saved again without the file lacking a header, over the first save:
-    // the name in the panel's field is the one the dialog proposes.
+    // the dialog proposes no name, the one chosen there is shown.
     ui().SORDDATEIEN->findItems(QStringLiteral("NoHead"), Qt::MatchStartsWith)[0]->setCheckState(Qt::Unchecked);
     choices_.push_back(Order("Mix.S00"));
     answers_.push_back(IDYES);
     main_->Button2Click();
-    EXPECT_EQ(proposed_.back(), "Mix");
+    EXPECT_EQ(proposed_.back(), "");
+    EXPECT_EQ(ui().SORDNAME->text().toStdString(), "Mix.S00");
     EXPECT_TRUE(Said("Mix.S00  " + FileExist1));
 
     main_->Button1Click();
@@ -157,12 +159,15 @@ TEST_F(SammelTest, ComposeSaveAndOpenFromThePanel)
     main_->MMAuftrClick();
 }
 
-TEST_F(SammelTest, TheNameTypedInThePanelIsTheOneTheSaveDialogOffers)
+// The name field is not for typing: the save dialog offers no name, and
+// after the save the field shows the name chosen in it.
+TEST_F(SammelTest, TheNameFieldShowsTheNameChosenInTheSaveDialog)
 {
     main_->ChooseFiles = nullptr;
-    std::string offered;
+    std::string offered = "?";
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
         offered = dlg.Edit1->text().toStdString();
+        dlg.Edit1->setText(QStringLiteral("Woche 12"));
         QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
     });
     main_->show();
@@ -174,14 +179,16 @@ TEST_F(SammelTest, TheNameTypedInThePanelIsTheOneTheSaveDialogOffers)
         const QRect text = QFontMetrics(l.Font).boundingRect(l.Rect, l.Flags, QString::fromStdString(b->Caption()));
         EXPECT_LE(std::abs(text.center().x() - b->width() / 2), 3) << b->objectName().toStdString();
     }
-    ASSERT_TRUE(ui().SORDNAME->isEnabled());
-    QTest::keyClicks(ui().SORDNAME, QStringLiteral("Woche 12"));
+    EXPECT_FALSE(ui().SORDNAME->isEnabled());
+    QTest::keyClicks(ui().SORDNAME, QStringLiteral("typed"));
+    EXPECT_TRUE(ui().SORDNAME->text().isEmpty());
     Tick("Alpha");
     main_->Button2Click();
     TZEQTouchDlg::SetResponder(nullptr);
-    EXPECT_EQ(offered, "Woche 12");
+    EXPECT_EQ(offered, "");
     EXPECT_NE(readBytes(Order("Woche 12.S00")).find("LA \"Alpha.S01\""), std::string::npos);
     EXPECT_EQ(ui().SORDNAME->text().toStdString(), "Woche 12");
+    EXPECT_FALSE(ui().SORDNAME->isEnabled());
 }
 
 TEST_F(SammelTest, OpenCommandReopensASavedCollectiveOrder)

@@ -223,7 +223,10 @@ TEST(KernelJob, BoardTrimsFromMarginAdditionAndToleranceNeverBelowZero)
     }
 }
 
-TEST(KernelJob, BlocksThatPassedTheTestFollowTheRowsAndTakeTheirMembersPieces)
+// Blocks never enter the job, not even those that passed the test: their
+// member rows are cut with their own quantities, and the run element list
+// the NC writers get stays empty.
+TEST(KernelJob, BlocksStayOutOfTheJobAndMemberRowsKeepTheirQuantity)
 {
     Fixture fx;
     auto block = [&](int nr, const char* material, int stuck, int status, bool rotatable) {
@@ -242,33 +245,23 @@ TEST(KernelJob, BlocksThatPassedTheTestFollowTheRowsAndTakeTheirMembersPieces)
         }
         fx.ord.Blocke.push_back(std::move(b));
     };
-    block(1, "Buche", 1, 0, true);         // another material
-    block(2, "Eiche", 1, 0, false);        // in: one member not rotatable
-    block(3, "Eiche", 1, 16, true);        // failed the test: out
-    block(4, " Eiche ", 0, 0, true);       // count 0: out
+    block(1, "Buche", 1, 0, true);   // another material
+    block(2, "Eiche", 1, 0, false);  // passed the test
+    block(3, "Eiche", 1, 16, true);  // failed the test
+    block(4, " Eiche ", 0, 0, true); // count 0
     TOptiJob job;
     BuildOptiJob(fx.ord, fx.mat, "Eiche", mm(2800), mm(10), job);
     const TOptiDat& d = job.Job;
-    ASSERT_EQ(d.Teile.Count, 4);
-    const TOptiTeil& c = d.Teile.Data[3];
-    EXPECT_EQ(c.Reserved80, 1);
-    EXPECT_EQ(c.Zahlindex, 3);
-    EXPECT_EQ(c.Zeilenindex, 1); // its place in the block list
-    EXPECT_EQ(c.Reserved12, 0);  // its run element
-    EXPECT_EQ(c.TeilNr, 2);
-    EXPECT_EQ(c.Lange, 12505);
-    EXPECT_EQ(c.Breite, 6000);
-    EXPECT_EQ(c.Stuckzahl, 2); // 1 x series factor 2
-    EXPECT_EQ(c.Drehbar, 0);
-    ASSERT_EQ(job.RunElements.size(), 1u);
-    EXPECT_EQ(job.RunElements[0].Zuslange, mm(1250.55));
-    EXPECT_EQ(job.RunElements[0].Zusbreite, mm(600));
-    EXPECT_FALSE(job.RunElements[0].drehbar);
-    // Row 10: 3 x 2 pieces, of which the block makes 2 x 2.
+    ASSERT_EQ(d.Teile.Count, 3);
+    for (int i = 0; i < d.Teile.Count; ++i) {
+        EXPECT_EQ(d.Teile.Data[i].Reserved80, 0) << i;
+        EXPECT_EQ(d.Teile.Data[i].Reserved12, -1) << i;
+        EXPECT_EQ(d.Teile.Data[i].Reserved36[0], 0) << i;
+    }
+    // Row 10: 3 x series factor 2, all of them.
     const TOptiTeil& r = d.Teile.Data[0];
     EXPECT_EQ(r.TeilNr, 10);
-    EXPECT_EQ(r.Stuckzahl, 2);
-    EXPECT_EQ(r.Reserved36[0], 4);
+    EXPECT_EQ(r.Stuckzahl, 6);
     EXPECT_EQ(r.Reserved36[1], 6);
-    EXPECT_EQ(d.Teile.Data[1].Reserved36[0], 0);
+    EXPECT_TRUE(job.RunElements.empty());
 }
