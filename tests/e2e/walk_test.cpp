@@ -336,9 +336,9 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
             else if (line[0] == 'F')
                 filler = line;
         }
-        const std::string margin = inch ? "508" : "20";
-        EXPECT_EQ(o.substr(0, 6 + margin.size()), "O1000 " + margin);
-        EXPECT_NE(o.find(" 1575 "), std::string::npos) << o;
+        // The settings were left by a tap and by Tab, without Enter: they
+        // keep the new material's values.
+        EXPECT_EQ(o, "O1000 0 0 0 0 0");
         EXPECT_EQ(board.substr(0, board.find(" ", board.find(" ") + 1)), inch ? "M25400 12700" : "M1000 500");
         EXPECT_EQ(BoardValue(vmf, 2), 40);
         EXPECT_EQ(filler.substr(0, filler.find(" ", filler.find("\" ") + 2)),
