@@ -42,22 +42,22 @@ TEST_F(ImportWalkTest, ListsTheRowsItWillNotTakeAndAsksFirst)
             std::vector<std::string> dialogs;
             TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
                 dialogs.push_back(dlg.windowTitle().toStdString());
-                if (dlg.Edit1->isEnabled()) {
-                    dlg.Edit1->selectAll();
-                    QTest::keyClicks(dlg.Edit1, "Kueche"); // the order's name, as proposed
+                if (TTouchDlgProbe::Edit1(dlg)->isEnabled()) {
+                    TTouchDlgProbe::Edit1(dlg)->selectAll();
+                    QTest::keyClicks(TTouchDlgProbe::Edit1(dlg), "Kueche"); // the order's name, as proposed
                 } else {
-                    const int row = dlg.ShellListView1->RowOf("kueche.csv");
+                    const int row = TTouchDlgProbe::ShellListView1(dlg)->RowOf("kueche.csv");
                     ASSERT_GE(row, 0);
-                    dlg.ShellListView1->Select({row}, row);
+                    TTouchDlgProbe::ShellListView1(dlg)->Select({row}, row);
                     dlg.ShellListView1Click();
                 }
-                QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+                QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
             });
             // The question comes while the import window shows every row.
             QStringList listed;
             bool windowShown = false;
             TZEQBox::SetResponder([&](TZEQMBox& box) {
-                messages_.push_back(box.Label1->text().toStdString());
+                messages_.push_back(box.Text());
                 if (auto* f = qobject_cast<TFormImp*>(main_->ActiveChild())) {
                     windowShown = f->isVisible() && !f->visibleRegion().isEmpty();
                     for (int i = 0; i < f->NichtUebernommen->count(); ++i)

@@ -441,8 +441,8 @@ TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameTypedOnItsPanel)
     Open();
     std::string offered;
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
-        offered = dlg.Edit1->text().toStdString();
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        offered = TTouchDlgProbe::Edit1(dlg)->text().toStdString();
+        QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
     });
     Menu(ui().MMAuftr, ui().MMAMSammelauftrag);
     ASSERT_TRUE(ui().pnlSammelOrder->isVisible());
