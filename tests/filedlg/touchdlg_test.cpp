@@ -214,6 +214,67 @@ TEST_F(TouchDlg, ListFollowsTheFilterAndFoldersAreNeverChosen)
     EXPECT_EQ(dlg.Files, std::vector<std::string>{orders + "/Makefile"});
 }
 
+// Typing a name into the list selects its entry; Enter opens what the list
+// shows selected, in the details and in the list view, as arrow keys do.
+TEST_F(TouchDlg, EnterOpensTheEntryATypedNameSelected)
+{
+    for (const char* f : {"Auftrag1.S01", "Beta.S01", "Gamma.S01"})
+        Touch(orders + "/" + f);
+    struct Case {
+        const char* why;
+        bool details;
+        const char* clicked; // an entry chosen first, or none
+        const char* typed;
+        std::string file;
+    } const cases[] = {
+        {"details, a name typed", true, nullptr, "Be", orders + "/Beta.S01"},
+        {"list, a name typed", false, nullptr, "ga", orders + "/Gamma.S01"},
+        {"details, typed after a click", true, "Auftrag1.S01", "g", orders + "/Gamma.S01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TZEQTouchDlg dlg;
+        dlg.Filter = OrderFilter;
+        dlg.Opendialog = true;
+        dlg.Multiselect = true;
+        dlg.SetInitialDir(orders);
+        TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+            TShellListView* list = Dlg::ShellListView1(f);
+            if (c.details)
+                f.DetailsClick();
+            else
+                f.ListeClick();
+            QAbstractItemView* view = list->ActiveView();
+            view->setFocus();
+            if (c.clicked) {
+                ASSERT_TRUE(f.SelectNames({c.clicked}));
+            }
+            QTest::keyClicks(view, QString::fromLatin1(c.typed));
+            ASSERT_EQ(list->SelectedRows().size(), 1u);
+            EXPECT_EQ(list->PathAt(list->SelectedRows().front()), c.file);
+            QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_TRUE(dlg.Execute());
+        EXPECT_EQ(dlg.Files, std::vector<std::string>{c.file});
+        EXPECT_EQ(dlg.FileName, c.file);
+    }
+
+    // In save mode the name field keeps the name typed there.
+    TZEQTouchDlg save;
+    save.Filter = OrderFilter;
+    save.SetInitialDir(orders);
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        QTest::keyClicks(Dlg::Edit1(f), "Neu");
+        QAbstractItemView* view = Dlg::ShellListView1(f)->ActiveView();
+        view->setFocus();
+        QTest::keyClicks(view, "Be");
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, orders + "/Neu");
+}
+
 TEST_F(TouchDlg, EscapeCancelsFromEveryField)
 {
     Touch(orders + "/a.S01");
