@@ -9,6 +9,7 @@
 #include "app/MatGridModel.h"
 #include "controls/MmInch.h"
 #include "common/Defaults.h"
+#include "common/Units.h"
 #include "materials/MaterialFile.h"
 #include "print/PrintSelection.h"
 #include "print/PrintPreview.h"
@@ -477,4 +478,57 @@ TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
     QTRY_COMPARE(ui().MDIClient->activeSubWindow(), qobject_cast<QMdiSubWindow*>(m->parentWidget()));
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->parentWidget()->isMaximized());
+}
+
+// Keys alone: the order opened by its name typed into the touch file
+// dialog's list and Enter; on its settings page a length typed and left by
+// Tab or a tap elsewhere shows its value again, and the one confirmed with
+// Enter is what the order saves.
+TEST_F(WalkTest, AnOrderOpenedByItsTypedNameAndALengthTakenByEnterAlone)
+{
+    Open();
+    TZEQTouchDlg::SetResponder([](TTouchDlgForm& dlg) {
+        // The open dialog comes up with the file list focused.
+        QAbstractItemView* list = TTouchDlgProbe::ShellListView1(dlg)->ActiveView();
+        ASSERT_EQ(dlg.focusWidget(), list);
+        QTest::keyClicks(list, QStringLiteral("unt"));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    Menu(ui().MMAuftr, ui().MMAuftrOffnen);
+    auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    std::string name;
+    w->GetOrderFileName(name);
+    EXPECT_EQ(name, folder_ + "Auftraege/Unterschrank.S01");
+
+    Probe::Page(w)->SelectPage(w->SettingsPage());
+    TMmInch* kerf = Probe::Sageblattstarke(w);
+    const double shipped = kerf->Value();
+    for (const bool tab : {true, false}) {
+        QTest::mouseClick(kerf, Qt::LeftButton);
+        Type("5");
+        if (tab)
+            QTest::keyClick(kerf, Qt::Key_Tab);
+        else
+            QTest::mouseClick(Probe::STDSlinks(w), Qt::LeftButton);
+        EXPECT_FALSE(kerf->hasFocus());
+        EXPECT_EQ(kerf->Value(), shipped);
+        EXPECT_EQ(kerf->text().toStdString(), FormatFixed(shipped, 2));
+    }
+    QTest::mouseClick(kerf, Qt::LeftButton);
+    Type("5");
+    QTest::keyClick(kerf, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(kerf->Value(), 5);
+    EXPECT_EQ(kerf->text().toStdString(), FormatFixed(5, 2));
+    Menu(ui().MMAuftr, ui().MMAuftrSave);
+    answers_ = {IDNO};
+    Menu(ui().MMAuftr, ui().MMAuftrExit);
+    ASSERT_EQ(AuftrFormCount, 0);
+
+    Menu(ui().MMAuftr, ui().MMAuftrOffnen);
+    w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Probe::Sageblattstarke(w)->Value(), 5);
+    EXPECT_EQ(w->Doc().Ord.Param.Sageblattstarke, Currency::fromInt(5));
 }
