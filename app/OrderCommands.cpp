@@ -227,6 +227,18 @@ std::string ProtectedOrderFile(const std::string& OrderFile)
     return std::string();
 }
 
+// The dialog OpenAuftrag of the open and copy-to-medium commands: order
+// files, several at once, each with its family.
+TFileChoice OpenAuftragChoice()
+{
+    return {.Title = LangText("FORMMAIN", "OpenAuftr"),
+            .InitialDir = Stucklistenpfad,
+            .Filter = OpenAuftragFilter,
+            .Open = true,
+            .MultiSelect = true,
+            .SameNameFiles = true};
+}
+
 } // namespace
 
 // ------------------------------------------------------------ file choice
@@ -281,15 +293,10 @@ void TFormMain::MMAuftroffnenClick()
     MenuExit();
     if (!OfficeMode && AuftrFormCount > 0)
         return;
-    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    const TFileChoice choice = OpenAuftragChoice();
+    const std::string& title = choice.Title;
     std::vector<std::string> files;
-    if (!ChooseFile({.Title = title,
-                     .InitialDir = Stucklistenpfad,
-                     .Filter = OpenAuftragFilter,
-                     .Open = true,
-                     .MultiSelect = true,
-                     .SameNameFiles = true},
-                    files))
+    if (!ChooseFile(choice, files))
         return;
     BusyCursor busy;
     for (const std::string& chosen : files) {
@@ -426,15 +433,10 @@ void TFormMain::MMAuftrExitClick()
 
 void TFormMain::MMAMAUFTRDISKClick()
 {
-    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    const TFileChoice choice = OpenAuftragChoice();
+    const std::string& title = choice.Title;
     std::vector<std::string> files;
-    if (!ChooseFile({.Title = title,
-                     .InitialDir = Stucklistenpfad,
-                     .Filter = OpenAuftragFilter,
-                     .Open = true,
-                     .MultiSelect = true,
-                     .SameNameFiles = true},
-                    files))
+    if (!ChooseFile(choice, files))
         return;
     BusyCursor busy;
     // The configured folder, or the first removable medium mounted now.
