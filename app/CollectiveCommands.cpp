@@ -10,7 +10,6 @@
 #include "common/Version.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
-#include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
 #include "order/CollectiveOrder.h"
 #include "platform/FileRegistry.h"
@@ -39,25 +38,6 @@ std::string WithExtension(const std::string& Path, const std::string& Ext)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         p.erase(dot);
     return p + Ext;
-}
-
-// The touch file dialog, run with one file to choose; File holds the name
-// proposed in save mode.
-bool TouchChooseOne(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                    const std::string& Filter, std::string& File)
-{
-    TZEQTouchDlg dlg(Owner);
-    dlg.FileName = Open ? std::string() : File;
-    dlg.Opendialog = Open;
-    dlg.Multiselect = false;
-    dlg.Title = Title;
-    dlg.Filter = Filter;
-    dlg.SetInitialDir(InitialDir);
-    dlg.LargeFont = !OfficeMode;
-    if (!dlg.Execute())
-        return false;
-    File = Open && !dlg.Files.empty() ? dlg.Files.front() : dlg.FileName;
-    return !File.empty();
 }
 
 void DiscardWindow(TFormAuftr* Window)
@@ -174,18 +154,11 @@ void TFormMain::MMAMSammelauftragClick()
 
 void TFormMain::Button2Click()
 {
-    std::string chosen;
-    if (ChooseFiles) {
-        std::vector<std::string> files;
-        if (!ChooseFiles(SaveSAMORDTitle, Stucklistenpfad, SaveSAMORDFilter, false, files) || files.empty())
-            return;
-        chosen = files.front();
-    } else if (!TouchChooseOne(this, false, SaveSAMORDTitle, Stucklistenpfad, SaveSAMORDFilter, chosen)) {
+    // The save dialog proposes no name; the one chosen there names the order.
+    std::vector<std::string> files;
+    if (!ChooseFile({.Title = SaveSAMORDTitle, .InitialDir = Stucklistenpfad, .Filter = SaveSAMORDFilter}, files))
         return;
-    }
-    if (chosen.empty())
-        return;
-    chosen = toSlashes(chosen);
+    const std::string chosen = toSlashes(files.front());
     SaveSAMORDFileName = chosen;
     ui_.SORDNAME->setText(Q(fileNamePart(chosen)));
     std::string path = WithExtension(chosen, ".S00");
@@ -264,28 +237,10 @@ void TFormMain::MMAMSOrdoffnenClick()
 {
     MenuExit();
     const std::string title = ui_.MMAMSOrdoffnen->Caption();
-    std::string chosen;
-    bool picked = false;
-    if (ChooseFiles) {
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12 takes the freeing of the vector's strings for a free of the local
-// string they were copied into (a false positive of -Wfree-nonheap-object).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-#endif
-        std::vector<std::string> files;
-        picked = ChooseFiles(title, Stucklistenpfad, OpenSORDFilter, false, files) && !files.empty()
-                 && !files.front().empty();
-        if (picked)
-            chosen = files.front();
-    } else {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-        picked = TouchChooseOne(this, true, title, Stucklistenpfad, OpenSORDFilter, chosen);
-    }
+    std::vector<std::string> files;
+    const bool picked = ChooseFile({.Title = title, .InitialDir = Stucklistenpfad, .Filter = OpenSORDFilter, .Open = true}, files);
     if (picked) {
-        chosen = toSlashes(chosen);
+        const std::string chosen = toSlashes(files.front());
         const std::string found = resolveNoCase(chosen);
         if (!found.empty() && fileExists(found))
             OpenCollectiveOrder(found);

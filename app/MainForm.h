@@ -30,12 +30,22 @@ class TFormMat;
 class TPrintSelection;
 struct TControlSpec;
 
-// The touch file dialog in open mode (several files) or save mode (one
-// name); False when cancelled. With SameNameFiles the dialog's copy, paste,
-// rename and delete take every file of the entry's base name with it (an
-// order is its family of files).
-bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                     const std::string& Filter, std::vector<std::string>& Files, bool SameNameFiles = false);
+// One file choice of the main window's commands.
+struct TFileChoice {
+    std::string Title;
+    std::string InitialDir;
+    std::string Filter;
+    bool Open = false;          // open mode; save mode asks for one name
+    bool MultiSelect = false;   // several files may be chosen
+    // The dialog's copy, paste, rename and delete take every file of the
+    // entry's base name with it (an order is its family of files).
+    bool SameNameFiles = false;
+};
+
+// The touch file dialog for Choice; False when cancelled or nothing was
+// chosen. In save mode Files may hold a proposed name on entry; afterwards
+// it holds the chosen paths (the one name in save mode).
+bool TouchFileChoice(QObject* Owner, const TFileChoice& Choice, std::vector<std::string>& Files);
 
 // One installed import driver as the import command offers it: its file in
 // the driver folder and its filter entry ("name|pattern").
@@ -134,15 +144,17 @@ public:
             sw->close();
     }
 
-    // ---- Material file commands ----
-    // The file choice of the material Open and Save as commands: title,
-    // initial folder, filter and whether several files may be chosen; False
-    // when cancelled. In save mode Files may hold a proposed name on entry.
-    // Unset, the touch file dialogs OpenMaterial and SaveMat ask the
+    // ---- File commands ----
+    // The file choice of the file commands (order, material, collective
+    // order): title, initial folder, filter and whether several files may
+    // be chosen; False when cancelled. In save mode Files may hold a
+    // proposed name on entry. Unset, the touch file dialogs ask the
     // operator; tests answer here instead.
     std::function<bool(const std::string& Title, const std::string& InitialDir, const std::string& Filter,
                        bool MultiSelect, std::vector<std::string>& Files)>
         ChooseFiles;
+
+    // ---- Material file commands ----
     void MMMatNeuClick();
     void MMMatoffnenClick();
     void MMMatSaveClick();
@@ -248,6 +260,10 @@ private:
     // ---- Language panel (MainFormLanguage.cpp) ----
     void FreeLanguageButtons();
     std::optional<bool> LanguageButtonEvent(QObject* o, QEvent* e);
+    // ---- File commands (OrderCommands.cpp) ----
+    // ChooseFiles when set, else the touch file dialog: the chosen paths,
+    // False when cancelled or nothing was chosen.
+    bool ChooseFile(const TFileChoice& Choice, std::vector<std::string>& Files);
     // ---- Table layouts (MainFormDesks.cpp) ----
     void FillDeskBoxes();
     void OpenDeskPanel(TZEQRPanel* Panel, QComboBox* Box, bool Refill);

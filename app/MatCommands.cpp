@@ -12,7 +12,6 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
-#include "controls/ZEQTouchDlg.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -39,23 +38,6 @@ std::string MaterialChoice(const std::string& Chosen)
 
 } // namespace
 
-bool TouchFileChoice(QObject* Owner, bool Open, const std::string& Title, const std::string& InitialDir,
-                     const std::string& Filter, std::vector<std::string>& Files, bool SameNameFiles)
-{
-    TZEQTouchDlg dlg(Owner);
-    dlg.CopySameNameFiles = SameNameFiles;
-    dlg.Opendialog = Open;
-    dlg.Multiselect = Open;
-    dlg.Title = Title;
-    dlg.Filter = Filter;
-    dlg.SetInitialDir(InitialDir);
-    dlg.LargeFont = !OfficeMode;
-    if (!dlg.Execute())
-        return false;
-    Files = Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
-    return !Files.empty() && !Files.front().empty();
-}
-
 TFormMat* TFormMain::CreateMaterialWindow()
 {
     auto* w = new TFormMat(this);
@@ -81,8 +63,8 @@ void TFormMain::MMMatoffnenClick()
     MatListChanged = true;
     std::vector<std::string> files;
     const std::string title = LangText("FORMMAIN", "OpenMaterial");
-    if (!(ChooseFiles ? ChooseFiles(title, Materiallistenpfad, OpenMaterialFilter, true, files)
-                      : TouchFileChoice(this, true, title, Materiallistenpfad, OpenMaterialFilter, files)))
+    if (!ChooseFile({.Title = title, .InitialDir = Materiallistenpfad, .Filter = OpenMaterialFilter, .Open = true, .MultiSelect = true},
+                    files))
         return;
     for (const std::string& chosen : files) {
         const std::string name = MaterialChoice(chosen);
@@ -122,9 +104,7 @@ bool TFormMain::SaveMaterialWindowAs(TFormMat* Window)
         return false;
     std::vector<std::string> files;
     const std::string title = ui_.MMMatSave->Caption();
-    if (!(ChooseFiles ? ChooseFiles(title, Materiallistenpfad, SaveMatFilter, false, files)
-                      : TouchFileChoice(this, false, title, Materiallistenpfad, SaveMatFilter, files)) ||
-        files.empty())
+    if (!ChooseFile({.Title = title, .InitialDir = Materiallistenpfad, .Filter = SaveMatFilter}, files))
         return false;
     const std::string name = MaterialChoice(files.front());
     if (fileExists(name)) {
@@ -192,8 +172,8 @@ void TFormMain::MMMatAktClick()
     ui.ChooseFile = [this](std::string& FileName) {
         const std::string title = LangText("Auftr", "MatStammakutualisieren");
         std::vector<std::string> files;
-        if (!(ChooseFiles ? ChooseFiles(title, ImportPfad, MatDatFilter, false, files)
-                          : TouchFileChoice(this, true, title, ImportPfad, MatDatFilter, files)))
+        if (!ChooseFile({.Title = title, .InitialDir = ImportPfad, .Filter = MatDatFilter, .Open = true, .MultiSelect = true},
+                        files))
             return false;
         FileName = toSlashes(files.front());
         return true;

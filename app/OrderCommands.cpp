@@ -229,16 +229,52 @@ std::string ProtectedOrderFile(const std::string& OrderFile)
     return std::string();
 }
 
+// The dialog OpenAuftrag of the open and copy-to-medium commands: order
+// files, several at once, each with its family.
+TFileChoice OpenAuftragChoice()
+{
+    return {.Title = LangText("FORMMAIN", "OpenAuftr"),
+            .InitialDir = Stucklistenpfad,
+            .Filter = OpenAuftragFilter,
+            .Open = true,
+            .MultiSelect = true,
+            .SameNameFiles = true};
+}
+
 } // namespace
 
 // ------------------------------------------------------------ file choice
 
+bool TouchFileChoice(QObject* Owner, const TFileChoice& Choice, std::vector<std::string>& Files)
+{
+    TZEQTouchDlg dlg(Owner);
+    dlg.FileName = Choice.Open || Files.empty() ? std::string() : Files.front();
+    dlg.CopySameNameFiles = Choice.SameNameFiles;
+    dlg.Opendialog = Choice.Open;
+    dlg.Multiselect = Choice.MultiSelect;
+    dlg.Title = Choice.Title;
+    dlg.Filter = Choice.Filter;
+    dlg.SetInitialDir(Choice.InitialDir);
+    dlg.LargeFont = !OfficeMode;
+    if (!dlg.Execute())
+        return false;
+    Files = Choice.Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
+    return !Files.empty() && !Files.front().empty();
+}
+
+bool TFormMain::ChooseFile(const TFileChoice& Choice, std::vector<std::string>& Files)
+{
+    if (!ChooseFiles)
+        return TouchFileChoice(this, Choice, Files);
+    return ChooseFiles(Choice.Title, Choice.InitialDir, Choice.Filter, Choice.MultiSelect, Files) && !Files.empty()
+           && !Files.front().empty();
+}
+
 bool TFormMain::ChooseOrderSaveName(std::string& FileName)
 {
     std::vector<std::string> files;
-    if (!(ChooseFiles ? ChooseFiles(SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, false, files)
-                      : TouchFileChoice(this, false, SaveOrdTitle, Stucklistenpfad, SaveOrdFilter, files, true))
-        || files.empty() || files.front().empty())
+    if (!ChooseFile({.Title = SaveOrdTitle, .InitialDir = Stucklistenpfad, .Filter = SaveOrdFilter, .SameNameFiles = true},
+                    files))
         return false;
     FileName = toSlashes(files.front());
     return true;
@@ -259,10 +295,10 @@ void TFormMain::MMAuftroffnenClick()
     MenuExit();
     if (!OfficeMode && AuftrFormCount > 0)
         return;
-    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    const TFileChoice choice = OpenAuftragChoice();
+    const std::string& title = choice.Title;
     std::vector<std::string> files;
-    if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
+    if (!ChooseFile(choice, files))
         return;
     BusyCursor busy;
     for (const std::string& chosen : files) {
@@ -399,10 +435,10 @@ void TFormMain::MMAuftrExitClick()
 
 void TFormMain::MMAMAUFTRDISKClick()
 {
-    const std::string title = LangText("FORMMAIN", "OpenAuftr");
+    const TFileChoice choice = OpenAuftragChoice();
+    const std::string& title = choice.Title;
     std::vector<std::string> files;
-    if (!(ChooseFiles ? ChooseFiles(title, Stucklistenpfad, OpenAuftragFilter, true, files)
-                      : TouchFileChoice(this, true, title, Stucklistenpfad, OpenAuftragFilter, files, true)))
+    if (!ChooseFile(choice, files))
         return;
     BusyCursor busy;
     // The configured folder, or the first removable medium mounted now.

@@ -410,6 +410,10 @@ void TMmInch::keyReleaseEvent(QKeyEvent* e)
 void TMmInch::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    // Coming back from another window or a pop-up is no new entry: what
+    // was being typed is still there to be confirmed with Enter.
+    if (entered_ && (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason))
+        return;
     if (OnEnter)
         OnEnter(this);
     entered_ = true;
@@ -438,7 +442,7 @@ bool TMmInch::CommitTyped()
     // Only an entered field holds typing. A text that is Value's own is
     // nothing typed: Value stays exactly as it is (and a stored value
     // beyond the limits is not clamped).
-    if (readOnly_ || !entered_ || text().toStdString() == DisplayText())
+    if (ValEnterOnly || readOnly_ || !entered_ || text().toStdString() == DisplayText())
         return false;
     const bool changed = TakeOver();
     if (changed && OnNewValue)
@@ -446,19 +450,25 @@ bool TMmInch::CommitTyped()
     return changed;
 }
 
+void TMmInch::Leave()
+{
+    // Typing that Enter did not confirm is discarded (taken over only
+    // without ValEnterOnly), and the field shows its value again.
+    CommitTyped();
+    entered_ = false;
+    RefreshText();
+}
+
 void TMmInch::focusOutEvent(QFocusEvent* e)
 {
-    // What was typed is kept however the field loses the focus: by Tab, by
-    // a click on another control or a button, to a menu or another window.
     // Losing the focus to another window or a pop-up is no exit from the
-    // field (the focus comes back to it), so OnExit does not fire then.
-    CommitTyped();
+    // field (the focus comes back to it, the typing still there), so
+    // nothing is taken over or discarded and OnExit does not fire then.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
         QLineEdit::focusOutEvent(e);
         return;
     }
-    entered_ = false;
-    RefreshText();
+    Leave();
     QLineEdit::focusOutEvent(e);
     if (OnExit)
         OnExit(this);
@@ -495,6 +505,10 @@ void TMmInch::paintEvent(QPaintEvent* e)
 void TMmInch::hideEvent(QHideEvent* e)
 {
     QLineEdit::hideEvent(e);
+    // Closing the window (or hiding the field) leaves the field; a window
+    // minimised by the window system does not.
+    if (entered_ && !e->spontaneous())
+        Leave();
     // A hidden field cannot take the focus.
     if (isHidden()) {
         active_ = false;

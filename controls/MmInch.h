@@ -35,6 +35,9 @@ public:
     void SetValDezINCH(int v);
     bool ValINCH() const { return inch_; }
     void SetValINCH(bool v);
+    // Typed text is taken over only by Enter; leaving the field discards
+    // typing that Enter did not confirm, and the field shows Value again.
+    bool ValEnterOnly = true;
     double ValKorrMM = 1.0;
     double ValKorrInch = 25.4;
     bool PaintPromt = false;
@@ -75,10 +78,10 @@ public:
 
     // The edit text refreshed from Value.
     void RefreshText();
-    // Takes over the text being typed, as Enter and leaving the field do;
+    // Takes over the text being typed as leaving the field does: only when
+    // ValEnterOnly is off (otherwise Enter alone takes typing over);
     // OnNewValue fires when that changed Value. For commands that read
-    // Value while the field still has the focus (a shortcut, a button that
-    // takes no focus). True when Value changed.
+    // Value while the field still has the focus. True when Value changed.
     bool CommitTyped();
 
 protected:
@@ -98,6 +101,8 @@ private:
     void RangeStep(double x);
     // Takes over the typed text; true when it changed Value.
     bool TakeOver();
+    // Leaving the field: by Tab, a click elsewhere, closing its window.
+    void Leave();
     void HandleChar(char32_t ch, QKeyEvent* e);
     bool DigitAllowed(QChar d) const;
     bool SeparatorAllowed() const;

@@ -540,10 +540,17 @@ bool TTouchDlgForm::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (isList) {
         if (press && enter) {
-            if (renameIndex_ >= 0)
+            if (renameIndex_ >= 0) {
                 CompleteRename(true);
-            else
+            } else {
+                // In open mode Enter opens the entries the list shows
+                // selected, however they were selected (typing a name
+                // selects its entry without choosing it). In save mode the
+                // name field holds the name typed there.
+                if (dlg_->Opendialog)
+                    ChooseSelected();
                 OKBtnClick();
+            }
             return true;
         }
         if (press && escape) {

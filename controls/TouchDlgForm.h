@@ -34,28 +34,6 @@ public:
 
     TZEQTouchDlg* Component() const { return dlg_; }
 
-    TZEQRPanelClickBm* ZEQRPanelBm1;
-    TZEQRPanelClickBm* Titelleiste;
-    QComboBox* ShellComboBox1;
-    QWidget* Panel1;
-    TShellTree* ShellTreeView1;
-    QSplitter* Splitter1;
-    TShellListView* ShellListView1;
-    QLineEdit* Edit1;
-    QComboBox* FilterComboBox1;
-    TZEQRPanelClickBm* OKBtn;
-    TZEQRPanelClickBm* CancelBtn;
-    TZEQRPanelClickBm* Liste;
-    TZEQRPanelClickBm* Details;
-    TZEQRPanelClickBm* BitBtn;
-    TZEQRPanelClickBm* NewFolder;
-    TZEQRPanelClickBm* Rename;
-    TZEQRPanelClickBm* CopyF;
-    TZEQRPanelClickBm* Paste;
-    TZEQRPanelClickBm* Delete;
-    TZEQBox* ZEQBox1;
-    TZEQBmp16Array* SplitterBmp;
-
     // The font name and character set for every control of the window.
     void ApplyDialogFont(const std::string& FontName, int Charset);
 
@@ -110,6 +88,8 @@ protected:
     void reject() override;
 
 private:
+    friend struct TTouchDlgProbe;
+
     void SetupButton(TZEQRPanelClickBm* b, int w, int h, const QImage& picture, const char* hint);
     void ChooseSelected();
     void CompleteRename(bool PressOk);
@@ -130,6 +110,29 @@ private:
     std::string renameOldName_;
     bool fillingCombo_ = false;
     bool layoutWritten_ = false;
+
+    // The controls of the window definition.
+    TZEQRPanelClickBm* ZEQRPanelBm1 = nullptr;
+    TZEQRPanelClickBm* Titelleiste = nullptr;
+    QComboBox* ShellComboBox1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    TShellTree* ShellTreeView1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TShellListView* ShellListView1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QComboBox* FilterComboBox1 = nullptr;
+    TZEQRPanelClickBm* OKBtn = nullptr;
+    TZEQRPanelClickBm* CancelBtn = nullptr;
+    TZEQRPanelClickBm* Liste = nullptr;
+    TZEQRPanelClickBm* Details = nullptr;
+    TZEQRPanelClickBm* BitBtn = nullptr;
+    TZEQRPanelClickBm* NewFolder = nullptr;
+    TZEQRPanelClickBm* Rename = nullptr;
+    TZEQRPanelClickBm* CopyF = nullptr;
+    TZEQRPanelClickBm* Paste = nullptr;
+    TZEQRPanelClickBm* Delete = nullptr;
+    TZEQBox* ZEQBox1 = nullptr;
+    TZEQBmp16Array* SplitterBmp = nullptr;
 };
 
 } // namespace velto

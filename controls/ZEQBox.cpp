@@ -252,6 +252,16 @@ void TZEQMBox::Prepare(const std::string& Caption, const std::string& Text, int 
     result_ = 0;
 }
 
+std::string TZEQMBox::Text() const
+{
+    return Label1->text().toStdString();
+}
+
+std::string TZEQMBox::Caption() const
+{
+    return Titelleiste->text().toStdString();
+}
+
 void TZEQMBox::Answer(int result)
 {
     result_ = result;

@@ -70,18 +70,6 @@ class TZEQMBox : public QDialog {
 public:
     explicit TZEQMBox(QWidget* owner);
 
-    TZEQRPanelBm* Ground;
-    TZEQRPanel* ZEQRPanel1;
-    QLabel* Titelleiste;
-    TzImage* Image1;
-    QLabel* Label1;
-    QWidget* Panel1;
-    TZEQRPanelClickBm* OK;
-    TZEQRPanelClickBm* Ja;
-    TZEQRPanelClickBm* Nein;
-    TZEQRPanelClickBm* Abbrechen;
-    TZEQBmp16Array* ImageList1;
-
     // Caption, text, flags and colours, then the steps of activation.
     void Prepare(const std::string& Caption, const std::string& Text, int Flags, TColor Color1, TColor Color2,
                  const QString& FontName);
@@ -89,6 +77,9 @@ public:
     int IconIndex() const { return icon_; }
     int Result() const { return result_; }
     QString FontName() const { return fontName_; }
+    // The message and the caption as the caller gave them.
+    std::string Text() const;
+    std::string Caption() const;
 
     // Escape: Cancel where the box shows it, nothing otherwise.
     void EscapePressed();
@@ -97,6 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
+    friend struct TZEQMBoxProbe;
+
     void Answer(int result);
     void SetupButton(TZEQRPanelClickBm* b, int result, const char* picture);
 
@@ -104,6 +97,19 @@ private:
     int icon_ = -1;
     TColor color1_ = 0, color2_ = 0;
     QString fontName_;
+
+    // The parts of the box window.
+    TZEQRPanelBm* Ground = nullptr;
+    TZEQRPanel* ZEQRPanel1 = nullptr;
+    QLabel* Titelleiste = nullptr;
+    TzImage* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    TZEQRPanelClickBm* OK = nullptr;
+    TZEQRPanelClickBm* Ja = nullptr;
+    TZEQRPanelClickBm* Nein = nullptr;
+    TZEQRPanelClickBm* Abbrechen = nullptr;
+    TZEQBmp16Array* ImageList1 = nullptr;
 };
 
 } // namespace velto

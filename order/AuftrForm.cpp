@@ -204,7 +204,7 @@ void TFormAuftr::BuildPanels()
 void TFormAuftr::BuildStucklistPage()
 {
     AuftrStucklist = new TStklPage(doc_, ZEQBox1, Page);
-    AuftrStucklist->RowClipboard = [this]() -> std::vector<std::unique_ptr<TSTKL>>& { return RowClipboard(); };
+    AuftrStucklist->SharedRowClipboard = [this] { return SharedRowClipboard; };
     connect(AuftrStucklist, &TStklPage::rowCountChanged, this, [this](int count) {
         Label151->setText(Q(std::to_string(count) + " " + LangText("Auftr", "Elemente")));
         Label151->adjustSize();
@@ -458,12 +458,6 @@ void TFormAuftr::UpdateScrollGauges()
 // ---------------------------------------------------------------- run
 
 bool TFormAuftr::ResultsShown() const { return run_ && run_->ResultsShown(); }
-
-std::vector<std::unique_ptr<TSTKL>>& TFormAuftr::RowClipboard()
-{
-    static std::vector<std::unique_ptr<TSTKL>> own;
-    return SharedRowClipboard ? *SharedRowClipboard : own;
-}
 
 bool TFormAuftr::SaveBeforeRun()
 {

@@ -83,7 +83,7 @@ public:
     // reading). Unset, the material command closes the file again.
     std::function<void(const std::string& FileName, int Handle, bool ReadOnly)> OpenMaterialWindow;
     // The rows copied in one order window and pasted in any other: the main
-    // window's list. Unset, the window keeps a list of this module.
+    // window's list. Unset, the order windows share one list of the program.
     std::vector<std::unique_ptr<TSTKL>>* SharedRowClipboard = nullptr;
 
     // ---- Settings ----
@@ -182,8 +182,6 @@ private:
     bool SaveBeforeRun();
     // Brings the touch strips of the window's grids up to date.
     void UpdateScrollGauges();
-    // The rows copied in this or another order window.
-    std::vector<std::unique_ptr<TSTKL>>& RowClipboard();
 
     TOrderDoc doc_;
     std::string fileName_;

@@ -336,8 +336,10 @@ void TStklPage::RememberCell()
 
 std::vector<std::unique_ptr<TSTKL>>& TStklPage::Clipboard()
 {
-    static std::vector<std::unique_ptr<TSTKL>> own;
-    return RowClipboard ? RowClipboard() : own;
+    if (auto* shared = SharedRowClipboard ? SharedRowClipboard() : nullptr)
+        return *shared;
+    static std::vector<std::unique_ptr<TSTKL>> program;
+    return program;
 }
 
 void TStklPage::UpdateRowCount()

@@ -148,9 +148,10 @@ public:
     int ExtraDataRow() const { return extraDataRow_; }
     int ChosenErrorRow() const { return chosenErrorRow_; }
 
-    // The rows copied in one order window and pasted in any other (set by
-    // the window; without it the page keeps a list of its own).
-    std::function<std::vector<std::unique_ptr<TSTKL>>&()> RowClipboard;
+    // The rows copied in one order window and pasted in any other: the
+    // main window's list as the window hands it on (set by the window).
+    // Unset or null, the pages share one list of the program.
+    std::function<std::vector<std::unique_ptr<TSTKL>>*()> SharedRowClipboard;
 
 signals:
     // The number of rows changed (or the rows were shown anew).

@@ -3,6 +3,7 @@
 #include "common/Units.h"
 #include "TestUtil.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -224,45 +225,90 @@ TEST_F(MmInchTest, InchValuesSurviveBeingTakenBackWithoutDrift)
     EXPECT_EQ(edit->Value(), 2800);
 }
 
-TEST_F(MmInchTest, TypingIsKeptHoweverTheFieldIsLeft)
+// The length fields of every window take typing over by Enter alone.
+class MmInch : public MmInchTest {};
+
+TEST_F(MmInch, EnterOnlyTakesTypingOverAndEveryOtherWayOutShowsThePreviousValue)
 {
     Limits(1000, 0, 1);
+    edit->SetValue(12.5);
     struct Case {
         const char* how;
         std::function<void()> leave;
+        bool taken;
     } const cases[] = {
-        {"Tab", [&] { Key(Qt::Key_Tab); }},
-        {"a click on another field", [&] { QTest::mouseClick(next, Qt::LeftButton); }},
-        {"focus given away", [&] { next->setFocus(Qt::OtherFocusReason); }},
-        {"another window", [&] {
-             QWidget other;
-             other.show();
-             other.activateWindow();
-             QTRY_VERIFY(!window.isActiveWindow());
-             window.activateWindow();
-             QTRY_VERIFY(window.isActiveWindow());
-         }},
+        {"Enter", [&] { Key(Qt::Key_Return); }, true},
+        {"Tab", [&] { Key(Qt::Key_Tab); }, false},
+        {"a click on another field", [&] { QTest::mouseClick(next, Qt::LeftButton); }, false},
+        {"focus given away", [&] { next->setFocus(Qt::OtherFocusReason); }, false},
+        {"Down", [&] { Key(Qt::Key_Down); }, false},
+        {"closing the window", [&] { window.close(); }, false},
     };
-    double expected = 0;
+    double previous = 12.5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         Enter();
-        expected += 1.5;
-        Type(QByteArray::number(expected, 'f', 1).constData());
+        Type("7.5");
+        ASSERT_EQ(Text(), "7.5");
         const int before = newValues;
         c.leave();
-        EXPECT_EQ(edit->Value(), expected);
-        EXPECT_EQ(newValues, before + 1);
+        QApplication::processEvents(); // Enter and Down move on by a posted Tab
+        const double now = c.taken ? 7.5 : previous;
+        EXPECT_EQ(edit->Value(), now);
+        EXPECT_EQ(newValues, before + (c.taken ? 1 : 0));
+        EXPECT_FALSE(edit->hasFocus());
+        EXPECT_EQ(Text(), FormatFixed(now, 1)); // shown: the stored value
+        EXPECT_EQ(edit->TextVal(), FormatFixed(now, 1));
+        // Back to the starting value for the next way out.
+        edit->SetValue(previous);
     }
-    // A command that reads the field while it keeps the focus takes the
-    // typing over first; a value shown but not typed stays exact, even
-    // beyond the limits.
+
+    // Another window taking the focus for a moment is no way out: the
+    // typing is still there when the focus comes back, and Enter takes it.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Enter();
+    Type("8");
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!window.isActiveWindow());
+        EXPECT_EQ(edit->Value(), previous);
+    }
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    EXPECT_EQ(Text(), "8");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(edit->Value(), 8);
+
+    // A command that reads the field while it has the focus reads Value:
+    // typing is not taken over behind Enter's back.
+    Enter();
+    Type("9");
+    EXPECT_FALSE(edit->CommitTyped());
+    EXPECT_EQ(edit->Value(), 8);
+    next->setFocus();
+    EXPECT_EQ(edit->Value(), 8);
+
+    // With ValEnterOnly off, leaving takes the typing over as Enter does;
+    // a value shown but not typed stays exact, even beyond the limits.
+    edit->ValEnterOnly = false;
     Enter();
     Type("7");
     EXPECT_TRUE(edit->CommitTyped());
     EXPECT_EQ(edit->Value(), 7);
+    Enter();
+    Type("73");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(edit->Value(), 73);
     edit->BeepOnlyEnter = true;
     edit->SetValue(2500.04);
+    Enter();
     EXPECT_FALSE(edit->CommitTyped());
     next->setFocus();
     EXPECT_EQ(edit->Value(), 2500.04);

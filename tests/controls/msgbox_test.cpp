@@ -1,5 +1,6 @@
 #include "controls/ZEQBox.h"
 #include "TestUtil.h"
+#include "tests/support/ControlsProbe.h"
 
 #include <QLabel>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using Box = TZEQMBoxProbe;
 
 namespace {
 
@@ -42,15 +44,15 @@ TEST(MessageBox, IconsAndButtonPlacesByFlags)
     for (const Layout& l : table) {
         ResponderScope r([&](TZEQMBox& b) {
             EXPECT_EQ(b.IconIndex(), l.icon) << l.flags;
-            EXPECT_EQ(b.Image1->isVisibleTo(b.Ground), l.icon >= 0) << l.flags;
-            EXPECT_EQ(LeftOf(b.OK), l.ok) << l.flags;
-            EXPECT_EQ(LeftOf(b.Ja), l.ja) << l.flags;
-            EXPECT_EQ(LeftOf(b.Nein), l.nein) << l.flags;
-            EXPECT_EQ(LeftOf(b.Abbrechen), l.abbrechen) << l.flags;
-            EXPECT_EQ(b.focusWidget(), l.ok >= 0 ? b.OK : b.Ja) << l.flags;
+            EXPECT_EQ(Box::Image1(b)->isVisibleTo(Box::Ground(b)), l.icon >= 0) << l.flags;
+            EXPECT_EQ(LeftOf(Box::OK(b)), l.ok) << l.flags;
+            EXPECT_EQ(LeftOf(Box::Ja(b)), l.ja) << l.flags;
+            EXPECT_EQ(LeftOf(Box::Nein(b)), l.nein) << l.flags;
+            EXPECT_EQ(LeftOf(Box::Abbrechen(b)), l.abbrechen) << l.flags;
+            EXPECT_EQ(b.focusWidget(), l.ok >= 0 ? Box::OK(b) : Box::Ja(b)) << l.flags;
             EXPECT_EQ(b.size(), QSize(430, 198));
-            EXPECT_EQ(b.Ground->Color(), 14139050);
-            EXPECT_EQ(b.ZEQRPanel1->Color(), 11764830);
+            EXPECT_EQ(Box::Ground(b)->Color(), 14139050);
+            EXPECT_EQ(Box::ZEQRPanel1(b)->Color(), 11764830);
             return b.Result();
         });
         EXPECT_EQ(box.MessageBox("Text", "Caption", l.flags), 0);
@@ -61,10 +63,10 @@ TEST(MessageBox, ABoxWhoseOwnerSetsNoColoursIsInTheTouchColours)
 {
     TZEQBox box;
     ResponderScope r([](TZEQMBox& b) {
-        EXPECT_EQ(b.Ground->Color(), 14139050);
-        EXPECT_EQ(b.ZEQRPanel1->Color(), 11764830);
-        EXPECT_EQ(b.Ja->Color(), 11764830); // focused
-        EXPECT_EQ(b.Nein->Color(), 14139050);
+        EXPECT_EQ(Box::Ground(b)->Color(), 14139050);
+        EXPECT_EQ(Box::ZEQRPanel1(b)->Color(), 11764830);
+        EXPECT_EQ(Box::Ja(b)->Color(), 11764830); // focused
+        EXPECT_EQ(Box::Nein(b)->Color(), 14139050);
         return b.Result();
     });
     box.MessageBox("Text", "Caption", 36);
@@ -75,12 +77,12 @@ TEST(MessageBox, ButtonsAnswerAndEnterClicks)
     TZEQBox box;
     {
         ResponderScope r([](TZEQMBox& b) {
-            EXPECT_EQ(b.Label1->text(), "<b>Save?</b>"); // shown as plain text
-            EXPECT_EQ(b.Label1->textFormat(), Qt::PlainText);
-            EXPECT_EQ(b.Titelleiste->text(), "VELTO-PLAN");
-            test::Press(b.Nein, {5, 5});
-            EXPECT_EQ(b.Nein->RBorderStyle(), r3Di);
-            test::Release(b.Nein, {5, 5});
+            EXPECT_EQ(Box::Label1(b)->text(), "<b>Save?</b>"); // shown as plain text
+            EXPECT_EQ(Box::Label1(b)->textFormat(), Qt::PlainText);
+            EXPECT_EQ(Box::Titelleiste(b)->text(), "VELTO-PLAN");
+            test::Press(Box::Nein(b), {5, 5});
+            EXPECT_EQ(Box::Nein(b)->RBorderStyle(), r3Di);
+            test::Release(Box::Nein(b), {5, 5});
             return b.Result();
         });
         EXPECT_EQ(box.MessageBox("<b>Save?</b>", "VELTO-PLAN", 36), IDNO);
@@ -88,16 +90,16 @@ TEST(MessageBox, ButtonsAnswerAndEnterClicks)
     }
     {
         ResponderScope r([](TZEQMBox& b) {
-            QTest::keyClick(b.OK, Qt::Key_Return);
-            EXPECT_TRUE(b.Panel1->isHidden());
+            QTest::keyClick(Box::OK(b), Qt::Key_Return);
+            EXPECT_TRUE(Box::Panel1(b)->isHidden());
             return b.Result();
         });
         EXPECT_EQ(box.MessageBox("Error", "", 16), IDOK);
     }
     {
         ResponderScope r([](TZEQMBox& b) {
-            test::Press(b.Abbrechen, {5, 5});
-            test::Release(b.Abbrechen, {5, 5});
+            test::Press(Box::Abbrechen(b), {5, 5});
+            test::Release(Box::Abbrechen(b), {5, 5});
             return b.Result();
         });
         EXPECT_EQ(box.MessageBox("?", "", 35), IDCANCEL);
@@ -110,8 +112,8 @@ TEST(MessageBox, CrCrLfAndLfEachBreakTheLineOnceAndTheTextStaysAsGiven)
     auto shown = [&](const std::string& text) {
         QImage picture;
         ResponderScope r([&](TZEQMBox& b) {
-            EXPECT_EQ(b.Label1->text().toStdString(), text);
-            picture = b.Label1->grab().toImage();
+            EXPECT_EQ(Box::Label1(b)->text().toStdString(), text);
+            picture = Box::Label1(b)->grab().toImage();
             return 1;
         });
         box.MessageBox(text, "VELTO-PLAN", 48);
@@ -137,12 +139,12 @@ TEST(MessageBox, FontNameAndTitleDrag)
     box.acharset = 238;
     ResponderScope r([](TZEQMBox& b) {
         EXPECT_EQ(b.FontName(), "arial");
-        EXPECT_EQ(b.Titelleiste->font().family(), "arial");
-        EXPECT_TRUE(b.Titelleiste->font().bold());
+        EXPECT_EQ(Box::Titelleiste(b)->font().family(), "arial");
+        EXPECT_TRUE(Box::Titelleiste(b)->font().bold());
         const QPoint start = b.pos();
-        test::Press(b.ZEQRPanel1, {10, 10});
-        test::Move(b.ZEQRPanel1, {30, 25});
-        test::Release(b.ZEQRPanel1, {30, 25});
+        test::Press(Box::ZEQRPanel1(b), {10, 10});
+        test::Move(Box::ZEQRPanel1(b), {30, 25});
+        test::Release(Box::ZEQRPanel1(b), {30, 25});
         EXPECT_EQ(b.pos(), start + QPoint(20, 15));
         return 6;
     });
@@ -168,8 +170,8 @@ TEST(MessageBox, EscapeAnswersCancelOnlyWhereTheBoxOffersIt)
         ASSERT_TRUE(QTest::qWaitForWindowActive(b));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         stillOpen = b->isVisible();
-        test::Press(b->Ja, {5, 5});
-        test::Release(b->Ja, {5, 5});
+        test::Press(Box::Ja(*b), {5, 5});
+        test::Release(Box::Ja(*b), {5, 5});
     });
     EXPECT_EQ(box.MessageBox("Delete?", "Question", 36), IDYES);
     EXPECT_TRUE(stillOpen);
@@ -181,7 +183,7 @@ TEST(MessageBox, EscapeAnswersCancelOnlyWhereTheBoxOffersIt)
             ASSERT_NE(b, nullptr);
             EXPECT_TRUE(QTest::qWaitForWindowActive(b));
             QWidget* focused = QApplication::focusWidget();
-            EXPECT_TRUE(focused == b->OK || focused == b->Ja) << flags;
+            EXPECT_TRUE(focused == Box::OK(*b) || focused == Box::Ja(*b)) << flags;
             QTest::keyClick(focused ? focused : b, Qt::Key_Escape);
             if (b->isVisible())
                 b->close(); // a failure, not a hang

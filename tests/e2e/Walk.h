@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/ControlsProbe.h"
 #include "tests/support/OrderWindowProbe.h"
 
 #include "app/MatForm.h"
@@ -47,7 +48,7 @@ protected:
         }
         AuftrFormCount = 0;
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
+            messages_.push_back(box.Text());
             if (answers_.empty())
                 return IDYES;
             const int a = answers_.front();
@@ -59,20 +60,20 @@ protected:
             ++dialogs_;
             if (typed_.empty())
                 return;
-            if (dlg.Edit1->isEnabled()) {
+            if (TTouchDlgProbe::Edit1(dlg)->isEnabled()) {
                 // Save: the name typed.
-                dlg.Edit1->setFocus();
-                dlg.Edit1->selectAll();
-                QTest::keyClicks(dlg.Edit1, QString::fromStdString(typed_));
+                TTouchDlgProbe::Edit1(dlg)->setFocus();
+                TTouchDlgProbe::Edit1(dlg)->selectAll();
+                QTest::keyClicks(TTouchDlgProbe::Edit1(dlg), QString::fromStdString(typed_));
             } else {
                 // Open: the file touched in the list.
-                TShellListView* list = dlg.ShellListView1;
+                TShellListView* list = TTouchDlgProbe::ShellListView1(dlg);
                 const int row = list->RowOf(typed_);
                 EXPECT_GE(row, 0) << typed_;
                 list->Select({row}, row);
                 dlg.ShellListView1Click();
             }
-            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
             typed_.clear();
         });
     }

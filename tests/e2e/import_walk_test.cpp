@@ -68,24 +68,24 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
             std::vector<std::string> dialogs;
             TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
                 dialogs.push_back(dlg.windowTitle().toStdString());
-                if (dlg.Edit1->isEnabled()) {
-                    dlg.Edit1->selectAll();
-                    QTest::keyClicks(dlg.Edit1, "Kueche"); // the order's name, as proposed
+                if (TTouchDlgProbe::Edit1(dlg)->isEnabled()) {
+                    TTouchDlgProbe::Edit1(dlg)->selectAll();
+                    QTest::keyClicks(TTouchDlgProbe::Edit1(dlg), "Kueche"); // the order's name, as proposed
                 } else {
                     std::vector<int> rows;
                     for (const char* f : {"doppelt.csv", "kueche.csv", "leer.csv"})
-                        rows.push_back(dlg.ShellListView1->RowOf(f));
+                        rows.push_back(TTouchDlgProbe::ShellListView1(dlg)->RowOf(f));
                     ASSERT_TRUE(std::none_of(rows.begin(), rows.end(), [](int r) { return r < 0; }));
-                    dlg.ShellListView1->Select(rows, rows.back());
+                    TTouchDlgProbe::ShellListView1(dlg)->Select(rows, rows.back());
                     dlg.ShellListView1Click();
                 }
-                QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+                QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
             });
             // The message comes while the import window shows every note.
             std::vector<std::string> listed;
             bool windowShown = false;
             TZEQBox::SetResponder([&](TZEQMBox& box) {
-                messages_.push_back(box.Label1->text().toStdString());
+                messages_.push_back(box.Text());
                 if (auto* f = qobject_cast<TFormImp*>(main_->ActiveChild())) {
                     windowShown = f->isVisible() && !f->visibleRegion().isEmpty();
                     if (listed.empty())

@@ -11,6 +11,7 @@
 #include "app/MatGridModel.h"
 #include "controls/MmInch.h"
 #include "common/Defaults.h"
+#include "common/Units.h"
 #include "materials/MaterialFile.h"
 #include "print/PrintSelection.h"
 #include "print/PrintPreview.h"
@@ -340,9 +341,9 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
             else if (line[0] == 'F')
                 filler = line;
         }
-        const std::string margin = inch ? "508" : "20";
-        EXPECT_EQ(o.substr(0, 6 + margin.size()), "O1000 " + margin);
-        EXPECT_NE(o.find(" 1575 "), std::string::npos) << o;
+        // The settings were left by a tap and by Tab, without Enter: they
+        // keep the new material's values.
+        EXPECT_EQ(o, "O1000 0 0 0 0 0");
         EXPECT_EQ(board.substr(0, board.find(" ", board.find(" ") + 1)), inch ? "M25400 12700" : "M1000 500");
         EXPECT_EQ(BoardValue(vmf, 2), 40);
         EXPECT_EQ(filler.substr(0, filler.find(" ", filler.find("\" ") + 2)),
@@ -451,10 +452,10 @@ TEST_F(WalkTest, ACollectiveOrderIsSavedUnderTheNameChosenInTheSaveDialog)
     Open();
     std::string offered = "?";
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
-        offered = dlg.Edit1->text().toStdString();
-        QTest::mouseClick(dlg.Edit1, Qt::LeftButton);
-        QTest::keyClicks(dlg.Edit1, QStringLiteral("Woche 12"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        offered = TTouchDlgProbe::Edit1(dlg)->text().toStdString();
+        QTest::mouseClick(TTouchDlgProbe::Edit1(dlg), Qt::LeftButton);
+        QTest::keyClicks(TTouchDlgProbe::Edit1(dlg), QStringLiteral("Woche 12"));
+        QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
     });
     Menu(ui().MMAuftr, ui().MMAMSammelauftrag);
     ASSERT_TRUE(ui().pnlSammelOrder->isVisible());
@@ -530,4 +531,57 @@ TEST_F(WalkTest, TheManualClosesByItsOwnButton)
     ASSERT_NE(close, nullptr);
     Click(close);
     QTRY_VERIFY(main_->findChild<QWidget*>(QStringLiteral("ManualWindow")) == nullptr);
+}
+
+// Keys alone: the order opened by its name typed into the touch file
+// dialog's list and Enter; on its settings page a length typed and left by
+// Tab or a tap elsewhere shows its value again, and the one confirmed with
+// Enter is what the order saves.
+TEST_F(WalkTest, AnOrderOpenedByItsTypedNameAndALengthTakenByEnterAlone)
+{
+    Open();
+    TZEQTouchDlg::SetResponder([](TTouchDlgForm& dlg) {
+        // The open dialog comes up with the file list focused.
+        QAbstractItemView* list = TTouchDlgProbe::ShellListView1(dlg)->ActiveView();
+        ASSERT_EQ(dlg.focusWidget(), list);
+        QTest::keyClicks(list, QStringLiteral("unt"));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    Menu(ui().MMAuftr, ui().MMAuftrOffnen);
+    auto* w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    std::string name;
+    w->GetOrderFileName(name);
+    EXPECT_EQ(name, folder_ + "Auftraege/Unterschrank.S01");
+
+    Probe::Page(w)->SelectPage(w->SettingsPage());
+    TMmInch* kerf = Probe::Sageblattstarke(w);
+    const double shipped = kerf->Value();
+    for (const bool tab : {true, false}) {
+        QTest::mouseClick(kerf, Qt::LeftButton);
+        Type("5");
+        if (tab)
+            QTest::keyClick(kerf, Qt::Key_Tab);
+        else
+            QTest::mouseClick(Probe::STDSlinks(w), Qt::LeftButton);
+        EXPECT_FALSE(kerf->hasFocus());
+        EXPECT_EQ(kerf->Value(), shipped);
+        EXPECT_EQ(kerf->text().toStdString(), FormatFixed(shipped, 2));
+    }
+    QTest::mouseClick(kerf, Qt::LeftButton);
+    Type("5");
+    QTest::keyClick(kerf, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(kerf->Value(), 5);
+    EXPECT_EQ(kerf->text().toStdString(), FormatFixed(5, 2));
+    Menu(ui().MMAuftr, ui().MMAuftrSave);
+    answers_ = {IDNO};
+    Menu(ui().MMAuftr, ui().MMAuftrExit);
+    ASSERT_EQ(AuftrFormCount, 0);
+
+    Menu(ui().MMAuftr, ui().MMAuftrOffnen);
+    w = qobject_cast<TFormAuftr*>(main_->ActiveChild());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Probe::Sageblattstarke(w)->Value(), 5);
+    EXPECT_EQ(w->Doc().Ord.Param.Sageblattstarke, Currency::fromInt(5));
 }

@@ -36,7 +36,7 @@ struct Boxes {
     Boxes()
     {
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            texts.push_back(box.Label1->text().toStdString());
+            texts.push_back(box.Text());
             if (answers.empty())
                 return IDOK;
             const int a = answers.front();

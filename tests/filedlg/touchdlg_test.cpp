@@ -7,6 +7,7 @@
 
 #include "common/Ini.h"
 #include "common/Paths.h"
+#include "tests/support/ControlsProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 
 using namespace velto;
+using Dlg = TTouchDlgProbe;
 
 namespace {
 
@@ -82,7 +84,7 @@ protected:
     void CatchMessages(int Answer = IDOK)
     {
         TZEQBox::SetResponder([this, Answer](TZEQMBox& box) {
-            messages.push_back(box.Label1->text().toStdString());
+            messages.push_back(box.Text());
             return Answer;
         });
     }
@@ -105,15 +107,15 @@ TEST_F(TouchDlg, SaveModeTakesTheNameWithoutTheFilterExtension)
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.size(), QSize(769, 367));
-        EXPECT_EQ(f.Titelleiste->Caption(), "Auftrag speichern");
+        EXPECT_EQ(Dlg::Titelleiste(f)->Caption(), "Auftrag speichern");
         EXPECT_EQ(f.CurrentFolder(), orders);
-        EXPECT_TRUE(f.Edit1->isEnabled());
-        EXPECT_EQ(f.Edit1->text(), "Alt.S01");
-        EXPECT_EQ(f.FilterComboBox1->count(), 2);
-        EXPECT_EQ(f.FilterComboBox1->currentText(), "Auftragsdateien (*.S01)");
-        f.Edit1->clear();
-        QTest::keyClicks(f.Edit1, "Test.s01");
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_TRUE(Dlg::Edit1(f)->isEnabled());
+        EXPECT_EQ(Dlg::Edit1(f)->text(), "Alt.S01");
+        EXPECT_EQ(Dlg::FilterComboBox1(f)->count(), 2);
+        EXPECT_EQ(Dlg::FilterComboBox1(f)->currentText(), "Auftragsdateien (*.S01)");
+        Dlg::Edit1(f)->clear();
+        QTest::keyClicks(Dlg::Edit1(f), "Test.s01");
+        QTest::keyClick(Dlg::Edit1(f), Qt::Key_Return);
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_TRUE(dlg.Execute());
@@ -130,10 +132,10 @@ TEST_F(TouchDlg, RefusedSaveNameKeepsTheDialogAndItsFolder)
     dlg.Filter = OrderFilter;
     dlg.SetInitialDir(orders);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        f.SetTreeViewPfad(orders + "/Kunde", f.ShellTreeView1);
-        f.FilterComboBox1->setCurrentIndex(1);
+        f.SetTreeViewPfad(orders + "/Kunde", Dlg::ShellTreeView1(f));
+        Dlg::FilterComboBox1(f)->setCurrentIndex(1);
         f.FilterComboBox1Change();
-        f.Edit1->setText("Te.st");
+        Dlg::Edit1(f)->setText("Te.st");
         f.OKBtnClick();
         ASSERT_EQ(messages, std::vector<std::string>{"\".\" :not allowed in filename!"});
         EXPECT_TRUE(f.isVisible());
@@ -143,8 +145,8 @@ TEST_F(TouchDlg, RefusedSaveNameKeepsTheDialogAndItsFolder)
         EXPECT_TRUE(f.isVisible());
         // The message changed neither the folder nor the filter.
         EXPECT_EQ(f.CurrentFolder(), orders + "/Kunde");
-        EXPECT_EQ(f.FilterComboBox1->currentIndex(), 1);
-        f.Edit1->setText("  Gut  ");
+        EXPECT_EQ(Dlg::FilterComboBox1(f)->currentIndex(), 1);
+        Dlg::Edit1(f)->setText("  Gut  ");
         f.OKBtnClick();
     });
     EXPECT_TRUE(dlg.Execute());
@@ -163,13 +165,13 @@ TEST_F(TouchDlg, OpenModeChoosesSeveralFilesInListOrder)
     dlg.Multiselect = true;
     dlg.SetInitialDir(orders);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        EXPECT_FALSE(f.Edit1->isEnabled());
-        TShellListView* list = f.ShellListView1;
+        EXPECT_FALSE(Dlg::Edit1(f)->isEnabled());
+        TShellListView* list = Dlg::ShellListView1(f);
         ASSERT_EQ(Names(*list), (std::vector<std::string>{"a.S01", "b.S01"}));
         EXPECT_FALSE(f.SelectNames({"a.S01", "c.vmf"}));
         ASSERT_TRUE(f.SelectNames({"a.S01", "b.S01"}));
-        EXPECT_EQ(f.Edit1->text(), "a.S01;b.S01");
-        QTest::mouseClick(f.OKBtn, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+        EXPECT_EQ(Dlg::Edit1(f)->text(), "a.S01;b.S01");
+        QTest::mouseClick(Dlg::OKBtn(f), Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
     });
     EXPECT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.Files, (std::vector<std::string>{orders + "/a.S01", orders + "/b.S01"}));
@@ -187,10 +189,10 @@ TEST_F(TouchDlg, ListFollowsTheFilterAndFoldersAreNeverChosen)
     dlg.Opendialog = true;
     dlg.SetInitialDir(orders);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        TShellListView* list = f.ShellListView1;
+        TShellListView* list = Dlg::ShellListView1(f);
         EXPECT_EQ(Names(*list), (std::vector<std::string>{"Kunde.2023", "sub", ".hidden.S01", "Auftrag1.S01",
                                                           "auftrag2.s01", "Makefile"}));
-        f.FilterComboBox1->setCurrentIndex(1);
+        Dlg::FilterComboBox1(f)->setCurrentIndex(1);
         f.FilterComboBox1Change();
         EXPECT_EQ(list->Count(), 8);
         EXPECT_EQ(dlg.FilterIndex, 2);
@@ -199,17 +201,78 @@ TEST_F(TouchDlg, ListFollowsTheFilterAndFoldersAreNeverChosen)
         f.ShellListView1DblClick();
         EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(dlg.Files.empty());
-        EXPECT_EQ(f.Edit1->text(), "");
+        EXPECT_EQ(Dlg::Edit1(f)->text(), "");
         // Arrow keys choose the entry they move to.
         list->Select({list->RowOf("x.vmf")}, list->RowOf("x.vmf"));
         QTest::keyRelease(list->ActiveView(), Qt::Key_Down);
-        EXPECT_EQ(f.Edit1->text(), "x.vmf");
+        EXPECT_EQ(Dlg::Edit1(f)->text(), "x.vmf");
         // A double click on a file chooses it and ends the dialog.
         list->Select({list->RowOf("Makefile")}, list->RowOf("Makefile"));
         f.ShellListView1DblClick();
     });
     EXPECT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.Files, std::vector<std::string>{orders + "/Makefile"});
+}
+
+// Typing a name into the list selects its entry; Enter opens what the list
+// shows selected, in the details and in the list view, as arrow keys do.
+TEST_F(TouchDlg, EnterOpensTheEntryATypedNameSelected)
+{
+    for (const char* f : {"Auftrag1.S01", "Beta.S01", "Gamma.S01"})
+        Touch(orders + "/" + f);
+    struct Case {
+        const char* why;
+        bool details;
+        const char* clicked; // an entry chosen first, or none
+        const char* typed;
+        std::string file;
+    } const cases[] = {
+        {"details, a name typed", true, nullptr, "Be", orders + "/Beta.S01"},
+        {"list, a name typed", false, nullptr, "ga", orders + "/Gamma.S01"},
+        {"details, typed after a click", true, "Auftrag1.S01", "g", orders + "/Gamma.S01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TZEQTouchDlg dlg;
+        dlg.Filter = OrderFilter;
+        dlg.Opendialog = true;
+        dlg.Multiselect = true;
+        dlg.SetInitialDir(orders);
+        TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+            TShellListView* list = Dlg::ShellListView1(f);
+            if (c.details)
+                f.DetailsClick();
+            else
+                f.ListeClick();
+            QAbstractItemView* view = list->ActiveView();
+            view->setFocus();
+            if (c.clicked) {
+                ASSERT_TRUE(f.SelectNames({c.clicked}));
+            }
+            QTest::keyClicks(view, QString::fromLatin1(c.typed));
+            ASSERT_EQ(list->SelectedRows().size(), 1u);
+            EXPECT_EQ(list->PathAt(list->SelectedRows().front()), c.file);
+            QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_TRUE(dlg.Execute());
+        EXPECT_EQ(dlg.Files, std::vector<std::string>{c.file});
+        EXPECT_EQ(dlg.FileName, c.file);
+    }
+
+    // In save mode the name field keeps the name typed there.
+    TZEQTouchDlg save;
+    save.Filter = OrderFilter;
+    save.SetInitialDir(orders);
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        QTest::keyClicks(Dlg::Edit1(f), "Neu");
+        QAbstractItemView* view = Dlg::ShellListView1(f)->ActiveView();
+        view->setFocus();
+        QTest::keyClicks(view, "Be");
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, orders + "/Neu");
 }
 
 TEST_F(TouchDlg, EscapeCancelsFromEveryField)
@@ -221,12 +284,12 @@ TEST_F(TouchDlg, EscapeCancelsFromEveryField)
         dlg.Filter = OrderFilter;
         dlg.SetInitialDir(orders);
         TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-            f.Edit1->setText("Name");
-            QWidget* w = t == Edit        ? static_cast<QWidget*>(f.Edit1)
-                         : t == List      ? static_cast<QWidget*>(f.ShellListView1->ActiveView())
-                         : t == Tree      ? static_cast<QWidget*>(f.ShellTreeView1)
-                         : t == FolderBox ? static_cast<QWidget*>(f.ShellComboBox1)
-                                          : static_cast<QWidget*>(f.FilterComboBox1);
+            Dlg::Edit1(f)->setText("Name");
+            QWidget* w = t == Edit        ? static_cast<QWidget*>(Dlg::Edit1(f))
+                         : t == List      ? static_cast<QWidget*>(Dlg::ShellListView1(f)->ActiveView())
+                         : t == Tree      ? static_cast<QWidget*>(Dlg::ShellTreeView1(f))
+                         : t == FolderBox ? static_cast<QWidget*>(Dlg::ShellComboBox1(f))
+                                          : static_cast<QWidget*>(Dlg::FilterComboBox1(f));
             QTest::keyClick(w, Qt::Key_Escape);
             EXPECT_FALSE(f.isVisible()) << t;
         });
@@ -242,7 +305,7 @@ TEST_F(TouchDlg, LayoutFileIsReadAtActivationAndWrittenAtTheEnd)
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
         EXPECT_EQ(TTouchDlgForm::LayoutFile(), file);
         EXPECT_EQ(f.TreeWidth(), 259);
-        EXPECT_TRUE(f.ShellListView1->Details());
+        EXPECT_TRUE(Dlg::ShellListView1(f)->Details());
         f.CancelBtnClick();
     });
     EXPECT_FALSE(dlg.Execute());
@@ -257,10 +320,10 @@ TEST_F(TouchDlg, LayoutFileIsReadAtActivationAndWrittenAtTheEnd)
     WriteIniInt("width", "col2", 900, file);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
         EXPECT_EQ(f.TreeWidth(), 200);
-        EXPECT_FALSE(f.ShellListView1->Details());
-        EXPECT_EQ(f.ShellListView1->ColumnWidth(0), 150);
-        EXPECT_EQ(f.ShellListView1->ColumnWidth(1), 5);
-        EXPECT_EQ(f.ShellListView1->ColumnWidth(2), 424);
+        EXPECT_FALSE(Dlg::ShellListView1(f)->Details());
+        EXPECT_EQ(Dlg::ShellListView1(f)->ColumnWidth(0), 150);
+        EXPECT_EQ(Dlg::ShellListView1(f)->ColumnWidth(1), 5);
+        EXPECT_EQ(Dlg::ShellListView1(f)->ColumnWidth(2), 424);
         f.DetailsClick();
         f.SetTreeWidth(230);
         f.CancelBtnClick();
@@ -286,12 +349,12 @@ TEST_F(TouchDlg, CopyAndPasteAnOrderWithItsCompanion)
     dlg.CopySameNameFiles = true;
     dlg.SetInitialDir(orders);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        TShellListView* list = f.ShellListView1;
+        TShellListView* list = Dlg::ShellListView1(f);
         const int r = list->RowOf("Auftrag1.S01");
         list->Select({r}, r);
         f.CopyFClick();
         EXPECT_EQ(f.CopyList(), (std::vector<std::string>{orders + "/Auftrag1.N01", orders + "/Auftrag1.S01"}));
-        f.SetTreeViewPfad(other, f.ShellTreeView1);
+        f.SetTreeViewPfad(other, Dlg::ShellTreeView1(f));
         EXPECT_EQ(f.CurrentFolder(), other);
         f.PasteClick();
         EXPECT_EQ(Names(*list), (std::vector<std::string>{"Auftrag1(1).S01", "Auftrag1.S01"}));
@@ -316,7 +379,7 @@ TEST_F(TouchDlg, RenameInPlaceRenamesTheFamilyAndReturnsTheNewName)
     dlg.Opendialog = true;
     dlg.SetInitialDir(orders);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        TShellListView* list = f.ShellListView1;
+        TShellListView* list = Dlg::ShellListView1(f);
         auto renameTo = [&](const char* from, const char* to) {
             const int r = list->RowOf(from);
             list->Select({r}, r);
@@ -362,11 +425,11 @@ TEST_F(TouchDlg, DeleteAndNewFolder)
     dlg.SetInitialDir(orders);
     int answer = IDNO;
     TZEQBox::SetResponder([&](TZEQMBox& box) {
-        messages.push_back(box.Label1->text().toStdString());
+        messages.push_back(box.Text());
         return answer;
     });
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        TShellListView* list = f.ShellListView1;
+        TShellListView* list = Dlg::ShellListView1(f);
         auto select = [&](const char* name) {
             const int r = list->RowOf(name);
             list->Select({r}, r);
@@ -401,26 +464,26 @@ TEST_F(TouchDlg, TreeStartsAtTheNearestExistingFolderAndTheParentButtonGoesUp)
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
         // A missing InitialDir falls back to the program folder.
         EXPECT_EQ(f.CurrentFolder(), root + "/prog");
-        f.SetTreeViewPfad(orders + "/Kunde/fehlt/auch", f.ShellTreeView1);
+        f.SetTreeViewPfad(orders + "/Kunde/fehlt/auch", Dlg::ShellTreeView1(f));
         EXPECT_EQ(f.CurrentFolder(), orders + "/Kunde");
-        ASSERT_NE(f.ShellTreeView1->currentItem(), nullptr);
-        EXPECT_EQ(TShellTree::PathOf(f.ShellTreeView1->currentItem()), orders + "/Kunde");
-        EXPECT_EQ(f.ShellComboBox1->currentData().toString().toStdString(), orders + "/Kunde");
+        ASSERT_NE(Dlg::ShellTreeView1(f)->currentItem(), nullptr);
+        EXPECT_EQ(TShellTree::PathOf(Dlg::ShellTreeView1(f)->currentItem()), orders + "/Kunde");
+        EXPECT_EQ(Dlg::ShellComboBox1(f)->currentData().toString().toStdString(), orders + "/Kunde");
         f.BitBtn1Click();
         EXPECT_EQ(f.CurrentFolder(), orders);
         // The folder box lists the folder's parents and the places, and
         // choosing one moves the tree and the list.
-        EXPECT_GE(f.ShellComboBox1->findData(QString::fromStdString(root)), 0);
-        EXPECT_GE(f.ShellComboBox1->findData(QStringLiteral("/")), 0);
-        const int i = f.ShellComboBox1->findData(QString::fromStdString(root + "/prog"));
+        EXPECT_GE(Dlg::ShellComboBox1(f)->findData(QString::fromStdString(root)), 0);
+        EXPECT_GE(Dlg::ShellComboBox1(f)->findData(QStringLiteral("/")), 0);
+        const int i = Dlg::ShellComboBox1(f)->findData(QString::fromStdString(root + "/prog"));
         ASSERT_GE(i, 0);
-        f.ShellComboBox1->setCurrentIndex(i);
-        emit f.ShellComboBox1->activated(i);
+        Dlg::ShellComboBox1(f)->setCurrentIndex(i);
+        emit Dlg::ShellComboBox1(f)->activated(i);
         EXPECT_EQ(f.CurrentFolder(), root + "/prog");
-        EXPECT_EQ(TShellTree::PathOf(f.ShellTreeView1->currentItem()), root + "/prog");
+        EXPECT_EQ(TShellTree::PathOf(Dlg::ShellTreeView1(f)->currentItem()), root + "/prog");
         // Choosing a node in the tree shows its folder.
-        f.ShellTreeView1->setCurrentItem(f.ShellTreeView1->topLevelItem(0));
-        EXPECT_EQ(f.CurrentFolder(), TShellTree::PathOf(f.ShellTreeView1->topLevelItem(0)));
+        Dlg::ShellTreeView1(f)->setCurrentItem(Dlg::ShellTreeView1(f)->topLevelItem(0));
+        EXPECT_EQ(f.CurrentFolder(), TShellTree::PathOf(Dlg::ShellTreeView1(f)->topLevelItem(0)));
         f.CancelBtnClick();
     });
     dlg.Execute();
@@ -432,38 +495,38 @@ TEST_F(TouchDlg, FontsButtonsAndTitleDrag)
     dlg.foname = "Liberation Sans";
     dlg.acharset = 238;
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        EXPECT_EQ(f.Edit1->font().family(), "Liberation Sans");
-        EXPECT_EQ(f.Edit1->font().pixelSize(), 19);
-        EXPECT_EQ(f.ShellComboBox1->font().family(), "Liberation Sans");
-        EXPECT_TRUE(f.ShellComboBox1->font().bold());
-        EXPECT_EQ(f.ShellListView1->font().pointSize(), 10);
-        EXPECT_EQ(f.ZEQBox1->foname, "Liberation Sans");
-        EXPECT_EQ(f.ZEQBox1->acharset, 238);
-        EXPECT_EQ(f.Rename->toolTip(), "Rename");
-        EXPECT_EQ(f.BitBtn->toolTip(), "Preview Folder");
-        EXPECT_EQ(f.OKBtn->geometry(), QRect(578, 278, 177, 33));
-        EXPECT_EQ(f.Delete->geometry(), QRect(720, 234, 35, 35));
+        EXPECT_EQ(Dlg::Edit1(f)->font().family(), "Liberation Sans");
+        EXPECT_EQ(Dlg::Edit1(f)->font().pixelSize(), 19);
+        EXPECT_EQ(Dlg::ShellComboBox1(f)->font().family(), "Liberation Sans");
+        EXPECT_TRUE(Dlg::ShellComboBox1(f)->font().bold());
+        EXPECT_EQ(Dlg::ShellListView1(f)->font().pointSize(), 10);
+        EXPECT_EQ(Dlg::ZEQBox1(f)->foname, "Liberation Sans");
+        EXPECT_EQ(Dlg::ZEQBox1(f)->acharset, 238);
+        EXPECT_EQ(Dlg::Rename(f)->toolTip(), "Rename");
+        EXPECT_EQ(Dlg::BitBtn(f)->toolTip(), "Preview Folder");
+        EXPECT_EQ(Dlg::OKBtn(f)->geometry(), QRect(578, 278, 177, 33));
+        EXPECT_EQ(Dlg::Delete(f)->geometry(), QRect(720, 234, 35, 35));
         // The touch-button convention: pressed while held, focus colour on entry.
-        SendMouse(f.Liste, QEvent::MouseButtonPress, QPoint(5, 5));
-        EXPECT_EQ(f.Liste->RBorderStyle(), r3Di);
-        SendMouse(f.Liste, QEvent::MouseButtonRelease, QPoint(5, 5));
-        EXPECT_EQ(f.Liste->RBorderStyle(), r3D);
-        EXPECT_FALSE(f.ShellListView1->Details());
+        SendMouse(Dlg::Liste(f), QEvent::MouseButtonPress, QPoint(5, 5));
+        EXPECT_EQ(Dlg::Liste(f)->RBorderStyle(), r3Di);
+        SendMouse(Dlg::Liste(f), QEvent::MouseButtonRelease, QPoint(5, 5));
+        EXPECT_EQ(Dlg::Liste(f)->RBorderStyle(), r3D);
+        EXPECT_FALSE(Dlg::ShellListView1(f)->Details());
         // Dragging the title bar moves the window by the pointer's way.
         const QPoint start = f.pos();
-        SendMouse(f.Titelleiste, QEvent::MouseButtonPress, QPoint(10, 10));
-        SendMouse(f.Titelleiste, QEvent::MouseMove, QPoint(30, 15));
-        SendMouse(f.Titelleiste, QEvent::MouseButtonRelease, QPoint(30, 15));
+        SendMouse(Dlg::Titelleiste(f), QEvent::MouseButtonPress, QPoint(10, 10));
+        SendMouse(Dlg::Titelleiste(f), QEvent::MouseMove, QPoint(30, 15));
+        SendMouse(Dlg::Titelleiste(f), QEvent::MouseButtonRelease, QPoint(30, 15));
         EXPECT_EQ(f.pos(), start + QPoint(20, 5));
-        SendMouse(f.Titelleiste, QEvent::MouseMove, QPoint(50, 15));
+        SendMouse(Dlg::Titelleiste(f), QEvent::MouseMove, QPoint(50, 15));
         EXPECT_EQ(f.pos(), start + QPoint(20, 5));
         f.CancelBtnClick();
     });
     dlg.Execute();
     dlg.foname.clear();
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        EXPECT_EQ(f.Edit1->font().family().toLower(), "arial");
-        EXPECT_EQ(f.ZEQBox1->acharset, 1);
+        EXPECT_EQ(Dlg::Edit1(f)->font().family().toLower(), "arial");
+        EXPECT_EQ(Dlg::ZEQBox1(f)->acharset, 1);
     });
     EXPECT_FALSE(dlg.Execute()); // left open by the responder: cancelled
 }
@@ -477,8 +540,8 @@ TEST_F(TouchDlg, ModalLoopEndsByOk)
         TTouchDlgForm* f = dlg.Form();
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(f->isModal());
-        QTest::keyClicks(f->Edit1, "Spanplatte.VMF");
-        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        QTest::keyClicks(Dlg::Edit1(*f), "Spanplatte.VMF");
+        QTest::keyClick(Dlg::Edit1(*f), Qt::Key_Return);
     });
     EXPECT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.FileName, orders + "/Spanplatte");

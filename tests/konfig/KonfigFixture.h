@@ -48,7 +48,7 @@ protected:
         LoadKonfigDefaults(KonfigDatei);
         answers_ = 0;
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            lastMessage_ = box.Label1 ? box.Label1->text().toStdString() : std::string();
+            lastMessage_ = box.Text();
             ++answers_;
             return answer_;
         });

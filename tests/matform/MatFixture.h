@@ -89,7 +89,7 @@ protected:
         MatListChanged = false;
         messages_.clear();
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
+            messages_.push_back(box.Text());
             return answer_;
         });
         Beeps = 0;

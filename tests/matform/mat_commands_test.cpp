@@ -1,5 +1,6 @@
 // The material overview and the main window's material commands.
 #include "MatFixture.h"
+#include "tests/support/ControlsProbe.h"
 
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
@@ -170,7 +171,7 @@ TEST_F(MatMainTest, NewSaveAsSaveAndCloseThroughTheMainWindow)
 
     // A name typed in the dialog gets the extension .vmf.
     TZEQTouchDlg::SetResponder([](TTouchDlgForm& f) {
-        f.Edit1->setText(QStringLiteral("Eiche"));
+        TTouchDlgProbe::Edit1(f)->setText(QStringLiteral("Eiche"));
         f.OKBtnClick();
     });
     m->MMMatSaveClick();

@@ -127,7 +127,8 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         EXPECT_EQ(Cell(g, 0, Col(g, 2)), inch ? "100.000" : "100.0");
         EXPECT_EQ(Cell(g, 0, Col(g, 4)), "7");
 
-        // Settings: each number edit left another way.
+        // Settings: each number edit left another way; only the one
+        // confirmed with Enter takes its typing.
         QTest::mouseClick(p->Matstarke, Qt::LeftButton);
         Type(p->Matstarke, "2");
         Key(p->Matstarke, Qt::Key_Tab);
@@ -170,10 +171,10 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
         EXPECT_TRUE(messages_.empty()) << messages_.front();
         std::vector<std::string> expected = FixtureLines();
-        expected[0] = "O1000 " + Tenths(2, inch) + " " + Tenths(-1, inch) + " 1575 " + Tenths(1.5, inch) + " 10";
+        expected[0] = "O1000 15 -20 1250 " + Tenths(1.5, inch) + " 10";
         expected[1] = "P2";
         expected[3] = "2 \"zweite\"";
-        expected[12] = "Q5000 250 100 " + Tenths(-1, inch) + " 50 20 \"21100000000000000000\" 100 10";
+        expected[12] = "Q5000 250 100 -20 50 20 \"21100000000000000000\" 100 10";
         expected[14] = "M" + Tenths(100, inch) + " " + Tenths(50, inch) + " 70 0 " + Tenths(0.5, inch)
                        + " 100 150 150 0 0 \"Lager\"";
         expected[17] = "F3 \"Sockel\" " + Tenths(40, inch) + " " + Tenths(8, inch) + " 12 0 1 0";
@@ -187,7 +188,7 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
 
         TFormMat* again = Open(path);
         ExpectGridsShowTheFile(again, path);
-        EXPECT_EQ(again->TabSheet1->Plattenpreism->Value(), 15.75);
+        EXPECT_EQ(again->TabSheet1->Plattenpreism->Value(), 12.5);
         EXPECT_TRUE(again->TabSheet1->Drehbarkeitwahlfrei->Checked());
         delete again;
     }
@@ -225,7 +226,7 @@ TEST_F(MatTest, BothUnitsUntouchedValuesStayExact)
         // The edits' limits are millimetres: 999 mm whatever the unit.
         QTest::mouseClick(p->Matstarke, Qt::LeftButton);
         Type(p->Matstarke, inch ? "39.5" : "999.9");
-        Key(p->Matstarke, Qt::Key_Tab);
+        Key(p->Matstarke, Qt::Key_Return);
         EXPECT_EQ(p->Matstarke->Value(), 999);
         delete w;
     }

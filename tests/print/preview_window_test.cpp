@@ -268,7 +268,7 @@ TEST_F(PreviewWindow, FailedPrintSaysSoAndKeepsThePreview)
     DrawPages(*w->Preview(), 3);
     std::vector<std::string> messages;
     TZEQBox::SetResponder([&](TZEQMBox& box) {
-        messages.push_back(box.Label1->text().toStdString());
+        messages.push_back(box.Text());
         return IDOK;
     });
     w->FilePrintClick();

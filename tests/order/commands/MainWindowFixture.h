@@ -41,8 +41,7 @@ protected:
         MatFormCount = MatStammCount = 0;
         KonfigOpen = InfoOpen = false;
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back({box.Label1 ? box.Label1->text().toStdString() : std::string(),
-                                 box.Titelleiste ? box.Titelleiste->text().toStdString() : std::string()});
+            messages_.push_back({box.Text(), box.Caption()});
             if (answers_.empty())
                 return IDOK;
             const int a = answers_.front();

@@ -3,6 +3,7 @@
 // panel and again through the menu command. File choices are answered
 // through ChooseFiles, message boxes through the box's responder.
 #include "tests/order/commands/MainWindowFixture.h"
+#include "tests/support/ControlsProbe.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ShippedData.h"
 #include "common/AppState.h"
@@ -166,9 +167,9 @@ TEST_F(SammelTest, TheNameFieldShowsTheNameChosenInTheSaveDialog)
     main_->ChooseFiles = nullptr;
     std::string offered = "?";
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
-        offered = dlg.Edit1->text().toStdString();
-        dlg.Edit1->setText(QStringLiteral("Woche 12"));
-        QTest::mouseClick(dlg.OKBtn, Qt::LeftButton, {}, QPoint(5, 5));
+        offered = TTouchDlgProbe::Edit1(dlg)->text().toStdString();
+        TTouchDlgProbe::Edit1(dlg)->setText(QStringLiteral("Woche 12"));
+        QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
     });
     main_->show();
     main_->MMAMSammelauftragClick();

@@ -16,6 +16,7 @@
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "tests/order/commands/MainWindowFixture.h"
+#include "tests/support/ControlsProbe.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OrderWindowProbe.h"
 
@@ -275,8 +276,8 @@ TEST_F(OrderCmdTest, OrderDialogsTakeTheWholeFamily)
     // its order file takes the companions too.
     const std::string folder = Stucklistenpfad.substr(0, Stucklistenpfad.size() - 1);
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        TShellListView* list = f.ShellListView1;
-        f.SetTreeViewPfad(folder, f.ShellTreeView1);
+        TShellListView* list = TTouchDlgProbe::ShellListView1(f);
+        f.SetTreeViewPfad(folder, TTouchDlgProbe::ShellTreeView1(f));
         int r = list->RowOf("Run1.S01");
         ASSERT_GE(r, 0);
         list->Select({r}, r);

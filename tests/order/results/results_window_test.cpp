@@ -579,8 +579,8 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     EXPECT_EQ(now.substr(0, now.find("\r\n")), "O1000 12 4 1250 10 10");
     EXPECT_EQ(now.substr(now.find("\r\n")), bytes.substr(bytes.find("\r\n")));
 
-    // Typed into the field and confirmed by a tap on OK, without Enter: the
-    // typed value is what the file gets.
+    // Typed into the field and followed by a tap on OK, without Enter: the
+    // typing is discarded, and the file keeps the value the field held.
     QTest::mouseClick(Probe::ZEQRPanelClickBm3(w), Qt::LeftButton);
     ASSERT_FALSE(Probe::ContrPnl(w)->isHidden());
     QTest::mouseClick(Probe::MmInch1(w), Qt::LeftButton);
@@ -588,7 +588,7 @@ TEST_F(ResultsWindowTest, MarginAndGapControlKeepsTheDifferencesInTheMaterialFil
     QTest::mouseClick(Probe::ZEQRPanelClickBm4(w), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(Probe::ContrPnl(w)->isHidden());
     const std::string typed = ReadAll(file);
-    EXPECT_EQ(typed.substr(0, typed.find("\r\n")), "O1000 125 4 1250 10 10");
+    EXPECT_EQ(typed.substr(0, typed.find("\r\n")), "O1000 12 4 1250 10 10");
 }
 
 TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)

@@ -62,7 +62,7 @@ protected:
         LoadKonfigDefaults(KonfigDatei);
         AuftrFormCount = 0;
         TZEQBox::SetResponder([this](TZEQMBox& box) {
-            messages_.push_back(box.Label1 ? box.Label1->text().toStdString() : std::string());
+            messages_.push_back(box.Text());
             if (answers_.empty())
                 return IDOK;
             const int a = answers_.front();

@@ -2,6 +2,7 @@
 // are protected, machine values come from the configuration, and a missing
 // material file can be replaced by another one.
 #include "OrderWinFixture.h"
+#include "tests/support/ControlsProbe.h"
 
 #include "common/LineReader.h"
 #include "controls/ZEQTouchDlg.h"
@@ -106,8 +107,8 @@ TEST_F(OrderReadingTest, NoToCreatingAMissingMaterialFileOffersAnotherFile)
     std::filesystem::remove(Materiallistenpfad + "Buche 16.vmf");
     std::string title;
     TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
-        title = f.Titelleiste->Caption();
-        f.Edit1->setText(QStringLiteral("Eiche 19"));
+        title = TTouchDlgProbe::Titelleiste(f)->Caption();
+        TTouchDlgProbe::Edit1(f)->setText(QStringLiteral("Eiche 19"));
         f.OKBtnClick();
     });
     answers_ = {IDNO};

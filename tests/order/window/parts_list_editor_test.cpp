@@ -392,3 +392,42 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
     EXPECT_EQ(CellAt(w, 0, StklZuslange), "800.0");
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(800));
 }
+
+// The parts-list cells keep their own rule, not the length fields' one:
+// the row takes a cell's text as it is typed; moving the cursor to another
+// cell without Enter gives the cell (and the row) its remembered text back,
+// while Enter and Tab commit it and the focus leaving the grid keeps it.
+TEST_F(EditorTest, ACellIsUndoneOnlyWhenTheCursorMovesOnWithoutEnter)
+{
+    struct Case {
+        const char* how;
+        void (*leave)(TFormAuftr* w);
+        bool kept;
+    } const cases[] = {
+        {"Enter", [](TFormAuftr* w) { Key(w, Qt::Key_Return); }, true},
+        {"Tab", [](TFormAuftr* w) { Key(w, Qt::Key_Tab); }, true},
+        {"a click on another cell",
+         [](TFormAuftr* w) {
+             TStklGrid* g = Probe::STKLGrid(w);
+             const QRect cell = g->visualRect(g->model()->index(2, w->GridColumn(StklStuck)));
+             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+         },
+         false},
+        {"the cursor key Down", [](TFormAuftr* w) { Key(w, Qt::Key_Down); }, false},
+        {"the focus leaving the grid", [](TFormAuftr* w) { w->FocusPages(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TFormAuftr* w = OpenRun1();
+        w->show();
+        QApplication::setActiveWindow(w);
+        Probe::STKLGrid(w)->setFocus();
+        Go(w, 0, StklZuslange);
+        Type(w, "612,5");
+        c.leave(w);
+        EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, c.kept ? Currency::fromRaw(6125000) : Currency::fromInt(800));
+        const std::string shown = CellAt(w, 0, StklZuslange);
+        EXPECT_EQ(shown == "612.5" || shown == "612,5", c.kept) << shown;
+        DeleteWindow(w);
+    }
+}

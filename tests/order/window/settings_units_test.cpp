@@ -203,3 +203,49 @@ TEST_F(SettingsUnitsTest, MarginAndGapControlInBothUnitsHoldsMillimetres)
         DeleteWindow(w);
     }
 }
+
+// The length fields of the order settings take typing over by Enter alone:
+// left any other way, a field shows the value it held, the order keeps it,
+// and the saved order has it when opened again.
+TEST_F(SettingsUnitsTest, EnterOnlyLengthFieldsKeepTheirValueUnlessEnterConfirmsTheTyping)
+{
+    struct Case {
+        const char* how;
+        void (*leave)(TFormAuftr* w, TMmInch* e);
+        bool taken;
+    } const cases[] = {
+        {"Enter", [](TFormAuftr*, TMmInch* e) { QTest::keyClick(e, Qt::Key_Return); }, true},
+        {"Tab", [](TFormAuftr*, TMmInch* e) { QTest::keyClick(e, Qt::Key_Tab); }, false},
+        {"a click on another field",
+         [](TFormAuftr* w, TMmInch*) { QTest::mouseClick(Probe::maxSchnittbreite(w), Qt::LeftButton); }, false},
+        {"another page", [](TFormAuftr* w, TMmInch*) { Probe::Page(w)->SetActivePage(w->StklPage()); }, false},
+        {"closing the window", [](TFormAuftr* w, TMmInch*) { w->close(); }, false},
+    };
+    for (int unit : {0, 1})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.how) + (unit ? " inch" : " mm"));
+            FreshOrderAndNcFolder();
+            UseUnit(unit);
+            TFormAuftr* w = OpenShown();
+            TMmInch* e = Probe::maxSchnittlange(w);
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromLatin1(unit ? "100" : "2540"));
+            ASSERT_EQ(e->text(), QString::fromLatin1(unit ? "100" : "2540"));
+            answers_ = {IDYES}; // closing saves the order
+            c.leave(w, e);
+            QApplication::processEvents(); // Enter moves on by a posted Tab
+            const double value = c.taken ? 2540 : 2800;
+            EXPECT_FALSE(e->Entered());
+            EXPECT_DOUBLE_EQ(e->Value(), value);
+            EXPECT_EQ(e->text().toStdString(), unit ? FormatFixed(value / 25.4, 3) : FormatFixed(value, 1));
+            EXPECT_EQ(w->Doc().Ord.Param.maxSchnittlange, Currency::fromDouble(value));
+            if (w->isVisible()) {
+                w->close();
+                EXPECT_FALSE(w->isVisible());
+            }
+            DeleteWindow(w);
+            TFormAuftr* again = OpenShown();
+            EXPECT_DOUBLE_EQ(Probe::maxSchnittlange(again)->Value(), value);
+            DeleteWindow(again);
+        }
+}
