@@ -181,6 +181,7 @@ TMatGridPanel::TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgB
     grid_ = new TMatGrid(this, Box);
     grid_->setObjectName(QLatin1String(Names.Grid));
     grid_->setModel(Model);
+    grid_->installEventFilter(this);
     BuildScroller(Box, Names);
     BuildMenus(Box, Names);
     if (designationKey_ > 0) {
@@ -479,10 +480,6 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
     if (r < 0 || c < 0)
         return false;
     const int state = model_->State(c);
-    if (const int step = GridLeaveStep(*e)) {
-        LeaveGrid(step);
-        return true;
-    }
     if (key == Qt::Key_Delete) {
         if (model_->IsRecordRow(r))
             AskDelete();
@@ -522,10 +519,6 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
 bool TMatGridPanel::EditorKey(QKeyEvent* e)
 {
     const int key = e->key();
-    if (const int step = GridLeaveStep(*e)) {
-        LeaveGrid(step);
-        return true;
-    }
     // Enter takes what was typed; Tab moves on without it.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         grid_->EndEdit(true);
@@ -549,7 +542,22 @@ bool TMatGridPanel::EditorKey(QKeyEvent* e)
 void TMatGridPanel::LeaveGrid(int Step)
 {
     grid_->EndEdit(false);
-    FocusOutOf(grid_->parentWidget(), Step);
+    // Leaving the designation box takes its text.
+    DesignationDone(false, 0);
+    QWidget* area = grid_->parentWidget();
+    FocusOutOf(area, area->parentWidget(), Step);
+}
+
+bool TMatGridPanel::LeaveKey(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    const int step = GridLeaveStep(*static_cast<QKeyEvent*>(e));
+    auto* w = static_cast<QWidget*>(o);
+    if (step == 0 || (w != grid_ && !grid_->isAncestorOf(w) && (!designations_ || !designations_->isAncestorOf(w))))
+        return false;
+    LeaveGrid(step);
+    return true;
 }
 
 void TMatGridPanel::EditorTextEdited(const QString& Text)
@@ -647,6 +655,14 @@ void TMatGridPanel::DesignationDone(bool MoveOn, int Step)
 
 bool TMatGridPanel::eventFilter(QObject* o, QEvent* e)
 {
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid. They are taken from the
+    // application's events, ahead of the window area, which would take
+    // them to switch windows; the grid takes the lead whenever it gets the
+    // focus.
+    if (o == grid_ && e->type() == QEvent::FocusIn)
+        qApp->installEventFilter(this);
+    if (LeaveKey(o, e))
+        return true;
     if (!designations_ || (o != designations_ && o != designations_->lineEdit()))
         return QObject::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
@@ -661,14 +677,8 @@ bool TMatGridPanel::eventFilter(QObject* o, QEvent* e)
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            // Leaving the box takes its text: Tab moves on in the grid,
-            // Ctrl+Tab out of it.
-            if (const int step = GridLeaveStep(*static_cast<QKeyEvent*>(e))) {
-                DesignationDone(false, 0);
-                LeaveGrid(step);
-            } else {
-                DesignationDone(true, key == Qt::Key_Backtab ? -1 : 1);
-            }
+            // Leaving the box takes its text and moves on.
+            DesignationDone(true, key == Qt::Key_Backtab ? -1 : 1);
             return true;
         default:
             break;

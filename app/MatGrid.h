@@ -122,8 +122,9 @@ public:
     // the last row to the first; the fixed column is passed over. An open
     // edit is dropped.
     void NextCell(int Step = 1);
-    // The focus to the next (Step 1) or previous (-1) control of the window
-    // outside the grid and its scroll panels; an open edit is dropped.
+    // The focus to the next (Step 1) or previous (-1) control of the grid's
+    // page outside the grid and its scroll panels; an open edit is dropped,
+    // the designation box gives its text to its cell.
     void LeaveGrid(int Step);
     // Whether cell (Row, Col) may be typed into.
     bool MayEdit(int Row, int Col) const;
@@ -151,6 +152,9 @@ private:
     void PlaceDesignationBox(const QString* Typed);
     void DesignationDone(bool MoveOn, int Step);
     void HideDesignationBox();
+    // Ctrl+Tab or Ctrl+Shift+Tab pressed in the grid, its cell editor or
+    // the designation box: leaves the grid (true).
+    bool LeaveKey(QObject* o, QEvent* e);
     bool eventFilter(QObject* o, QEvent* e) override;
 
     TMatListModel* model_;

@@ -51,13 +51,13 @@ int GridLeaveStep(const QKeyEvent& Key)
     return Key.key() == Qt::Key_Tab ? 1 : 0;
 }
 
-bool FocusOutOf(QWidget* Area, int Step)
+bool FocusOutOf(QWidget* Area, QWidget* Scope, int Step)
 {
-    if (!Area || Step == 0)
+    if (!Area || !Scope || Step == 0)
         return false;
-    auto takesTab = [Area](QWidget* w) {
-        return w && w != Area && !Area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
-               && w->isEnabled() && w->window() == Area->window();
+    auto takesTab = [Area, Scope](QWidget* w) {
+        return w != Area && !Area->isAncestorOf(w) && Scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)
+               && w->isVisible() && w->isEnabled();
     };
     // The tab order is a ring through the whole window; one round at most.
     for (QWidget* w = Area;;) {

@@ -31,8 +31,9 @@ bool OpensCellList(int Key, Qt::KeyboardModifiers Modifiers);
 int GridLeaveStep(const QKeyEvent& Key);
 
 // Gives the focus to the next (Step 1) or previous (Step -1) widget of the
-// window's tab order that takes the focus by Tab and lies outside Area (a
-// grid together with its scroll buttons). False when there is none.
-bool FocusOutOf(QWidget* Area, int Step);
+// tab order that takes the focus by Tab, lies inside Scope (the page of the
+// grid) and outside Area (the grid together with its scroll buttons); after
+// the last one of Scope comes its first one. False when there is none.
+bool FocusOutOf(QWidget* Area, QWidget* Scope, int Step);
 
 } // namespace velto

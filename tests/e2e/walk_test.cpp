@@ -306,6 +306,12 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         enter();
         Type("4");
         enter();
+        // Ctrl+Tab leaves the grid for the settings below it, in the window
+        // area too (which switches windows with Ctrl+Tab elsewhere).
+        Type("9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), MatProbe::Matstarke(m));
+        EXPECT_EQ(main_->ActiveChild(), m);
         QTest::mouseClick(MatProbe::Matstarke(m), Qt::LeftButton);
         Type("2");
         QTest::mouseClick(MatProbe::Plattenpreism(m), Qt::LeftButton);

@@ -157,11 +157,14 @@ TEST_F(MatTest, CtrlTabLeavesTheMaterialGrids)
     EXPECT_EQ(Cell(g, 0, Col(g, 4)), "5");
     EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(5));
 
+    // Backward from the grid, the first control of the page before it is
+    // the last one of the page: the tenth info text.
     Select(g, 0, Col(g, 3));
     QTest::keyClick(g, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(outside(boards));
+    EXPECT_EQ(QApplication::focusWidget(), Probe::INfo(w, 10));
     Select(g, 0, Col(g, 3));
     QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Probe::INfo(w, 10));
     EXPECT_TRUE(outside(boards));
 
     Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
