@@ -218,7 +218,7 @@ TMatGridPanel::~TMatGridPanel()
 
 void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
 {
-    // buttons_: row up, row down, 7 rows up, 7 rows down, column left,
+    // Buttons: row up, row down, 7 rows up, 7 rows down, column left,
     // column right, 7 columns left, 7 columns right.
     static const int steps[8] = {-1, 1, -7, 7, -1, 1, -7, 7};
     static const TScrollArrow arrows[8] = {TScrollArrow::Up,       TScrollArrow::Down,    TScrollArrow::PageUp,

@@ -1,7 +1,8 @@
 // The key rule of the editing grids (the material window's board and filler
 // grids, the order window's parts-list grid): which keys move the cursor,
-// which only change how other keys type, which open the list laid over a
-// list column, and which leave the grid. One rule, so that the grids agree.
+// which only change how other keys type and which open the list laid over a
+// list column, one rule so that the grids agree; and the keys that take the
+// focus out of a grid whose Tab moves the cursor (the material grids).
 #pragma once
 
 #include <Qt>

@@ -137,9 +137,7 @@ TEST_F(MatTest, EnterOnlyTakesWhatIsTypedInTheMaterialGrids)
 // designation box, when left so, gives its text to its cell.
 TEST_F(MatTest, CtrlTabLeavesTheMaterialGrids)
 {
-    const std::string path = MatFile("A.vmf");
-    WriteAll(path, Lines(FixtureLines()));
-    TFormMat* w = Open(path);
+    TFormMat* w = OpenFixture();
     TMatGrid* g = Probe::STDGrid(w);
     QGroupBox* boards = Probe::GroupBox1(w);
     auto outside = [](QWidget* area) {
@@ -220,9 +218,7 @@ TEST_F(MatTest, ListColumnsOfBothGridsOpenOnTheSameKeys)
     for (const Case& c : cases)
         EXPECT_EQ(OpensCellList(c.key, c.modifiers), c.opens) << QKeySequence(c.key | c.modifiers).toString().toStdString();
 
-    const std::string path = MatFile("A.vmf");
-    WriteAll(path, Lines(FixtureLines()));
-    TFormMat* w = Open(path);
+    TFormMat* w = OpenFixture();
     Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     TMatGrid* f = Probe::FGrid(w);
     QComboBox* designations = Probe::Bezeichnung(w);
@@ -273,9 +269,7 @@ TEST_F(MatTest, ListColumnsOfBothGridsOpenOnTheSameKeys)
 // a paint and leave their old picture on the screen.
 TEST_F(MatTest, ScrollPanelsNeverChangeWhileTheGridPaints)
 {
-    const std::string path = MatFile("A.vmf");
-    WriteAll(path, Lines(FixtureLines()));
-    TFormMat* w = Open(path);
+    TFormMat* w = OpenFixture();
     w->resize(800, 556);
     QCoreApplication::processEvents();
     TMatGrid* g = Probe::STDGrid(w);
