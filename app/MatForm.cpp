@@ -6,6 +6,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/QtText.h"
+#include "common/ShortString.h"
 #include "controls/LanguageFont.h"
 #include "controls/MmInch.h"
 #include "controls/TouchStyle.h"
@@ -114,14 +115,14 @@ void TFormMat::ApplyLanguageTexts()
 
 void TFormMat::SaveLayout(const std::string& DeskFile)
 {
-    TabSheet1->Boards->SaveLayout(DeskFile);
-    TabSheet3->Fillers->SaveLayout(DeskFile);
+    TabSheet1->BoardPanel()->SaveLayout(DeskFile);
+    TabSheet3->FillerPanel()->SaveLayout(DeskFile);
 }
 
 void TFormMat::LoadLayout()
 {
-    TabSheet1->Boards->LoadLayout();
-    TabSheet3->Fillers->LoadLayout();
+    TabSheet1->BoardPanel()->LoadLayout();
+    TabSheet3->FillerPanel()->LoadLayout();
 }
 
 // ---------------------------------------------------------------- file
@@ -160,7 +161,13 @@ void TFormMat::ReleaseFile()
 
 std::string TFormMat::OverflowMessage() const
 {
-    return fileNamePart(path_) + " " + LangText("Mat", "ZuVieleZeilen");
+    std::string text;
+    auto say = [&](const std::string& What) { text += (text.empty() ? "" : "\r") + fileNamePart(path_) + " " + What; };
+    if (overflow_.Lines())
+        say(LangText("Mat", "ZuVieleZeilen"));
+    if (overflow_.Numbers > 0)
+        say(LangText("Mat", "ZahlZuGross") + "\r" + cutToChars(overflow_.NumberLine, 80));
+    return text;
 }
 
 void TFormMat::ReadMaterialFile(int Handle, bool ReadOnly)
@@ -171,15 +178,24 @@ void TFormMat::ReadMaterialFile(int Handle, bool ReadOnly)
     ShowMaterial();
     loaded_ = true;
     RememberSaved();
-    // A save would drop the lines beyond the lists: the operator is told
-    // now, and no save writes the file.
+    // A save would drop the lines beyond the lists or write 0 for a number
+    // beyond 32 bits: the operator is told now, and no save writes the file.
     if (overflow_.Any())
         ZEQBox1->MessageBox(OverflowMessage(), MsgBoxCaption, MB_ICONWARNING);
+    // Settings beyond what the number edits take show held to the edits'
+    // range; the record keeps them unless the operator enters new ones.
+    const std::vector<std::string> beyond = TabSheet1->ValuesBeyondEdits(mat_.Param);
+    if (!beyond.empty()) {
+        std::string text = fileNamePart(path_) + " " + LangText("Mat", "WerteAusserhalb");
+        for (const std::string& b : beyond)
+            text += "\r" + b;
+        ZEQBox1->MessageBox(text, MsgBoxCaption, MB_ICONINFORMATION);
+    }
 }
 
 bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
 {
-    CommitTyping();
+    TakeDesignationBox();
     if (overflow_.Any()) {
         if (Handle >= 0 && Handle != handle_)
             ::close(Handle);
@@ -230,7 +246,7 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
 
 std::string TFormMat::FileText()
 {
-    CommitTyping();
+    TakeDesignationBox();
     ReadBackSettings();
     return FormatMaterialFile(mat_);
 }
@@ -266,8 +282,8 @@ void TFormMat::ShowMaterial()
     boards_->Reset();
     fillers_->Reset();
     TabSheet1->ShowSettings(mat_.Param);
-    TabSheet3->Fverwenden->SetChecked(mat_.Param.Fverwenden);
-    for (TMatGridPanel* p : {TabSheet1->Boards, TabSheet3->Fillers}) {
+    TabSheet3->ShowFillersUsed(mat_.Param.Fverwenden);
+    for (TMatGridPanel* p : {TabSheet1->BoardPanel(), TabSheet3->FillerPanel()}) {
         p->FitDefaultColumns();
         p->UpdateScrollers();
     }
@@ -278,21 +294,19 @@ void TFormMat::ReadBackSettings()
     if (!loaded_)
         return;
     TabSheet1->TakeSettings(mat_.Param);
-    mat_.Param.Fverwenden = TabSheet3->Fverwenden->Checked();
+    mat_.Param.Fverwenden = TabSheet3->FillersUsed();
 }
 
-void TFormMat::CommitTyping()
+void TFormMat::TakeDesignationBox()
 {
-    TabSheet1->Boards->CommitTyping();
-    TabSheet3->Fillers->CommitTyping();
-    TabSheet1->CommitTyping();
+    TabSheet3->FillerPanel()->TakeDesignationBox();
 }
 
 // ---------------------------------------------------------------- designation list
 
 void TFormMat::LoadDesignations()
 {
-    QComboBox* box = TabSheet3->Bezeichnung;
+    QComboBox* box = TabSheet3->FillerPanel()->Designations();
     box->clear();
     const int fd = ::open(BezeichnungDatei.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -307,7 +321,7 @@ void TFormMat::SaveDesignations()
 {
     if (BezeichnungDatei.empty())
         return;
-    const QComboBox* box = TabSheet3->Bezeichnung;
+    const QComboBox* box = TabSheet3->FillerPanel()->Designations();
     std::string bytes;
     for (int i = 0; i < box->count(); ++i)
         bytes += encodeCodePage(S(box->itemText(i)), systemCodePage()) + "\r\n";
@@ -318,7 +332,7 @@ void TFormMat::SaveDesignations()
 
 void TFormMat::MatMPPrintClick()
 {
-    CommitTyping();
+    TakeDesignationBox();
     ReadBackSettings();
     auto* preview = TPPForm::OpenForPrinting(this);
     PrintMaterialList("STD", mat_, preview->ProgressBar());
@@ -378,8 +392,8 @@ void TFormMat::resizeEvent(QResizeEvent* e)
         Panel1->raise();
     }
     if (TabSheet1) {
-        TabSheet1->Boards->UpdateScrollers();
-        TabSheet3->Fillers->UpdateScrollers();
+        TabSheet1->BoardPanel()->UpdateScrollers();
+        TabSheet3->FillerPanel()->UpdateScrollers();
     }
 }
 

@@ -29,13 +29,7 @@ public:
     explicit TFormMat(QWidget* Owner = nullptr);
     ~TFormMat() override;
 
-    // ---- Controls ----
-    TZEQSeiteControl* PageControl1 = nullptr;
-    TMatBoardPage* TabSheet1 = nullptr;  // boards and settings
-    TMatFillerPage* TabSheet3 = nullptr; // filler parts
-    TZEQRPanel* Panel1 = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr; // close
-    TZEQBox* ZEQBox1 = nullptr;
+    // The caption of the window and of its material page.
     std::string MatCaption;
 
     // ---- Operations of the openers ----
@@ -87,8 +81,10 @@ public:
     void ShowMaterial();
     // The settings controls into the record (once the material is loaded).
     void ReadBackSettings();
-    // What is being typed anywhere in the window goes into the record.
-    void CommitTyping();
+    // The designation box's text into the record, as leaving the box does.
+    // Typing in a grid cell or a number edit that was not ended with Enter
+    // is not taken.
+    void TakeDesignationBox();
     void LoadDesignations();
     void SaveDesignations();
 
@@ -98,6 +94,8 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    friend struct TMatWindowProbe;
+
     void SetNameFromPath();
     void ReleaseFile();
     void KeepFile(int Handle, int Share);
@@ -107,6 +105,14 @@ private:
     void RememberSaved();
     bool ChangedSinceSaved();
     std::string OverflowMessage() const;
+
+    // ---- Controls ----
+    TZEQSeiteControl* PageControl1 = nullptr;
+    TMatBoardPage* TabSheet1 = nullptr;  // boards and settings
+    TMatFillerPage* TabSheet3 = nullptr; // filler parts
+    TZEQRPanel* Panel1 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm2 = nullptr; // close
+    TZEQBox* ZEQBox1 = nullptr;
 
     TMatDat mat_;
     TBoardModel* boards_ = nullptr;

@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "common/QtText.h"
 #include "common/Version.h"
+#include "controls/GridKeys.h"
 #include "controls/TouchScrollStrip.h"
 #include "controls/TouchStyle.h"
 #include "controls/ZEQBox.h"
@@ -35,14 +36,6 @@ namespace velto {
 
 namespace {
 
-bool IsArrow(int Key) { return Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Right; }
-
-bool IsModifierKey(int Key)
-{
-    return Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt || Key == Qt::Key_Meta
-           || Key == Qt::Key_AltGr || Key == Qt::Key_CapsLock;
-}
-
 // Whether a typed character goes into a column of State.
 bool KeyFits(int State, char32_t Ch)
 {
@@ -59,10 +52,18 @@ bool KeyFits(int State, char32_t Ch)
 
 // The cell editor's keys and typing go to the panel first: Enter and Tab
 // end the edit the window's way, the typing limits apply as the text
-// changes.
+// changes. Only Enter stores what was typed: the view also hands the
+// editor's text over when the cursor moves to another cell or the focus
+// leaves, and then nothing is stored and the cell shows its record again.
 class TMatCellDelegate : public QStyledItemDelegate {
 public:
     explicit TMatCellDelegate(TMatGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) {}
+
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        if (grid_->entered_)
+            QStyledItemDelegate::setModelData(Editor, Model, Index);
+    }
 
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
@@ -126,14 +127,16 @@ QLineEdit* TMatGrid::Editor() const
     return state() == QAbstractItemView::EditingState ? editor_.data() : nullptr;
 }
 
-void TMatGrid::EndEdit(bool Keep)
+void TMatGrid::EndEdit(bool Entered)
 {
     QLineEdit* e = Editor();
     if (!e)
         return;
-    if (Keep)
+    if (Entered) {
+        const QScopedValueRollback enter(entered_, true);
         commitData(e);
-    closeEditor(e, Keep ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    }
+    closeEditor(e, Entered ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
 void TMatGrid::keyPressEvent(QKeyEvent* e)
@@ -175,21 +178,22 @@ TMatGridPanel::TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgB
     : QObject(Box), model_(Model), box_(MsgBox), fixedColumn_(FixedColumn), designationKey_(DesignationKey),
       layout_{"Material", Model->Prefix(), Model->Keys(), {}, {}}
 {
-    Grid = new TMatGrid(this, Box);
-    Grid->setObjectName(QLatin1String(Names.Grid));
-    Grid->setModel(Model);
+    grid_ = new TMatGrid(this, Box);
+    grid_->setObjectName(QLatin1String(Names.Grid));
+    grid_->setModel(Model);
+    grid_->installEventFilter(this);
     BuildScroller(Box, Names);
     BuildMenus(Box, Names);
     if (designationKey_ > 0) {
-        Designations = new QComboBox(Box);
-        Designations->setObjectName(QStringLiteral("Bezeichnung"));
-        Designations->setEditable(true);
-        Designations->setInsertPolicy(QComboBox::NoInsert);
-        Designations->lineEdit()->setMaxLength(static_cast<int>(FillerBezLen));
-        Designations->hide();
-        Designations->installEventFilter(this);
-        Designations->lineEdit()->installEventFilter(this);
-        connect(Designations, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        designations_ = new QComboBox(Box);
+        designations_->setObjectName(QStringLiteral("Bezeichnung"));
+        designations_->setEditable(true);
+        designations_->setInsertPolicy(QComboBox::NoInsert);
+        designations_->lineEdit()->setMaxLength(static_cast<int>(FillerBezLen));
+        designations_->hide();
+        designations_->installEventFilter(this);
+        designations_->lineEdit()->installEventFilter(this);
+        connect(designations_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
             DesignationDone(false, 0);
         });
     }
@@ -202,14 +206,14 @@ TMatGridPanel::TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgB
         const std::string text = fixedColumn_ ? LangText("Mat", "KeinStandardformat") : LangText("Mat", "MaxFullteile");
         QTimer::singleShot(0, this, [this, text] { box_->MessageBox(text, MsgBoxCaption, MB_ICONINFORMATION); });
     });
-    connect(Grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { BuildColumnMenu(); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { BuildColumnMenu(); });
 }
 
 TMatGridPanel::~TMatGridPanel()
 {
     // The grid goes with its group box, after this panel.
-    if (Grid)
-        Grid->Detach();
+    if (grid_)
+        grid_->Detach();
 }
 
 void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
@@ -223,27 +227,33 @@ void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
     // The panels stand in for the grid's scroll bars. The bars, though
     // hidden, still know whether the grid fits: the panels follow their
     // range, and the gauges follow the cursor, however it was moved.
-    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(Grid->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollers(); });
-    connect(Grid->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollers(); });
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateScrollers(); });
-    VScroll = new TZEQRPanel(Box);
-    HScroll = new TZEQRPanel(Box);
-    VScroll->setFixedWidth(48);
-    HScroll->setFixedHeight(48);
-    auto* vl = new QVBoxLayout(VScroll);
-    auto* hl = new QHBoxLayout(HScroll);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The ranges change while the grid lays out its rows, also from within
+    // its paint event; showing a panel there would move the widgets below
+    // the grid in the middle of painting and leave their old picture on the
+    // screen. The panels follow once the grid is done.
+    connect(grid_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollers(); },
+            Qt::QueuedConnection);
+    connect(grid_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollers(); },
+            Qt::QueuedConnection);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateScrollers(); });
+    vScroll_ = new TZEQRPanel(Box);
+    hScroll_ = new TZEQRPanel(Box);
+    vScroll_->setFixedWidth(48);
+    hScroll_->setFixedHeight(48);
+    auto* vl = new QVBoxLayout(vScroll_);
+    auto* hl = new QHBoxLayout(hScroll_);
     vl->setContentsMargins(2, 2, 2, 2);
     hl->setContentsMargins(2, 2, 2, 2);
-    VGauge = new TZEQProgressBar(VScroll);
-    HGauge = new TZEQProgressBar(HScroll);
-    VGauge->setObjectName(QLatin1String(Names.VGauge));
-    HGauge->setObjectName(QLatin1String(Names.HGauge));
-    VGauge->Ausrichtung = orVertikal;
+    vGauge_ = new TZEQProgressBar(vScroll_);
+    hGauge_ = new TZEQProgressBar(hScroll_);
+    vGauge_->setObjectName(QLatin1String(Names.VGauge));
+    hGauge_->setObjectName(QLatin1String(Names.HGauge));
+    vGauge_->Ausrichtung = orVertikal;
     for (int i = 0; i < 8; ++i) {
-        auto* b = new TZEQRPanelClickBm(i < 4 ? VScroll : HScroll);
-        Buttons[i] = b;
+        auto* b = new TZEQRPanelClickBm(i < 4 ? vScroll_ : hScroll_);
+        buttons_[i] = b;
         b->setObjectName(QLatin1String(Names.Buttons[i]));
         b->setFixedSize(44, 44);
         b->SetRBorderStyle(r3D);
@@ -255,18 +265,18 @@ void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
         const int step = steps[i];
         b->OnClick = [this, vertical, step](QObject*) { Scroll(vertical, step); };
     }
-    vl->addWidget(Buttons[2]);
-    vl->addWidget(Buttons[0]);
-    vl->addWidget(VGauge, 1);
-    vl->addWidget(Buttons[1]);
-    vl->addWidget(Buttons[3]);
-    hl->addWidget(Buttons[6]);
-    hl->addWidget(Buttons[4]);
-    hl->addWidget(HGauge, 1);
-    hl->addWidget(Buttons[5]);
-    hl->addWidget(Buttons[7]);
-    for (TZEQProgressBar* g : {VGauge, HGauge}) {
-        const bool vertical = g == VGauge;
+    vl->addWidget(buttons_[2]);
+    vl->addWidget(buttons_[0]);
+    vl->addWidget(vGauge_, 1);
+    vl->addWidget(buttons_[1]);
+    vl->addWidget(buttons_[3]);
+    hl->addWidget(buttons_[6]);
+    hl->addWidget(buttons_[4]);
+    hl->addWidget(hGauge_, 1);
+    hl->addWidget(buttons_[5]);
+    hl->addWidget(buttons_[7]);
+    for (TZEQProgressBar* g : {vGauge_, hGauge_}) {
+        const bool vertical = g == vGauge_;
         g->OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { gaugeDrag_ = true; };
         auto take = [this, g, vertical]() {
             if (!gaugeDrag_)
@@ -274,12 +284,12 @@ void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
             if (vertical) {
                 // The gauge counts the rows from the bottom.
                 const int row = g->Maxvalue() - g->Progress() - 1;
-                if (row >= 0 && row < Grid->rowCount())
-                    Grid->setCurrentCell(row, std::max(Grid->currentColumn(), 0));
+                if (row >= 0 && row < grid_->rowCount())
+                    grid_->setCurrentCell(row, std::max(grid_->currentColumn(), 0));
             } else {
                 const int col = g->Progress();
-                if (col >= 0 && col < Grid->columnCount())
-                    Grid->setCurrentCell(std::max(Grid->currentRow(), 0), col);
+                if (col >= 0 && col < grid_->columnCount())
+                    grid_->setCurrentCell(std::max(grid_->currentRow(), 0), col);
             }
         };
         g->OnMouseMove = [take](QObject*, Qt::KeyboardModifiers, int, int) { take(); };
@@ -291,31 +301,31 @@ void TMatGridPanel::BuildScroller(QGroupBox* Box, const TNames& Names)
     }
     auto* g = new QGridLayout(Box);
     g->setContentsMargins(4, 4, 4, 4);
-    g->addWidget(Grid, 0, 0);
-    g->addWidget(VScroll, 0, 1, 2, 1);
-    g->addWidget(HScroll, 1, 0);
+    g->addWidget(grid_, 0, 0);
+    g->addWidget(vScroll_, 0, 1, 2, 1);
+    g->addWidget(hScroll_, 1, 0);
 }
 
 void TMatGridPanel::BuildMenus(QWidget* Owner, const TNames& Names)
 {
-    Popup = new QMenu(Owner);
-    Popup->setObjectName(QLatin1String(Names.Popup));
-    DeleteItem = Popup->addAction(QString());
-    DeleteItem->setObjectName(QLatin1String(Names.DeleteItem));
-    Columns = Popup->addMenu(QString());
-    Columns->setObjectName(QLatin1String(Names.Columns));
-    connect(DeleteItem, &QAction::triggered, this, [this] {
-        if (!Grid->Editing() && model_->IsRecordRow(Grid->currentRow()))
+    popup_ = new QMenu(Owner);
+    popup_->setObjectName(QLatin1String(Names.Popup));
+    deleteItem_ = popup_->addAction(QString());
+    deleteItem_->setObjectName(QLatin1String(Names.DeleteItem));
+    columns_ = popup_->addMenu(QString());
+    columns_->setObjectName(QLatin1String(Names.Columns));
+    connect(deleteItem_, &QAction::triggered, this, [this] {
+        if (!grid_->Editing() && model_->IsRecordRow(grid_->currentRow()))
             AskDelete();
     });
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pt) { Popup->popup(Grid->viewport()->mapToGlobal(pt)); });
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pt) { popup_->popup(grid_->viewport()->mapToGlobal(pt)); });
 }
 
 void TMatGridPanel::ApplyLanguageTexts()
 {
-    DeleteItem->setText(Q(LangText("Auftr", "Delzeile")));
-    Columns->setTitle(Q(LangText("Konfig", "Spalte")));
+    deleteItem_->setText(Q(LangText("Auftr", "Delzeile")));
+    columns_->setTitle(Q(LangText("Konfig", "Spalte")));
     if (model_->columnCount() > 0)
         emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
 }
@@ -331,7 +341,7 @@ void TMatGridPanel::LoadLayout()
     if (layout_.Prefix == "STD")
         states[BoardBezeichnung - 1] = STDBezNumeric ? MatInteger : MatText;
     model_->SetStates(states);
-    LoadViewLayout(*Grid, layout_, DesktopPfad, [this](const std::vector<int>& Keys) { model_->SetColumns(Keys); });
+    LoadViewLayout(*grid_, layout_, DesktopPfad, [this](const std::vector<int>& Keys) { model_->SetColumns(Keys); });
     FitDefaultColumns();
     BuildColumnMenu();
     UpdateScrollers();
@@ -342,36 +352,36 @@ void TMatGridPanel::FitDefaultColumns()
     // A column the layout file gives no width is made wide enough for its
     // title and its texts (lengths in inches take more room); a stored
     // width is kept as the user left it.
-    const QFontMetrics fm = Grid->horizontalHeader()->fontMetrics();
+    const QFontMetrics fm = grid_->horizontalHeader()->fontMetrics();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const int key = model_->Key(c);
-        if (key < 1 || Grid->isColumnHidden(c)
+        if (key < 1 || grid_->isColumnHidden(c)
             || !ReadIniStr("Material", layout_.Prefix + std::to_string(key), "", DesktopPfad).empty())
             continue;
         const int title = fm.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 16;
-        Grid->setColumnWidth(c, std::max({Grid->columnWidth(c), title, static_cast<const QAbstractItemView*>(Grid)->sizeHintForColumn(c)}));
+        grid_->setColumnWidth(c, std::max({grid_->columnWidth(c), title, static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(c)}));
     }
 }
 
 void TMatGridPanel::SaveLayout(const std::string& DeskFile) const
 {
-    SaveGridLayout(*Grid, layout_, DeskFile);
+    SaveGridLayout(*grid_, layout_, DeskFile);
 }
 
 void TMatGridPanel::BuildColumnMenu()
 {
     // One entry per shown key, in the order the grid shows them.
-    Columns->clear();
-    const QHeaderView* h = Grid->horizontalHeader();
+    columns_->clear();
+    const QHeaderView* h = grid_->horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int c = h->logicalIndex(v);
         const int key = model_->Key(c);
         if (key < 1)
             continue;
-        QAction* a = Columns->addAction(model_->headerData(c, Qt::Horizontal).toString());
+        QAction* a = columns_->addAction(model_->headerData(c, Qt::Horizontal).toString());
         a->setObjectName(Q(layout_.Prefix + "p" + std::to_string(key)));
         a->setCheckable(true);
-        a->setChecked(!Grid->isColumnHidden(c));
+        a->setChecked(!grid_->isColumnHidden(c));
         a->setData(key - 1);
         a->setToolTip(QStringLiteral("1"));
         connect(a, &QAction::triggered, this, [this, key] { ToggleColumn(key); });
@@ -384,11 +394,11 @@ void TMatGridPanel::ToggleColumn(int Key)
     if (c < 0)
         return;
     // Shown again, a column gets the standard width, not its earlier one.
-    const bool show = Grid->isColumnHidden(c);
-    Grid->setColumnHidden(c, !show);
+    const bool show = grid_->isColumnHidden(c);
+    grid_->setColumnHidden(c, !show);
     if (show)
-        Grid->setColumnWidth(c, 60);
-    if (QAction* a = Columns->findChild<QAction*>(Q(layout_.Prefix + "p" + std::to_string(Key))))
+        grid_->setColumnWidth(c, 60);
+    if (QAction* a = columns_->findChild<QAction*>(Q(layout_.Prefix + "p" + std::to_string(Key))))
         a->setChecked(show);
 }
 
@@ -396,7 +406,7 @@ void TMatGridPanel::ToggleColumn(int Key)
 
 bool TMatGridPanel::IsFixed(int Col) const
 {
-    return fixedColumn_ && Grid->horizontalHeader()->visualIndex(Col) == 0;
+    return fixedColumn_ && grid_->horizontalHeader()->visualIndex(Col) == 0;
 }
 
 bool TMatGridPanel::MayEdit(int Row, int Col) const
@@ -405,21 +415,20 @@ bool TMatGridPanel::MayEdit(int Row, int Col) const
            && model_->Key(Col) != designationKey_;
 }
 
-void TMatGridPanel::CommitTyping()
+void TMatGridPanel::TakeDesignationBox()
 {
-    Grid->EndEdit(true);
     DesignationDone(false, 0);
 }
 
 void TMatGridPanel::NextCell(int Step)
 {
-    Grid->EndEdit(true);
-    const QHeaderView* h = Grid->horizontalHeader();
-    const int cols = Grid->columnCount(), rows = Grid->rowCount();
+    grid_->EndEdit(false);
+    const QHeaderView* h = grid_->horizontalHeader();
+    const int cols = grid_->columnCount(), rows = grid_->rowCount();
     if (cols == 0 || rows == 0)
         return;
-    int r = std::max(Grid->currentRow(), 0);
-    int v = h->visualIndex(std::max(Grid->currentColumn(), 0));
+    int r = std::max(grid_->currentRow(), 0);
+    int v = h->visualIndex(std::max(grid_->currentColumn(), 0));
     for (int n = 0; n <= 2 * cols; ++n) {
         v += Step;
         if (v >= cols) {
@@ -430,8 +439,8 @@ void TMatGridPanel::NextCell(int Step)
             r = (r + rows - 1) % rows;
         }
         const int c = h->logicalIndex(v);
-        if (!Grid->isColumnHidden(c) && !IsFixed(c)) {
-            Grid->setCurrentCell(r, c);
+        if (!grid_->isColumnHidden(c) && !IsFixed(c)) {
+            grid_->setCurrentCell(r, c);
             return;
         }
     }
@@ -439,11 +448,11 @@ void TMatGridPanel::NextCell(int Step)
 
 int TMatGridPanel::AppendRecord()
 {
-    const QModelIndex was = Grid->currentIndex();
+    const QModelIndex was = grid_->currentIndex();
     const int row = model_->AppendRecord();
     // The new record takes the empty row's place: a cursor there stays on it.
     if (row >= 0 && was.row() == row)
-        Grid->setCurrentCell(row, was.column());
+        grid_->setCurrentCell(row, was.column());
     return row;
 }
 
@@ -452,9 +461,9 @@ void TMatGridPanel::AskDelete()
     if (box_->MessageBox(LangText("Auftr", "loschenAsk"), MsgBoxCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     std::set<int> rows;
-    for (const QModelIndex& i : Grid->selectionModel()->selectedIndexes())
+    for (const QModelIndex& i : grid_->selectionModel()->selectedIndexes())
         rows.insert(i.row());
-    rows.insert(Grid->currentRow());
+    rows.insert(grid_->currentRow());
     // From the highest row down, so that the indexes stay valid; the empty
     // row holds no record.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
@@ -467,7 +476,7 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
 {
     const int key = e->key();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const int r = Grid->currentRow(), c = Grid->currentColumn();
+    const int r = grid_->currentRow(), c = grid_->currentColumn();
     if (r < 0 || c < 0)
         return false;
     const int state = model_->State(c);
@@ -483,8 +492,7 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
     // The designation column: a key opens the designation box over the
     // cell; a typed character becomes its text, as it replaces the text of
     // any other cell.
-    if (designationKey_ > 0 && model_->Key(c) == designationKey_ && !ctrl && !IsArrow(key) && !IsModifierKey(key)
-        && key != Qt::Key_Escape) {
+    if (designationKey_ > 0 && model_->Key(c) == designationKey_ && OpensCellList(key, e->modifiers())) {
         const QString typed = KeyChar(e) >= 32 ? e->text() : QString();
         PlaceDesignationBox(typed.isEmpty() ? nullptr : &typed);
         return true;
@@ -511,30 +519,58 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
 bool TMatGridPanel::EditorKey(QKeyEvent* e)
 {
     const int key = e->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    // Enter takes what was typed; Tab moves on without it.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        grid_->EndEdit(true);
+        NextCell(1);
+        return true;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         NextCell(key == Qt::Key_Backtab ? -1 : 1);
         return true;
     }
     const char32_t ch = KeyChar(e);
-    if (ch >= 32 && !(e->modifiers() & Qt::ControlModifier) && !KeyFits(model_->State(Grid->currentColumn()), ch)) {
-        // A key the column does not take ends the edit; what was typed stays.
-        Grid->EndEdit(true);
+    if (ch >= 32 && !(e->modifiers() & Qt::ControlModifier) && !KeyFits(model_->State(grid_->currentColumn()), ch)) {
+        // A key the column does not take closes the editor; the cell shows
+        // the material again, and the key is lost.
+        grid_->EndEdit(false);
         return true;
     }
     return false;
+}
+
+void TMatGridPanel::LeaveGrid(int Step)
+{
+    grid_->EndEdit(false);
+    // Leaving the designation box takes its text.
+    DesignationDone(false, 0);
+    QWidget* area = grid_->parentWidget();
+    FocusOutOf(area, area->parentWidget(), Step);
+}
+
+bool TMatGridPanel::LeaveKey(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    const int step = GridLeaveStep(*static_cast<QKeyEvent*>(e));
+    auto* w = static_cast<QWidget*>(o);
+    if (step == 0 || (w != grid_ && !grid_->isAncestorOf(w) && (!designations_ || !designations_->isAncestorOf(w))))
+        return false;
+    LeaveGrid(step);
+    return true;
 }
 
 void TMatGridPanel::EditorTextEdited(const QString& Text)
 {
     bool refused = false;
     const std::string typed = S(Text);
-    const std::string limited = model_->Limit(Grid->currentRow(), Grid->currentColumn(), typed, refused);
+    const std::string limited = model_->Limit(grid_->currentRow(), grid_->currentColumn(), typed, refused);
     if (refused) {
         // An over-long designation: the cell keeps the stored one.
         Beep();
-        Grid->EndEdit(false);
+        grid_->EndEdit(false);
     } else if (limited != typed) {
-        Grid->Editor()->setText(Q(limited));
+        grid_->Editor()->setText(Q(limited));
     }
 }
 
@@ -552,31 +588,31 @@ void TMatGridPanel::GridDblClick(int Row, int Col)
         model_->SetFlag(Row, Col, -1);
         return;
     }
-    Grid->edit(Grid->currentIndex());
+    grid_->edit(grid_->currentIndex());
 }
 
 // ---------------------------------------------------------------- designation box
 
 void TMatGridPanel::PlaceDesignationBox(const QString* Typed)
 {
-    const QModelIndex i = Grid->currentIndex();
-    if (!Designations || !i.isValid())
+    const QModelIndex i = grid_->currentIndex();
+    if (!designations_ || !i.isValid())
         return;
-    Grid->EndEdit(true);
-    const QRect cell = Grid->visualRect(i);
-    const QPoint topLeft = Grid->viewport()->mapTo(Designations->parentWidget(), cell.topLeft());
-    Designations->setGeometry(topLeft.x(), topLeft.y(), std::max(cell.width(), 60), std::max(cell.height(), 24));
-    Designations->setProperty("row", i.row());
-    Designations->setEditText(Typed ? *Typed : Q(model_->Text(i.row(), i.column())));
-    Designations->show();
-    Designations->raise();
-    Designations->setFocus(Qt::OtherFocusReason);
+    grid_->EndEdit(false);
+    const QRect cell = grid_->visualRect(i);
+    const QPoint topLeft = grid_->viewport()->mapTo(designations_->parentWidget(), cell.topLeft());
+    designations_->setGeometry(topLeft.x(), topLeft.y(), std::max(cell.width(), 60), std::max(cell.height(), 24));
+    designations_->setProperty("row", i.row());
+    designations_->setEditText(Typed ? *Typed : Q(model_->Text(i.row(), i.column())));
+    designations_->show();
+    designations_->raise();
+    designations_->setFocus(Qt::OtherFocusReason);
     // Opened without a typed key, the list drops down to choose from;
     // typing goes on in the box's own line.
     if (!Typed) {
-        Designations->lineEdit()->selectAll();
-        if (Grid->isVisible())
-            Designations->showPopup();
+        designations_->lineEdit()->selectAll();
+        if (grid_->isVisible())
+            designations_->showPopup();
     }
 }
 
@@ -586,18 +622,18 @@ void TMatGridPanel::HideDesignationBox()
     // hides passes the focus on with a Tab.
     const QScopedValueRollback closing(boxClosing_, true);
     QWidget* f = QApplication::focusWidget();
-    if (f && (f == Designations || Designations->isAncestorOf(f)))
-        Grid->setFocus(Qt::OtherFocusReason);
-    Designations->hidePopup();
-    Designations->hide();
+    if (f && (f == designations_ || designations_->isAncestorOf(f)))
+        grid_->setFocus(Qt::OtherFocusReason);
+    designations_->hidePopup();
+    designations_->hide();
 }
 
 void TMatGridPanel::DesignationDone(bool MoveOn, int Step)
 {
-    if (!Designations || Designations->isHidden())
+    if (!designations_ || designations_->isHidden())
         return;
-    const std::string text = S(Designations->currentText());
-    int row = Designations->property("row").toInt();
+    const std::string text = S(designations_->currentText());
+    int row = designations_->property("row").toInt();
     const int col = model_->ColumnOf(designationKey_);
     // A designation for the empty row makes it a filler part.
     if (!model_->IsRecordRow(row) && !TrimText(text).empty())
@@ -605,13 +641,13 @@ void TMatGridPanel::DesignationDone(bool MoveOn, int Step)
     if (model_->IsRecordRow(row) && col >= 0) {
         model_->setData(model_->index(row, col), Q(text));
         bool known = TrimText(text).empty();
-        for (int i = 0; i < Designations->count() && !known; ++i)
-            known = SameTextTrim(S(Designations->itemText(i)), text);
+        for (int i = 0; i < designations_->count() && !known; ++i)
+            known = SameTextTrim(S(designations_->itemText(i)), text);
         if (!known)
-            Designations->addItem(Q(text));
+            designations_->addItem(Q(text));
     }
     // Moving on from the box's cell, not from a cell the operator chose.
-    const bool stillThere = Grid->currentRow() == Designations->property("row").toInt() && Grid->currentColumn() == col;
+    const bool stillThere = grid_->currentRow() == designations_->property("row").toInt() && grid_->currentColumn() == col;
     HideDesignationBox();
     if (MoveOn && stillThere)
         NextCell(Step);
@@ -619,7 +655,15 @@ void TMatGridPanel::DesignationDone(bool MoveOn, int Step)
 
 bool TMatGridPanel::eventFilter(QObject* o, QEvent* e)
 {
-    if (!Designations || (o != Designations && o != Designations->lineEdit()))
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid. They are taken from the
+    // application's events, ahead of the window area, which would take
+    // them to switch windows; the grid takes the lead whenever it gets the
+    // focus.
+    if (o == grid_ && e->type() == QEvent::FocusIn)
+        qApp->installEventFilter(this);
+    if (LeaveKey(o, e))
+        return true;
+    if (!designations_ || (o != designations_ && o != designations_->lineEdit()))
         return QObject::eventFilter(o, e);
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -633,17 +677,18 @@ bool TMatGridPanel::eventFilter(QObject* o, QEvent* e)
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+            // Leaving the box takes its text and moves on.
             DesignationDone(true, key == Qt::Key_Backtab ? -1 : 1);
             return true;
         default:
             break;
         }
-    } else if (e->type() == QEvent::FocusOut && !boxClosing_ && Designations->isVisible()) {
+    } else if (e->type() == QEvent::FocusOut && !boxClosing_ && designations_->isVisible()) {
         // Leaving the box (not into its own list) takes its text and moves on.
         QWidget* to = QApplication::focusWidget();
-        const bool inside = to && (to == Designations || Designations->isAncestorOf(to)
-                                   || (Designations->view() && Designations->view()->isAncestorOf(to)));
-        if (!inside && !Designations->view()->isVisible())
+        const bool inside = to && (to == designations_ || designations_->isAncestorOf(to)
+                                   || (designations_->view() && designations_->view()->isAncestorOf(to)));
+        if (!inside && !designations_->view()->isVisible())
             QTimer::singleShot(0, this, [this] { DesignationDone(true, 1); });
     }
     return QObject::eventFilter(o, e);
@@ -653,31 +698,31 @@ bool TMatGridPanel::eventFilter(QObject* o, QEvent* e)
 
 void TMatGridPanel::Scroll(bool Vertical, int Step)
 {
-    const QHeaderView* h = Grid->horizontalHeader();
-    int r = std::max(Grid->currentRow(), 0);
-    int v = h->visualIndex(std::max(Grid->currentColumn(), 0));
+    const QHeaderView* h = grid_->horizontalHeader();
+    int r = std::max(grid_->currentRow(), 0);
+    int v = h->visualIndex(std::max(grid_->currentColumn(), 0));
     const int first = fixedColumn_ ? 1 : 0;
     if (Vertical)
-        r = std::clamp(r + Step, 0, std::max(Grid->rowCount() - 1, 0));
+        r = std::clamp(r + Step, 0, std::max(grid_->rowCount() - 1, 0));
     else
-        v = std::clamp(v + Step, first, std::max(Grid->columnCount() - 1, first));
-    Grid->setCurrentCell(r, h->logicalIndex(v));
+        v = std::clamp(v + Step, first, std::max(grid_->columnCount() - 1, first));
+    grid_->setCurrentCell(r, h->logicalIndex(v));
     UpdateScrollers();
 }
 
 void TMatGridPanel::UpdateScrollers()
 {
-    if (!VScroll)
+    if (!vScroll_)
         return;
-    VScroll->setVisible(Grid->verticalScrollBar()->maximum() > 0);
-    HScroll->setVisible(Grid->horizontalScrollBar()->maximum() > 0);
-    const int rows = Grid->rowCount();
-    const int row = std::max(Grid->currentRow(), 0);
-    VGauge->SetMaxvalue(rows);
-    VGauge->SetProgress(rows - (row + 1));
-    HGauge->SetMaxvalue(std::max(Grid->columnCount() - 1, 0));
-    const int col = std::max(Grid->horizontalHeader()->visualIndex(std::max(Grid->currentColumn(), 0)), 0);
-    HGauge->SetProgress(col == 1 ? 0 : col);
+    vScroll_->setVisible(grid_->verticalScrollBar()->maximum() > 0);
+    hScroll_->setVisible(grid_->horizontalScrollBar()->maximum() > 0);
+    const int rows = grid_->rowCount();
+    const int row = std::max(grid_->currentRow(), 0);
+    vGauge_->SetMaxvalue(rows);
+    vGauge_->SetProgress(rows - (row + 1));
+    hGauge_->SetMaxvalue(std::max(grid_->columnCount() - 1, 0));
+    const int col = std::max(grid_->horizontalHeader()->visualIndex(std::max(grid_->currentColumn(), 0)), 0);
+    hGauge_->SetProgress(col == 1 ? 0 : col);
 }
 
 } // namespace velto

@@ -4,8 +4,10 @@
 // and Status.txt, and for the filler grid the designation box laid over the
 // designation column.
 //
-// Every way an edit ends keeps what was typed: Enter, Tab, a click on
-// another cell, the focus going elsewhere, a save. Only Escape drops it.
+// An edit counts only when it is ended with Enter. Tab, a click on another
+// cell, the focus going elsewhere, Escape or a key the column does not take
+// close the editor without it, and the cell shows its record again. Ctrl+Tab
+// and Ctrl+Shift+Tab leave the grid.
 #pragma once
 
 #include "app/MatGridModel.h"
@@ -51,8 +53,9 @@ public:
     // The open cell editor, null when none.
     QLineEdit* Editor() const;
     bool Editing() const { return Editor() != nullptr; }
-    // Ends an open edit: Keep stores what was typed, otherwise it is dropped.
-    void EndEdit(bool Keep);
+    // Ends an open edit: Entered (Enter) stores what was typed, otherwise
+    // it is dropped.
+    void EndEdit(bool Entered);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -64,6 +67,9 @@ private:
     friend class TMatCellDelegate;
     TMatGridPanel* panel_;
     QPointer<QLineEdit> editor_;
+    // An edit is being ended with Enter: only then does the cell editor's
+    // text reach the record.
+    bool entered_ = false;
 };
 
 class TMatGridPanel : public QObject {
@@ -92,17 +98,9 @@ public:
     ~TMatGridPanel() override;
 
     TMatListModel* Model() const { return model_; }
-
-    // ---- Controls ----
-    TMatGrid* Grid = nullptr;
-    TZEQRPanel *VScroll = nullptr, *HScroll = nullptr;
-    TZEQProgressBar *VGauge = nullptr, *HGauge = nullptr;
-    TZEQRPanelClickBm* Buttons[8] = {};
-    QMenu* Popup = nullptr;
-    QAction* DeleteItem = nullptr;
-    QMenu* Columns = nullptr;
-    // The designation box (only with a designation key).
-    QComboBox* Designations = nullptr;
+    TMatGrid* Grid() const { return grid_; }
+    // The designation box, null without a designation key.
+    QComboBox* Designations() const { return designations_; }
 
     // ---- Layout ----
     // Reads the column states (Status.txt) and the layout (desk file) and
@@ -117,12 +115,17 @@ public:
     void FitDefaultColumns();
 
     // ---- Editing ----
-    // Takes what is being typed (cell editor, designation box) into the record.
-    void CommitTyping();
+    // The designation box's text into the record, as leaving the box does.
+    void TakeDesignationBox();
     // The cursor to the next cell (Step 1) or the previous one (-1): shown
     // columns in the order shown, over the row's end to the next row, after
-    // the last row to the first; the fixed column is passed over.
+    // the last row to the first; the fixed column is passed over. An open
+    // edit is dropped.
     void NextCell(int Step = 1);
+    // The focus to the next (Step 1) or previous (-1) control of the grid's
+    // page outside the grid and its scroll panels; an open edit is dropped,
+    // the designation box gives its text to its cell.
+    void LeaveGrid(int Step);
     // Whether cell (Row, Col) may be typed into.
     bool MayEdit(int Row, int Col) const;
     // Scroll button: Step rows (Vertical) or columns, negative up or left.
@@ -137,6 +140,8 @@ public:
     void GridDblClick(int Row, int Col);
 
 private:
+    friend struct TMatWindowProbe;
+
     bool IsFixed(int Col) const;
     void BuildScroller(QGroupBox* Box, const TNames& Names);
     void BuildMenus(QWidget* Owner, const TNames& Names);
@@ -147,9 +152,20 @@ private:
     void PlaceDesignationBox(const QString* Typed);
     void DesignationDone(bool MoveOn, int Step);
     void HideDesignationBox();
+    // Ctrl+Tab or Ctrl+Shift+Tab pressed in the grid, its cell editor or
+    // the designation box: leaves the grid (true).
+    bool LeaveKey(QObject* o, QEvent* e);
     bool eventFilter(QObject* o, QEvent* e) override;
 
     TMatListModel* model_;
+    TMatGrid* grid_ = nullptr;
+    TZEQRPanel *vScroll_ = nullptr, *hScroll_ = nullptr;
+    TZEQProgressBar *vGauge_ = nullptr, *hGauge_ = nullptr;
+    TZEQRPanelClickBm* buttons_[8] = {};
+    QMenu* popup_ = nullptr;
+    QAction* deleteItem_ = nullptr;
+    QMenu* columns_ = nullptr;
+    QComboBox* designations_ = nullptr;
     TZEQBox* box_;
     bool fixedColumn_;
     int designationKey_;

@@ -4,6 +4,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/QtText.h"
+#include "common/Units.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQRadioButton.h"
@@ -95,7 +96,7 @@ TMatBoardPage::TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl*
     Name(GroupBox1, "GroupBox1");
     page->addWidget(GroupBox1, 1);
     Boards = new TMatGridPanel(Model, GroupBox1, Box, BoardNames, true, 0);
-    STDGrid = Boards->Grid;
+    STDGrid = Boards->Grid();
 
     // The settings below the grid keep their natural height; the grid takes
     // what the screen leaves (on 800 x 600 a few rows and its scroll bar).
@@ -240,10 +241,32 @@ void TMatBoardPage::TakeSettings(TMatParam& P)
         P.Info[static_cast<std::size_t>(k)] = S(INfo[k]->text());
 }
 
-void TMatBoardPage::CommitTyping()
+std::vector<std::string> TMatBoardPage::ValuesBeyondEdits(const TMatParam& P) const
 {
-    for (TMmInch* e : {Matstarke, MmInch1, MmInch2, MmInch3, Plattenpreism})
-        e->CommitTyped();
+    struct TValue {
+        const TMmInch* edit;
+        Currency value;
+        std::string caption;
+        bool length;
+    };
+    const std::string tolerance = S(GroupBox3->title()) + " ";
+    const TValue values[] = {
+        {Matstarke, P.Materialstarke, S(Label13->text()), true},
+        {MmInch1, P.Nachschnittmass, S(Label15->text()), true},
+        {MmInch2, P.ToleranzLangs, tolerance + S(Label17->text()), true},
+        {MmInch3, P.ToleranzQuer, tolerance + S(Label19->text()), true},
+        {Plattenpreism, P.Preis, S(GroupBox9->title()), false},
+    };
+    std::vector<std::string> beyond;
+    for (const TValue& v : values) {
+        const double x = v.value.toDouble();
+        if (x >= v.edit->MinValue() && x <= v.edit->MaxValue())
+            continue;
+        beyond.push_back(v.caption + ": "
+                         + (v.length ? FormatLength(MMToDisplay(v.value)) + " " + MassText
+                                     : FormatPrice(v.value) + " " + S(Label1->text())));
+    }
+    return beyond;
 }
 
 bool TMatBoardPage::eventFilter(QObject* o, QEvent* e)
@@ -277,14 +300,18 @@ TMatFillerPage::TMatFillerPage(TFillerModel* Model, TZEQBox* Box, TZEQSeiteContr
     Name(GroupBox8, "GroupBox8");
     page->addWidget(GroupBox8, 1);
     Fillers = new TMatGridPanel(Model, GroupBox8, Box, FillerNames, false, FillerBezeichnung);
-    FGrid = Fillers->Grid;
-    Bezeichnung = Fillers->Designations;
+    FGrid = Fillers->Grid();
+    Bezeichnung = Fillers->Designations();
     Fverwenden = new TZEQCheckbox(this);
     Name(Fverwenden, "Fverwenden");
     Fverwenden->setMinimumHeight(30);
     Fverwenden->installEventFilter(this);
     page->addWidget(Fverwenden);
 }
+
+bool TMatFillerPage::FillersUsed() const { return Fverwenden->Checked(); }
+
+void TMatFillerPage::ShowFillersUsed(bool Used) { Fverwenden->SetChecked(Used); }
 
 void TMatFillerPage::ApplyLanguageTexts()
 {

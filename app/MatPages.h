@@ -12,6 +12,8 @@
 #include "controls/ZEQSeiten.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -32,6 +34,29 @@ public:
     // message box.
     TMatBoardPage(TBoardModel* Model, TZEQBox* Box, TZEQSeiteControl* Pages);
 
+    // The board grid with its scroll panels and menus.
+    TMatGridPanel* BoardPanel() const { return Boards; }
+
+    void ApplyLanguageTexts();
+    // The settings of P in the controls.
+    void ShowSettings(const TMatParam& P);
+    // The controls' settings into P. A number edit the operator left as it
+    // was shown keeps P's value (a stored price above the edit's maximum
+    // is not cut to it); no rotation button ticked keeps P's rotation.
+    void TakeSettings(TMatParam& P);
+    // The settings of P that lie beyond what the number edits take (an edit
+    // shows such a value held to its range), one text each: caption and
+    // value as stored.
+    std::vector<std::string> ValuesBeyondEdits(const TMatParam& P) const;
+
+    // Leaving a settings control (the window takes the settings back).
+    std::function<void()> OnSettingsLeft;
+
+private:
+    friend struct TMatWindowProbe;
+
+    bool eventFilter(QObject* o, QEvent* e) override;
+
     TMatGridPanel* Boards = nullptr;
     TMatGrid* STDGrid = nullptr;
     QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr, *GroupBox9 = nullptr,
@@ -44,22 +69,6 @@ public:
     TZEQRadioButton *Drehbarkeitnein = nullptr, *Drehbarkeitja = nullptr, *Drehbarkeitwahlfrei = nullptr;
     QLineEdit* INfo[11] = {};   // INfo[1] .. INfo[10]
     QLabel* InfoLabel[11] = {}; // Label3 .. Label12
-
-    void ApplyLanguageTexts();
-    // The settings of P in the controls.
-    void ShowSettings(const TMatParam& P);
-    // The controls' settings into P. A number edit the operator left as it
-    // was shown keeps P's value (a stored price above the edit's maximum
-    // is not cut to it); no rotation button ticked keeps P's rotation.
-    void TakeSettings(TMatParam& P);
-    // Takes what is being typed in a number edit.
-    void CommitTyping();
-
-    // Leaving a settings control (the window takes the settings back).
-    std::function<void()> OnSettingsLeft;
-
-private:
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 class TMatFillerPage : public TZEQSeite {
@@ -67,17 +76,25 @@ class TMatFillerPage : public TZEQSeite {
 public:
     TMatFillerPage(TFillerModel* Model, TZEQBox* Box, TZEQSeiteControl* Pages);
 
-    TMatGridPanel* Fillers = nullptr;
-    TMatGrid* FGrid = nullptr;
-    QGroupBox* GroupBox8 = nullptr;
-    TZEQCheckbox* Fverwenden = nullptr;
-    QComboBox* Bezeichnung = nullptr;
+    // The filler grid with its scroll panels, menus and designation box.
+    TMatGridPanel* FillerPanel() const { return Fillers; }
+    // The filler-use check box.
+    bool FillersUsed() const;
+    void ShowFillersUsed(bool Used);
 
     void ApplyLanguageTexts();
     std::function<void()> OnSettingsLeft;
 
 private:
+    friend struct TMatWindowProbe;
+
     bool eventFilter(QObject* o, QEvent* e) override;
+
+    TMatGridPanel* Fillers = nullptr;
+    TMatGrid* FGrid = nullptr;
+    QGroupBox* GroupBox8 = nullptr;
+    TZEQCheckbox* Fverwenden = nullptr;
+    QComboBox* Bezeichnung = nullptr;
 };
 
 } // namespace velto

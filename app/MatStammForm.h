@@ -31,16 +31,6 @@ public:
     explicit TFormMatStamm(QWidget* Owner = nullptr);
     ~TFormMatStamm() override;
 
-    QTreeWidget* TreeView1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *Offnen = nullptr, *Loschen = nullptr;
-    TZEQRPanel* Panel3 = nullptr; // top bar
-    TZEQRPanelClickBm *ZEQRPanelClickBm3 = nullptr, *ZEQRPanelClickBm15 = nullptr, *ZEQRPanelClickBm5 = nullptr,
-                      *ZEQRPanelClickBm4 = nullptr;
-    TZEQRPanel* Panel4 = nullptr;
-    TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr; // close
-    QGroupBox* GroupBox3 = nullptr;
-    TZEQBox* ZEQBox1 = nullptr;
     std::string MatCaption;
     int Tag = 0;
 
@@ -68,6 +58,19 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    friend struct TMatWindowProbe;
+
+    QTreeWidget* TreeView1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *Offnen = nullptr, *Loschen = nullptr;
+    TZEQRPanel* Panel3 = nullptr; // top bar
+    TZEQRPanelClickBm *ZEQRPanelClickBm3 = nullptr, *ZEQRPanelClickBm15 = nullptr, *ZEQRPanelClickBm5 = nullptr,
+                      *ZEQRPanelClickBm4 = nullptr;
+    TZEQRPanel* Panel4 = nullptr;
+    TZEQRPanelClickBm* ZEQRPanelClickBm8 = nullptr; // close
+    QGroupBox* GroupBox3 = nullptr;
+    TZEQBox* ZEQBox1 = nullptr;
+
     std::vector<std::string> paths_; // the file of each entry of Mats
     bool counted_ = false;
 };

@@ -572,4 +572,34 @@ int LayoutColWidth(const std::string& Text)
     return tryStrToInt(blank == npos ? Text : Text.substr(blank + 1), v) ? v : 60;
 }
 
+bool HoldsNumberBeyond32Bits(const std::string& Line)
+{
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < Line.size()) {
+        const char c = Line[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted || !isDigit(c)) {
+            ++i;
+            continue;
+        }
+        const bool negative = i > 0 && Line[i - 1] == '-';
+        while (i < Line.size() && Line[i] == '0')
+            ++i;
+        const std::size_t from = i;
+        while (i < Line.size() && isDigit(Line[i]))
+            ++i;
+        const std::size_t digits = i - from;
+        // 2147483647, or 2147483648 after a minus sign.
+        if (digits > 10 || (digits == 10 && Line.compare(from, 10, negative ? "2147483648" : "2147483647") > 0))
+            return true;
+        // The decimals of a number are no number of their own.
+        if (i + 1 < Line.size() && (Line[i] == '.' || Line[i] == ',') && isDigit(Line[i + 1]))
+            for (++i; i < Line.size() && isDigit(Line[i]);)
+                ++i;
+    }
+    return false;
+}
+
 } // namespace velto

@@ -125,4 +125,13 @@ int LayoutColWidth(const std::string& Text); // 60 when not an integer
 // Trims the characters up to and including the blank from both ends.
 std::string TrimText(const std::string& Text);
 
+// ---- Numbers beyond the files' range ----
+
+// Whether the line holds, outside double quotes, a whole number (the part
+// before a decimal point or comma) beyond the 32-bit range that the numbers
+// of the data files keep to. The parsers read such a number as 0, or as a
+// value that no 32-bit field of the program takes: a reader that is told
+// keeps the file from being written back changed.
+bool HoldsNumberBeyond32Bits(const std::string& Line);
+
 } // namespace velto

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -133,6 +134,10 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* 
     if (const int k = infoIndex(letter); k != 0) {
         P.Info[k] = GetQuotedText(0, Line);
         return;
+    }
+    if (Overflow && letter != '\0' && std::strchr("OPQBMRF", letter) && HoldsNumberBeyond32Bits(Line)) {
+        if (Overflow->Numbers++ == 0)
+            Overflow->NumberLine = Line;
     }
     switch (letter) {
     case 'O':

@@ -31,18 +31,26 @@ inline constexpr std::size_t MaxMatFullteile = 1000;
 
 // ---- Reading ----
 
-// The board, remnant and filler lines a reader skipped because its list was
-// full. A file with any of them must not be written back from what was
-// read: the rewrite would drop them.
+// What a reader could not take from a material file: the board, remnant
+// and filler lines it skipped because its list was full, and the lines with
+// a number beyond the 32 bits the file's numbers keep to (read as 0, or as
+// a value no field takes). A file with any of them must not be written back
+// from what was read: the rewrite would drop lines or write 0 for a value
+// the file held.
 struct TMaterialOverflow {
     std::size_t Platten = 0, Reste = 0, Fullteile = 0;
-    bool Any() const { return Platten + Reste + Fullteile > 0; }
+    std::size_t Numbers = 0;
+    // The first line with such a number, as read.
+    std::string NumberLine;
+    bool Lines() const { return Platten + Reste + Fullteile > 0; }
+    bool Any() const { return Lines() || Numbers > 0; }
 };
 
 // Takes one line of a material file into Mat: O, P, info, Q and B lines
 // overwrite, M, R and F lines append (within the limits; a remnant only when
 // its length, width and count are all non-zero). Other lines are ignored.
-// A line the full list could not take is counted in Overflow.
+// A line the full list could not take, and a line with a number beyond 32
+// bits, are counted in Overflow.
 void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* Overflow = nullptr);
 
 // Reads every line of an open material file (a file descriptor positioned at

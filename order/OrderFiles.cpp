@@ -381,6 +381,11 @@ void readSettings2(const std::string& L, TOrdParam& P)
     P.Zusatztext = strField(14, L);
 }
 
+std::string numbersBeyondMessage(const std::string& File, const std::string& Line)
+{
+    return fileNamePart(File) + " " + LangText("Auftr", "ZahlZuGross") + "\r" + cutToChars(Line, 80);
+}
+
 TMOrd* findMaterial(TOrdDat& Ord, const std::string& Material)
 {
     for (auto& m : Ord.Materialien)
@@ -599,6 +604,16 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     const LineIndex nIndex = indexLines(nLines, 0, nullptr);
     const LineIndex zIndex = indexLines(zLines, 2, "G");
     const LineIndex fIndex = indexLines(fLines, 0, nullptr);
+    // A number beyond 32 bits reads as 0 (or as a value no field takes):
+    // the file is said so, and the order is not saved from what was read.
+    std::string beyond;
+    auto checkNumbers = [&beyond](const std::string& Line) {
+        if (beyond.empty() && HoldsNumberBeyond32Bits(Line))
+            beyond = Line;
+    };
+    for (const std::vector<std::string>* companion : {&nLines, &zLines, &fLines})
+        for (const std::string& l : *companion)
+            checkNumbers(l);
 
     std::string material;
     Currency thickness;
@@ -619,6 +634,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         else if (i == 5)
             readSettings2(L, Ord.Param);
         const char c = L[0];
+        if (i == 4 || i == 5 || c == '"' || c == 'E' || c == 'B')
+            checkNumbers(L);
         if (c == '"') {
             const std::string next = cutToChars(strField(3, L), 63);
             // The file keeps one material: rows under another header would
@@ -742,6 +759,11 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             InitNewMOrd(*rec, material, ncName, thickness);
             Ord.Materialien.push_back(std::move(rec));
         }
+    }
+    if (!beyond.empty()) {
+        if (Doc.NumberBeyondRange.empty())
+            Doc.NumberBeyondRange = beyond;
+        ShowMessage(Ui, numbersBeyondMessage(FileName, beyond), MsgBoxCaption, MbIconInformation);
     }
     MakeRowIdsUnique(Ord);
     SortRowsByListPos(Ord);
@@ -1040,6 +1062,12 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
 
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
+    // Written from what was read, the order would hold 0 where its file
+    // held a number beyond 32 bits.
+    if (!Doc.NumberBeyondRange.empty()) {
+        ShowMessage(Ui, numbersBeyondMessage(Doc.OrderFileName, Doc.NumberBeyondRange), MsgBoxCaption, MbIconError);
+        return false;
+    }
     TOrdDat& Ord = Doc.Ord;
     RemoveDuplicateMaterials(Ord);
     const std::string base = baseNameOf(FileName);

@@ -27,6 +27,10 @@ struct TOrderDoc {
     std::string HeldFile;
     bool CollectiveShown = false;
     std::vector<TSammelPos> CollectiveOrders;
+    // The first line read with a number beyond 32 bits (read as 0, or as a
+    // value no field takes), empty when none: such an order is not saved
+    // from what was read.
+    std::string NumberBeyondRange;
 
     TOrderDoc() = default;
     TOrderDoc(const TOrderDoc&) = delete;
@@ -62,7 +66,8 @@ void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 // Reads one order file into Doc and appends its rows, blocks and
 // per-material record. With Collective, FileName is a .S00 file and every
 // order it lists is read. False when the file could not be opened (Doc is
-// then untitled, and messages went to Ui).
+// then untitled, and messages went to Ui). A file with a number beyond 32
+// bits is said so to Ui and marked in Doc.NumberBeyondRange.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
 // Opens an order from the path of one of its files: the document takes the
@@ -96,8 +101,9 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // putting them in place is completed when the order is next read or saved.
 // Returns False, with every previous file kept, when any file could not be
 // written (failures of later files and companions are reported to Ui; a
-// failed first file is the caller's to report) or a file of the order is
-// write-protected (reported to Ui).
+// failed first file is the caller's to report), a file of the order is
+// write-protected, or the order was read with a number beyond 32 bits
+// (both reported to Ui).
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
 // The text of one order file (UTF-8, CR LF) for material k (from 0). Used

@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/LineReader.h"
 #include "common/QtText.h"
+#include "controls/GridKeys.h"
 #include "controls/TouchStyle.h"
 #include "order/StklModel.h"
 
@@ -22,16 +23,6 @@
 namespace velto {
 
 namespace {
-
-bool IsArrow(int key)
-{
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-bool IsModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
-}
 
 std::string Utf8(char32_t ch)
 {
@@ -100,7 +91,7 @@ void TStklGrid::keyPressEvent(QKeyEvent* e)
         page_->STKLGridKeyPress(ch);
         return;
     }
-    if (IsArrow(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
+    if (IsArrowKey(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End
         || key == Qt::Key_Tab)
         QTableView::keyPressEvent(e);
 }
@@ -192,9 +183,7 @@ void TStklPage::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     // opens the list over the cell. A typed character becomes the combo's
     // text, as it would replace the text of any other cell; other keys open
     // it on the cell's text. Tab and Escape move on or leave as elsewhere.
-    const bool opensCombo = !ctrl && !IsArrow(key) && !IsModifierKey(key) && key != Qt::Key_Tab
-                            && key != Qt::Key_Backtab && key != Qt::Key_Escape;
-    if (opensCombo && withinRows) {
+    if (OpensCellList(key, e->modifiers()) && withinRows) {
         QComboBox* box = ComboOfColumn(n);
         // An open editor holding text in the designation column keeps its
         // text (the key goes on).
@@ -277,7 +266,7 @@ void TStklPage::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
     // Any other key: Enter was not the last key; Backspace and the arrows
     // edit.
     EnterPressed = false;
-    if (key == Qt::Key_Backspace || IsArrow(key))
+    if (key == Qt::Key_Backspace || IsArrowKey(key))
         editing_ = true;
 }
 

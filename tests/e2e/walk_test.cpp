@@ -4,6 +4,7 @@
 // and opened again, the plans printed to a PDF file, the booking, two child
 // windows under one menu bar, and the shipped sample order.
 #include "Walk.h"
+#include "tests/support/MatWindowProbe.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/PreviewWindowProbe.h"
 #include "tests/support/PrintSelectionProbe.h"
@@ -27,6 +28,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using MatProbe = TMatWindowProbe;
 
 namespace {
 
@@ -77,7 +79,7 @@ protected:
         Menu(ui().MMMat, ui().MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(m, nullptr);
-        TMatGrid* g = m->TabSheet1->STDGrid;
+        TMatGrid* g = MatProbe::STDGrid(m);
         g->setFocus();
         g->setCurrentCell(0, g->Model()->ColumnOf(BoardStuck));
         Type(boards);
@@ -295,36 +297,44 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         main_ = nullptr;
         Open();
         auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+        // A grid cell is taken by Enter, which moves on as Tab does.
+        auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
         Menu(ui().MMMat, ui().MMMatNeu);
         auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
         ASSERT_NE(m, nullptr);
-        TMatGrid* g = m->TabSheet1->STDGrid;
+        TMatGrid* g = MatProbe::STDGrid(m);
         g->setFocus();
         g->setCurrentCell(0, g->Model()->ColumnOf(BoardLange));
         Type("100");
-        tab();
+        enter();
         Type("50");
-        tab();
+        enter();
         Type("4");
-        tab();
-        QTest::mouseClick(m->TabSheet1->Matstarke, Qt::LeftButton);
+        enter();
+        // Ctrl+Tab leaves the grid for the settings below it, in the window
+        // area too (which switches windows with Ctrl+Tab elsewhere).
+        Type("9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), MatProbe::Matstarke(m));
+        EXPECT_EQ(main_->ActiveChild(), m);
+        QTest::mouseClick(MatProbe::Matstarke(m), Qt::LeftButton);
         Type("2");
-        QTest::mouseClick(m->TabSheet1->Plattenpreism, Qt::LeftButton);
+        QTest::mouseClick(MatProbe::Plattenpreism(m), Qt::LeftButton);
         Type("15.75");
         tab();
 
         // The filler page through its tab; a part typed into the empty row.
-        QTest::mouseClick(m->PageControl1, Qt::LeftButton, {}, m->TabSheet3->TabRect().center());
-        ASSERT_EQ(m->PageControl1->ActivePage(), m->TabSheet3);
-        TMatGrid* f = m->TabSheet3->FGrid;
+        QTest::mouseClick(MatProbe::PageControl1(m), Qt::LeftButton, {}, MatProbe::TabSheet3(m)->TabRect().center());
+        ASSERT_EQ(MatProbe::PageControl1(m)->ActivePage(), MatProbe::TabSheet3(m));
+        TMatGrid* f = MatProbe::FGrid(m);
         f->setFocus();
         f->setCurrentCell(0, f->Model()->ColumnOf(FillerBezeichnung));
         Type("Sockel");
         tab();
         Type("40");
-        tab();
+        enter();
         Type("8");
-        tab();
+        enter();
 
         const std::string name = inch ? "Walk inch" : "Walk mm";
         typed_ = name;
@@ -358,11 +368,11 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         ASSERT_NE(again, nullptr);
         TMatDat file;
         ASSERT_TRUE(ReadMaterialFile(folder_ + "Material/" + name + ".vmf", file));
-        TMatGrid* ag = again->TabSheet1->STDGrid;
+        TMatGrid* ag = MatProbe::STDGrid(again);
         ASSERT_EQ(ag->rowCount(), 2);
         for (int key = 1; key <= BoardKeys; ++key)
             EXPECT_EQ(ag->Cell(0, ag->Model()->ColumnOf(key)), BoardCellText(file.Platten[0], key)) << key;
-        TMatGrid* af = again->TabSheet3->FGrid;
+        TMatGrid* af = MatProbe::FGrid(again);
         ASSERT_EQ(af->rowCount(), 2);
         for (int key = 1; key <= FillerKeys; ++key)
             EXPECT_EQ(af->Cell(0, af->Model()->ColumnOf(key)), FillerCellText(file.Fullteile[0], key)) << key;

@@ -125,6 +125,14 @@ protected:
         return w;
     }
 
+    // A window on a material file written from FixtureLines().
+    TFormMat* OpenFixture(const std::string& name = "A.vmf")
+    {
+        const std::string path = MatFile(name);
+        WriteAll(path, Lines(FixtureLines()));
+        return Open(path);
+    }
+
     static QWidget* Target(QWidget* fallback)
     {
         QWidget* f = QApplication::focusWidget();

@@ -1,6 +1,7 @@
 // The material overview and the main window's material commands.
 #include "MatFixture.h"
 #include "tests/support/ControlsProbe.h"
+#include "tests/support/MatWindowProbe.h"
 
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
@@ -24,6 +25,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using Probe = TMatWindowProbe;
 
 namespace {
 
@@ -41,7 +43,7 @@ TEST_F(MatTest, OverviewListsMaterialsWithTheirFormats)
     EXPECT_EQ(MatStammCount, 1);
     EXPECT_EQ(v.windowTitle().toStdString(), LangText("FormMain", "MMMat"));
     v.ScanMaterialFiles();
-    QTreeWidget* t = v.TreeView1;
+    QTreeWidget* t = Probe::TreeView1(&v);
     ASSERT_EQ(t->topLevelItemCount(), 2);
     // Listed by name.
     EXPECT_EQ(Text(t->topLevelItem(0)), "Birke (roh) (0.5 mm)");
@@ -75,7 +77,7 @@ TEST_F(MatTest, OverviewOpensAMaterialAndCannotDeleteAHeldOne)
         opened->setAttribute(Qt::WA_DeleteOnClose, false);
         return opened;
     };
-    v.TreeView1->setCurrentItem(v.TreeView1->topLevelItem(0));
+    Probe::TreeView1(&v)->setCurrentItem(Probe::TreeView1(&v)->topLevelItem(0));
     v.OffnenClick();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(MatListChanged);
@@ -86,7 +88,7 @@ TEST_F(MatTest, OverviewOpensAMaterialAndCannotDeleteAHeldOne)
     // Held by the window: delete fails silently and the node stays.
     v.LoschenClick();
     EXPECT_TRUE(fileExists(path));
-    EXPECT_EQ(v.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(Probe::TreeView1(&v)->topLevelItemCount(), 1);
     EXPECT_TRUE(messages_.empty());
 
     // A second open finds it held: the question, then read-only.
@@ -105,7 +107,7 @@ TEST_F(MatTest, OverviewOpensAMaterialAndCannotDeleteAHeldOne)
     EXPECT_FALSE(FileRegistry::instance().isOpen(path));
     v.LoschenClick();
     EXPECT_FALSE(fileExists(path));
-    EXPECT_EQ(v.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(Probe::TreeView1(&v)->topLevelItemCount(), 0);
 }
 
 class MatMainTest : public MatTest {
@@ -250,10 +252,10 @@ TEST_F(MatMainTest, OverviewFromTheMainWindowOnlyOnce)
     auto* v = qobject_cast<TFormMatStamm*>(m->ActiveChild());
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(m->ChildKind(v), TChildKind::Other); // not taken for a material window
-    EXPECT_EQ(v->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(Probe::TreeView1(v)->topLevelItemCount(), 1);
     m->MMMATSTAMMClick();
     EXPECT_EQ(Ui(m).MDIClient->subWindowList().size(), 1);
-    v->TreeView1->setCurrentItem(v->TreeView1->topLevelItem(0));
+    Probe::TreeView1(v)->setCurrentItem(Probe::TreeView1(v)->topLevelItem(0));
     v->OffnenClick();
     EXPECT_EQ(MatFormCount, 1);
     EXPECT_NE(qobject_cast<TFormMat*>(m->ActiveChild()), nullptr);
@@ -266,7 +268,7 @@ TEST_F(MatTest, OverviewPrintsItsListIntoAPreview)
     WriteAll(MatFile("Spanplatte.vmf"), Lines({"O1000 180 0 0 0 0", "M28000 20700 50 0 0 0 0 0 0 0 \"a\""}));
     TFormMatStamm v;
     v.ScanMaterialFiles();
-    ASSERT_TRUE(v.ZEQRPanelClickBm5->isEnabled());
+    ASSERT_TRUE(Probe::ZEQRPanelClickBm5(&v)->isEnabled());
     v.ZEQRPanelClickBm15Click();
     TPPForm* preview = v.findChild<TPPForm*>();
     ASSERT_NE(preview, nullptr);

@@ -2,6 +2,7 @@
 // boards, filler parts and settings by keys however an edit ends, the cell
 // rules, the column layout, saving, reopening and closing.
 #include "MatFixture.h"
+#include "tests/support/MatWindowProbe.h"
 #include "tests/support/MaterialLists.h"
 
 #include "common/Ini.h"
@@ -29,6 +30,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using Probe = TMatWindowProbe;
 
 namespace {
 
@@ -37,13 +39,13 @@ void ExpectGridsShowTheFile(TFormMat* w, const std::string& path)
 {
     TMatDat file;
     ASSERT_TRUE(ReadMaterialFile(path, file));
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     ASSERT_EQ(g->rowCount(), static_cast<int>(file.Platten.size()) + 1);
     for (std::size_t i = 0; i < file.Platten.size(); ++i)
         for (int key = 1; key <= BoardKeys; ++key)
             EXPECT_EQ(g->Cell(static_cast<int>(i), g->Model()->ColumnOf(key)), BoardCellText(file.Platten[i], key))
                 << "board " << i << " key " << key;
-    TMatGrid* f = w->TabSheet3->FGrid;
+    TMatGrid* f = Probe::FGrid(w);
     ASSERT_EQ(f->rowCount(), static_cast<int>(file.Fullteile.size()) + 1);
     for (std::size_t i = 0; i < file.Fullteile.size(); ++i)
         for (int key = 1; key <= FillerKeys; ++key)
@@ -60,8 +62,7 @@ TEST_F(MatTest, ReadShowsTheFileAndHoldsIt)
     const std::string path = MatFile("Spanplatte.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatBoardPage* p = w->TabSheet1;
-    TMatGrid* g = p->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
 
     EXPECT_EQ(w->windowTitle().toStdString(), w->MatCaption + " Spanplatte");
     EXPECT_EQ(w->Mat().Name.str(), "Spanplatte");
@@ -74,14 +75,14 @@ TEST_F(MatTest, ReadShowsTheFileAndHoldsIt)
     EXPECT_EQ(Cell(g, 1, Col(g, 11)), "");
     EXPECT_EQ(Cell(g, 1, Col(g, 12)), "Rest");
     EXPECT_EQ(Cell(g, 2, Col(g, 2)), "");
-    EXPECT_EQ(Cell(w->TabSheet3->FGrid, 1, Col(w->TabSheet3->FGrid, 2)), "Streifen");
-    EXPECT_EQ(p->Matstarke->Value(), 1.5);
-    EXPECT_EQ(p->MmInch1->Value(), -2.0);
-    EXPECT_EQ(p->MmInch2->Value(), 2.0);
-    EXPECT_EQ(p->Plattenpreism->Value(), 12.5);
-    EXPECT_TRUE(p->Drehbarkeitja->Checked());
-    EXPECT_EQ(p->INfo[10]->text().toStdString(), "Lager 3");
-    EXPECT_TRUE(w->TabSheet3->Fverwenden->Checked());
+    EXPECT_EQ(Cell(Probe::FGrid(w), 1, Col(Probe::FGrid(w), 2)), "Streifen");
+    EXPECT_EQ(Probe::Matstarke(w)->Value(), 1.5);
+    EXPECT_EQ(Probe::MmInch1(w)->Value(), -2.0);
+    EXPECT_EQ(Probe::MmInch2(w)->Value(), 2.0);
+    EXPECT_EQ(Probe::Plattenpreism(w)->Value(), 12.5);
+    EXPECT_TRUE(Probe::Drehbarkeitja(w)->Checked());
+    EXPECT_EQ(Probe::INfo(w, 10)->text().toStdString(), "Lager 3");
+    EXPECT_TRUE(Probe::Fverwenden(w)->Checked());
     EXPECT_TRUE(FileRegistry::instance().isOpen(path));
     EXPECT_FALSE(FileRegistry::instance().mayWrite(path)); // held deny-write
     EXPECT_TRUE(messages_.empty());
@@ -92,9 +93,9 @@ TEST_F(MatTest, ReadShowsTheFileAndHoldsIt)
 
 // Boards, filler parts and settings typed by keys, each edit ended another
 // way (Enter, Tab, a click elsewhere), saved, and read back into a new
-// window: the file holds exactly what was typed, in millimetres, and every
-// row shown is the row the file holds.
-TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
+// window: the file holds what was taken, in millimetres (in the grids only
+// what was ended with Enter), and every row shown is the row the file holds.
+TEST_F(MatTest, BothUnitsTypedValuesAreSavedAsTheirEditEnded)
 {
     for (const bool inch : {false, true}) {
         SCOPED_TRACE(inch ? "inch" : "mm");
@@ -103,12 +104,11 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         const std::string path = MatFile(inch ? "Inch.vmf" : "Mm.vmf");
         WriteAll(path, Lines(FixtureLines()));
         TFormMat* w = Open(path);
-        TMatBoardPage* p = w->TabSheet1;
-        TMatGrid* g = p->STDGrid;
+        TMatGrid* g = Probe::STDGrid(w);
 
-        // Board 1: length with Enter, width with Tab, count by a click on
+        // Board 1: length with Enter; width with Tab, count by a click on
         // another cell, the left trim by moving the focus to another
-        // control, the designation with Tab.
+        // control, the designation with Tab: these keep their values.
         Select(g, 0, Col(g, 2));
         Type(g, "100");
         Key(g, Qt::Key_Return);
@@ -120,40 +120,41 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         ClickCell(g, 1, Col(g, 6));
         Select(g, 0, Col(g, 7));
         Type(g, "0.5");
-        QTest::mouseClick(p->INfo[3], Qt::LeftButton);
+        QTest::mouseClick(Probe::INfo(w, 3), Qt::LeftButton);
         Select(g, 0, Col(g, 12));
         Type(g, "Lager");
         Key(g, Qt::Key_Tab);
         EXPECT_EQ(Cell(g, 0, Col(g, 2)), inch ? "100.000" : "100.0");
-        EXPECT_EQ(Cell(g, 0, Col(g, 4)), "7");
+        EXPECT_EQ(Cell(g, 0, Col(g, 4)), "5");
 
         // Settings: each number edit left another way; only the one
         // confirmed with Enter takes its typing.
-        QTest::mouseClick(p->Matstarke, Qt::LeftButton);
-        Type(p->Matstarke, "2");
-        Key(p->Matstarke, Qt::Key_Tab);
-        QTest::mouseClick(p->MmInch1, Qt::LeftButton);
-        Type(p->MmInch1, "-1");
-        QTest::mouseClick(p->Plattenpreism, Qt::LeftButton); // a click on the next field
-        Type(p->Plattenpreism, "15.75");
-        Key(p->Plattenpreism, Qt::Key_Tab);
-        QTest::mouseClick(p->MmInch2, Qt::LeftButton);
-        Type(p->MmInch2, "1.5");
-        Key(p->MmInch2, Qt::Key_Return);
-        QTest::mouseClick(p->INfo[2], Qt::LeftButton);
-        Type(p->INfo[2], "zweite");
-        Key(p->INfo[2], Qt::Key_Tab);
-        QTest::mouseClick(p->Drehbarkeitwahlfrei, Qt::LeftButton);
+        QTest::mouseClick(Probe::Matstarke(w), Qt::LeftButton);
+        Type(Probe::Matstarke(w), "2");
+        Key(Probe::Matstarke(w), Qt::Key_Tab);
+        QTest::mouseClick(Probe::MmInch1(w), Qt::LeftButton);
+        Type(Probe::MmInch1(w), "-1");
+        QTest::mouseClick(Probe::Plattenpreism(w), Qt::LeftButton); // a click on the next field
+        Type(Probe::Plattenpreism(w), "15.75");
+        Key(Probe::Plattenpreism(w), Qt::Key_Tab);
+        QTest::mouseClick(Probe::MmInch2(w), Qt::LeftButton);
+        Type(Probe::MmInch2(w), "1.5");
+        Key(Probe::MmInch2(w), Qt::Key_Return);
+        QTest::mouseClick(Probe::INfo(w, 2), Qt::LeftButton);
+        Type(Probe::INfo(w, 2), "zweite");
+        Key(Probe::INfo(w, 2), Qt::Key_Tab);
+        QTest::mouseClick(Probe::Drehbarkeitwahlfrei(w), Qt::LeftButton);
 
-        // Filler parts: the designation typed into its box, the sizes with
-        // Tab and a click, a new part typed into the empty row.
-        w->PageControl1->SetActivePage(w->TabSheet3);
-        TMatGrid* f = w->TabSheet3->FGrid;
+        // Filler parts: the designation typed into its box (leaving the box
+        // takes it), the sizes with Tab and a click (dropped), the maximum
+        // count with Enter, a new part made by a key in the empty row.
+        Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
+        TMatGrid* f = Probe::FGrid(w);
         Select(f, 0, Col(f, 2));
         Type(f, "Sockel");
-        ASSERT_TRUE(w->TabSheet3->Bezeichnung->isVisible());
+        ASSERT_TRUE(Probe::Bezeichnung(w)->isVisible());
         Key(f, Qt::Key_Tab);
-        EXPECT_FALSE(w->TabSheet3->Bezeichnung->isVisible());
+        EXPECT_FALSE(Probe::Bezeichnung(w)->isVisible());
         EXPECT_EQ(f->currentColumn(), Col(f, 3));
         Type(f, "40");
         Key(f, Qt::Key_Tab);
@@ -164,7 +165,7 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         Select(f, 2, Col(f, 3));
         Type(f, "20");
         Key(f, Qt::Key_Tab);
-        QTest::mouseClick(w->TabSheet3->Fverwenden, Qt::LeftButton);
+        QTest::mouseClick(Probe::Fverwenden(w), Qt::LeftButton);
         QApplication::processEvents();
 
         int h = w->GetFileHandle();
@@ -175,11 +176,10 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
         expected[1] = "P2";
         expected[3] = "2 \"zweite\"";
         expected[12] = "Q5000 250 100 -20 50 20 \"21100000000000000000\" 100 10";
-        expected[14] = "M" + Tenths(100, inch) + " " + Tenths(50, inch) + " 70 0 " + Tenths(0.5, inch)
-                       + " 100 150 150 0 0 \"Lager\"";
-        expected[17] = "F3 \"Sockel\" " + Tenths(40, inch) + " " + Tenths(8, inch) + " 12 0 1 0";
+        expected[14] = "M" + Tenths(100, inch) + " 20700 50 0 100 100 150 150 0 0 \"Platte\"";
+        expected[17] = "F3 \"Sockel\" 5000 1000 12 0 1 0";
         const TFullteil& d = DefFullteil;
-        expected.push_back("F8 \"" + d.Bezeichnung.str() + "\" " + Tenths(20, inch) + " "
+        expected.push_back("F8 \"" + d.Bezeichnung.str() + "\" " + std::to_string(d.Lange.toTenths()) + " "
                            + std::to_string(d.Breite.toTenths()) + " " + std::to_string(d.MaxStuckzahl) + " "
                            + std::to_string(d.IstStuckzahl) + " " + (d.Drehbar ? "1" : "0") + " "
                            + (d.Fverwenden ? "0" : "1"));
@@ -188,8 +188,8 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedHoweverTheEditEnded)
 
         TFormMat* again = Open(path);
         ExpectGridsShowTheFile(again, path);
-        EXPECT_EQ(again->TabSheet1->Plattenpreism->Value(), 12.5);
-        EXPECT_TRUE(again->TabSheet1->Drehbarkeitwahlfrei->Checked());
+        EXPECT_EQ(Probe::Plattenpreism(again)->Value(), 12.5);
+        EXPECT_TRUE(Probe::Drehbarkeitwahlfrei(again)->Checked());
         delete again;
     }
 }
@@ -203,18 +203,17 @@ TEST_F(MatTest, BothUnitsUntouchedValuesStayExact)
         const std::string path = MatFile("A.vmf");
         WriteAll(path, Lines(FixtureLines()));
         TFormMat* w = Open(path);
-        TMatBoardPage* p = w->TabSheet1;
-        TMatGrid* g = p->STDGrid;
+        TMatGrid* g = Probe::STDGrid(w);
         EXPECT_EQ(Cell(g, 0, Col(g, 2)), inch ? "110.236" : "2800.0");
-        EXPECT_EQ(p->MmInch3->TextVal(), inch ? "0.039" : "1.0");
+        EXPECT_EQ(Probe::MmInch3(w)->TextVal(), inch ? "0.039" : "1.0");
         // Cells and edits entered and left without a change, an unrelated
         // edit, then a save: 2800 mm and the 2 mm tolerance stay.
         Select(g, 0, Col(g, 2));
         Key(g, Qt::Key_Backspace);
         Type(g, inch ? "110.236" : "2800.0");
         Key(g, Qt::Key_Tab);
-        QTest::mouseClick(p->MmInch2, Qt::LeftButton);
-        Key(p->MmInch2, Qt::Key_Tab);
+        QTest::mouseClick(Probe::MmInch2(w), Qt::LeftButton);
+        Key(Probe::MmInch2(w), Qt::Key_Tab);
         Select(g, 0, Col(g, 6));
         Type(g, "3");
         Key(g, Qt::Key_Return);
@@ -224,10 +223,10 @@ TEST_F(MatTest, BothUnitsUntouchedValuesStayExact)
         expected[14] = "M28000 20700 50 3 100 100 150 150 0 0 \"Platte\"";
         EXPECT_EQ(ReadAll(path), Lines(expected));
         // The edits' limits are millimetres: 999 mm whatever the unit.
-        QTest::mouseClick(p->Matstarke, Qt::LeftButton);
-        Type(p->Matstarke, inch ? "39.5" : "999.9");
-        Key(p->Matstarke, Qt::Key_Return);
-        EXPECT_EQ(p->Matstarke->Value(), 999);
+        QTest::mouseClick(Probe::Matstarke(w), Qt::LeftButton);
+        Type(Probe::Matstarke(w), inch ? "39.5" : "999.9");
+        Key(Probe::Matstarke(w), Qt::Key_Return);
+        EXPECT_EQ(Probe::Matstarke(w)->Value(), 999);
         delete w;
     }
 }
@@ -237,20 +236,21 @@ TEST_F(MatTest, EscapeDropsAnEditAndAKeyAColumnDoesNotTakeEndsIt)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     Select(g, 0, Col(g, 3));
     Type(g, "99");
     Key(g, Qt::Key_Escape);
     EXPECT_EQ(Cell(g, 0, Col(g, 3)), "2070.0");
     EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(2070));
-    // A letter in a length column ends the edit; the digits stay.
+    // A letter in a length column closes the editor and the cell shows the
+    // material again: the digits are not taken.
     Type(g, "12x");
     EXPECT_FALSE(g->Editing());
-    EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(12));
+    EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(2070));
     // Without an open edit the letter is simply lost.
     Type(g, "y");
     EXPECT_FALSE(g->Editing());
-    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "12.0");
+    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "2070.0");
     delete w;
 }
 
@@ -259,7 +259,7 @@ TEST_F(MatTest, EnterAndCellLimits)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     struct Case {
         int key;
         const char* typed;
@@ -303,7 +303,7 @@ TEST_F(MatTest, CheckColumnsToggleBySpaceDigitsAndDoubleClick)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     const int use = Col(g, 11);
     Select(g, 0, use);
     Key(g, Qt::Key_Space);
@@ -317,8 +317,8 @@ TEST_F(MatTest, CheckColumnsToggleBySpaceDigitsAndDoubleClick)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     EXPECT_TRUE(w->Mat().Platten[1].STDverwenden);
 
-    TMatGrid* f = w->TabSheet3->FGrid;
-    w->PageControl1->SetActivePage(w->TabSheet3);
+    TMatGrid* f = Probe::FGrid(w);
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     const QRect fr = f->visualRect(f->model()->index(0, Col(f, 7)));
     QTest::mouseDClick(f->viewport(), Qt::LeftButton, Qt::NoModifier, fr.center());
     EXPECT_FALSE(w->Mat().Fullteile[0].Drehbar);
@@ -334,7 +334,7 @@ TEST_F(MatTest, NewMaterialTakesOneBoardAndRefusesASecondVisibly)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->NewMaterial();
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     EXPECT_EQ(w->windowTitle().toStdString(), w->MatCaption + " " + UnbekanntName);
     EXPECT_EQ(w->GetFileHandle(), -1);
     EXPECT_EQ(g->rowCount(), 1);
@@ -357,7 +357,7 @@ TEST_F(MatTest, NewMaterialTakesOneBoardAndRefusesASecondVisibly)
           })}) {
         messages_.clear();
         attempt();
-        QTRY_COMPARE(messages_.size(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages_.size() == 1u; }));
         EXPECT_EQ(messages_[0], LangText("Mat", "KeinStandardformat"));
         EXPECT_EQ(w->Mat().Platten.size(), 1u);
         EXPECT_EQ(g->rowCount(), 2);
@@ -373,8 +373,8 @@ TEST_F(MatTest, FillerPartsTakeTheNextNumberAndKeepTheirOwn)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    TMatGrid* f = w->TabSheet3->FGrid;
-    w->PageControl1->SetActivePage(w->TabSheet3);
+    TMatGrid* f = Probe::FGrid(w);
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     // Parts numbered 3 and 7: typing in the empty row makes part 8.
     Select(f, 2, Col(f, 5));
     Type(f, "4");
@@ -385,14 +385,20 @@ TEST_F(MatTest, FillerPartsTakeTheNextNumberAndKeepTheirOwn)
     Key(f, Qt::Key_Return);
     EXPECT_EQ(w->Mat().Fullteile[2].MaxStuckzahl, 4);
 
-    // A number that another part has is refused, however the edit ends.
+    // A number that another part has is refused on Enter with a message;
+    // left with Tab it is not taken at all.
     for (Qt::Key end : {Qt::Key_Return, Qt::Key_Tab}) {
         messages_.clear();
         Select(f, 2, Col(f, 1));
         Type(f, "3");
         Key(f, end);
-        QTRY_COMPARE(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0], LangText("MAT", "Fnummerexist"));
+        QCoreApplication::processEvents();
+        if (end == Qt::Key_Return) {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0], LangText("MAT", "Fnummerexist"));
+        } else {
+            EXPECT_TRUE(messages_.empty());
+        }
         EXPECT_EQ(w->Mat().Fullteile[2].Nr, 8);
         EXPECT_EQ(Cell(f, 2, Col(f, 1)), "8");
     }
@@ -406,8 +412,8 @@ TEST_F(MatTest, DeleteRemovesOnlyRowsThatHoldRecords)
     lines.push_back("F9 \"Dritter\" 3000 500 5 0 0 1");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    TMatGrid* f = w->TabSheet3->FGrid;
-    w->PageControl1->SetActivePage(w->TabSheet3);
+    TMatGrid* f = Probe::FGrid(w);
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     ASSERT_EQ(f->rowCount(), 4);
     auto selectRows = [&] {
         f->setFocus();
@@ -434,13 +440,13 @@ TEST_F(MatTest, ColumnsMoveHideAndSaveAsALayout)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     QHeaderView* header = g->horizontalHeader();
     // Dragging the title at position 2 to position 5: the keys at 3, 4 and
     // 5 move to 2, 3 and 4.
     header->moveSection(1, 4);
     // Hidden through its entry: width -1; shown again: 60.
-    QAction* width = w->TabSheet1->Boards->Columns->findChild<QAction*>(QStringLiteral("STDp3"));
+    QAction* width = Probe::Columns(Probe::Boards(w))->findChild<QAction*>(QStringLiteral("STDp3"));
     ASSERT_NE(width, nullptr);
     g->setColumnWidth(Col(g, 3), 90);
     width->trigger();
@@ -457,9 +463,9 @@ TEST_F(MatTest, ColumnsMoveHideAndSaveAsALayout)
     // Applying the layout again keeps one entry per column, in grid order.
     w->LoadLayout();
     w->LoadLayout();
-    ASSERT_EQ(w->TabSheet1->Boards->Columns->actions().size(), 12);
-    EXPECT_EQ(w->TabSheet3->Fillers->Columns->actions().size(), 8);
-    EXPECT_EQ(w->TabSheet1->Boards->Columns->actions()[1]->objectName().toStdString(), "STDp3");
+    ASSERT_EQ(Probe::Columns(Probe::Boards(w))->actions().size(), 12);
+    EXPECT_EQ(Probe::Columns(Probe::Fillers(w))->actions().size(), 8);
+    EXPECT_EQ(Probe::Columns(Probe::Boards(w))->actions()[1]->objectName().toStdString(), "STDp3");
     EXPECT_EQ(Cell(g, 0, header->logicalIndex(4)), "2800.0"); // the length now shown at position 5
     // The fixed first column only shows.
     Select(g, 0, header->logicalIndex(0));
@@ -475,12 +481,11 @@ TEST_F(MatTest, UnknownRotationShowsNoChoiceAndIsKept)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    TMatBoardPage* p = w->TabSheet1;
-    EXPECT_FALSE(p->Drehbarkeitnein->Checked() || p->Drehbarkeitja->Checked() || p->Drehbarkeitwahlfrei->Checked());
+    EXPECT_FALSE(Probe::Drehbarkeitnein(w)->Checked() || Probe::Drehbarkeitja(w)->Checked() || Probe::Drehbarkeitwahlfrei(w)->Checked());
     int h = w->GetFileHandle();
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
     EXPECT_EQ(ReadAll(path), Lines(lines));
-    QTest::mouseClick(p->Drehbarkeitnein, Qt::LeftButton);
+    QTest::mouseClick(Probe::Drehbarkeitnein(w), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(w->Mat().Param.Drehbarkeit, 0);
     delete w;
@@ -491,9 +496,8 @@ TEST_F(MatTest, SettingsFollowTheirControls)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    TMatBoardPage* p = w->TabSheet1;
-    p->Matstarke->SetValue(3.0);
-    p->INfo[2]->setText(QStringLiteral("zweite \"Zeile\""));
+    Probe::Matstarke(w)->SetValue(3.0);
+    Probe::INfo(w, 2)->setText(QStringLiteral("zweite \"Zeile\""));
     w->ReadBackSettings();
     EXPECT_EQ(w->Mat().Param.Materialstarke, Currency::fromInt(3));
     int h = w->GetFileHandle();
@@ -512,7 +516,7 @@ TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)
     WriteAll(path, original);
     TFormMat* w = Open(path);
     ::chmod(path.c_str(), 0444);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     Select(g, 0, Col(g, 6));
     Type(g, "4");
     Key(g, Qt::Key_Return);
@@ -555,7 +559,7 @@ TEST_F(MatTest, AFileBeyondTheListsIsNeverWrittenShorter)
         // Closing asks only after a change; a refused save keeps the window.
         if (c.over) {
             EXPECT_EQ(messages_.back(), warning);
-            w->TabSheet1->INfo[1]->setText(QStringLiteral("x"));
+            Probe::INfo(w, 1)->setText(QStringLiteral("x"));
             answer_ = IDYES;
             EXPECT_FALSE(w->close());
             answer_ = IDNO;
@@ -577,13 +581,24 @@ TEST_F(MatTest, ClosingAsksToSave)
     EXPECT_EQ(MatFormCount, 0);
     delete u;
 
-    // A number still being typed counts as a change and is saved.
+    // A number still being typed, not ended with Enter, is no change: the
+    // window closes without a question and the file stays as it was.
+    TFormMat* t = Open(path);
+    Select(Probe::STDGrid(t), 0, Col(Probe::STDGrid(t), 6));
+    Type(Probe::STDGrid(t), "4");
+    ASSERT_TRUE(Probe::STDGrid(t)->Editing());
+    EXPECT_TRUE(t->close());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(ReadAll(path), original);
+    delete t;
+
+    // Ended with Enter it is a change, and closing asks.
     TFormMat* w = Open(path);
     ASSERT_EQ(MatFormCount, 1);
-    TMatGrid* g = w->TabSheet1->STDGrid;
+    TMatGrid* g = Probe::STDGrid(w);
     Select(g, 0, Col(g, 6));
     Type(g, "4");
-    ASSERT_TRUE(g->Editing());
+    Key(g, Qt::Key_Return);
 
     answer_ = IDCANCEL;
     EXPECT_FALSE(w->close());
@@ -606,9 +621,9 @@ TEST_F(MatTest, ClosingAsksToSave)
     n->show();
     n->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(n));
-    Select(n->TabSheet1->STDGrid, 0, Col(n->TabSheet1->STDGrid, 6));
-    Type(n->TabSheet1->STDGrid, "4");
-    Key(n->TabSheet1->STDGrid, Qt::Key_Return);
+    Select(Probe::STDGrid(n), 0, Col(Probe::STDGrid(n), 6));
+    Type(Probe::STDGrid(n), "4");
+    Key(Probe::STDGrid(n), Qt::Key_Return);
     answer_ = IDYES;
     EXPECT_FALSE(n->close());
     answer_ = IDNO;
@@ -623,10 +638,10 @@ TEST_F(MatTest, DesignationBoxTakesWhatIsTypedAndKeepsNewNames)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
     TFormMat* w = Open(path);
-    QComboBox* box = w->TabSheet3->Bezeichnung;
+    QComboBox* box = Probe::Bezeichnung(w);
     EXPECT_EQ(box->count(), 2);
-    TMatGrid* f = w->TabSheet3->FGrid;
-    w->PageControl1->SetActivePage(w->TabSheet3);
+    TMatGrid* f = Probe::FGrid(w);
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     // The first key typed is the first letter of the new text.
     Select(f, 1, Col(f, 2));
     Type(f, "Füllteil");
@@ -639,7 +654,7 @@ TEST_F(MatTest, DesignationBoxTakesWhatIsTypedAndKeepsNewNames)
     Select(f, 0, Col(f, 2));
     Type(f, "Blende");
     ClickCell(f, 1, Col(f, 5));
-    QTRY_VERIFY(!box->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }));
     EXPECT_EQ(w->Mat().Fullteile[0].Bezeichnung.str(), "Blende");
     EXPECT_EQ(f->currentRow(), 1);
     // Escape drops it; a name already in the list (trimmed, any case) is
@@ -670,12 +685,12 @@ TEST_F(MatTest, ScrollButtonsMoveTheCurrentCellWithinTheGrid)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    w->PageControl1->SetActivePage(w->TabSheet3);
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
     QApplication::processEvents();
-    TMatGridPanel* s = w->TabSheet3->Fillers;
-    TMatGrid* f = s->Grid;
+    TMatGridPanel* s = Probe::Fillers(w);
+    TMatGrid* f = s->Grid();
     s->UpdateScrollers();
-    EXPECT_TRUE(s->VScroll->isVisible());
+    EXPECT_TRUE(Probe::VScroll(s)->isVisible());
     auto button = [&](const char* name) { return w->findChild<TZEQRPanelClickBm*>(QLatin1String(name)); };
     f->setCurrentCell(0, 0);
     button("ZEQRPanelClickBm10")->Click(); // one row down
@@ -690,15 +705,15 @@ TEST_F(MatTest, ScrollButtonsMoveTheCurrentCellWithinTheGrid)
     button("ZEQRPanelClickBm24")->Click(); // one column left
     EXPECT_EQ(f->currentColumn(), 6);
     // The vertical gauge counts from the bottom.
-    EXPECT_EQ(s->VGauge->Maxvalue(), f->rowCount());
-    EXPECT_EQ(s->VGauge->Progress(), f->rowCount() - 1);
+    EXPECT_EQ(Probe::VGauge(s)->Maxvalue(), f->rowCount());
+    EXPECT_EQ(Probe::VGauge(s)->Progress(), f->rowCount() - 1);
     EXPECT_EQ(f->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     for (const char* name : {"ZEQRPanelClickBm10", "ZEQRPanelClickBm21", "ZEQRPanelClickBm24", "ZEQRPanelClickBm12",
                              "ZEQRPanelClickBm19"})
         EXPECT_EQ(button(name)->BmpIndex(), 0) << name;
     f->setCurrentCell(5, 2);
-    EXPECT_EQ(s->VGauge->Progress(), f->rowCount() - 6);
-    EXPECT_EQ(s->HGauge->Progress(), 2);
+    EXPECT_EQ(Probe::VGauge(s)->Progress(), f->rowCount() - 6);
+    EXPECT_EQ(Probe::HGauge(s)->Progress(), 2);
     delete w;
 }
 
@@ -709,8 +724,8 @@ TEST_F(MatTest, APriceAboveThePriceEditsMaximumIsKeptWhenNotEdited)
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(lines));
     TFormMat* w = Open(path);
-    QTest::mouseClick(w->TabSheet1->Plattenpreism, Qt::LeftButton);
-    Key(w->TabSheet1->Plattenpreism, Qt::Key_Tab);
+    QTest::mouseClick(Probe::Plattenpreism(w), Qt::LeftButton);
+    Key(Probe::Plattenpreism(w), Qt::Key_Tab);
     int h = w->GetFileHandle();
     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
     EXPECT_EQ(ReadAll(path), Lines(lines));
@@ -734,17 +749,17 @@ TEST_F(MatTest, TheMaterialPageFitsAnEightHundredBySixHundredScreenInBothLanguag
             w->resize(800, 556);
             QCoreApplication::processEvents();
             const QString where = QStringLiteral("%1 %2").arg(english ? "English" : "German", MassText.c_str());
-            TMatBoardPage* p = w->TabSheet1;
+            TMatBoardPage* p = Probe::TabSheet1(w);
             // Every settings control gets at least the room it needs, and
             // none lies under the board grid or beyond the page.
             for (QWidget* c : p->findChildren<QWidget*>()) {
-                if (!c->isVisible() || c->isAncestorOf(p->GroupBox1) || p->GroupBox1->isAncestorOf(c) || c == p->GroupBox1)
+                if (!c->isVisible() || c->isAncestorOf(Probe::GroupBox1(w)) || Probe::GroupBox1(w)->isAncestorOf(c) || c == Probe::GroupBox1(w))
                     continue;
                 if (!qobject_cast<TMmInch*>(c) && !qobject_cast<TZEQRadioButton*>(c) && !qobject_cast<QLineEdit*>(c))
                     continue;
                 const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
                 EXPECT_GE(c->height(), c->minimumSizeHint().height()) << where.toStdString() << " " << c->objectName().toStdString();
-                EXPECT_GT(r.top(), p->GroupBox1->geometry().bottom()) << where.toStdString() << " " << c->objectName().toStdString();
+                EXPECT_GT(r.top(), Probe::GroupBox1(w)->geometry().bottom()) << where.toStdString() << " " << c->objectName().toStdString();
                 EXPECT_LE(r.bottom(), p->height()) << where.toStdString() << " " << c->objectName().toStdString();
             }
             delete w;

@@ -1,0 +1,315 @@
+// The keys of the material window's grids: an edit counts only when it is
+// ended with Enter; Ctrl+Tab and Ctrl+Shift+Tab leave a grid; the list
+// columns open on the same keys as the parts-list grid's; and the scroll
+// panels come and go without disturbing the page's picture.
+#include "MatFixture.h"
+#include "tests/support/MatWindowProbe.h"
+#include "tests/support/OrderWindowProbe.h"
+
+#include "controls/GridKeys.h"
+#include "controls/MmInch.h"
+#include "controls/ZEQCheckbox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQSeiten.h"
+#include "order/AuftrForm.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+using namespace velto;
+using namespace velto::testing;
+using Probe = TMatWindowProbe;
+
+namespace {
+
+// How an edit of a cell ends.
+enum class End { Enter, Tab, Backtab, OtherCell, OtherControl, KeyNotTaken, Escape, Closing };
+
+const char* Name(End e)
+{
+    switch (e) {
+    case End::Enter: return "Enter";
+    case End::Tab: return "Tab";
+    case End::Backtab: return "Shift+Tab";
+    case End::OtherCell: return "a click on another cell";
+    case End::OtherControl: return "a click on another control";
+    case End::KeyNotTaken: return "a letter in a number column";
+    case End::Escape: return "Escape";
+    case End::Closing: return "closing the window";
+    }
+    return "";
+}
+
+} // namespace
+
+// Each column kind of both grids, typed into and left every way: only Enter
+// takes the value. Otherwise the cell shows its previous value, the record
+// keeps it, and a save (or closing, which then has nothing to ask) leaves
+// the file as it was.
+TEST_F(MatTest, EnterOnlyTakesWhatIsTypedInTheMaterialGrids)
+{
+    struct Column {
+        bool filler;
+        int key;
+        bool number;
+        const char* typed;
+        const char* enteredMM;
+        const char* enteredInch; // null: the column is the same in inches
+    };
+    const Column columns[] = {
+        {false, BoardLange, true, "1234", "1234.0", "1234.000"},
+        {false, BoardPrioritat, true, "7", "7", nullptr},
+        {false, BoardBezeichnung, false, "Lager", "Lager", nullptr},
+        {true, FillerNr, true, "9", "9", nullptr},
+        {true, FillerBreite, true, "450", "450.0", "450.000"},
+        {true, FillerIst, true, "4", "4", nullptr},
+    };
+    const End ends[] = {End::Enter,       End::Tab,         End::Backtab, End::OtherCell,
+                        End::OtherControl, End::KeyNotTaken, End::Escape,  End::Closing};
+    const std::string path = MatFile("A.vmf");
+    const std::string original = Lines(FixtureLines());
+    for (const bool inch : {false, true})
+        for (const Column& c : columns) {
+            if (inch && !c.enteredInch)
+                continue;
+            if (inch)
+                InchMode();
+            for (const End end : ends) {
+                if (end == End::KeyNotTaken && !c.number)
+                    continue;
+                SCOPED_TRACE(std::string(c.filler ? "F" : "STD") + std::to_string(c.key) + ", " + Name(end)
+                             + (inch ? ", inch" : ", mm"));
+                WriteAll(path, original);
+                messages_.clear();
+                TFormMat* w = Open(path);
+                if (c.filler)
+                    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
+                TMatGrid* g = c.filler ? Probe::FGrid(w) : Probe::STDGrid(w);
+                const int col = Col(g, c.key);
+                const std::string before = Cell(g, 0, col);
+                Select(g, 0, col);
+                Type(g, c.typed);
+                ASSERT_TRUE(g->Editing());
+                switch (end) {
+                case End::Enter: Key(g, Qt::Key_Return); break;
+                case End::Tab: Key(g, Qt::Key_Tab); break;
+                case End::Backtab: QTest::keyClick(Target(g), Qt::Key_Backtab, Qt::ShiftModifier); break;
+                case End::OtherCell: ClickCell(g, 1, col); break;
+                case End::OtherControl: {
+                    // The other page's tab: the page and its edit go.
+                    const TZEQSeite* other = c.filler ? static_cast<TZEQSeite*>(Probe::TabSheet1(w))
+                                                      : static_cast<TZEQSeite*>(Probe::TabSheet3(w));
+                    QTest::mouseClick(Probe::PageControl1(w), Qt::LeftButton, {}, other->TabRect().center());
+                    break;
+                }
+                case End::KeyNotTaken: Type(g, "a"); break;
+                case End::Escape: Key(g, Qt::Key_Escape); break;
+                case End::Closing:
+                    // Nothing was taken, so nothing is asked.
+                    EXPECT_TRUE(w->close());
+                    break;
+                }
+                QCoreApplication::processEvents();
+                const std::string entered = inch ? c.enteredInch : c.enteredMM;
+                if (end != End::Closing) {
+                    EXPECT_FALSE(g->Editing());
+                    EXPECT_EQ(Cell(g, 0, col), end == End::Enter ? entered : before);
+                    int h = w->GetFileHandle();
+                    ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+                }
+                EXPECT_TRUE(messages_.empty());
+                delete w;
+                if (end != End::Enter) {
+                    EXPECT_EQ(ReadAll(path), original);
+                    continue;
+                }
+                TFormMat* again = Open(path);
+                TMatGrid* ag = c.filler ? Probe::FGrid(again) : Probe::STDGrid(again);
+                EXPECT_EQ(Cell(ag, 0, Col(ag, c.key)), entered);
+                delete again;
+            }
+        }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab take the focus out of a grid to the controls
+// beside it, dropping what was typed; Tab alone stays in the grid. The
+// designation box, when left so, gives its text to its cell.
+TEST_F(MatTest, CtrlTabLeavesTheMaterialGrids)
+{
+    TFormMat* w = OpenFixture();
+    TMatGrid* g = Probe::STDGrid(w);
+    QGroupBox* boards = Probe::GroupBox1(w);
+    auto outside = [](QWidget* area) {
+        QWidget* f = QApplication::focusWidget();
+        return f && f != area && !area->isAncestorOf(f);
+    };
+
+    Select(g, 0, Col(g, 3));
+    Key(g, Qt::Key_Tab);
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(g->currentColumn(), Col(g, 4));
+    Type(g, "99");
+    QTest::keyClick(Target(g), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Probe::Matstarke(w)); // the first setting below the grid
+    EXPECT_EQ(Cell(g, 0, Col(g, 4)), "5");
+    EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(5));
+
+    // Backward from the grid, the first control of the page before it is
+    // the last one of the page: the tenth info text.
+    Select(g, 0, Col(g, 3));
+    QTest::keyClick(g, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Probe::INfo(w, 10));
+    Select(g, 0, Col(g, 3));
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Probe::INfo(w, 10));
+    EXPECT_TRUE(outside(boards));
+
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
+    TMatGrid* f = Probe::FGrid(w);
+    Select(f, 0, Col(f, FillerLange));
+    QTest::keyClick(f, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Probe::Fverwenden(w));
+    Select(f, 0, Col(f, FillerBezeichnung));
+    Type(f, "Blende");
+    ASSERT_TRUE(Probe::Bezeichnung(w)->isVisible());
+    QTest::keyClick(Target(f), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(Probe::Bezeichnung(w)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Probe::Fverwenden(w));
+    EXPECT_EQ(w->Mat().Fullteile[0].Bezeichnung.str(), "Blende");
+    delete w;
+}
+
+// One key rule for the list columns of both grids: the filler grid's
+// designation column and the parts-list grid's material column open their
+// list on the same keys, and a modifier or lock key pressed alone opens
+// neither.
+TEST_F(MatTest, ListColumnsOfBothGridsOpenOnTheSameKeys)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text; // what the key types
+        bool opens;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", true},
+        {Qt::Key_5, Qt::NoModifier, "5", true},
+        {Qt::Key_Space, Qt::NoModifier, " ", true},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", true},
+        {Qt::Key_F2, Qt::NoModifier, "", true},
+        {Qt::Key_A, Qt::ShiftModifier, "A", true},
+        {Qt::Key_AltGr, Qt::NoModifier, "", false},
+        {Qt::Key_CapsLock, Qt::NoModifier, "", false},
+        {Qt::Key_NumLock, Qt::NoModifier, "", false},
+        {Qt::Key_Shift, Qt::ShiftModifier, "", false},
+        {Qt::Key_Control, Qt::ControlModifier, "", false},
+        {Qt::Key_Alt, Qt::AltModifier, "", false},
+        {Qt::Key_Meta, Qt::MetaModifier, "", false},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", false},
+        {Qt::Key_Left, Qt::NoModifier, "", false},
+        {Qt::Key_Down, Qt::NoModifier, "", false},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", false},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", false},
+    };
+    auto press = [](QWidget* target, const Case& c) {
+        QTest::sendKeyEvent(QTest::Click, target, c.key, QString::fromLatin1(c.text), c.modifiers);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpensCellList(c.key, c.modifiers), c.opens) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+
+    TFormMat* w = OpenFixture();
+    Probe::PageControl1(w)->SetActivePage(Probe::TabSheet3(w));
+    TMatGrid* f = Probe::FGrid(w);
+    QComboBox* designations = Probe::Bezeichnung(w);
+
+    // An order with one row, its material typed into the parts-list grid.
+    auto* o = new TFormAuftr(nullptr);
+    o->setAttribute(Qt::WA_DeleteOnClose, false);
+    o->NewOrder(UnbekanntName);
+    o->resize(1000, 700);
+    o->show();
+    o->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(o));
+    TStklGrid* s = TOrderWindowProbe::STKLGrid(o);
+    QComboBox* materials = TOrderWindowProbe::Material(o);
+    s->setFocus();
+    s->setCurrentCell(0, o->GridColumn(StklStuck));
+    QTest::keyClicks(s, QStringLiteral("2"));
+    QTest::keyClick(s, Qt::Key_Return);
+    ASSERT_EQ(o->RowCount(), 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        Select(f, 0, Col(f, FillerBezeichnung));
+        press(f, c);
+        EXPECT_EQ(designations->isVisible(), c.opens) << "filler grid";
+        designations->hidePopup();
+        designations->hide();
+
+        o->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o));
+        s->setFocus();
+        s->setCurrentCell(0, o->GridColumn(StklPlakb));
+        press(s, c);
+        EXPECT_EQ(materials->isVisible(), c.opens) << "parts-list grid";
+        materials->hidePopup();
+        materials->hide();
+    }
+    delete o;
+    delete w;
+}
+
+// A material with more boards than the grid shows brings up the grid's
+// scroll panels. They appear once the grid has laid out its rows, never
+// from within its painting (the grid lays out pending rows when it is
+// painted), which would move the settings below the grid in the middle of
+// a paint and leave their old picture on the screen.
+TEST_F(MatTest, ScrollPanelsNeverChangeWhileTheGridPaints)
+{
+    TFormMat* w = OpenFixture();
+    w->resize(800, 556);
+    QCoreApplication::processEvents();
+    TMatGrid* g = Probe::STDGrid(w);
+    TZEQRPanel* panel = Probe::VScroll(Probe::Boards(w));
+    ASSERT_FALSE(panel->isVisible());
+
+    // Paints the grid itself (passing its paint event on from within) and
+    // notes a panel shown or hidden meanwhile.
+    struct PaintWatch : QObject {
+        QWidget* grid = nullptr;
+        QWidget* panel = nullptr;
+        bool painting = false;
+        bool changedWhilePainting = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == grid && e->type() == QEvent::Paint && !painting) {
+                painting = true;
+                QCoreApplication::sendEvent(grid, e);
+                painting = false;
+                return true;
+            }
+            if (o == panel && painting && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+                changedWhilePainting = true;
+            return false;
+        }
+    } watch;
+    watch.grid = g;
+    watch.panel = panel;
+    g->installEventFilter(&watch);
+    panel->installEventFilter(&watch);
+    // Thirty more boards, and the grid painted before it had a chance to
+    // lay them out.
+    for (int i = 0; i < 30; ++i)
+        w->Mat().Platten.push_back(w->Mat().Platten.front());
+    w->Boards()->Reset();
+    g->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(watch.changedWhilePainting);
+    g->removeEventFilter(&watch);
+    panel->removeEventFilter(&watch);
+    delete w;
+}
