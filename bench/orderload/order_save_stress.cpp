@@ -8,17 +8,30 @@
 //   order_save_stress check DIR          opens the order; exit 0 when every
 //                                         value of every file is of one
 //                                         version (printed), 2 when mixed
+//   order_save_stress material DIR NAME  saves the material file
+//                                         DIR/NAME.vmf; exit 1 on failure
+//   order_save_stress race DIR TARGET    until terminated, swaps every
+//                                         temporary file of the order's saves
+//                                         in DIR for a link to TARGET and
+//                                         back; prints how often it swapped
 //
 // Three materials make three order files with their companions; every value
 // a save writes carries its version (see OrderGen.h).
 #include "OrderGen.h"
 
+#include "materials/MaterialFile.h"
+
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -57,6 +70,40 @@ int check(const std::string& order, int rows)
     return 0;
 }
 
+volatile std::sig_atomic_t stopRacing = 0;
+
+// Swaps the save's temporary files (the sources its journal renames from)
+// between the plain file and a link to Target, as someone sharing the
+// folder might, to catch a save that renames a link in.
+int race(const std::string& dir, const std::string& target)
+{
+    std::signal(SIGTERM, [](int) { stopRacing = 1; });
+    long swaps = 0;
+    while (!stopRacing) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d)
+            return 1;
+        std::vector<std::string> temps;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name[0] == '.' && name.find("Stress.") != std::string::npos && name.ends_with(".tmp"))
+                temps.push_back(dir + "/" + name);
+        }
+        ::closedir(d);
+        for (const std::string& t : temps) {
+            if (::rename(t.c_str(), (t + "~").c_str()) != 0)
+                continue;
+            if (::symlink(target.c_str(), t.c_str()) == 0)
+                ++swaps;
+            ::usleep(50);
+            ::unlink(t.c_str());
+            ::rename((t + "~").c_str(), t.c_str());
+        }
+    }
+    std::printf("%ld swaps\n", swaps);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,5 +126,12 @@ int main(int argc, char** argv)
     }
     if (mode == "check")
         return check(order, argc > 3 ? std::atoi(argv[3]) : 3000);
+    if (mode == "material" && argc > 3) {
+        TMatDat mat;
+        mat.Param.Info[1] = argv[3];
+        return WriteMaterialFile(std::string(argv[2]) + "/" + argv[3] + ".vmf", mat) ? 0 : 1;
+    }
+    if (mode == "race" && argc > 3)
+        return race(argv[2], argv[3]);
     return 64;
 }
