@@ -296,33 +296,122 @@ int ReadFileLine(int Handle, std::string& Line)
     return static_cast<int>(readFrom + static_cast<off_t>(next) - pos);
 }
 
-std::vector<std::string> SplitLines(std::string_view Bytes)
+TFileLines::TFileLines(int Handle)
 {
-    std::vector<std::string> lines;
-    if (Bytes.starts_with(Utf8Mark)) {
-        Bytes.remove_prefix(Utf8Mark.size());
-        if (Bytes.empty())
-            lines.emplace_back(); // the mark alone, as ReadFileLine reads it
+    const off_t pos = ::lseek(Handle, 0, SEEK_CUR);
+    auto readRest = [&] {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(Handle, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            bytes_.append(buf, static_cast<std::size_t>(n));
+        }
+    };
+    if (pos == static_cast<off_t>(-1)) {
+        readRest(); // a pipe: lines end at line feeds, as ReadFileLine reads it
+        return;
     }
+    utf8_ = startsWithMark(Handle);
+    const off_t dataStart = utf8_ ? 3 : 0;
+    const off_t from = std::max(pos, dataStart);
+    char before = '\0';
+    if (from > dataStart)
+        readAt(Handle, &before, 1, from - 1);
+    ::lseek(Handle, from, SEEK_SET);
+    readRest();
+    // The mark alone is one empty line, as ReadFileLine reads it.
+    markOnly_ = pos < dataStart && bytes_.empty();
+    if (before == '\n' || before == '\r')
+        crLines_ = before == '\r';
+    else
+        crLines_ = bytes_.find('\n') == std::string::npos && (from == dataStart || !hasLineFeed(Handle, dataStart));
+}
+
+bool TFileLines::Next(std::string& Line)
+{
+    Line.clear();
+    if (markOnly_) {
+        markOnly_ = false;
+        return true;
+    }
+    if (at_ >= bytes_.size())
+        return false;
+    std::size_t end = 0, next = 0;
+    if (!findLineEnd(bytes_, at_, crLines_, true, end, next))
+        end = next = bytes_.size();
+    std::string raw = bytes_.substr(at_, end - at_);
+    at_ = next;
+    if (!crLines_)
+        dropCarriageReturns(raw);
+    Line = raw.empty() ? std::string() : decodeLine(raw, utf8_);
+    return true;
+}
+
+namespace {
+
+// Calls Fn with the raw bytes of every line of Bytes (the mark already
+// taken off), by the rule of ReadFileLine; in a file with line feeds a
+// line may still hold carriage returns, which the caller drops.
+template <class Fn>
+void forEachLine(std::string_view Bytes, Fn&& fn)
+{
     const bool crLines = Bytes.find('\n') == std::string_view::npos;
     std::size_t from = 0, end = 0, next = 0;
     while (from < Bytes.size()) {
         if (!findLineEnd(Bytes, from, crLines, true, end, next))
             end = next = Bytes.size();
-        lines.emplace_back(Bytes.substr(from, end - from));
-        if (!crLines)
-            dropCarriageReturns(lines.back());
+        fn(Bytes.substr(from, end - from));
         from = next;
     }
+}
+
+std::string withoutCarriageReturns(std::string_view Raw)
+{
+    std::string out;
+    out.reserve(Raw.size());
+    for (const char c : Raw)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+// The bytes after a UTF-8 mark; Mark tells whether there was one.
+std::string_view afterMark(std::string_view Bytes, bool& Mark)
+{
+    Mark = Bytes.starts_with(Utf8Mark);
+    return Mark ? Bytes.substr(Utf8Mark.size()) : Bytes;
+}
+
+} // namespace
+
+std::vector<std::string> SplitLines(std::string_view Bytes)
+{
+    bool mark = false;
+    const std::string_view text = afterMark(Bytes, mark);
+    std::vector<std::string> lines;
+    if (mark && text.empty())
+        lines.emplace_back(); // the mark alone, as ReadFileLine reads it
+    forEachLine(text, [&](std::string_view raw) { lines.push_back(withoutCarriageReturns(raw)); });
     return lines;
 }
 
-std::vector<std::string> DecodeLines(std::string_view Bytes)
+std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty)
 {
-    const bool utf8 = Bytes.starts_with(Utf8Mark);
-    std::vector<std::string> lines = SplitLines(Bytes);
-    for (std::string& line : lines)
-        line = decodeLine(line, utf8);
+    bool utf8 = false;
+    const std::string_view text = afterMark(Bytes, utf8);
+    std::vector<std::string> lines;
+    if (utf8 && text.empty() && !SkipEmpty)
+        lines.emplace_back();
+    forEachLine(text, [&](std::string_view raw) {
+        std::string line = withoutCarriageReturns(raw);
+        if (!line.empty())
+            lines.push_back(decodeLine(line, utf8));
+        else if (!SkipEmpty)
+            lines.emplace_back();
+    });
     return lines;
 }
 

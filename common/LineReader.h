@@ -43,13 +43,30 @@ namespace velto {
 // carriage return.
 int ReadFileLine(int Handle, std::string& Line);
 
+// The lines of an open file from its position to its end, by the same rules
+// as ReadFileLine, for readers that go through a whole file: the file is
+// read in large pieces instead of a few system calls for every line. The
+// file position is at the end of the file once constructed.
+class TFileLines {
+public:
+    explicit TFileLines(int Handle);
+    // The next line, decoded; false at the end.
+    bool Next(std::string& Line);
+
+private:
+    std::string bytes_; // from the first line's start to the end of the file
+    std::size_t at_ = 0;
+    bool crLines_ = false, utf8_ = false, markOnly_ = false;
+};
+
 // The lines of a file's bytes by the same rule, each without its line end
 // and not decoded, empty lines included; a line end at the very end adds no
 // empty line.
 std::vector<std::string> SplitLines(std::string_view Bytes);
 
-// The lines of a file's bytes, decoded as ReadFileLine decodes them.
-std::vector<std::string> DecodeLines(std::string_view Bytes);
+// The lines of a file's bytes, decoded as ReadFileLine decodes them; the
+// empty ones left out with SkipEmpty.
+std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty = false);
 
 // ---- Positional field parsers: each advances FieldNo by one ----
 

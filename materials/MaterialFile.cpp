@@ -236,7 +236,7 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* 
 void ReadMaterialFile(int Handle, TMatDat& Mat, TMaterialOverflow* Overflow)
 {
     std::string line;
-    while (ReadFileLine(Handle, line) > 0)
+    for (TFileLines lines(Handle); lines.Next(line);)
         ReadMaterialLine(line, Mat, Overflow);
     MakeRemnantNumbersDistinct(Mat);
 }

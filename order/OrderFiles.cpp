@@ -139,9 +139,7 @@ bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    for (std::string& line : DecodeLines(bytes))
-        if (!line.empty())
-            Lines.push_back(std::move(line));
+    Lines = DecodeLines(bytes, true);
     return true;
 }
 

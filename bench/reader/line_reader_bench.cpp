@@ -4,15 +4,17 @@
 // and prints the fastest and the slowest reading of each:
 //   - N carriage returns in a row (default 1,000,000), alone in a file (N
 //     empty lines: a file without line feeds ends its lines at CRs) and
-//     inside one line of a CR LF file (dropped), through ReadFileLine and
-//     SplitLines;
+//     inside one line of a CR LF file (dropped), through ReadFileLine,
+//     TFileLines and SplitLines;
 //   - the shipped material "HDF 3.vmf" damaged with N CRs (inside a line,
 //     and as a CR-only file followed by N CRs), read as the material window
 //     and the booking read it;
 //   - the shipped order "Unterschrank" damaged the same way, opened as the
 //     order window opens it.
 // Reading must be linear in the file's size: each reading of these 1 MB
-// files takes well under a second.
+// files takes well under a second, except ReadFileLine line by line over a
+// million lines, which costs a few system calls per line (TFileLines reads
+// the same in large pieces; the file readers use it).
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,20 +79,42 @@ std::size_t readLines(const std::string& path)
     return n;
 }
 
+std::size_t readFileLines(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t n = 0;
+    std::string line;
+    for (TFileLines lines(fd); lines.Next(line);)
+        ++n;
+    ::close(fd);
+    return n;
+}
+
+// Processor time of this process (user and system), seconds.
+double cpuSeconds()
+{
+    rusage r {};
+    ::getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+        + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 void measure(const char* what, std::size_t bytes, int runs, const std::function<std::size_t()>& read)
 {
     QElapsedTimer timer;
-    double best = 1e300, worst = 0;
+    double best = 1e300, worst = 0, cpuBest = 1e300;
     std::size_t result = 0;
     for (int k = 0; k < runs; ++k) {
+        const double cpu = cpuSeconds();
         timer.start();
         result = read();
         const double s = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         best = std::min(best, s);
         worst = std::max(worst, s);
+        cpuBest = std::min(cpuBest, cpuSeconds() - cpu);
     }
-    std::printf("%-58s %8zu bytes %8zu lines/rows  fastest %.3f s  slowest %.3f s\n", what, bytes, result, best,
-                worst);
+    std::printf("%-52s %8zu bytes %8zu lines  fastest %.3f s  slowest %.3f s  (processor %.3f s)\n", what, bytes,
+                result, best, worst, cpuBest);
 }
 
 } // namespace
@@ -116,6 +141,7 @@ int main(int argc, char** argv)
         const std::string bytes = readFile(*f);
         const char* name = f == &crFile ? "CRs in a row, no line feed" : "CRs in a row inside a CR LF line";
         measure((std::string("ReadFileLine: ") + name).c_str(), bytes.size(), runs, [&] { return readLines(*f); });
+        measure((std::string("TFileLines:   ") + name).c_str(), bytes.size(), runs, [&] { return readFileLines(*f); });
         measure((std::string("SplitLines:   ") + name).c_str(), bytes.size(), runs,
                 [&] { return SplitLines(readFile(*f)).size(); });
     }

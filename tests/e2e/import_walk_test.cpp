@@ -30,7 +30,7 @@ TEST_F(ImportWalkTest, ListsTheRowsItWillNotTakeAndAsksFirst)
     WriteIniStr("System", "ImportPfad", folder_, Konfig());
     WriteAll(folder_ + "kueche.csv", "\xEF\xBB\xBF" "Aufkb;Plakb;Zuslange;Zusbreite;Stuck;Teilbez\r\n"
                                      "Kueche;Spanplatte 19;720;560;2;Seite\r\n"
-                                     "Kueche;Spanplatte 19;0;560;1;Boden\r"
+                                     "Kueche;Spanplatte 19;0;560;1;Boden\r\n"
                                      "Kueche;HDF 3;700;500;-5;Rueckwand\r\n");
     for (const char* language : {"Deutsch", "English"}) {
         SCOPED_TRACE(language);
