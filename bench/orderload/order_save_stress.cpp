@@ -53,20 +53,12 @@ int check(const std::string& order, int rows)
         std::printf("unreadable\n");
         return 2;
     }
-    std::set<long long> versions;
-    for (const auto& e : doc.Ord.Elemente) {
-        versions.insert(e->stuck);
-        versions.insert(e->Nuten.empty() ? -1 : e->Nuten[0].NutWert1.toInt());
-        if ((e->Nr - 1) % 3 == 0)
-            versions.insert(e->FensterDaten ? e->Fenster[0].FensterWert1.toInt() : -1);
-    }
-    if (doc.Ord.Elemente.size() != static_cast<std::size_t>(rows) || doc.Ord.Materialien.size() != Materials
-        || versions.size() != 1) {
-        std::printf("mixed: %zu rows, %zu materials, %zu versions\n", doc.Ord.Elemente.size(),
-                    doc.Ord.Materialien.size(), versions.size());
+    const int version = bench::orderVersion(doc, rows, Materials);
+    if (version < 0) {
+        std::printf("mixed: %zu rows, %zu materials\n", doc.Ord.Elemente.size(), doc.Ord.Materialien.size());
         return 2;
     }
-    std::printf("%lld\n", *versions.begin());
+    std::printf("%d\n", version);
     return 0;
 }
 

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include "order/OrderUi.h"
-
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <fcntl.h>
@@ -21,12 +20,6 @@
 #include <dirent.h>
 
 namespace velto::test {
-
-struct TempFolder {
-    QTemporaryDir dir;
-    std::string path() const { return dir.path().toStdString() + "/"; }
-    std::string file(const std::string& name) const { return path() + name; }
-};
 
 // Every entry under Folder by its path below it: a plain file by its bytes,
 // a link by its target, a folder, a pipe. Links are not followed.

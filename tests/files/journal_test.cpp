@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sys/time.h>
 
 using namespace velto;
@@ -33,17 +32,7 @@ bool saveOrder(const std::string& Order, int Version, TOrderUi* Ui)
 int orderVersion(const std::string& Order)
 {
     TOrderDoc doc;
-    if (!OpenOrderFiles(doc, Order, nullptr) || doc.Ord.Elemente.size() != static_cast<std::size_t>(Rows)
-        || doc.Ord.Materialien.size() != static_cast<std::size_t>(Materials))
-        return -1;
-    std::set<long long> versions;
-    for (const auto& e : doc.Ord.Elemente) {
-        versions.insert(e->stuck);
-        versions.insert(e->Nuten.empty() ? -1 : e->Nuten[0].NutWert1.toInt());
-        if ((e->Nr - 1) % 3 == 0)
-            versions.insert(e->FensterDaten ? e->Fenster[0].FensterWert1.toInt() : -1);
-    }
-    return versions.size() == 1 ? static_cast<int>(*versions.begin()) : -1;
+    return OpenOrderFiles(doc, Order, nullptr) ? bench::orderVersion(doc, Rows, Materials) : -1;
 }
 
 void makeOld(const std::string& Path)
