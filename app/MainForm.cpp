@@ -179,7 +179,10 @@ QSize StoredWindowSize(int Width, int Height, const QSize& Available)
     const QSize bound = Available.isValid() && !Available.isEmpty() ? Available : QSize(800, 600);
     const int w = Width > 0 ? Width : 800;
     const int h = Height > 0 ? Height : 600;
-    return QSize(std::min(w, bound.width()), std::min(h, bound.height()));
+    // Nor smaller than 640 x 480 (a stored 1 x 1 opened a window of a few
+    // pixels), unless the screen itself is smaller.
+    return QSize(std::clamp(w, std::min(640, bound.width()), bound.width()),
+                 std::clamp(h, std::min(480, bound.height()), bound.height()));
 }
 
 void TFormMain::StartKeyboard()

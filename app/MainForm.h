@@ -58,8 +58,9 @@ struct TImportChoice {
 std::vector<TImportChoice> ImportDriverChoices();
 
 // The office-mode window size for the stored [MAIN] Width and Height: a
-// value that is not positive counts as the default (800 x 600), and no side
-// is larger than the Available screen area, whatever the file says.
+// value that is not positive counts as the default (800 x 600), no side is
+// larger than the Available screen area, whatever the file says, and none
+// smaller than 640 x 480 (or the screen area, when that is smaller).
 QSize StoredWindowSize(int Width, int Height, const QSize& Available);
 
 // The window's work is spread over files by concern: MainForm.cpp (start-up,

@@ -204,7 +204,7 @@ void ReadMatDat(int Handle, TMatDatMaster& Master)
 {
     std::vector<std::string> lines;
     std::string line;
-    while (ReadFileLine(Handle, line) > 0)
+    for (TFileLines file(Handle); file.Next(line);)
         lines.push_back(line);
     ReadMatDatLines(lines, Master);
 }

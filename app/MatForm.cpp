@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -220,6 +221,12 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     // The name goes with the path, whether or not the file can be written.
     SetNameFromPath();
     ReadBackSettings();
+    // A character the code page cannot hold is refused before anything is
+    // written, never replaced.
+    if (const std::string unwritable = UnwritableMaterialCharacters(mat_); !unwritable.empty()) {
+        ZEQBox1->MessageBox(UnwritableCharactersMessage(fileNamePart(path_), unwritable), MsgBoxCaption, MB_ICONERROR);
+        return false;
+    }
 
     const std::string name = fileNamePart(path_);
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "app/MatGridModel.h"
 
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/ShortString.h"
@@ -94,8 +95,9 @@ std::string CommitCellText(int State, const std::string& Text)
     }
 }
 
-void StoreBoardCell(TSTD& B, int Key, const std::string& Text)
+void StoreBoardCell(TSTD& B, int Key, const std::string& Typed)
 {
+    const std::string Text = SingleLineText(Typed); // a line break would cut the board's line in the file
     if (Text == BoardCellText(B, Key))
         return;
     switch (Key) {
@@ -115,8 +117,9 @@ void StoreBoardCell(TSTD& B, int Key, const std::string& Text)
     }
 }
 
-void StoreFillerCell(TFullteil& F, int Key, const std::string& Text)
+void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed)
 {
+    const std::string Text = SingleLineText(Typed); // a line break would cut the filler's line in the file
     if (Text == FillerCellText(F, Key))
         return;
     switch (Key) {

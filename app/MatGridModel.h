@@ -54,7 +54,7 @@ std::string CommitCellText(int State, const std::string& Text);
 // Stores a cell text into the field of Key: integers by StrToIntStrict,
 // lengths taken from the display unit to millimetres, flags set by "X". A
 // text equal to the one the field shows keeps the stored value, so that
-// millimetres do not drift through the inch display.
+// millimetres do not drift through the inch display. Line breaks become blanks.
 void StoreBoardCell(TSTD& Board, int Key, const std::string& Text);
 void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text);
 

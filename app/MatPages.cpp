@@ -1,5 +1,6 @@
 #include "app/MatPages.h"
 
+#include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -238,7 +239,7 @@ void TMatBoardPage::TakeSettings(TMatParam& P)
     if (Drehbarkeitnein->Checked() || Drehbarkeitja->Checked() || Drehbarkeitwahlfrei->Checked())
         P.Drehbarkeit = GetRadioIndex(Drehbarkeit);
     for (int k = 1; k <= 10; ++k)
-        P.Info[static_cast<std::size_t>(k)] = S(INfo[k]->text());
+        P.Info[static_cast<std::size_t>(k)] = SingleLineText(S(INfo[k]->text()));
 }
 
 std::vector<std::string> TMatBoardPage::ValuesBeyondEdits(const TMatParam& P) const

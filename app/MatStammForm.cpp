@@ -165,7 +165,7 @@ void TFormMatStamm::ScanMaterialFiles()
         TMats m;
         m.Name = file.substr(0, file.size() - 4);
         std::string line;
-        while (ReadFileLine(fd, line) > 0) {
+        for (TFileLines lines(fd); lines.Next(line);) {
             if (line.empty())
                 continue;
             if (line[0] == 'O') {

@@ -135,7 +135,7 @@ std::string HeaderNCName(const std::string& OrderFile)
     if (fd < 0)
         return {};
     std::string line, nc;
-    while (ReadFileLine(fd, line) > 0) {
+    for (TFileLines lines(fd); lines.Next(line);) {
         if (line.empty() || line[0] != '"')
             continue;
         int f = 3;

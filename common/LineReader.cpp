@@ -124,39 +124,93 @@ std::size_t findTag(const std::string& line, const std::string& tag, std::size_t
 
 namespace {
 
-// The end of the line that starts at From: End is its first line-end
-// character, Next the start of the next line. False when Text ends before
-// the end is certain: no line end yet, or carriage returns up to the end of
-// Text that a line feed may still follow (AtEnd: nothing follows, so they
-// end the line alone).
-bool findLineEnd(std::string_view Text, std::size_t From, bool AtEnd, std::size_t& End, std::size_t& Next)
-{
-    std::size_t p = From;
-    while (p < Text.size() && Text[p] != '\r' && Text[p] != '\n')
-        ++p;
-    if (p == Text.size())
-        return false;
-    End = p;
-    std::size_t q = p;
-    while (q < Text.size() && Text[q] == '\r')
-        ++q;
-    if (q < Text.size() && Text[q] == '\n')
-        Next = q + 1;
-    else if (q < Text.size() || AtEnd)
-        Next = p + 1;
-    else
-        return false;
-    return true;
-}
-
-// A UTF-8 byte-order mark that an editor put before the first line would
-// otherwise hide the first record's letter.
+// A UTF-8 byte-order mark that an editor put before the first line: not
+// part of the line, and the sign that the file is UTF-8 text.
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
-void dropByteOrderMark(std::string& FirstLine)
+std::string decodeLine(std::string_view Bytes, bool Utf8)
 {
-    if (std::string_view(FirstLine).starts_with(Utf8Mark))
-        FirstLine.erase(0, Utf8Mark.size());
+    return Utf8 ? decodeUtf8Text(Bytes, systemCodePage()) : decodeCodePage(Bytes, systemCodePage());
+}
+
+void dropCarriageReturns(std::string& Bytes)
+{
+    Bytes.erase(std::remove(Bytes.begin(), Bytes.end(), '\r'), Bytes.end());
+}
+
+bool hasHighByte(std::string_view Bytes)
+{
+    return std::any_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// pread until Size bytes or the end of the file; -1 on a read error.
+ssize_t readAt(int Handle, char* Buf, std::size_t Size, off_t At)
+{
+    std::size_t got = 0;
+    while (got < Size) {
+        const ssize_t n = ::pread(Handle, Buf + got, Size - got, At + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool startsWithMark(int Handle)
+{
+    char head[3];
+    return readAt(Handle, head, sizeof head, 0) == 3 && std::string_view(head, 3) == Utf8Mark;
+}
+
+// Whether the file holds a line feed at or after From; reads up to the first.
+bool hasLineFeed(int Handle, off_t From)
+{
+    char buf[65536];
+    for (off_t at = From;;) {
+        const ssize_t n = readAt(Handle, buf, sizeof buf, at);
+        if (n <= 0)
+            return false;
+        if (std::memchr(buf, '\n', static_cast<std::size_t>(n)))
+            return true;
+        at += n;
+    }
+}
+
+// Where the line that starts at Text[From] ends: End is its first line-end
+// character, Next the start of the next line. In a file with line feeds
+// only a line feed ends a line; in one without (CrLines) a carriage return
+// does. False when Text ends before that is certain and more may follow.
+bool findLineEnd(std::string_view Text, std::size_t From, bool CrLines, bool AtEnd, std::size_t& End,
+                 std::size_t& Next)
+{
+    const char* base = Text.data();
+    const std::size_t size = Text.size();
+    if (!CrLines) {
+        const void* lf = From < size ? std::memchr(base + From, '\n', size - From) : nullptr;
+        if (!lf)
+            return false;
+        End = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+        Next = End + 1;
+        return true;
+    }
+    std::size_t p = From;
+    while (p < size && Text[p] != '\r' && Text[p] != '\n')
+        ++p;
+    if (p == size)
+        return false;
+    End = p;
+    if (Text[p] == '\n') {
+        Next = p + 1;
+        return true;
+    }
+    if (p + 1 == size && !AtEnd)
+        return false; // a line feed after the carriage return would belong to the same line end
+    Next = p + 1 + (p + 1 < size && Text[p + 1] == '\n' ? 1 : 0);
+    return true;
 }
 
 } // namespace
@@ -164,12 +218,12 @@ void dropByteOrderMark(std::string& FirstLine)
 int ReadFileLine(int Handle, std::string& Line)
 {
     Line.clear();
-    std::string raw;
-    std::string bytes;
-    const off_t start = ::lseek(Handle, 0, SEEK_CUR);
-    if (start == static_cast<off_t>(-1)) {
+    const off_t pos = ::lseek(Handle, 0, SEEK_CUR);
+    if (pos == static_cast<off_t>(-1)) {
         // A file that cannot seek is read byte by byte, so that nothing past
         // the line feed is taken from it; its carriage returns are dropped.
+        std::string bytes;
+        int consumed = 0;
         char c;
         for (;;) {
             const ssize_t n = ::read(Handle, &c, 1);
@@ -177,54 +231,187 @@ int ReadFileLine(int Handle, std::string& Line)
                 continue;
             if (n <= 0)
                 break;
-            raw.push_back(c);
+            ++consumed;
             if (c == '\n')
                 break;
             if (c != '\r')
                 bytes.push_back(c);
         }
-    } else {
-        std::size_t scan = 0, end = 0, next = 0;
-        bool found = false;
-        char buf[4096];
+        Line = decodeLine(bytes, false);
+        return consumed;
+    }
+
+    // The byte-order mark is consumed with the first line.
+    const off_t dataStart = pos < 3 && startsWithMark(Handle) ? 3 : 0;
+    const off_t from = std::max(pos, dataStart);
+    // The text is read from the byte before the line on (when there is one),
+    // which tells how the file's lines end without reading the whole file
+    // again for every line: after a line feed the file has line feeds,
+    // after a carriage return it has none (every earlier line of it ended
+    // so). Only the first line, and a line the caller seeked to, look.
+    const off_t readFrom = from > dataStart ? from - 1 : from;
+    const std::size_t lead = static_cast<std::size_t>(from - readFrom);
+    std::string raw;
+    std::size_t chunk = 256;
+    bool atEnd = false;
+    std::size_t end = 0, next = 0, scan = lead;
+    bool decided = false, crLines = false;
+    for (;;) {
+        if (!atEnd) {
+            const std::size_t old = raw.size();
+            raw.resize(old + chunk);
+            const ssize_t n = readAt(Handle, raw.data() + old, chunk, readFrom + static_cast<off_t>(old));
+            raw.resize(old + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            atEnd = n < static_cast<ssize_t>(chunk);
+            chunk = std::min<std::size_t>(chunk * 2, 1 << 20);
+        }
+        if (raw.size() <= lead)
+            break; // the end of the file
+        if (!decided) {
+            const char before = lead ? raw[0] : '\0';
+            if (before == '\n' || before == '\r')
+                crLines = before == '\r';
+            else
+                crLines = !hasLineFeed(Handle, dataStart);
+            decided = true;
+        }
+        if (findLineEnd(raw, scan, crLines, atEnd, end, next))
+            break;
+        if (atEnd) {
+            end = next = raw.size();
+            break;
+        }
+        // Go on after the text searched, or at a carriage return that a line
+        // feed may still follow.
+        scan = crLines && raw.back() == '\r' ? raw.size() - 1 : raw.size();
+    }
+    if (raw.size() <= lead) {
+        ::lseek(Handle, from, SEEK_SET);
+        return static_cast<int>(from - pos);
+    }
+    std::string bytes = raw.substr(lead, end - lead);
+    dropCarriageReturns(bytes);
+    Line = decodeLine(bytes, hasHighByte(bytes) && (dataStart == 3 || startsWithMark(Handle)));
+    ::lseek(Handle, readFrom + static_cast<off_t>(next), SEEK_SET);
+    return static_cast<int>(readFrom + static_cast<off_t>(next) - pos);
+}
+
+TFileLines::TFileLines(int Handle)
+{
+    const off_t pos = ::lseek(Handle, 0, SEEK_CUR);
+    auto readRest = [&] {
+        char buf[65536];
         for (;;) {
             const ssize_t n = ::read(Handle, buf, sizeof buf);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            raw.append(buf, static_cast<std::size_t>(n));
-            if ((found = findLineEnd(raw, scan, false, end, next)))
-                break;
-            // Nothing decided yet: go on after the text without line ends,
-            // or at the carriage returns that a line feed may still follow.
-            scan = std::min(raw.find('\r', scan), raw.size());
+            bytes_.append(buf, static_cast<std::size_t>(n));
         }
-        if (!found && !findLineEnd(raw, scan, true, end, next))
-            end = next = raw.size();
-        // Give back what was read past the line end.
-        if (next < raw.size())
-            ::lseek(Handle, -static_cast<off_t>(raw.size() - next), SEEK_CUR);
-        raw.resize(next);
-        bytes = raw.substr(0, end);
-        if (start == 0)
-            dropByteOrderMark(bytes);
+    };
+    if (pos == static_cast<off_t>(-1)) {
+        readRest(); // a pipe: lines end at line feeds, as ReadFileLine reads it
+        return;
     }
-    Line = decodeCodePage(bytes, systemCodePage());
-    return static_cast<int>(raw.size());
+    utf8_ = startsWithMark(Handle);
+    const off_t dataStart = utf8_ ? 3 : 0;
+    const off_t from = std::max(pos, dataStart);
+    char before = '\0';
+    if (from > dataStart)
+        readAt(Handle, &before, 1, from - 1);
+    ::lseek(Handle, from, SEEK_SET);
+    readRest();
+    // The mark alone is one empty line, as ReadFileLine reads it.
+    markOnly_ = pos < dataStart && bytes_.empty();
+    if (before == '\n' || before == '\r')
+        crLines_ = before == '\r';
+    else
+        crLines_ = bytes_.find('\n') == std::string::npos && (from == dataStart || !hasLineFeed(Handle, dataStart));
 }
+
+bool TFileLines::Next(std::string& Line)
+{
+    Line.clear();
+    if (markOnly_) {
+        markOnly_ = false;
+        return true;
+    }
+    if (at_ >= bytes_.size())
+        return false;
+    std::size_t end = 0, next = 0;
+    if (!findLineEnd(bytes_, at_, crLines_, true, end, next))
+        end = next = bytes_.size();
+    std::string raw = bytes_.substr(at_, end - at_);
+    at_ = next;
+    if (!crLines_)
+        dropCarriageReturns(raw);
+    Line = raw.empty() ? std::string() : decodeLine(raw, utf8_);
+    return true;
+}
+
+namespace {
+
+// Calls Fn with the raw bytes of every line of Bytes (the mark already
+// taken off), by the rule of ReadFileLine; in a file with line feeds a
+// line may still hold carriage returns, which the caller drops.
+template <class Fn>
+void forEachLine(std::string_view Bytes, Fn&& fn)
+{
+    const bool crLines = Bytes.find('\n') == std::string_view::npos;
+    std::size_t from = 0, end = 0, next = 0;
+    while (from < Bytes.size()) {
+        if (!findLineEnd(Bytes, from, crLines, true, end, next))
+            end = next = Bytes.size();
+        fn(Bytes.substr(from, end - from));
+        from = next;
+    }
+}
+
+std::string withoutCarriageReturns(std::string_view Raw)
+{
+    std::string out;
+    out.reserve(Raw.size());
+    for (const char c : Raw)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
+// The bytes after a UTF-8 mark; Mark tells whether there was one.
+std::string_view afterMark(std::string_view Bytes, bool& Mark)
+{
+    Mark = Bytes.starts_with(Utf8Mark);
+    return Mark ? Bytes.substr(Utf8Mark.size()) : Bytes;
+}
+
+} // namespace
 
 std::vector<std::string> SplitLines(std::string_view Bytes)
 {
+    bool mark = false;
+    const std::string_view text = afterMark(Bytes, mark);
     std::vector<std::string> lines;
-    std::size_t from = Bytes.starts_with(Utf8Mark) ? Utf8Mark.size() : 0;
-    std::size_t end = 0, next = 0;
-    while (from < Bytes.size()) {
-        if (!findLineEnd(Bytes, from, true, end, next))
-            end = next = Bytes.size();
-        lines.emplace_back(Bytes.substr(from, end - from));
-        from = next;
-    }
+    if (mark && text.empty())
+        lines.emplace_back(); // the mark alone, as ReadFileLine reads it
+    forEachLine(text, [&](std::string_view raw) { lines.push_back(withoutCarriageReturns(raw)); });
+    return lines;
+}
+
+std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty)
+{
+    bool utf8 = false;
+    const std::string_view text = afterMark(Bytes, utf8);
+    std::vector<std::string> lines;
+    if (utf8 && text.empty() && !SkipEmpty)
+        lines.emplace_back();
+    forEachLine(text, [&](std::string_view raw) {
+        std::string line = withoutCarriageReturns(raw);
+        if (!line.empty())
+            lines.push_back(decodeLine(line, utf8));
+        else if (!SkipEmpty)
+            lines.emplace_back();
+    });
     return lines;
 }
 

@@ -8,7 +8,7 @@
 // quotes (a quoted text may hold blanks). Tagged fields: a tag letter outside
 // quotes followed directly by its value. Label lists: "label:value;" items.
 //
-// Lines are text in memory (UTF-8, decoded by ReadFileLine); every syntax
+// Lines are text in memory (UTF-8, decoded by the reader); every syntax
 // character is ASCII, so the parsers work on the decoded text.
 #pragma once
 
@@ -22,25 +22,51 @@ namespace velto {
 
 // ---- Line reader ----
 
-// Where a line ends: at a line feed together with any carriage returns
-// right before it (CR LF, also CR CR LF), or at a carriage return that no
-// line feed follows (files from systems that end lines with CR alone; a
-// lone CR inside a CR LF file ends its line as well). A UTF-8 byte-order
-// mark at the start of a file is not part of its first line.
+// Where a line ends: in a file that holds a line feed anywhere, at each
+// line feed, and every carriage return is dropped wherever it stands (a CR
+// inside a line, pasted into a text or written by another program, ends
+// nothing, so the record keeps all its fields). A file without any line
+// feed (from systems that end lines with CR alone) has its lines end at
+// each carriage return. A UTF-8 byte-order mark at the start of a file is
+// not part of its first line: it announces UTF-8 text, and such a file is
+// decoded as UTF-8; any other file in the system code page. Reading is
+// linear in the file's size, however its line ends are damaged.
 
 // Reads the open file (a file descriptor) up to and including the next line
-// end, drops the line end and decodes the line from the system code page.
-// Returns the number of bytes consumed, 0 at the end of the file (or on a
-// read error). A last line without a line end is returned with its byte
-// count; an empty line returns 1 or 2 with an empty Line. The file position
-// ends right after the consumed bytes. A file that cannot seek (a pipe)
-// cannot give back the byte after a carriage return: there a carriage
-// return that no line feed follows is dropped.
+// end, drops the line end and decodes the line. Returns the number of bytes
+// consumed, 0 at the end of the file (or on a read error). A last line
+// without a line end is returned with its byte count; an empty line returns
+// 1 or 2 with an empty Line. The file position ends right after the
+// consumed bytes. A file is told apart by the line end before the line
+// read, so it is read from its start or from the start of a line. A file
+// that cannot seek (a pipe) ends its lines at line feeds and drops every
+// carriage return.
 int ReadFileLine(int Handle, std::string& Line);
 
-// The lines of text read whole, each without its line end, empty lines
-// included; a line end at the very end adds no empty line.
+// The lines of an open file from its position to its end, by the same rules
+// as ReadFileLine, for readers that go through a whole file: the file is
+// read in large pieces instead of a few system calls for every line. The
+// file position is at the end of the file once constructed.
+class TFileLines {
+public:
+    explicit TFileLines(int Handle);
+    // The next line, decoded; false at the end.
+    bool Next(std::string& Line);
+
+private:
+    std::string bytes_; // from the first line's start to the end of the file
+    std::size_t at_ = 0;
+    bool crLines_ = false, utf8_ = false, markOnly_ = false;
+};
+
+// The lines of a file's bytes by the same rule, each without its line end
+// and not decoded, empty lines included; a line end at the very end adds no
+// empty line.
 std::vector<std::string> SplitLines(std::string_view Bytes);
+
+// The lines of a file's bytes, decoded as ReadFileLine decodes them; the
+// empty ones left out with SkipEmpty.
+std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty = false);
 
 // ---- Positional field parsers: each advances FieldNo by one ----
 

@@ -241,7 +241,7 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* 
 void ReadMaterialFile(int Handle, TMatDat& Mat, TMaterialOverflow* Overflow)
 {
     std::string line;
-    while (ReadFileLine(Handle, line) > 0)
+    for (TFileLines lines(Handle); lines.Next(line);)
         ReadMaterialLine(line, Mat, Overflow);
     MakeRemnantNumbersDistinct(Mat);
 }
@@ -293,7 +293,10 @@ void NormalizeSwitches(TMatParam& Param)
         *v = switchDigit(*v);
 }
 
-std::string FormatMaterialFile(const TMatDat& Mat, int Version)
+namespace {
+
+// The whole file as text (UTF-8), before its encoding.
+std::string materialText(const TMatDat& Mat, int Version)
 {
     const TMatParam& P = Mat.Param;
     std::string out;
@@ -333,19 +336,46 @@ std::string FormatMaterialFile(const TMatDat& Mat, int Version)
              + num(f.Breite.toTenths()) + " " + num(f.MaxStuckzahl) + " " + num(f.IstStuckzahl) + " "
              + (f.Drehbar ? "1" : "0") + " " + (f.Fverwenden ? "0" : "1"));
     }
-    return encodeCodePage(out, systemCodePage());
+    return out;
+}
+
+// The file's bytes; false (EILSEQ, nothing to write) when the code page
+// cannot hold a character of it.
+bool encodedMaterialFile(TMatDat& Mat, std::string& Bytes, int* errorNumber)
+{
+    NormalizeSwitches(Mat.Param);
+    std::string unwritable;
+    if (encodeCodePageChecked(materialText(Mat, MatFileVersion), systemCodePage(), Bytes, unwritable))
+        return true;
+    if (errorNumber)
+        *errorNumber = EILSEQ;
+    return false;
+}
+
+} // namespace
+
+std::string FormatMaterialFile(const TMatDat& Mat, int Version)
+{
+    return encodeCodePage(materialText(Mat, Version), systemCodePage());
+}
+
+std::string UnwritableMaterialCharacters(const TMatDat& Mat)
+{
+    std::string bytes, unwritable;
+    encodeCodePageChecked(materialText(Mat, MatFileVersion), systemCodePage(), bytes, unwritable);
+    return unwritable;
 }
 
 bool WriteMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber)
 {
-    NormalizeSwitches(Mat.Param);
-    return writeFileAtomic(FileName, FormatMaterialFile(Mat), errorNumber);
+    std::string bytes;
+    return encodedMaterialFile(Mat, bytes, errorNumber) && writeFileAtomic(FileName, bytes, errorNumber);
 }
 
 bool CreateMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber)
 {
-    NormalizeSwitches(Mat.Param);
-    return createFileExclusive(FileName, FormatMaterialFile(Mat), errorNumber);
+    std::string bytes;
+    return encodedMaterialFile(Mat, bytes, errorNumber) && createFileExclusive(FileName, bytes, errorNumber);
 }
 
 bool IsValidMaterialName(const std::string& Material)

@@ -84,13 +84,20 @@ void NormalizeSwitches(TMatParam& Param);
 // no escape for them.
 std::string FormatMaterialFile(const TMatDat& Mat, int Version = MatFileVersion);
 
+// The characters of Mat's texts that the system code page cannot hold, each
+// once; empty when the file can be written as it is.
+std::string UnwritableMaterialCharacters(const TMatDat& Mat);
+
 // Rewrites (or creates) the material file through the safe writer: the old
 // file stays as it was when anything fails. Normalizes the switches in Mat
-// first. errorNumber receives the operating-system error on failure.
+// first. errorNumber receives the operating-system error on failure, and
+// EILSEQ when a text holds a character the code page cannot hold (see
+// UnwritableMaterialCharacters): then nothing is written.
 bool WriteMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
 
 // Creates a new material file; fails (EEXIST) when a file of that name exists
-// already, so that it never replaces another material's file.
+// already, so that it never replaces another material's file; EILSEQ as
+// WriteMaterialFile.
 bool CreateMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber = nullptr);
 
 // ---- Names ----

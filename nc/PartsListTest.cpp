@@ -75,7 +75,7 @@ bool ReadTestMaterial(const std::string& Path, TMatDat& Mat, const TTestBoard& B
     if (fd < 0)
         return false;
     std::string line;
-    while (ReadFileLine(fd, line) > 0)
+    for (TFileLines lines(fd); lines.Next(line);)
         ReadTestLine(line, Mat, Board);
     ::close(fd);
     MakeRemnantNumbersDistinct(Mat);

@@ -89,7 +89,7 @@ bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::st
     if (fd < 0)
         return false;
     std::string line;
-    while (ReadFileLine(fd, line) > 0) {
+    for (TFileLines lines(fd); lines.Next(line);) {
         if (!line.empty() && line[0] == '"') {
             int f = 3;
             Material = GetFieldStr(f, line);
@@ -143,7 +143,7 @@ bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& E
     if (fd < 0)
         return false;
     std::string line;
-    while (ReadFileLine(fd, line) > 0) {
+    for (TFileLines lines(fd); lines.Next(line);) {
         if (line.empty() || line[0] != 'L')
             continue;
         TSammelPos e;

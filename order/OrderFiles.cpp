@@ -3,6 +3,7 @@
 #include "order/CollectiveOrder.h"
 
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -120,10 +121,11 @@ bool isOrderExtension(const std::string& Ext)
 }
 
 // The non-empty lines of a file, as ReadFileLine gives them (line ends by
-// its rule, decoded from the system code page), read in one go.
+// its rule, decoded as the file announces), read in one go.
 bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
 {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe standing at an order file's name is read as empty, not waited for.
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     std::string bytes;
@@ -137,10 +139,7 @@ bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    const int codePage = systemCodePage();
-    for (const std::string& line : SplitLines(bytes))
-        if (!line.empty())
-            Lines.push_back(decodeCodePage(line, codePage));
+    Lines = DecodeLines(bytes, true);
     return true;
 }
 
@@ -1060,6 +1059,30 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
     return out;
 }
 
+namespace {
+
+// A character the code page cannot hold would be replaced for good: the
+// first file holding one is reported and nothing is written. Only the
+// order file and its extra-machining file carry texts.
+bool RefuseUnwritableText(TOrdDat& Ord, const std::string& Stem, TOrderUi* Ui)
+{
+    for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
+        const std::string path = Stem + OrderFileExtension(static_cast<int>(k + 1));
+        for (const auto& [file, text] : {std::pair(path, FormatOrderFile(Ord, k)),
+                                         std::pair(CompanionFileName(path, 'Z'), FormatExtraFile(Ord, k))}) {
+            std::string bytes, unwritable;
+            if (!encodeCodePageChecked(text, systemCodePage(), bytes, unwritable)) {
+                ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(file), unwritable), MsgBoxCaption,
+                            MbIconError);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     // Written from what was read, the order would hold 0 where its file
@@ -1093,6 +1116,15 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             ShowMessage(Ui, fileNamePart(path) + " " + Writeprotect1, MsgBoxCaption, MbOk);
             return false;
         }
+    // Nothing is written while a link, folder or pipe stands at the journal's
+    // name, and nothing that the code page would have to replace.
+    if (!journalIsUsable(orderJournal(folder, base))) {
+        ShowMessage(Ui, "." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
+                        + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
+        return false;
+    }
+    if (RefuseUnwritableText(Ord, stem, Ui))
+        return false;
 
     // The order is written whole or not at all: every file is written
     // beside its old version first, and only then are they all put in place

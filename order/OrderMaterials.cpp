@@ -2,6 +2,7 @@
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -11,6 +12,7 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -177,6 +179,7 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
         // keeps is not booked: the rewrite would drop them.
         TMatDat mat;
         TMaterialOverflow overflow;
+        int err = 0;
         bool ok = ReadMaterialFile(path, mat, nullptr, &overflow) && !overflow.Any();
         if (ok) {
             if (Materialbuchen) {
@@ -204,11 +207,15 @@ int BookMaterials(TOrdDat& Ord, const std::vector<std::string>& Ticked, bool Mat
                     }
                 }
             }
-            ok = WriteMaterialFile(path, mat);
+            ok = WriteMaterialFile(path, mat, &err);
         }
         reg.release(path, &bookingOwner);
         if (!ok) {
-            notBooked(Ui, path);
+            if (err == EILSEQ)
+                ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(path), UnwritableMaterialCharacters(mat)),
+                            ProgName, MbIconInformation);
+            else
+                notBooked(Ui, path);
             continue;
         }
         bool flagged = false;

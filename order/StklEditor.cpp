@@ -4,6 +4,7 @@
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -63,8 +64,9 @@ std::string StklCellText(const TSTKL& Row, int n)
     }
 }
 
-void StoreStklCell(TSTKL& Row, int n, const std::string& Text)
+void StoreStklCell(TSTKL& Row, int n, const std::string& Typed)
 {
+    const std::string Text = SingleLineText(Typed); // a line break would cut the row's line in the file
     switch (n) {
     case StklElnr: Row.ElNr = StrToIntStrict(Text); break;
     case StklAufpos: Row.AufPos = Text; break;

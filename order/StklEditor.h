@@ -53,7 +53,7 @@ void ReadMvlColumnMap(TMvlColumnMap& Map, const std::string& DeskFile, const std
 
 // The text of logical column n of a row as the grid shows it.
 std::string StklCellText(const TSTKL& Row, int n);
-// Takes the text of logical column n back into the row.
+// Takes the text of logical column n back into the row (line breaks as blanks).
 void StoreStklCell(TSTKL& Row, int n, const std::string& Text);
 // The text of logical column n in a new row by its input mode; Above is
 // the cell of the row above (null for the first row).

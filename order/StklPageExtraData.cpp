@@ -2,6 +2,7 @@
 // the grid.
 #include "order/StklPage.h"
 
+#include "common/FieldText.h"
 #include "common/QtText.h"
 #include "order/StklModel.h"
 
@@ -71,11 +72,13 @@ void TStklPage::StoreRowInfo()
     if (Zusatzdaten->isHidden() || extraDataRow_ < 1 || extraDataRow_ > RowCount())
         return;
     TSTKL& r = *doc_.Ord.Elemente[static_cast<std::size_t>(extraDataRow_ - 1)];
-    r.Auftrag = S(AuftrInfo->text());
-    r.Zusinfo = S(Zusatzinfo->text());
-    r.TInfo1 = S(Info1->text());
-    r.TInfo2 = S(Info2->text());
-    r.AuftrName = S(Einzelauftragsnummer->text());
+    // Pasted line breaks are taken over as blanks: a field stays on its line.
+    auto typed = [](const QLineEdit* Edit) { return SingleLineText(S(Edit->text())); };
+    r.Auftrag = typed(AuftrInfo);
+    r.Zusinfo = typed(Zusatzinfo);
+    r.TInfo1 = typed(Info1);
+    r.TInfo2 = typed(Info2);
+    r.AuftrName = typed(Einzelauftragsnummer);
 }
 
 } // namespace velto

@@ -1,6 +1,8 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <iconv.h>
 #include <map>
@@ -59,6 +61,19 @@ Converters& converters()
     return c;
 }
 
+void noteOnce(std::string* list, std::string_view character)
+{
+    if (!list)
+        return;
+    for (std::size_t p = 0; p < list->size();) {
+        const std::size_t len = std::min(list->size() - p, utf8Length(static_cast<unsigned char>((*list)[p])));
+        if (std::string_view(*list).substr(p, len) == character)
+            return;
+        p += len;
+    }
+    list->append(character);
+}
+
 bool isAscii(std::string_view s)
 {
     for (unsigned char c : s)
@@ -69,16 +84,24 @@ bool isAscii(std::string_view s)
 
 
 // Runs the conversion; an input unit the target cannot take (or that is
-// not valid in the source) becomes '?'. An incomplete sequence at the very
-// end is dropped.
-std::string convert(std::string_view in, int codePage, bool toUtf8)
+// not valid in the source) becomes '?' and, with unmappable given, is noted
+// there once. An incomplete sequence at the very end is dropped.
+std::string convert(std::string_view in, int codePage, bool toUtf8, std::string* unmappable = nullptr)
 {
     iconv_t cd = converters().get(codePage, toUtf8);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter at all: keep ASCII, mark the rest.
         std::string out;
-        for (unsigned char c : in)
-            out += c < 0x80 ? static_cast<char>(c) : '?';
+        for (std::size_t i = 0; i < in.size();) {
+            const std::size_t len = toUtf8 ? 1 : std::min(in.size() - i, utf8Length(static_cast<unsigned char>(in[i])));
+            if (static_cast<unsigned char>(in[i]) < 0x80) {
+                out += in[i];
+            } else {
+                out += '?';
+                noteOnce(unmappable, in.substr(i, len));
+            }
+            i += len;
+        }
         return out;
     }
     std::string out;
@@ -102,6 +125,7 @@ std::string convert(std::string_view in, int codePage, bool toUtf8)
             break;
         // EILSEQ: replace one unit of input by '?'
         const std::size_t skip = toUtf8 ? 1 : std::min(srcLeft, utf8Length(static_cast<unsigned char>(*src)));
+        noteOnce(unmappable, std::string_view(src, skip));
         src += skip;
         srcLeft -= skip;
         if (dstLeft == 0) {
@@ -132,6 +156,56 @@ std::string encodeCodePage(std::string_view utf8, int codePage)
     if (isAscii(utf8))
         return std::string(utf8);
     return convert(utf8, codePage, false);
+}
+
+bool encodeCodePageChecked(std::string_view utf8, int codePage, std::string& out, std::string& unmappable)
+{
+    unmappable.clear();
+    out = isAscii(utf8) ? std::string(utf8) : convert(utf8, codePage, false, &unmappable);
+    return unmappable.empty();
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at p (overlong forms, surrogates and
+// values beyond U+10FFFF excluded), 0 when there is none.
+std::size_t validUtf8At(std::string_view s, std::size_t p)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(p);
+    if (c < 0x80)
+        return 1;
+    const std::size_t len = utf8Length(c);
+    if (len < 2 || p + len > s.size())
+        return 0;
+    for (std::size_t i = 1; i < len; ++i)
+        if ((b(p + i) & 0xC0) != 0x80)
+            return 0;
+    std::uint32_t v = c & (0x7F >> len);
+    for (std::size_t i = 1; i < len; ++i)
+        v = (v << 6) | (b(p + i) & 0x3F);
+    static constexpr std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < least[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+} // namespace
+
+std::string decodeUtf8Text(std::string_view bytes, int fallbackCodePage)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t p = 0; p < bytes.size();) {
+        if (const std::size_t len = validUtf8At(bytes, p)) {
+            out.append(bytes.substr(p, len));
+            p += len;
+        } else {
+            out += convert(bytes.substr(p, 1), fallbackCodePage, true);
+            ++p;
+        }
+    }
+    return out;
 }
 
 int systemCodePage()

@@ -16,6 +16,17 @@ std::string decodeCodePage(std::string_view bytes, int codePage);
 // UTF-8 to bytes in the given code page; a character the page lacks becomes '?'.
 std::string encodeCodePage(std::string_view utf8, int codePage);
 
+// The same, refusing what the page lacks instead of replacing it: false when
+// a character cannot be written (out is then incomplete); unmappable lists
+// every such character once, in the order they first appear.
+bool encodeCodePageChecked(std::string_view utf8, int codePage, std::string& out, std::string& unmappable);
+
+// Text that announced itself as UTF-8 (by its byte-order mark) to UTF-8:
+// valid sequences are kept as they are; a byte that is no part of a valid
+// sequence (a line added later by a program writing the code page) is
+// decoded from fallbackCodePage, so that nothing is lost.
+std::string decodeUtf8Text(std::string_view bytes, int fallbackCodePage);
+
 // Bytes of the UTF-8 character that begins with lead byte c (1 for a stray
 // continuation byte, so that a walk always advances).
 constexpr std::size_t utf8Length(unsigned char c)

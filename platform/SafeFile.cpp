@@ -83,10 +83,12 @@ void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
     writeHook() = std::move(hook);
 }
 
-SafeFileWriter::SafeFileWriter(std::string fileName, Mode mode) : fileName_(std::move(fileName)), mode_(mode)
+SafeFileWriter::SafeFileWriter(std::string fileName, Mode mode)
+    : fileName_(std::move(fileName)), folder_(folderPart(fileName_)), mode_(mode)
 {
     // Replacing a symbolic link would turn it into a plain file; write
-    // through it to the file it names instead.
+    // through it to the file it names instead (not so the journal of a file
+    // group, which replaces whatever stands at its name).
     struct stat st;
     if (mode_ == Mode::Replace && ::lstat(fileName_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char buf[PATH_MAX];
@@ -118,7 +120,9 @@ bool SafeFileWriter::open()
         return fail(EEXIST);
     const std::string folder = folderPart(fileName_);
     const std::string base = fileNamePart(fileName_);
-    tidyOnce(folder);
+    // The folder the caller named, not a link target's: tidying reaches no
+    // folder but the program's own.
+    tidyOnce(folder_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = folder + "." + base + "." + randomSuffix() + ".tmp";
         // 0666 before the umask, as any newly created file.
@@ -133,9 +137,13 @@ bool SafeFileWriter::open()
     }
     if (fd_ < 0)
         return fail(EEXIST);
-    // A replaced file keeps its permissions.
     struct stat st;
-    if (mode_ == Mode::Replace && ::stat(fileName_.c_str(), &st) == 0)
+    if (::fstat(fd_, &st) != 0)
+        return fail(errno);
+    tempDev_ = st.st_dev;
+    tempIno_ = st.st_ino;
+    // A replaced file keeps its permissions.
+    if (mode_ == Mode::Replace && ::stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd_, st.st_mode & 07777);
     return true;
 }
@@ -171,11 +179,25 @@ bool SafeFileWriter::stage()
     return true;
 }
 
+bool SafeFileWriter::checkRenamedIn() const
+{
+    struct stat st;
+    if (::lstat(fileName_.c_str(), &st) != 0)
+        return false; // gone again: nothing of anybody's stands there
+    if (S_ISREG(st.st_mode))
+        return st.st_dev == tempDev_ && st.st_ino == tempIno_;
+    // Someone swapped the temporary file for a link (or a pipe) before the
+    // rename: it goes again, so that no write ever follows it. Removing a
+    // link leaves what it names alone.
+    ::unlink(fileName_.c_str());
+    return false;
+}
+
 bool SafeFileWriter::commit()
 {
     if (!stage())
         return false;
-    if (mode_ == Mode::Replace) {
+    if (mode_ != Mode::CreateNew) {
         if (::rename(tempName_.c_str(), fileName_.c_str()) != 0)
             return fail(errno);
     } else {
@@ -193,6 +215,10 @@ bool SafeFileWriter::commit()
         }
     }
     tempName_.clear();
+    if (!checkRenamedIn()) {
+        error_ = ELOOP;
+        return false;
+    }
     syncFolder(folderPart(fileName_));
     return true;
 }
@@ -275,9 +301,27 @@ bool isTempName(const std::string& name)
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& out)
+// Opens a name of the folder dfd for reading without following a link and
+// without waiting for a writer (a pipe would block the save for good), and
+// only when it is a plain file; -1 otherwise (errno ENOENT when nothing
+// stands there). st receives what was opened.
+int openPlainFile(int dfd, const std::string& name, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool readWholeFile(int dfd, const std::string& name, std::string& out)
+{
+    struct stat st;
+    const int fd = openPlainFile(dfd, name, st);
     if (fd < 0)
         return false;
     char buf[8192];
@@ -296,6 +340,11 @@ bool readWholeFile(const std::string& path, std::string& out)
             return false;
         }
     }
+}
+
+int openFolder(const std::string& folder)
+{
+    return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // A journal names only plain file names of its own folder, so that a
@@ -344,6 +393,43 @@ bool parseJournal(const std::string& text, std::vector<JournalLine>& lines)
     return !first;
 }
 
+// The base name of a journal ".<base>.journal"; empty for any other name.
+std::string journalBase(const std::string& journalFile)
+{
+    static constexpr std::string_view suffix = ".journal";
+    if (journalFile.size() <= 1 + suffix.size() || journalFile[0] != '.'
+        || !std::string_view(journalFile).ends_with(suffix))
+        return {};
+    return journalFile.substr(1, journalFile.size() - 1 - suffix.size());
+}
+
+// A file of the group: "<base>.<extension>", the base without regard to
+// ASCII letter case (the order's files are found so), no further dot.
+bool isGroupFileName(const std::string& name, const std::string& base)
+{
+    if (name.size() <= base.size() + 1 || name[base.size()] != '.'
+        || name.find('.', base.size() + 1) != std::string::npos)
+        return false;
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(base[i])))
+            return false;
+    return true;
+}
+
+// The program's own journals name only the files of their own group: a
+// journal of another form (someone else's, or one that names another
+// order's or a material's files) is never replayed.
+bool isOwnJournal(const std::string& journalFile, const std::vector<JournalLine>& lines)
+{
+    const std::string base = journalBase(journalFile);
+    if (base.empty())
+        return false;
+    for (const JournalLine& j : lines)
+        if (!isGroupFileName(j.kind == 'R' ? j.to : j.from, base))
+            return false;
+    return true;
+}
+
 // What a journal may act on in its folder (dfd): a file it renames is a
 // plain file (a link would be moved in as the order's file and lead the
 // next save elsewhere), and so is the file it replaces; a file it removes
@@ -370,15 +456,34 @@ bool journalTargetsAreSafe(int dfd, const std::vector<JournalLine>& lines)
     return true;
 }
 
+// Renames the temporary file from to its target, and checks that what
+// came in is the plain file that was checked: someone may swap the
+// temporary file for a link between the check and the rename. A link (or
+// pipe) renamed in is removed again at once, so no write ever follows it.
+bool renameChecked(int dfd, const std::string& from, const std::string& to)
+{
+    struct stat before;
+    const int fd = openPlainFile(dfd, from, before);
+    if (fd < 0)
+        return errno == ENOENT; // renamed already
+    ::close(fd);
+    if (::renameat(dfd, from.c_str(), dfd, to.c_str()) != 0)
+        return false;
+    struct stat after;
+    if (::fstatat(dfd, to.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISREG(after.st_mode))
+        return after.st_dev == before.st_dev && after.st_ino == before.st_ino;
+    ::unlinkat(dfd, to.c_str(), 0);
+    return false;
+}
+
 // Renames (those not yet done), then removals, relative to the folder.
 bool replayJournal(int dfd, const std::vector<JournalLine>& lines)
 {
-    for (const JournalLine& j : lines) {
-        struct stat st;
-        if (j.kind == 'R' && ::fstatat(dfd, j.from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-            && ::renameat(dfd, j.from.c_str(), dfd, j.to.c_str()) != 0)
+    for (const JournalLine& j : lines)
+        if (j.kind == 'R' && !renameChecked(dfd, j.from, j.to))
             return false;
-    }
     ::fsync(dfd);
     for (const JournalLine& j : lines)
         if (j.kind == 'D' && ::unlinkat(dfd, j.from.c_str(), 0) != 0 && errno != ENOENT)
@@ -415,49 +520,91 @@ bool SafeFileGroup::commit()
 {
     if (error_ != 0)
         return false;
-    const std::string folder = folderPart(journal_);
-    std::string text = std::string(JournalTag) + "\n";
-    // A file reached through a link into another folder is staged there;
-    // the journal does not name it (it names only files of its own folder),
-    // so a save killed before its rename below keeps that file's old version.
-    for (const auto& w : staged_)
-        if (folderPart(w->fileName()) == folder)
-            text += "R\t" + fileNamePart(w->tempName()) + "\t" + fileNamePart(w->fileName()) + "\n";
-    for (const std::string& r : removals_)
-        if (folderPart(r) == folder)
-            text += "D\t" + fileNamePart(r) + "\n";
-    int err = 0;
-    if (!writeFileAtomic(journal_, text, &err)) {
-        error_ = err ? err : EIO;
+    // A link at the journal's name would take the journal (and the tidying
+    // after it) into another folder; a folder or a pipe there would make the
+    // commit fail or wait once files were renamed. Refused before anything
+    // is put in place.
+    if (!journalIsUsable(journal_)) {
+        error_ = ELOOP;
         return false;
     }
-    // From here on the journal completes the group, whatever happens.
-    for (auto& w : staged_)
-        if (::rename(w->tempName().c_str(), w->fileName().c_str()) == 0)
-            w->release();
-    const bool done = finishFileGroup(journal_);
+    const std::string folder = folderPart(journal_);
+    const std::string base = journalBase(fileNamePart(journal_));
+    // The journal names only the group's own files of its folder. A file
+    // reached through a link into another folder is staged there and not
+    // named, so a save killed before its rename below keeps its old version.
+    auto journaled = [&](const std::string& path) {
+        return folderPart(path) == folder && isGroupFileName(fileNamePart(path), base);
+    };
+    std::vector<JournalLine> lines;
+    std::string text = std::string(JournalTag) + "\n";
+    for (const auto& w : staged_)
+        if (journaled(w->fileName())) {
+            lines.push_back({'R', fileNamePart(w->tempName()), fileNamePart(w->fileName())});
+            text += "R\t" + lines.back().from + "\t" + lines.back().to + "\n";
+        }
+    for (const std::string& r : removals_)
+        if (journaled(r)) {
+            lines.push_back({'D', fileNamePart(r), {}});
+            text += "D\t" + lines.back().from + "\n";
+        }
+    SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
+    if (!(journal.open() && journal.write(text) && journal.commit())) {
+        error_ = journal.error() ? journal.error() : EIO;
+        return false;
+    }
+    // From here on the journal completes the group, whatever happens. What
+    // each rename brought in is checked; the journal's own lines are
+    // completed from memory, not read back from a name someone may swap.
+    bool done = true;
+    for (auto& w : staged_) {
+        if (::rename(w->tempName().c_str(), w->fileName().c_str()) != 0) {
+            done = done && journaled(w->fileName()); // the replay below tries again
+            continue;
+        }
+        w->release();
+        done = w->checkRenamedIn() && done;
+    }
+    const int dfd = openFolder(folder);
+    done = dfd >= 0 && replayJournal(dfd, lines) && done
+        && (::unlinkat(dfd, fileNamePart(journal_).c_str(), 0) == 0 || errno == ENOENT);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     if (!done && error_ == 0)
         error_ = EIO;
     return done;
 }
 
+bool journalIsUsable(const std::string& journalName)
+{
+    struct stat st;
+    if (::lstat(journalName.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 bool finishFileGroup(const std::string& journalName)
 {
-    struct stat js;
-    if (::lstat(journalName.c_str(), &js) != 0)
+    const std::string name = fileNamePart(journalName);
+    const int dfd = openFolder(folderPart(journalName));
+    if (dfd < 0)
         return errno == ENOENT;
+    struct stat st;
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const bool none = errno == ENOENT;
+        ::close(dfd);
+        return none;
+    }
+    // Read without following a link or waiting for a pipe. A journal that
+    // is not the group's own, or that names anything unsafe, is left as it
+    // is, and so is everything it names.
     std::string text;
     std::vector<JournalLine> lines;
-    if (!S_ISREG(js.st_mode) || !readWholeFile(journalName, text) || !parseJournal(text, lines))
-        return false;
-    const std::string folder = folderPart(journalName);
-    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        return false;
-    // A journal that names anything unsafe is left as it is, and so is
-    // everything it names.
-    const bool done = journalTargetsAreSafe(dfd, lines) && replayJournal(dfd, lines)
-        && (::unlinkat(dfd, fileNamePart(journalName).c_str(), 0) == 0 || errno == ENOENT);
+    const bool done = readWholeFile(dfd, name, text) && parseJournal(text, lines) && isOwnJournal(name, lines)
+        && journalTargetsAreSafe(dfd, lines) && replayJournal(dfd, lines)
+        && (::unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT);
     if (done)
         ::fsync(dfd);
     ::close(dfd);
@@ -467,11 +614,20 @@ bool finishFileGroup(const std::string& journalName)
 void tidyFolder(const std::string& folder, int olderThanSeconds)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    const int dfd = openFolder(dir);
+    if (dfd < 0)
+        return;
+    // Only plain files are looked at: a link, a folder or a pipe named like
+    // a journal or a temporary file is neither followed, opened nor removed.
+    auto isPlain = [dfd](const std::string& name, struct stat& st) {
+        return ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    };
     std::vector<std::string> journals, temps;
     if (DIR* d = ::opendir(dir.c_str())) {
         while (const dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 9 && name[0] == '.' && name.compare(name.size() - 8, 8, ".journal") == 0)
+            struct stat st;
+            if (!journalBase(name).empty() && isPlain(name, st))
                 journals.push_back(name);
             else if (isTempName(name))
                 temps.push_back(name);
@@ -482,12 +638,11 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
     // be completed now.
     std::set<std::string> needed;
     for (const std::string& j : journals) {
-        const std::string path = dir + j;
-        if (finishFileGroup(path))
+        if (finishFileGroup(dir + j))
             continue;
         std::string text;
         std::vector<JournalLine> lines;
-        if (readWholeFile(path, text) && parseJournal(text, lines))
+        if (readWholeFile(dfd, j, text) && parseJournal(text, lines))
             for (const JournalLine& l : lines)
                 if (l.kind == 'R')
                     needed.insert(l.from);
@@ -495,12 +650,12 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
     const std::time_t now = std::time(nullptr);
     for (const std::string& t : temps) {
         struct stat st;
-        const std::string path = dir + t;
-        if (needed.count(t) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (needed.count(t) || !isPlain(t, st))
             continue;
         if (now - st.st_mtime >= olderThanSeconds)
-            ::unlink(path.c_str());
+            ::unlinkat(dfd, t.c_str(), 0);
     }
+    ::close(dfd);
 }
 
 } // namespace velto

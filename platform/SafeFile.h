@@ -5,6 +5,8 @@
 // (a new material file) are created exclusively.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,8 +18,10 @@ namespace velto {
 class SafeFileWriter {
 public:
     enum class Mode {
-        Replace,   // create or replace the file
-        CreateNew, // create the file; fail when it exists already
+        Replace,      // create or replace the file; a link is written through
+        CreateNew,    // create the file; fail when it exists already
+        ReplaceEntry, // create or replace what stands at the name: a link
+                      // there is replaced, never followed
     };
 
     explicit SafeFileWriter(std::string fileName, Mode mode = Mode::Replace);
@@ -30,7 +34,10 @@ public:
     bool open();
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
-    // (or no file) and removes the temporary one.
+    // (or no file) and removes the temporary one. What was renamed in is
+    // checked to be the file written: when someone swapped the temporary
+    // file meanwhile the commit fails (ELOOP), and a link renamed in is
+    // removed again, so that no later write follows it.
     bool commit();
     void discard();
     // Syncs and closes the temporary file without putting it in place; the
@@ -39,6 +46,10 @@ public:
     const std::string& tempName() const { return tempName_; }
     // Forgets the temporary file without removing it: it has been renamed.
     void release() { tempName_.clear(); }
+    // After the temporary file was renamed to fileName(): true when the
+    // file written stands there. A link or pipe renamed in instead is
+    // removed again (a link is removed, not what it names).
+    bool checkRenamedIn() const;
 
     // The operating-system error number of the first failure (0 if none).
     int error() const { return error_; }
@@ -48,7 +59,10 @@ private:
     bool fail(int err);
 
     std::string fileName_; // the file to create or replace (links resolved)
+    std::string folder_;   // the folder of the name as given, tidied before the first write
     std::string tempName_;
+    dev_t tempDev_ = 0;    // the temporary file as created, to know it again
+    ino_t tempIno_ = 0;
     Mode mode_;
     int fd_ = -1;
     int error_ = 0;
@@ -75,6 +89,12 @@ bool isWriteProtected(const std::string& fileName);
 // finishFileGroup() when the files are next read or written. A file reached
 // through a link into another folder is replaced with the group but is not
 // in the journal, which names only files of its own folder.
+//
+// The journal is ".<base>.journal" and names only "<base>.<extension>"
+// files of its folder (and their temporary files). It is a plain file of
+// that folder: it is never written, read or waited for through a link, a
+// folder or a pipe standing at its name; while such a thing stands there no
+// group of that name is committed.
 class SafeFileGroup {
 public:
     // journalName: a hidden file in the folder of the group's files.
@@ -89,7 +109,8 @@ public:
     // fileName is removed when the group is committed.
     void remove(const std::string& fileName);
     // Puts every staged file in place and removes the files to remove.
-    // False when the journal could not be written: every old file stays.
+    // False when the journal could not be written (ELOOP: something other
+    // than a plain file stands at its name): every old file stays.
     bool commit();
 
     int error() const { return error_; }
@@ -104,17 +125,24 @@ private:
     int error_ = 0;
 };
 
+// Nothing but a plain file (or nothing at all) stands at the journal's
+// name: a group of that name can be committed.
+bool journalIsUsable(const std::string& journalName);
+
 // Completes a group commit that was interrupted: the renames and removals
 // of the journal are carried out and the journal removed. Without a journal
-// nothing happens. False when the journal could not be completed, and when
-// it names anything but plain files of its own folder (a path, a link): such
-// a journal is left as it is, and so is every file it names.
+// nothing happens. False when the journal could not be completed, when it
+// is not a plain file, and when it is not of the group's own form (it names
+// a path, a link, or a file of another base name): such a journal is left
+// as it is, and so is every file it names.
 bool finishFileGroup(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: completes the journals of file
 // groups and removes the program's own temporary files (.<name>.<suffix>.tmp)
-// that are older than olderThanSeconds. The safe writer runs it once per
-// folder and program run when it first writes there.
+// that are older than olderThanSeconds. Links, folders and pipes are left
+// alone and never waited for. The safe writer runs it once per folder and
+// program run when it first writes there (the folder of the name it was
+// given, not of a link's target).
 void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 
 // Test hook: called with the target's name before every write of new

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-FOLDERS=(app controls e2e export filedlg import infoprint kernel konfig materials matdat matform
+FOLDERS=(app controls e2e export filedlg files import infoprint kernel konfig materials matdat matform
          order platform print run)
 if [ $# -gt 0 ]; then
   FOLDERS=("$@")

@@ -9,6 +9,7 @@
 #include "order/OrderFiles.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace velto::bench {
@@ -58,6 +59,24 @@ inline void fillOrder(TOrderDoc& Doc, int Rows, int Materials, int Version)
         e->GWlinks = Currency::fromInt(Version % 90);
         o.Elemente.push_back(std::move(e));
     }
+}
+
+// The version every value of an order filled by fillOrder carries, once it
+// was saved and read back; -1 when the order is not whole (rows or
+// materials missing) or mixes versions.
+inline int orderVersion(const TOrderDoc& Doc, int Rows, int Materials)
+{
+    std::set<long long> versions;
+    for (const auto& e : Doc.Ord.Elemente) {
+        versions.insert(e->stuck);
+        versions.insert(e->Nuten.empty() ? -1 : e->Nuten[0].NutWert1.toInt());
+        if ((e->Nr - 1) % 3 == 0)
+            versions.insert(e->FensterDaten ? e->Fenster[0].FensterWert1.toInt() : -1);
+    }
+    if (Doc.Ord.Elemente.size() != static_cast<std::size_t>(Rows)
+        || Doc.Ord.Materialien.size() != static_cast<std::size_t>(Materials) || versions.size() != 1)
+        return -1;
+    return static_cast<int>(*versions.begin());
 }
 
 } // namespace velto::bench

@@ -8,17 +8,30 @@
 //   order_save_stress check DIR          opens the order; exit 0 when every
 //                                         value of every file is of one
 //                                         version (printed), 2 when mixed
+//   order_save_stress material DIR NAME  saves the material file
+//                                         DIR/NAME.vmf; exit 1 on failure
+//   order_save_stress race DIR TARGET    until terminated, swaps every
+//                                         temporary file of the order's saves
+//                                         in DIR for a link to TARGET and
+//                                         back; prints how often it swapped
 //
 // Three materials make three order files with their companions; every value
 // a save writes carries its version (see OrderGen.h).
 #include "OrderGen.h"
 
+#include "materials/MaterialFile.h"
+
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -40,20 +53,46 @@ int check(const std::string& order, int rows)
         std::printf("unreadable\n");
         return 2;
     }
-    std::set<long long> versions;
-    for (const auto& e : doc.Ord.Elemente) {
-        versions.insert(e->stuck);
-        versions.insert(e->Nuten.empty() ? -1 : e->Nuten[0].NutWert1.toInt());
-        if ((e->Nr - 1) % 3 == 0)
-            versions.insert(e->FensterDaten ? e->Fenster[0].FensterWert1.toInt() : -1);
-    }
-    if (doc.Ord.Elemente.size() != static_cast<std::size_t>(rows) || doc.Ord.Materialien.size() != Materials
-        || versions.size() != 1) {
-        std::printf("mixed: %zu rows, %zu materials, %zu versions\n", doc.Ord.Elemente.size(),
-                    doc.Ord.Materialien.size(), versions.size());
+    const int version = bench::orderVersion(doc, rows, Materials);
+    if (version < 0) {
+        std::printf("mixed: %zu rows, %zu materials\n", doc.Ord.Elemente.size(), doc.Ord.Materialien.size());
         return 2;
     }
-    std::printf("%lld\n", *versions.begin());
+    std::printf("%d\n", version);
+    return 0;
+}
+
+volatile std::sig_atomic_t stopRacing = 0;
+
+// Swaps the save's temporary files (the sources its journal renames from)
+// between the plain file and a link to Target, as someone sharing the
+// folder might, to catch a save that renames a link in.
+int race(const std::string& dir, const std::string& target)
+{
+    std::signal(SIGTERM, [](int) { stopRacing = 1; });
+    long swaps = 0;
+    while (!stopRacing) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d)
+            return 1;
+        std::vector<std::string> temps;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name[0] == '.' && name.find("Stress.") != std::string::npos && name.ends_with(".tmp"))
+                temps.push_back(dir + "/" + name);
+        }
+        ::closedir(d);
+        for (const std::string& t : temps) {
+            if (::rename(t.c_str(), (t + "~").c_str()) != 0)
+                continue;
+            if (::symlink(target.c_str(), t.c_str()) == 0)
+                ++swaps;
+            ::usleep(50);
+            ::unlink(t.c_str());
+            ::rename((t + "~").c_str(), t.c_str());
+        }
+    }
+    std::printf("%ld swaps\n", swaps);
     return 0;
 }
 
@@ -79,5 +118,12 @@ int main(int argc, char** argv)
     }
     if (mode == "check")
         return check(order, argc > 3 ? std::atoi(argv[3]) : 3000);
+    if (mode == "material" && argc > 3) {
+        TMatDat mat;
+        mat.Param.Info[1] = argv[3];
+        return WriteMaterialFile(std::string(argv[2]) + "/" + argv[3] + ".vmf", mat) ? 0 : 1;
+    }
+    if (mode == "race" && argc > 3)
+        return race(argv[2], argv[3]);
     return 64;
 }

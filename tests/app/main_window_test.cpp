@@ -358,6 +358,8 @@ TEST_F(AppTest, StoredSizeBeyondTheScreenOrNotPositiveKeepsTheWindowOnTheScreen)
         {"zero", "0", "0", {800, 600}},
         {"letters", "breit", "hoch", {800, 600}},
         {"one side too large", "640", "123456", {640, avail.height()}},
+        {"too small to be seen", "1e9", "1e9", {640, 480}},
+        {"one side too small", "700", "100", {700, 480}},
     };
     for (const Case& c : cases) {
         WriteIniStr("MAIN", "Width", c.width, Konfig());
@@ -374,6 +376,8 @@ TEST_F(AppTest, StoredSizeBeyondTheScreenOrNotPositiveKeepsTheWindowOnTheScreen)
     // Without a screen area to go by, the default bounds the size.
     EXPECT_EQ(StoredWindowSize(30000, -5, QSize()), QSize(800, 600));
     EXPECT_EQ(StoredWindowSize(640, 480, QSize()), QSize(640, 480));
+    // A screen smaller than the lower bound bounds the size as well.
+    EXPECT_EQ(StoredWindowSize(10, 10, QSize(600, 400)), QSize(600, 400));
 }
 
 TEST_F(AppTest, StoredScreenSizeOpensMaximisedAndMachineModeStoresNothing)

@@ -5,13 +5,19 @@
 
 #include <fcntl.h>
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace velto;
     const std::string path = fuzz::writeInput("l.txt", {reinterpret_cast<const char*>(data), size});
     const int fd = ::open(path.c_str(), O_RDONLY);
     std::string line;
+    // The reader line by line and the reader of whole files agree.
+    std::vector<std::string> lines;
+    const std::vector<std::string> whole = DecodeLines({reinterpret_cast<const char*>(data), size});
     while (ReadFileLine(fd, line) > 0) {
+        lines.push_back(line);
         for (int n = 0; n < 8; ++n) {
             int f = n;
             GetFieldInt(f, line);
@@ -35,5 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LayoutColWidth(line);
     }
     ::close(fd);
+    if (lines != whole)
+        __builtin_trap();
     return 0;
 }

@@ -62,7 +62,15 @@ for h in $all; do
         fuzz_export_driver) seed "$corpus" "$src"/data/Treiber/*.exp ;;
         fuzz_packed_pictures) : ;; # no packed pictures among the fixtures: the fuzzer starts from nothing
         fuzz_kxdat) seed "$corpus" "$src"/tests/import/fixtures/*.kxdat "$src"/tests/kxdat2csv/fixtures/* ;;
-        fuzz_line_reader) seed "$corpus" "$src"/tests/nc/golden/* "$src"/tests/order/files/fixtures/golden/* ;;
+        fuzz_line_reader)
+            seed "$corpus" "$src"/tests/nc/golden/* "$src"/tests/order/files/fixtures/golden/*
+            # Runs of carriage returns: alone, inside a CR LF line, after a
+            # byte-order mark before a single line feed, and mixed line ends.
+            crs() { head -c "$1" /dev/zero | tr '\0' '\r'; }
+            crs 20000 >"$corpus/cr-run"
+            { printf 'M2800 '; crs 20000; printf '2070\r\nP1\r\n'; } >"$corpus/cr-in-line"
+            { printf '\357\273\277O1000 5\r'; crs 5000; printf 'P1\n'; } >"$corpus/cr-mark-lf"
+            printf 'a\rb\r\rc\r\nd\re\r' >"$corpus/cr-mixed" ;;
         esac
     fi
     if "$bin" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \

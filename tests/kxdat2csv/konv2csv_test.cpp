@@ -206,6 +206,10 @@ TEST(Konv2Csv, FailuresLeaveNoCsv)
         {"Stuck too large", "PRT1,3e9\n", KxdatResult::ReadFailed},
         {"ELNr overflow", "PRT1,1,0,0,0,0,,,1e400\n", KxdatResult::ReadFailed},
         {"length overflow", "CTL1,M\nPRT1,1,0,1e300,1\n", KxdatResult::ReadFailed},
+        // Lines ended with CR alone: every CR dropped, the file is one line
+        // of glued records and no part is read; told, not taken for a file
+        // without parts.
+        {"CR-only line ends", "HDR1,A,B\rCTL1,M,M,N\rPRT1,1,0,10,20\rEND\r", KxdatResult::NoRecords},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +217,10 @@ TEST(Konv2Csv, FailuresLeaveNoCsv)
         EXPECT_EQ(r.result, c.result);
         EXPECT_FALSE(r.written);
     }
+    // A stray CR where lines end with LF, and CRs at the very end: nothing
+    // glued, every CR dropped as the reader always does.
+    EXPECT_EQ(convert("PRT1,1,0,1\r0,20\n").result, KxdatResult::Converted);
+    EXPECT_EQ(convert("PRT1,1,0,10,20\r\r").result, KxdatResult::Converted);
 }
 
 TEST(Konv2Csv, OutOfRangeInAnUnusedOrUnitlessFieldIsHarmless)

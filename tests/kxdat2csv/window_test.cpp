@@ -98,14 +98,24 @@ TEST_F(KonvWindow, ReportsReadAndWriteFailures)
         form.FormActivate();
     }
 
-    ASSERT_EQ(messages.size(), 3u);
+    // Lines ended with CR alone: "No records in" with the input, no CSV.
+    const QString cr = dir.filePath(QStringLiteral("cr.kxdat"));
+    write(cr, "HDR1,A,JOB\rCTL1,M,M,N\rPRT1,1,0,10,20\r");
+    {
+        velto::TForm1 form(cr.toStdString());
+        form.FormActivate();
+    }
+
+    ASSERT_EQ(messages.size(), 4u);
     for (const Message& m : messages)
         EXPECT_EQ(m.caption, QStringLiteral("ERROR"));
     EXPECT_EQ(messages[0].text, QStringLiteral("Import error in \"%1\"").arg(bad));
     EXPECT_EQ(messages[1].text, QStringLiteral("Import error in \"%1\"").arg(self));
     EXPECT_EQ(messages[2].text,
               QStringLiteral("Not able to create \"%1\"").arg(dir.filePath(QStringLiteral("blocked.csv"))));
+    EXPECT_EQ(messages[3].text, QStringLiteral("No records in \"%1\"").arg(cr));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.csv"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cr.csv"))));
     QFile kept(self);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("PRT1,1\r\n"));

@@ -38,3 +38,45 @@ TEST(CodePage, SystemCodePageIsSettable)
     EXPECT_EQ(systemCodePage(), 1250);
     setSystemCodePage(1252);
 }
+
+// The writers refuse what the code page cannot hold instead of replacing
+// it: every such character is listed once, in the order of appearance.
+TEST(CodePage, CheckedEncodingListsWhatThePageCannotHold)
+{
+    struct Case {
+        int codePage;
+        const char* utf8;
+        bool ok;
+        const char* bytes;      // when ok
+        const char* unmappable; // when not
+    };
+    const Case cases[] = {
+        {1252, "Eiche geölt Süd € „x“", true, "Eiche ge\xF6lt S\xFC" "d \x80 \x84x\x93", ""},
+        {1252, "plain", true, "plain", ""},
+        {1252, "Ω ab Ω ☺ Закрыть", false, nullptr, "Ω☺Закрыть"},
+        {1251, "Größe Ё", false, nullptr, "öß"},
+        {1252, "a\xFF" "b", false, nullptr, "\xFF"}, // not UTF-8 at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string out, unmappable = "stale";
+        EXPECT_EQ(encodeCodePageChecked(c.utf8, c.codePage, out, unmappable), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out, c.bytes);
+            EXPECT_EQ(unmappable, "");
+        } else {
+            EXPECT_EQ(unmappable, c.unmappable);
+        }
+    }
+}
+
+TEST(CodePage, Utf8TextKeepsItsCharactersAndReadsStrayBytesFromTheCodePage)
+{
+    EXPECT_EQ(decodeUtf8Text("Türblatt groß", 1252), "Türblatt groß");
+    // Code-page bytes between valid sequences: 0xE4 is "ä" in 1252.
+    EXPECT_EQ(decodeUtf8Text("K\xE4" "se S\xC3\xBC" "d", 1252), "Käse Süd");
+    // Overlong forms, surrogates and cut sequences are no UTF-8 either.
+    EXPECT_EQ(decodeUtf8Text("\xC0\xAF", 1252), "À¯");
+    EXPECT_EQ(decodeUtf8Text("\xED\xA0\x80", 1252), "í\xC2\xA0€");
+    EXPECT_EQ(decodeUtf8Text("a\xC3", 1252), "aÃ");
+}

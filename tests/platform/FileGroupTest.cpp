@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -255,4 +258,177 @@ TEST(SafeFile, WriteProtectedFilesAreNotReplacedByTheIniStore)
     ::chmod(f.c_str(), 0644);
     EXPECT_TRUE(WriteIniStr("System", "A", "3", f));
     EXPECT_EQ(readBytes(f), "[System]\r\nA=3\r\n");
+}
+
+// Only journals of the group's own form are replayed: ".<base>.journal"
+// naming "<base>.<extension>" files (any letter case of the base) and their
+// temporary files. Anything else is left as it is, with what it names.
+TEST(SafeFileGroup, OnlyJournalsOfTheGroupsOwnFormAreReplayed)
+{
+    TempFolder tmp;
+    for (const char* f : {"a.S01", "A.N01", "b.S01", "Mat2.vmf", "a.1.S01"})
+        writeBytes(tmp.file(f), "alt");
+    struct Case {
+        const char* journal;
+        const char* text;
+        bool replayed;
+    };
+    const Case cases[] = {
+        {".a.journal", "D\tb.S01\n", false},      // another order's file
+        {".x.journal", "D\tMat2.vmf\n", false},   // a material beside the orders
+        {".a.journal", "D\ta.1.S01\n", false},    // the files of order "a.1"
+        {".journal", "D\ta.S01\n", false},        // no base at all
+        {".a.journal", "D\tA.N01\n", true},       // its own, in another case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = std::string("velto-file-group 1\n") + c.text;
+        writeBytes(tmp.file(c.journal), text);
+        EXPECT_EQ(finishFileGroup(tmp.file(c.journal)), c.replayed);
+        tidyFolder(tmp.path());
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(tmp.file(c.journal))), !c.replayed);
+        ::unlink(tmp.file(c.journal).c_str());
+    }
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Mat2.vmf", "a.1.S01", "a.S01", "b.S01"}));
+}
+
+// The tidying looks at plain files only: a link is not followed, a pipe
+// not opened (it would wait for a writer for good), a folder left alone,
+// whatever their names.
+TEST(SafeFileGroup, TidyingNeitherFollowsLinksNorWaitsForPipes)
+{
+    TempFolder root;
+    const std::string work = root.file("work/"), outside = root.file("outside/");
+    QDir(QString::fromStdString(root.path())).mkpath("work");
+    QDir(QString::fromStdString(root.path())).mkpath("outside/sub");
+    const std::string journal = "velto-file-group 1\nD\tvictim.S01\n";
+    writeBytes(outside + ".victim.journal", journal);
+    writeBytes(outside + "victim.S01", "eigen");
+    writeBytes(outside + ".notes.txt.abcdefghi.tmp", "notizen");
+    makeOld(outside + ".notes.txt.abcdefghi.tmp", 3600);
+    ASSERT_EQ(::symlink((outside + ".victim.journal").c_str(), (work + ".victim.journal").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "sub").c_str(), (work + ".sub.journal").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + ".notes.txt.abcdefghi.tmp").c_str(), (work + ".l.S01.abcdefghi.tmp").c_str()), 0);
+    ASSERT_EQ(::mkfifo((work + ".pipe.journal").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((work + ".p.S01.abcdefghi.tmp").c_str(), 0600), 0);
+    QDir(QString::fromStdString(work)).mkdir(".d.journal");
+
+    auto done = std::async(std::launch::async, [&] {
+        tidyFolder(work);
+        return finishFileGroup(work + ".pipe.journal") || finishFileGroup(work + ".victim.journal");
+    });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the tidying waits for a pipe";
+        ::close(::open((work + ".pipe.journal").c_str(), O_WRONLY | O_NONBLOCK));
+        ::close(::open((work + ".p.S01.abcdefghi.tmp").c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_FALSE(done.get());
+    EXPECT_EQ(readBytes(outside + ".victim.journal"), journal);
+    EXPECT_EQ(readBytes(outside + "victim.S01"), "eigen");
+    EXPECT_EQ(readBytes(outside + ".notes.txt.abcdefghi.tmp"), "notizen");
+    const std::vector<std::string> all = {".d.journal", ".l.S01.abcdefghi.tmp", ".p.S01.abcdefghi.tmp",
+                                          ".pipe.journal", ".sub.journal", ".victim.journal"};
+    std::vector<std::string> now;
+    for (const QString& n : QDir(QString::fromStdString(work)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                         | QDir::NoDotAndDotDot))
+        now.push_back(n.toStdString());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, all);
+}
+
+// While a link, a pipe or a folder stands at the journal's name, a group is
+// not committed: every old file stays and nothing is written elsewhere.
+TEST(SafeFileGroup, CommitRefusesWhileNoPlainFileStandsAtTheJournalsName)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& journal, const std::string& outside)> plant;
+    };
+    const Case cases[] = {
+        {"link to a file", [](auto& j, auto& o) { ::symlink((o + "victim").c_str(), j.c_str()); }},
+        {"link to a folder", [](auto& j, auto& o) { ::symlink((o + "sub").c_str(), j.c_str()); }},
+        {"link to nothing", [](auto& j, auto& o) { ::symlink((o + "none").c_str(), j.c_str()); }},
+        {"pipe", [](auto& j, auto&) { ::mkfifo(j.c_str(), 0600); }},
+        {"folder", [](auto& j, auto&) { ::mkdir(j.c_str(), 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string work = root.file("work/"), outside = root.file("outside/");
+        QDir(QString::fromStdString(root.path())).mkpath("work");
+        QDir(QString::fromStdString(root.path())).mkpath("outside/sub");
+        writeBytes(outside + "victim", "eigen");
+        writeBytes(work + "a.S01", "alt");
+        c.plant(work + ".a.journal", outside);
+        EXPECT_FALSE(journalIsUsable(work + ".a.journal"));
+        SafeFileGroup g(work + ".a.journal");
+        ASSERT_TRUE(g.add(work + "a.S01", "neu"));
+        EXPECT_FALSE(g.commit());
+        EXPECT_EQ(g.error(), ELOOP);
+        EXPECT_EQ(readBytes(work + "a.S01"), "alt");
+        EXPECT_EQ(readBytes(outside + "victim"), "eigen");
+        EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"});
+        EXPECT_TRUE(QDir(QString::fromStdString(outside + "sub")).isEmpty());
+    }
+}
+
+// Someone sharing the folder swaps a save's temporary file for a link to a
+// file elsewhere just before it is renamed: the link that came in is taken
+// out again at once, so that no later save writes through it.
+TEST(SafeFileGroup, ALinkSwappedInForATemporaryFileIsTakenOutAgain)
+{
+    TempFolder root;
+    const std::string work = root.file("work/"), outside = root.file("outside/");
+    QDir(QString::fromStdString(root.path())).mkpath("work");
+    QDir(QString::fromStdString(root.path())).mkpath("outside");
+    writeBytes(outside + "victim", "eigen");
+    auto swapTemporaries = [&] {
+        for (const std::string& name : entries(work))
+            if (name.ends_with(".tmp")) {
+                ::rename((work + name).c_str(), (work + name + "~").c_str());
+                ASSERT_EQ(::symlink((outside + "victim").c_str(), (work + name).c_str()), 0);
+            }
+    };
+    auto noLinkIn = [&](const std::string& name) {
+        struct stat st;
+        return ::lstat((work + name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
+    };
+
+    // One file through the safe writer.
+    writeBytes(work + "m.vmf", "alt");
+    SafeFileWriter w(work + "m.vmf");
+    ASSERT_TRUE(w.open() && w.write("neu"));
+    swapTemporaries();
+    EXPECT_FALSE(w.commit());
+    EXPECT_EQ(w.error(), ELOOP);
+    EXPECT_TRUE(noLinkIn("m.vmf"));
+
+    // A file group.
+    writeBytes(work + "a.S01", "alt 1");
+    writeBytes(work + "a.S02", "alt 2");
+    SafeFileGroup g(work + ".a.journal");
+    ASSERT_TRUE(g.add(work + "a.S01", "neu 1"));
+    swapTemporaries();
+    ASSERT_TRUE(g.add(work + "a.S02", "neu 2"));
+    EXPECT_FALSE(g.commit());
+    EXPECT_TRUE(noLinkIn("a.S01"));
+    EXPECT_EQ(readBytes(work + "a.S02"), "neu 2");
+
+    // A journal left by an interrupted save, whose temporary file is a link
+    // by the time it is completed.
+    writeBytes(work + ".a.S02.abcdefgh1.tmp", "neu 3");
+    writeBytes(work + ".a.journal", "velto-file-group 1\nR\t.a.S02.abcdefgh1.tmp\ta.S02\n");
+    swapTemporaries();
+    EXPECT_FALSE(finishFileGroup(work + ".a.journal"));
+    tidyFolder(work);
+    EXPECT_TRUE(noLinkIn("a.S02"));
+    EXPECT_EQ(readBytes(work + "a.S02"), "neu 2");
+
+    // Every later save writes into the folder, never through a link.
+    ASSERT_TRUE(writeFileAtomic(work + "m.vmf", "spaeter"));
+    SafeFileGroup later(work + ".a.journal");
+    ASSERT_TRUE(later.add(work + "a.S01", "spaeter"));
+    EXPECT_TRUE(later.commit());
+    EXPECT_EQ(readBytes(outside + "victim"), "eigen");
+    EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"});
 }

@@ -13,6 +13,17 @@
 #    previous version; once there is room again the next save goes through.
 # 3. Write protection: with one file of the order read-only a save must be
 #    refused and leave the previous version.
+# 4. The journal's name: with a link (to a file, a folder or a pipe outside),
+#    a pipe, a folder, another order's journal or a material folder's
+#    journal naming another material standing where a save keeps its
+#    journal, a save of the order and of a material must end by itself
+#    (no wait on a pipe), change no file outside the order's own files, and
+#    leave the order whole and of one version; a save refuses while no plain
+#    file stands at the journal's name.
+# 5. The race: while another process swaps every temporary file of the
+#    save (the sources its journal renames from) for a link to an outside
+#    file and back, 150 saves run; the outside file must stay as it was, no
+#    file of the order may be a link, and a save after the race is whole.
 #
 # Needs build/bench/order_save_stress (built with the benchmarks).
 set -u
@@ -75,6 +86,81 @@ fi
 out=$("$tool" check "$work/ro" $rows)
 [ "$out" = 1 ] || fail "write protection left: $out"
 echo "write protection: save refused, previous version kept"
+
+# ---- 4. what stands at the journal's name ----
+small=300
+# A folder's entries (links not followed) and the sums of its plain files,
+# leaving out the names given as find patterns.
+snapshot() {
+    dir=$1
+    shift
+    (cd "$dir" && find . -mindepth 1 "$@" -printf '%p %y %l\n' | sort &&
+        find . -mindepth 1 -type f "$@" -exec md5sum {} + | sort)
+}
+for kind in link-file link-folder pipe folder link-pipe other-order material-journal; do
+    d=$work/journal-$kind
+    mkdir -p "$d/orders" "$d/outside/dir" "$d/material"
+    echo "a file of the user's own" >"$d/outside/victim.txt"
+    echo kept >"$d/outside/dir/inside.txt"
+    echo notes >"$d/outside/.notes.txt.abcdefghi.tmp"
+    touch -d '1 hour ago' "$d/outside/.notes.txt.abcdefghi.tmp"
+    mkfifo "$d/outside/pipe"
+    printf 'another order\r\n' >"$d/orders/Other.S01"
+    "$tool" once "$d/orders" 1 $small >/dev/null || fail "$kind: first save"
+    "$tool" material "$d/material" Mat1 && "$tool" material "$d/material" Mat2 || fail "$kind: materials"
+    refused=1
+    case $kind in
+    link-file) ln -s "$d/outside/victim.txt" "$d/orders/.Stress.journal" ;;
+    link-folder) ln -s "$d/outside/dir" "$d/orders/.Stress.journal" ;;
+    pipe) mkfifo "$d/orders/.Stress.journal" ;;
+    folder) mkdir "$d/orders/.Stress.journal" ;;
+    link-pipe) ln -s "$d/outside/pipe" "$d/orders/.Stress.journal" ;;
+    other-order) printf 'velto-file-group 1\nD\tOther.S01\n' >"$d/orders/.Stress.journal"; refused=0 ;;
+    material-journal) printf 'velto-file-group 1\nD\tMat2.vmf\n' >"$d/material/.x.journal"; refused=0 ;;
+    esac
+    outside=$(snapshot "$d/outside")
+    others=$(snapshot "$d/orders" ! -name 'Stress.*' ! -name '.Stress.*')
+    mat2=$(md5sum <"$d/material/Mat2.vmf")
+    timeout 20 "$tool" once "$d/orders" 2 $small >/dev/null
+    rc=$?
+    [ $rc = 124 ] && fail "$kind: the order save waited"
+    [ $rc = $refused ] || fail "$kind: order save exit $rc, expected $refused"
+    timeout 20 "$tool" material "$d/material" Mat1
+    rc=$?
+    [ $rc = 124 ] && fail "$kind: the material save waited"
+    [ $rc = 0 ] || fail "$kind: material save exit $rc"
+    [ "$(snapshot "$d/outside")" = "$outside" ] || fail "$kind: a file outside changed"
+    [ "$(snapshot "$d/orders" ! -name 'Stress.*' ! -name '.Stress.*')" = "$others" ] ||
+        fail "$kind: a file of the order folder that is not the order's changed"
+    [ "$(md5sum <"$d/material/Mat2.vmf")" = "$mat2" ] || fail "$kind: another material changed"
+    out=$("$tool" check "$d/orders" $small)
+    [ "$out" = $((2 - refused)) ] || fail "$kind: the order is left $out"
+    echo "journal's name, $kind: $([ $refused = 1 ] && echo refused || echo saved), nothing outside changed, order of version $out"
+done
+
+# ---- 5. the race ----
+d=$work/race
+mkdir -p "$d/orders" "$d/outside"
+echo "a file of the user's own" >"$d/outside/victim.txt"
+"$tool" once "$d/orders" 1 $small >/dev/null || fail "race: first save"
+outside=$(snapshot "$d/outside")
+"$tool" race "$d/orders" "$d/outside/victim.txt" >"$work/race.log" &
+racer=$!
+failed=0
+i=2
+while [ $i -le 151 ]; do
+    "$tool" once "$d/orders" $i $small >/dev/null || failed=$((failed + 1))
+    i=$((i + 1))
+done
+kill -TERM $racer
+wait $racer
+[ "$(snapshot "$d/outside")" = "$outside" ] || fail "race: the outside file changed"
+links=$(find "$d/orders" -name 'Stress.*' -type l | wc -l)
+[ "$links" = 0 ] || fail "race: $links files of the order are links"
+"$tool" once "$d/orders" 200 $small >/dev/null || fail "race: save after the race"
+out=$("$tool" check "$d/orders" $small)
+[ "$out" = 200 ] || fail "race: after the race the order is left $out"
+echo "race: 150 saves against $(cat "$work/race.log"), $failed refused or failed, outside file unchanged, no link among the order's files"
 
 [ $failures -eq 0 ] && echo "all checks passed" || echo "$failures checks failed"
 [ $failures -eq 0 ]

@@ -60,49 +60,104 @@ TEST(LineReader, ReadsLinesWithCrLfLfEmptyLinesAndNoFinalLineFeed)
     ::close(p[0]);
 }
 
-// Line ends of files from other systems: CR alone ends a line as LF and
-// CR LF do, also inside a CR LF file; CR CR LF is one line end. A UTF-8
-// byte-order mark is not part of the first line.
-TEST(LineReader, CarriageReturnsAloneEndLines)
+namespace {
+
+// The lines of Bytes as ReadFileLine gives them, each call checked to leave
+// the file position right after what it consumed.
+std::vector<std::string> readAllLines(const std::string& Bytes)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lines.txt";
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << Bytes;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<std::string> read;
+    std::size_t consumed = 0;
+    std::string line;
+    for (int n; (n = ReadFileLine(fd, line)) > 0;) {
+        read.push_back(line);
+        consumed += static_cast<std::size_t>(n);
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(consumed));
+    }
+    ::close(fd);
+    EXPECT_EQ(consumed, Bytes.size());
+    return read;
+}
+
+} // namespace
+
+// Line ends of files from other systems: a file with a line feed anywhere
+// ends its lines at line feeds and drops every carriage return, also one
+// inside a line; a file without line feeds ends its lines at carriage
+// returns. A UTF-8 byte-order mark is not part of the first line.
+TEST(LineReader, LoneCarriageReturnEndsLinesOnlyInFilesWithoutLineFeeds)
 {
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::string> lines;
     };
-    const std::string longLine(4095, 'x'); // puts the CR at the end of the first read
+    const std::string longLine(4095, 'x');
+    const std::string longer(70000, 'y'); // beyond what one read takes
+    const std::string run(5000, '\r');
     const Case cases[] = {
         {"CR only", "a 1\rb 2\r\rc", {"a 1", "b 2", "", "c"}},
-        {"lone CR in CR LF", "a\r\nb\rc\r\nd\r\n", {"a", "b", "c", "d"}},
+        {"lone CR in CR LF", "a\r\nb\rc\r\nd\r\n", {"a", "bc", "d"}},
+        {"CR in a field, LF file", "E 1 \"T\xFCr\rblatt\" 5\nE 2\n", {"E 1 \"Türblatt\" 5", "E 2"}},
+        {"mixed, CR last", "a\r\nb\rc\nd\re\r", {"a", "bc", "de"}},
         {"CR CR LF", "a\r\r\nb\n", {"a", "b"}},
         {"CR at the end", "a\r", {"a"}},
         {"CR LF across a read", longLine + "\r\nb\r\n", {longLine, "b"}},
         {"CR alone across a read", longLine + "\rb", {longLine, "b"}},
+        {"CR alone after a long line", longer + "\r" + longer, {longer, longer}},
+        {"a run of CRs in a line", "a" + run + "b\r\nc", {"ab", "c"}},
+        {"a run of CRs alone", run, std::vector<std::string>(run.size(), "")},
+        {"LF only after the last CR", run + "\n", {""}},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBFO1000 5\r\nP1\r\n", {"O1000 5", "P1"}},
+        {"byte-order mark, CR only", "\xEF\xBB\xBFO1000 5\rP1", {"O1000 5", "P1"}},
     };
-    QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SplitLines(c.bytes), c.lines);
-        const std::string path = dir.path().toStdString() + "/cr.txt";
-        {
-            std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            f << c.bytes;
-        }
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        std::vector<std::string> read;
-        std::size_t consumed = 0;
-        std::string line;
-        for (int n; (n = ReadFileLine(fd, line)) > 0;) {
-            read.push_back(line);
-            consumed += static_cast<std::size_t>(n);
-            EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(consumed));
-        }
-        ::close(fd);
-        EXPECT_EQ(read, c.lines);
-        EXPECT_EQ(consumed, c.bytes.size());
+        EXPECT_EQ(DecodeLines(c.bytes), c.lines);
+        EXPECT_EQ(SplitLines(c.bytes).size(), c.lines.size());
+        EXPECT_EQ(readAllLines(c.bytes), c.lines);
     }
+
+    // Read from the start of a line the caller seeked to, as the result
+    // reader does with its plan offsets.
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/seek.txt";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "a\rb\r\nc\rd\r\n";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::string line;
+    ::lseek(fd, 5, SEEK_SET);
+    EXPECT_EQ(ReadFileLine(fd, line), 5);
+    EXPECT_EQ(line, "cd");
+    ::close(fd);
+}
+
+// A file that announces UTF-8 by its byte-order mark is read as UTF-8; any
+// other in the system code page. A byte of the mark's file that is no
+// UTF-8 (a line added by a program writing the code page) is read from the
+// code page, so nothing is lost.
+TEST(LineReader, ReadsUtf8WhereTheByteOrderMarkSaysSo)
+{
+    const std::string utf8 = "1 \"Eiche geölt Süd\"\r\nM \"Größe\"\r\nF1 \"Türblatt groß\"\r\n";
+    const std::vector<std::string> lines = {"1 \"Eiche geölt Süd\"", "M \"Größe\"", "F1 \"Türblatt groß\""};
+    EXPECT_EQ(DecodeLines("\xEF\xBB\xBF" + utf8), lines);
+    EXPECT_EQ(readAllLines("\xEF\xBB\xBF" + utf8), lines);
+    // Without the mark the same bytes are code-page text.
+    EXPECT_EQ(DecodeLines(utf8)[1], "M \"GrÃ¶ÃŸe\"");
+    EXPECT_EQ(readAllLines(utf8)[1], "M \"GrÃ¶ÃŸe\"");
+    // A code-page byte in a UTF-8 file, in a later line.
+    const std::string mixed = "\xEF\xBB\xBF" "1 \"S\xC3\xBC" "d\"\r\n2 \"K\xFC" "che\"\r\n";
+    EXPECT_EQ(readAllLines(mixed), (std::vector<std::string>{"1 \"Süd\"", "2 \"Küche\""}));
+    EXPECT_EQ(DecodeLines(mixed), readAllLines(mixed));
 }
 
 // One line read field by field, as the file readers do.

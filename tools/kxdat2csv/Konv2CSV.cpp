@@ -437,6 +437,26 @@ bool writeFileWhole(const std::string& path, const std::string& data)
     return ok;
 }
 
+// A file that ends its lines with CR alone: no line feed, and a carriage
+// return with more text after it. Every CR is dropped, so the reader sees
+// all its records glued into one line and can tell none of them apart.
+bool endsLinesWithCrAlone(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    bool lf = false, cr = false, textAfterCr = false;
+    char buf[65536];
+    for (std::size_t n; !lf && (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        for (std::size_t i = 0; i < n && !lf; ++i) {
+            lf = buf[i] == '\n';
+            textAfterCr = textAfterCr || (cr && buf[i] != '\r');
+            cr = cr || buf[i] == '\r';
+        }
+    std::fclose(f);
+    return !lf && textAfterCr;
+}
+
 } // namespace
 
 KxdatResult ConvertKxdatFile(const std::string& inputPath, const std::string& outputPath,
@@ -452,7 +472,7 @@ KxdatResult ConvertKxdatFile(const std::string& inputPath, const std::string& ou
     if (r != KxdatResult::Converted)
         return r;
     if (parts.empty())
-        return KxdatResult::NoParts;
+        return endsLinesWithCrAlone(inputPath) ? KxdatResult::NoRecords : KxdatResult::NoParts;
 
     std::string csv = KxCsvHeader;
     csv += "\r\n";

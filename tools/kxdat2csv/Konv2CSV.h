@@ -54,6 +54,8 @@ struct TCsvPart {
 enum class KxdatResult {
     Converted,      // CSV written
     NoParts,        // no PRT1 record: no CSV, nothing to report
+    NoRecords,      // no PRT1 record, and the lines end with CR alone: with every
+                    // CR dropped the file was one line ("No records in")
     OpenFailed,     // input could not be opened ("Import error in")
     ReadFailed,     // read error, malformed record or NUL bytes (UTF-16) ("Import error in")
     WriteFailed,    // CSV could not be created or written ("Not able to create")
@@ -100,8 +102,9 @@ std::string CsvPathFor(const std::string& inputPath);
 
 // Reads inputPath and writes outputPath. The CSV appears whole or not at
 // all: it is written to a temporary file beside it and renamed into place.
-// When no part was read, no file is written. decimalSep is the system's
-// decimal separator, used for the lengths.
+// When no part was read, no file is written (NoRecords when the file ends
+// its lines with CR alone: its records were read as one line).
+// decimalSep is the system's decimal separator, used for the lengths.
 KxdatResult ConvertKxdatFile(const std::string& inputPath, const std::string& outputPath,
                              std::string_view decimalSep = ".");
 

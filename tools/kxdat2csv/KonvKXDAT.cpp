@@ -112,6 +112,9 @@ void TForm1::FormActivate()
                 case KxdatResult::ReadFailed:
                     ShowError(QStringLiteral("Import error in"), InputPath);
                     break;
+                case KxdatResult::NoRecords:
+                    ShowError(QStringLiteral("No records in"), InputPath);
+                    break;
                 case KxdatResult::WriteFailed:
                     ShowError(QStringLiteral("Not able to create"), outputPath);
                     break;

@@ -1,0 +1,88 @@
+// Helpers of the file-layer tests: a temporary folder, a snapshot of a
+// folder tree as it stands (links, pipes and folders included, never
+// followed), a call that must not wait, and a message box that records.
+#pragma once
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
+#include "order/OrderUi.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <dirent.h>
+
+namespace velto::test {
+
+// Every entry under Folder by its path below it: a plain file by its bytes,
+// a link by its target, a folder, a pipe. Links are not followed.
+inline void snapshotInto(const std::string& Folder, const std::string& Prefix, std::map<std::string, std::string>& Out)
+{
+    DIR* d = ::opendir(Folder.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = Folder + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode)) {
+            Out[Prefix + name] = "file:" + readBytes(path);
+        } else if (S_ISLNK(st.st_mode)) {
+            char buf[4096];
+            const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+            Out[Prefix + name] = "link:" + std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+        } else if (S_ISDIR(st.st_mode)) {
+            Out[Prefix + name] = "folder";
+            snapshotInto(path + "/", Prefix + name + "/", Out);
+        } else {
+            Out[Prefix + name] = "other";
+        }
+    }
+    ::closedir(d);
+}
+
+inline std::map<std::string, std::string> snapshot(const std::string& Folder)
+{
+    std::map<std::string, std::string> out;
+    snapshotInto(Folder, "", out);
+    return out;
+}
+
+// Runs Work and says whether it ended within Limit. A call that waits on one
+// of Pipes (opened for reading, waiting for a writer) is released by opening
+// the pipe for writing, so that the test itself ends.
+inline bool endsWithoutWaiting(const std::function<void()>& Work, const std::vector<std::string>& Pipes,
+                               std::chrono::seconds Limit = std::chrono::seconds(20))
+{
+    auto done = std::async(std::launch::async, Work);
+    if (done.wait_for(Limit) == std::future_status::ready)
+        return true;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        for (const std::string& p : Pipes)
+            if (const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+    return false;
+}
+
+struct RecordingUi : TOrderUi {
+    std::vector<std::string> texts;
+    int MessageBox(const std::string& Text, const std::string&, int) override
+    {
+        texts.push_back(Text);
+        return IdOk;
+    }
+    bool ChooseMaterialFile(const std::string&, const std::string&, std::string&) override { return false; }
+};
+
+} // namespace velto::test
