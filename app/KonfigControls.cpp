@@ -259,14 +259,14 @@ void TKonfigPage::ApplyLanguageTexts()
     controls_.ApplyCaptions();
 }
 
-void TKonfigPage::LoadSettings(const TKonfigSettings& S)
+void TKonfigPage::LoadSettings(const TKonfigSettings& Settings)
 {
-    controls_.ShowSettings(S);
+    controls_.ShowSettings(Settings);
 }
 
-void TKonfigPage::SaveSettings(TKonfigSettings& S) const
+void TKonfigPage::SaveSettings(TKonfigSettings& Settings) const
 {
-    controls_.TakeSettings(S);
+    controls_.TakeSettings(Settings);
 }
 
 // ------------------------------------------------------------ helpers

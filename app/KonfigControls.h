@@ -97,8 +97,8 @@ public:
     // Captions from the language file; the unit labels show the unit.
     void ApplyCaptions() const;
     // The controls that edit a setting show its value, or take it back.
-    void ShowSettings(const TKonfigSettings& S) const;
-    void TakeSettings(TKonfigSettings& S) const;
+    void ShowSettings(const TKonfigSettings& Settings) const;
+    void TakeSettings(TKonfigSettings& Settings) const;
     // The length fields hold millimetres: only what they show follows the unit.
     void ShowLengthsInDisplayUnit() const;
     // Filter sees the key and focus events of every text field.
@@ -119,8 +119,8 @@ public:
     TKonfigPage(TZEQSeiteControl* Pages, const char* Name, TTextKey Caption);
 
     virtual void ApplyLanguageTexts();
-    virtual void LoadSettings(const TKonfigSettings& S);
-    virtual void SaveSettings(TKonfigSettings& S) const;
+    virtual void LoadSettings(const TKonfigSettings& Settings);
+    virtual void SaveSettings(TKonfigSettings& Settings) const;
     void ShowLengthsInDisplayUnit() const { controls_.ShowLengthsInDisplayUnit(); }
     void WatchEdits(QObject* Filter) const { controls_.WatchEdits(Filter); }
     bool ConfirmsEdit(const QObject* Edit) const { return controls_.ConfirmsEdit(Edit); }

@@ -21,8 +21,8 @@ public:
     explicit TKonfigOrderPage(TZEQSeiteControl* Pages);
 
     void ApplyLanguageTexts() override;
-    void LoadSettings(const TKonfigSettings& S) override;
-    void SaveSettings(TKonfigSettings& S) const override;
+    void LoadSettings(const TKonfigSettings& Settings) override;
+    void SaveSettings(TKonfigSettings& Settings) const override;
     // The page of the standard element comes first.
     void ShowStandardElementPage();
     // The input options from and into the current table layout file (DesktopPfad).

@@ -69,22 +69,22 @@ TKonfigSystemPage::TKonfigSystemPage(TZEQSeiteControl* Pages)
     ZEQRPanelClickBm3->OnClick = [this](QObject*) { ZEQRPanelClickBm3Click(); };
 }
 
-void TKonfigSystemPage::LoadSettings(const TKonfigSettings& S)
+void TKonfigSystemPage::LoadSettings(const TKonfigSettings& Settings)
 {
-    TKonfigPage::LoadSettings(S);
+    TKonfigPage::LoadSettings(Settings);
     // Any unit other than 0 is inches, as everywhere else in the program.
-    SetRadioIndex(Masssystem, S.Masseinheit != 0 ? 1 : 0);
-    elementColor_ = S.Elementfarbe;
-    fillerColor_ = S.Fullteilfarbe;
+    SetRadioIndex(Masssystem, Settings.Masseinheit != 0 ? 1 : 0);
+    elementColor_ = Settings.Elementfarbe;
+    fillerColor_ = Settings.Fullteilfarbe;
     PaintColorButtons();
 }
 
-void TKonfigSystemPage::SaveSettings(TKonfigSettings& S) const
+void TKonfigSystemPage::SaveSettings(TKonfigSettings& Settings) const
 {
-    TKonfigPage::SaveSettings(S);
-    S.Masseinheit = GetRadioIndex(Masssystem);
-    S.Elementfarbe = elementColor_;
-    S.Fullteilfarbe = fillerColor_;
+    TKonfigPage::SaveSettings(Settings);
+    Settings.Masseinheit = GetRadioIndex(Masssystem);
+    Settings.Elementfarbe = elementColor_;
+    Settings.Fullteilfarbe = fillerColor_;
 }
 
 void TKonfigSystemPage::ShowKeyboardOption(bool Show)

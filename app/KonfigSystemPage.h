@@ -23,8 +23,8 @@ class TKonfigSystemPage : public TKonfigPage {
 public:
     explicit TKonfigSystemPage(TZEQSeiteControl* Pages);
 
-    void LoadSettings(const TKonfigSettings& S) override;
-    void SaveSettings(TKonfigSettings& S) const override;
+    void LoadSettings(const TKonfigSettings& Settings) override;
+    void SaveSettings(TKonfigSettings& Settings) const override;
 
     // The keyboard option is offered in machine mode only.
     void ShowKeyboardOption(bool Show);
