@@ -1,205 +1,299 @@
 #include "app/KonfigControls.h"
 
-#include "app/KonfigForm.h"
+#include "controls/ZEQBmps.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "common/QtText.h"
+#include "controls/MmInch.h"
+#include "controls/ZEQCheckbox.h"
+#include "controls/ZEQPages.h"
+#include "controls/ZEQRadioButton.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <unordered_map>
 
 namespace velto {
 
-std::vector<TKonfigControl> KonfigControlTable(TFormKonfig& f)
+namespace {
+
+// Visits a variant with one lambda per alternative.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+QWidget* Control(const TKonfigControl& Row)
 {
-    using K = TKonfigKind;
-    using S = TKonfigSettings;
-    // Each row: kind, member, name, parent, geometry (left, top, width,
-    // height), then the caption, the setting and the limits where there are
-    // any. Labels are 22 pixels high, text and number fields 26, check boxes
-    // and radio buttons 28.
-    return {
-        {K::PageControl, &f.PageControl1, "PageControl1", "", {}},
-        {K::Page, &f.KSSyst, "KSSyst", "PageControl1", {}, TextKey("Konfig", "Systemeinstellungen")},
-        {K::Page, &f.PKopfeinst, "PKopfeinst", "PageControl1", {}, TextKey("Konfig", "Druckeinstellung")},
-        {K::Page, &f.KSMasch, "KSMasch", "PageControl1", {}, TextKey("Konfig", "Maschinendaten")},
-        {K::Page, &f.KSMat, "KSMat", "PageControl1", {}, TextKey("Konfig", "STKL3")},
-        {K::Page, &f.KSAuftr, "KSAuftr", "PageControl1", {}, TextKey("FormMain", "Order")},
+    return std::visit([](auto** slot) -> QWidget* { return *slot; }, Row.Slot);
+}
 
-        // System page: folders, unit, keyboard, backup, colours.
-        {K::Group, &f.GBSyspfad, "GBSyspfad", "KSSyst", {8, 8, 620, 200}, TextKey("Konfig", "Systempfade")},
-        {K::Label, &f.LBLStucklist, "LBLStucklist", "GBSyspfad", {10, 24, 180, 22}, TextKey("Konfig", "Stucklisten")},
-        {K::Edit, &f.EStucklist, "EStucklist", "GBSyspfad", {190, 22, 360, 26}, {}, &S::Stucklistenpfad},
-        {K::Button, &f.Button1, "Button1", "GBSyspfad", {556, 22, 50, 28}},
-        {K::Label, &f.LBLMatlist, "LBLMatlist", "GBSyspfad", {10, 58, 180, 22}, TextKey("Konfig", "Materiallisten")},
-        {K::Edit, &f.EMatlist, "EMatlist", "GBSyspfad", {190, 56, 360, 26}, {}, &S::Materiallistenpfad},
-        {K::Button, &f.Button2, "Button2", "GBSyspfad", {556, 56, 50, 28}},
-        {K::Label, &f.LBLDatexp, "LBLDatexp", "GBSyspfad", {10, 92, 180, 22}, TextKey("Konfig", "Datenexporte")},
-        {K::Edit, &f.EDatExp, "EDatExp", "GBSyspfad", {190, 90, 360, 26}, {}, &S::Datenexportpfad},
-        {K::Button, &f.Button4, "Button4", "GBSyspfad", {556, 90, 50, 28}},
-        {K::Label, &f.Label28, "Label28", "GBSyspfad", {10, 126, 180, 22}, TextKey("Konfig", "Datenimporte")},
-        {K::Edit, &f.EDatImp, "EDatImp", "GBSyspfad", {190, 124, 360, 26}, {}, &S::Importpfad},
-        {K::Button, &f.Button5, "Button5", "GBSyspfad", {556, 124, 50, 28}},
-        {K::Label, &f.label199, "label199", "GBSyspfad", {10, 160, 180, 22}, TextKey("Auftr", "Diskdrive")},
-        {K::Edit, &f.EDatDisk, "EDatDisk", "GBSyspfad", {190, 158, 360, 26}, {}, &S::Diskdrive},
-        {K::Button, &f.ZEQRPanelClickBm5, "ZEQRPanelClickBm5", "GBSyspfad", {556, 158, 50, 28}},
-        {K::Group, &f.Masssystem, "Masssystem", "KSSyst", {640, 8, 140, 90}, TextKey("Konfig", "Masseinheit")},
-        {K::Radio, &f.Masssystemmm, "Masssystemmm", "Masssystem", {8, 22, 120, 28}, TextKey("Konfig", "mm")},
-        {K::Radio, &f.Masssysteminch, "Masssysteminch", "Masssystem", {8, 54, 120, 28}, TextKey("Konfig", "inch")},
-        {K::Check, &f.Touchtast, "Touchtast", "KSSyst", {8, 216, 260, 28}, {}, &S::Touchkeyboard},
-        {K::Button, &f.Savekonfig, "Savekonfig", "KSSyst", {8, 252, 240, 41}, TextKey("Konfig", "Savekonfig")},
-        {K::Button, &f.Loadkonfig, "Loadkonfig", "KSSyst", {256, 252, 240, 41}, TextKey("Konfig", "Loadkonfig")},
-        {K::Group, &f.GroupBox8, "GroupBox8", "KSSyst", {8, 300, 400, 100}, TextKey("Konfig", "Grafikfarben")},
-        {K::Label, &f.Label93, "Label93", "GroupBox8", {10, 28, 180, 22}, TextKey("Konfig", "Elementfarbe")},
-        {K::Label, &f.Label95, "Label95", "GroupBox8", {10, 64, 180, 22}, TextKey("Konfig", "Fullteilfarbe")},
-        {K::ColorButton, &f.ZEQRPanelClickBm1, "ZEQRPanelClickBm1", "GroupBox8", {200, 24, 80, 30}},
-        {K::ColorButton, &f.ZEQRPanelClickBm3, "ZEQRPanelClickBm3", "GroupBox8", {200, 60, 80, 30}},
+bool IsEdit(TKonfigKind Kind)
+{
+    return Kind == TKonfigKind::Edit || Kind == TKonfigKind::ConfirmedEdit;
+}
 
-        // Print settings page: the page header of the reports.
-        {K::Check, &f.PrintMasserung, "PrintMasserung", "PKopfeinst", {8, 8, 400, 28}, TextKey("Konfig", "Masserungdrucken"),
-         &S::PrintBackground},
-        {K::Group, &f.GbKopf, "GbKopf", "PKopfeinst", {8, 40, 780, 60}},
-        {K::Edit, &f.Kopfzeile, "Kopfzeile", "GbKopf", {8, 22, 240, 26}},
-        {K::Button, &f.ZEQRPanelClickBm11, "ZEQRPanelClickBm11", "GbKopf", {252, 22, 40, 28}},
-        {K::Combo, &f.Kopfmitte, "Kopfmitte", "GbKopf", {300, 22, 220, 28}},
-        {K::Combo, &f.Kopfrechts, "Kopfrechts", "GbKopf", {530, 22, 220, 28}},
-        {K::Group, &f.GbLogo, "GbLogo", "PKopfeinst", {8, 104, 380, 150}, TextKey("Konfig", "Logo")},
-        {K::Edit, &f.Picture, "Picture", "GbLogo", {8, 22, 250, 26}},
-        {K::Button, &f.ZEQRPanelClickBm6, "ZEQRPanelClickBm6", "GbLogo", {262, 22, 40, 28}},
-        {K::Picture, &f.Image1, "Image1", "GbLogo", {310, 22, 62, 62}},
-        {K::Label, &f.Label101, "Label101", "GbLogo", {8, 56, 60, 22}, TextKey("Konfig", "B3")},
-        {K::Number, &f.Imxpos, "Imxpos", "GbLogo", {70, 54, 70, 26}, {}, {}, {-1000, 1000, 0}},
-        {K::Label, &f.Label102, "Label102", "GbLogo", {8, 86, 60, 22}, TextKey("Konfig", "B4")},
-        {K::Number, &f.Imypos, "Imypos", "GbLogo", {70, 84, 70, 26}, {}, {}, {-1000, 1000, 0}},
-        {K::Label, &f.Label103, "Label103", "GbLogo", {176, 86, 60, 22}, TextKey("Konfig", "BT4")},
-        {K::Number, &f.Imlange, "Imlange", "GbLogo", {240, 84, 70, 26}, {}, {}, {-1000, 1000, 0}},
-        {K::Label, &f.Label104, "Label104", "GbLogo", {176, 116, 60, 22}, TextKey("Konfig", "BT5")},
-        {K::Number, &f.Imbreite, "Imbreite", "GbLogo", {240, 114, 70, 26}, {}, {}, {-1000, 1000, 0}},
-        {K::Group, &f.GBText1, "GBText1", "PKopfeinst", {396, 104, 190, 70}, TextKey("Konfig", "Text1")},
-        {K::Edit, &f.Text1, "Text1", "GBText1", {8, 26, 130, 26}},
-        {K::Button, &f.FontButtons[0], "ZEQRPanelClickBm12", "GBText1", {142, 26, 40, 28}},
-        {K::Group, &f.GBText2, "GBText2", "PKopfeinst", {592, 104, 190, 70}, TextKey("Konfig", "Text2")},
-        {K::Edit, &f.Text2, "Text2", "GBText2", {8, 26, 130, 26}},
-        {K::Button, &f.FontButtons[1], "ZEQRPanelClickBm13", "GBText2", {142, 26, 40, 28}},
-        {K::Group, &f.GBText3, "GBText3", "PKopfeinst", {396, 180, 190, 70}, TextKey("Konfig", "Text3")},
-        {K::Edit, &f.Text3, "Text3", "GBText3", {8, 26, 130, 26}},
-        {K::Button, &f.FontButtons[2], "ZEQRPanelClickBm14", "GBText3", {142, 26, 40, 28}},
-        {K::Group, &f.GbText4, "GbText4", "PKopfeinst", {592, 180, 190, 70}, TextKey("Konfig", "Text4")},
-        {K::Edit, &f.Text4, "Text4", "GbText4", {8, 26, 130, 26}},
-        {K::Button, &f.FontButtons[3], "ZEQRPanelClickBm15", "GbText4", {142, 26, 40, 28}},
-        {K::Group, &f.GbUberschrift, "GbUberschrift", "PKopfeinst", {8, 262, 780, 100}},
-        {K::Edit, &f.Uberschrift, "Uberschrift", "GbUberschrift", {282, 22, 110, 26}},
-        {K::Button, &f.Uberschriftfont, "Uberschriftfont", "GbUberschrift", {396, 22, 40, 28}},
-        {K::Group, &f.POS, "POS", "GbUberschrift", {8, 56, 760, 40}},
-        {K::Radio, &f.POSButtons[0], "ZEQRadioButton1", "POS", {8, 8, 120, 28}},
-        {K::Radio, &f.POSButtons[1], "ZEQRadioButton2", "POS", {268, 8, 120, 28}},
-        {K::Radio, &f.POSButtons[2], "ZEQRadioButton3", "POS", {548, 8, 120, 28}},
+void StyleControl(const TKonfigControl& Row, QWidget* W)
+{
+    switch (Row.Kind) {
+    case TKonfigKind::PageControl: static_cast<TZEQSeiteControl*>(W)->SetColor(TouchFocusColor); break;
+    case TKonfigKind::Page: static_cast<TZEQSeite*>(W)->SetColor(TouchFocusColor); break;
+    case TKonfigKind::Picture: static_cast<QLabel*>(W)->setScaledContents(true); break;
+    case TKonfigKind::Edit:
+    case TKonfigKind::ConfirmedEdit:
+        if (Row.Limits.Max > 0)
+            static_cast<QLineEdit*>(W)->setMaxLength(static_cast<int>(Row.Limits.Max));
+        break;
+    case TKonfigKind::Number:
+    case TKonfigKind::Length: {
+        auto* m = static_cast<TMmInch*>(W);
+        m->SetValDezMM(Row.Limits.Decimals);
+        m->SetMaxValue(Row.Limits.Max);
+        m->SetMinValue(Row.Limits.Min);
+        break;
+    }
+    case TKonfigKind::Combo: {
+        auto* c = static_cast<QComboBox*>(W);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        break;
+    }
+    case TKonfigKind::Button: {
+        auto* b = static_cast<TZEQRPanelClickBm*>(W);
+        b->SetRBorderStyle(r3D);
+        b->SetColor(ButtonColor);
+        b->SetTabStop(true);
+        b->SetCaptionLeft(8);
+        b->SetCaptionTop(std::max(2, Row.Geometry.height() / 2 - 9));
+        ApplyTouchButtonConvention(b, true);
+        break;
+    }
+    case TKonfigKind::ColorButton: {
+        auto* b = static_cast<TZEQRPanelClickBm*>(W);
+        b->SetRBorderStyle(r3D);
+        b->SetTabStop(true);
+        // The colour buttons show their colour; focus is a frame along the edge.
+        b->OnEnter = [b](QObject*) { b->SetRBorderStyle(rSingle); };
+        b->OnExit = [b](QObject*) { b->SetRBorderStyle(r3D); };
+        b->OnKeyPress = [b](QObject*, char32_t& key) {
+            if (key == 13 && b->isVisible())
+                b->Click();
+        };
+        break;
+    }
+    case TKonfigKind::Check:
+    case TKonfigKind::Radio: {
+        auto* i = static_cast<TZEQIndicatorBase*>(W);
+        i->SetCaptionLeft(28);
+        i->SetCaptionTop(5);
+        break;
+    }
+    case TKonfigKind::FolderTree: {
+        // Folders only, by name, from the root down.
+        auto* t = static_cast<QTreeView*>(W);
+        auto* model = new QFileSystemModel(t);
+        model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        model->setRootPath(QStringLiteral("/"));
+        t->setModel(model);
+        for (int c = 1; c < model->columnCount(); ++c)
+            t->hideColumn(c);
+        t->setHeaderHidden(true);
+        break;
+    }
+    case TKonfigKind::Group:
+    case TKonfigKind::Label:
+    case TKonfigKind::Grid: break;
+    }
+}
 
-        // Machine page.
-        {K::Label, &f.Label1, "Label1", "KSMasch", {8, 12, 240, 22}, TextKey("Konfig", "maxSchnittlange")},
-        {K::Number, &f.maxSchnittlange, "maxSchnittlange", "KSMasch", {250, 10, 100, 26}, {}, &S::maxSchnittlange,
-         {10, 9999.9, 1}},
-        {K::Label, &f.Label2, "Label2", "KSMasch", {8, 46, 240, 22}, TextKey("Konfig", "maxSchnittbreite")},
-        {K::Number, &f.maxSchnittbreite, "maxSchnittbreite", "KSMasch", {250, 44, 100, 26}, {}, &S::maxSchnittbreite,
-         {10, 9999.9, 1}},
-        {K::Label, &f.Label3, "Label3", "KSMasch", {8, 80, 240, 22}, TextKey("Konfig", "Sageblattstarke")},
-        {K::Number, &f.Sageblattstarke, "Sageblattstarke", "KSMasch", {250, 78, 100, 26}, {}, &S::Sageblattstarke,
-         {0.001, 100, 1}},
-        {K::Label, &f.Label39, "Label39", "KSMasch", {8, 114, 240, 22}, TextKey("Konfig", "Besaumung")},
-        {K::Number, &f.STDSlinks, "STDSlinks", "KSMasch", {250, 112, 100, 26}, {}, &S::STDSlinks, {0, 999.9, 1}},
-        {K::Label, &f.Label18, "Label18", "KSMasch", {8, 148, 240, 22}, TextKey("Konfig", "Tischaussenlange")},
-        {K::Number, &f.aussenlange, "aussenlange", "KSMasch", {250, 146, 100, 26}, {}, &S::aussenlange,
-         {10, 9999.9, 1}},
+TColorChooser& ColorChooser()
+{
+    static TColorChooser chooser;
+    return chooser;
+}
 
-        // Material page.
-        {K::Group, &f.Drehbarkeit, "Drehbarkeit", "KSMat", {8, 8, 380, 60}, TextKey("Konfig", "BSTKL7"), &S::Drehbarkeit},
-        {K::Radio, &f.Drehbarkeitnein, "Drehbarkeitnein", "Drehbarkeit", {8, 24, 120, 28}, TextKey("Auftr", "nein")},
-        {K::Radio, &f.Drehbarkeitja, "Drehbarkeitja", "Drehbarkeit", {130, 24, 120, 28}, TextKey("Auftr", "ja")},
-        {K::Radio, &f.Drehbarkeitwahlfrei, "Drehbarkeitwahlfrei", "Drehbarkeit", {252, 24, 120, 28},
-         TextKey("Auftr", "wahlfrei")},
-        {K::Label, &f.InfoLabels[0], "Label8", "KSMat", {400, 8, 130, 22}, TextKey("Auftr", "info1")},
-        {K::Edit, &f.INfo[0], "INfo1", "KSMat", {530, 6, 250, 26}, {}, TInfoText{0}, {0, 200}},
-        {K::Label, &f.InfoLabels[1], "Label9", "KSMat", {400, 38, 130, 22}, TextKey("Auftr", "info2")},
-        {K::Edit, &f.INfo[1], "INfo2", "KSMat", {530, 36, 250, 26}, {}, TInfoText{1}, {0, 200}},
-        {K::Label, &f.InfoLabels[2], "Label10", "KSMat", {400, 68, 130, 22}, TextKey("Auftr", "info3")},
-        {K::Edit, &f.INfo[2], "INfo3", "KSMat", {530, 66, 250, 26}, {}, TInfoText{2}, {0, 200}},
-        {K::Label, &f.InfoLabels[3], "Label11", "KSMat", {400, 98, 130, 22}, TextKey("Auftr", "info4")},
-        {K::Edit, &f.INfo[3], "INfo4", "KSMat", {530, 96, 250, 26}, {}, TInfoText{3}, {0, 200}},
-        {K::Label, &f.InfoLabels[4], "Label12", "KSMat", {400, 128, 130, 22}, TextKey("Auftr", "info5")},
-        {K::Edit, &f.INfo[4], "INfo5", "KSMat", {530, 126, 250, 26}, {}, TInfoText{4}, {0, 200}},
-        {K::Label, &f.InfoLabels[5], "Label13", "KSMat", {400, 158, 130, 22}, TextKey("Auftr", "info6")},
-        {K::Edit, &f.INfo[5], "INfo6", "KSMat", {530, 156, 250, 26}, {}, TInfoText{5}, {0, 200}},
-        {K::Label, &f.InfoLabels[6], "Label14", "KSMat", {400, 188, 130, 22}, TextKey("Auftr", "info7")},
-        {K::Edit, &f.INfo[6], "INfo7", "KSMat", {530, 186, 250, 26}, {}, TInfoText{6}, {0, 200}},
-        {K::Label, &f.InfoLabels[7], "Label15", "KSMat", {400, 218, 130, 22}, TextKey("Auftr", "info8")},
-        {K::Edit, &f.INfo[7], "INfo8", "KSMat", {530, 216, 250, 26}, {}, TInfoText{7}, {0, 200}},
-        {K::Label, &f.InfoLabels[8], "Label16", "KSMat", {400, 248, 130, 22}, TextKey("Auftr", "info9")},
-        {K::Edit, &f.INfo[8], "INfo9", "KSMat", {530, 246, 250, 26}, {}, TInfoText{8}, {0, 200}},
-        {K::Label, &f.InfoLabels[9], "Label17", "KSMat", {400, 278, 130, 22}, TextKey("Auftr", "info10")},
-        {K::Edit, &f.INfo[9], "INfo10", "KSMat", {530, 276, 250, 26}, {}, TInfoText{9}, {0, 200}},
-        {K::Check, &f.Reservieren, "Reservieren", "KSMat", {8, 72, 380, 28}, TextKey("auftr", "Reservieren"),
-         &S::Reservieren},
-        {K::Group, &f.GroupBoxSTD, "GroupBoxSTD", "KSMat", {8, 104, 380, 80}, TextKey("Auftr", "Standardmaterial")},
-        {K::Label, &f.Label31, "Label31", "GroupBoxSTD", {8, 22, 120, 22}, TextKey("Auftr", "Lange")},
-        {K::Number, &f.STDlange, "STDlange", "GroupBoxSTD", {130, 20, 100, 26}, {}, &S::STDlange, {0, 9999999, 1}},
-        {K::Label, &f.Label32, "Label32", "GroupBoxSTD", {8, 52, 120, 22}, TextKey("Auftr", "Breite")},
-        {K::Number, &f.STDBreite, "STDBreite", "GroupBoxSTD", {130, 50, 100, 26}, {}, &S::STDBreite, {0, 9999.9, 1}},
-        // The standard board's pieces, priority and use are kept but never shown.
-        {K::Group, &f.GroupBox3, "GroupBox3", "KSMat", {8, 190, 380, 130}, TextKey("Auftr", "Standardmaterial")},
-        {K::Label, &f.Label48, "Label48", "GroupBox3", {8, 22, 120, 22}, TextKey("Auftr", "Stk")},
-        {K::Number, &f.STDStk, "STDStk", "GroupBox3", {130, 20, 100, 26}, {}, &S::STDStk, {0, 9999, 0}},
-        {K::Label, &f.Label71, "Label71", "GroupBox3", {8, 52, 120, 22}, TextKey("Konfig", "Prioritat")},
-        {K::Number, &f.STDPrioritat, "STDPrioritat", "GroupBox3", {130, 50, 100, 26}, {}, &S::STDPrioritat,
-         {0, 100, 0}},
-        {K::Label, &f.Label50, "Label50", "GroupBox3", {8, 82, 120, 22}, TextKey("Konfig", "MinStk")},
-        {K::Number, &f.STDminSTk, "STDminSTk", "GroupBox3", {130, 80, 100, 26}, {}, &S::STDminSTk, {0, 9999, 0}},
-        {K::Check, &f.STDVerwenden, "STDVerwenden", "GroupBox3", {240, 20, 130, 28},
-         TextKey("Konfig", "zurOptimierungverwenden"), &S::STDVerwenden},
-        {K::Group, &f.GroupBox6, "GroupBox6", "KSMat", {8, 190, 380, 200}, TextKey("Konfig", "Fullteile")},
-        {K::Label, &f.Label33, "Label33", "GroupBox6", {8, 22, 120, 22}, TextKey("Auftr", "Lange")},
-        {K::Number, &f.Flange, "Flange", "GroupBox6", {130, 20, 100, 26}, {}, &S::Flange, {0, 9999.9, 1}},
-        {K::Label, &f.Label37, "Label37", "GroupBox6", {8, 52, 120, 22}, TextKey("Auftr", "Breite")},
-        {K::Number, &f.Fbreite, "Fbreite", "GroupBox6", {130, 50, 100, 26}, {}, &S::Fbreite, {0, 9999.9, 1}},
-        {K::Label, &f.Label67, "Label67", "GroupBox6", {8, 82, 120, 22}, TextKey("Konfig", "maxstk")},
-        {K::Number, &f.FmaxZahl, "FmaxZahl", "GroupBox6", {130, 80, 100, 26}, {}, &S::FmaxZahl, {0, 9999, 0}},
-        {K::Label, &f.Label66, "Label66", "GroupBox6", {8, 112, 120, 22}, TextKey("Auftr", "Bezeichnung")},
-        {K::Edit, &f.FBezeichnung, "FBezeichnung", "GroupBox6", {130, 110, 240, 26}, {}, &S::FBezeichnung, {0, 35}},
-        {K::Check, &f.Fdrehbar, "Fdrehbar", "GroupBox6", {8, 142, 170, 28}, TextKey("Konfig", "drehbar"), &S::Fdrehbar},
-        {K::Check, &f.Fverwenden, "Fverwenden", "GroupBox6", {190, 142, 170, 28}, TextKey("Konfig", "verwenden"),
-         &S::Fverwenden},
+} // namespace
 
-        // Order page with its own pages; the order options page is never shown.
-        {K::PageControl, &f.PageControl2, "PageControl2", "KSAuftr", {}},
-        {K::Page, &f.TabSheet14, "TabSheet14", "PageControl2", {}, TextKey("Konfig", "Standardelement")},
-        {K::Page, &f.KSAuftrEingabe, "KSAuftrEingabe", "PageControl2", {}, TextKey("Konfig", "Eingabeoptionen")},
-        {K::Page, &f.KSAuftrEinst, "KSAuftrEinst", "PageControl2", {}, TextKey("Konfig", "Auftragsoptionen1")},
-        {K::Label, &f.Label84, "Label84", "TabSheet14", {8, 12, 160, 22}, TextKey("Konfig", "STKL1")},
-        {K::Number, &f.ElemNr, "ElemNr", "TabSheet14", {170, 10, 100, 26}, {}, &S::ElemNr, {0, 10000, 0}},
-        {K::Label, &f.Label85, "Label85", "TabSheet14", {8, 46, 160, 22}, TextKey("Konfig", "STKL2")},
-        {K::Edit, &f.PosNr, "PosNr", "TabSheet14", {170, 44, 240, 26}, {}, {}, {0, 35}},
-        {K::Label, &f.Label86, "Label86", "TabSheet14", {8, 80, 160, 22}, TextKey("Konfig", "STKL3")},
-        {K::Edit, &f.Material, "Material", "TabSheet14", {170, 78, 240, 26}, {}, &S::Material, {0, 35}},
-        {K::Label, &f.Label87, "Label87", "TabSheet14", {8, 114, 160, 22}, TextKey("Konfig", "STKL4")},
-        {K::Edit, &f.Bezeichnung, "Bezeichnung", "TabSheet14", {170, 112, 240, 26}, {}, &S::Bezeichnung, {0, 35}},
-        {K::Label, &f.Label88, "Label88", "TabSheet14", {8, 148, 160, 22}, TextKey("Konfig", "STKL5")},
-        {K::Number, &f.Stk, "Stk", "TabSheet14", {170, 146, 100, 26}, {}, &S::Stk, {0, 99999, 0}},
-        {K::Label, &f.Label51, "Label51", "TabSheet14", {8, 182, 160, 22}, TextKey("Konfig", "STKL6")},
-        {K::Number, &f.Lange, "Lange", "TabSheet14", {170, 180, 100, 26}, {}, &S::Lange, {0, 9999.9, 1}},
-        {K::Label, &f.Label75, "Label75", "TabSheet14", {8, 216, 160, 22}, TextKey("Konfig", "STKL7")},
-        {K::Number, &f.Breite, "Breite", "TabSheet14", {170, 214, 100, 26}, {}, &S::Breite, {0, 9999.9, 1}},
-        {K::Check, &f.Drehbar, "Drehbar", "TabSheet14", {8, 250, 200, 28}, TextKey("Konfig", "drehbar"), &S::Drehbar},
-        {K::Grid, &f.InputOptionGrid, "InputOptionGrid", "KSAuftrEingabe", {8, 8, 300, 8 * 24 + 30}},
-        {K::Label, &f.Label4, "Label4", "KSAuftrEinst", {8, 12, 160, 22}, TextKey("Auftr", "Serienfaktor")},
-        {K::Number, &f.Serienfaktor, "Serienfaktor", "KSAuftrEinst", {170, 10, 100, 26}, {}, &S::Serienfaktor,
-         {0, 99, 0}},
-        {K::Check, &f.ErsterStreifenzuerst, "ErsterStreifenzuerst", "KSAuftrEinst", {8, 46, 400, 28},
-         TextKey("Konfig", "ErsterStreifenzuerst"), &S::ErsterStreifenzuerst},
+// ------------------------------------------------------------ control set
 
-        // OK and Cancel, placed by the dialog's size.
-        {K::Button, &f.Okbutton, "Okbutton", "", {0, 0, 100, 44}},
-        {K::Button, &f.CancelButton, "CancelButton", "", {0, 0, 100, 44}},
+void TKonfigControlSet::Build(std::vector<TKonfigControl> Rows, QWidget* Root)
+{
+    rows_ = std::move(Rows);
+    std::unordered_map<std::string, QWidget*> byName{{"", Root}};
+    for (const TKonfigControl& row : rows_) {
+        QWidget* parent = byName.at(row.Parent);
+        // The member's type is the control's class.
+        QWidget* w = std::visit(
+            [parent](auto** slot) -> QWidget* {
+                *slot = new std::remove_pointer_t<std::remove_pointer_t<decltype(slot)>>(parent);
+                return *slot;
+            },
+            row.Slot);
+        w->setObjectName(QString::fromLatin1(row.Name));
+        StyleControl(row, w);
+        if (!row.Geometry.isNull())
+            w->setGeometry(row.Geometry);
+        byName[row.Name] = w;
+    }
+    // Unit labels beside the length fields.
+    for (const TKonfigControl& row : rows_) {
+        if (row.Kind != TKonfigKind::Length)
+            continue;
+        QWidget* field = Control(row);
+        auto* l = new QLabel(field->parentWidget());
+        l->setObjectName(QStringLiteral("Unit") + field->objectName());
+        l->setGeometry(field->x() + field->width() + 6, field->y() + 2, 40, 22);
+        unitLabels_.push_back(l);
+    }
+}
 
-        // The folder picker, shown over the pages.
-        {K::Panel, &f.pnlseltree, "pnlseltree", "", {100, 40, 500, 440}},
-        {K::Label, &f.Label72, "Label72", "pnlseltree", {12, 8, 470, 22}},
-        {K::FolderTree, &f.shelltree, "shelltree", "pnlseltree", {12, 34, 476, 340}},
-        {K::Button, &f.Buttonok, "Buttonok", "pnlseltree", {12, 384, 100, 44}},
-        {K::Button, &f.Buttoncancel, "Buttoncancel", "pnlseltree", {388, 384, 100, 44}},
-    };
+void TKonfigControlSet::ApplyCaptions() const
+{
+    for (const TKonfigControl& row : rows_) {
+        if (!row.Caption.Key)
+            continue;
+        QWidget* w = Control(row);
+        const std::string text = LangText(row.Caption.Section, row.Caption.Key);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(Q(text));
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(Q(text));
+        else if (auto* s = qobject_cast<TZEQSeite*>(w))
+            s->SetCaption(text);
+        else if (auto* i = qobject_cast<TZEQIndicatorBase*>(w))
+            i->SetCaption(text);
+        else if (auto* b = qobject_cast<TZEQRPanelBm*>(w))
+            b->SetCaption(text);
+    }
+    for (QLabel* l : unitLabels_)
+        l->setText(Q(MassText));
+}
+
+void TKonfigControlSet::ShowSettings(const TKonfigSettings& s) const
+{
+    for (const TKonfigControl& row : rows_) {
+        QWidget* w = Control(row);
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::string TKonfigSettings::*f) { static_cast<QLineEdit*>(w)->setText(Q(s.*f)); },
+                       [&](bool TKonfigSettings::*f) { static_cast<TZEQIndicatorBase*>(w)->SetChecked(s.*f); },
+                       [&](double TKonfigSettings::*f) { static_cast<TMmInch*>(w)->SetValue(s.*f); },
+                       [&](int TKonfigSettings::*f) {
+                           if (auto* m = qobject_cast<TMmInch*>(w))
+                               m->SetValue(s.*f);
+                           else
+                               SetRadioIndex(w, s.*f);
+                       },
+                       [&](TInfoText t) { static_cast<QLineEdit*>(w)->setText(Q(s.Info[t.Index])); },
+                   },
+                   row.Setting);
+    }
+}
+
+void TKonfigControlSet::TakeSettings(TKonfigSettings& s) const
+{
+    for (const TKonfigControl& row : rows_) {
+        QWidget* w = Control(row);
+        std::visit(Overloaded{
+                       [](std::monostate) {},
+                       [&](std::string TKonfigSettings::*f) { s.*f = S(static_cast<QLineEdit*>(w)->text()); },
+                       [&](bool TKonfigSettings::*f) { s.*f = static_cast<TZEQIndicatorBase*>(w)->Checked(); },
+                       [&](double TKonfigSettings::*f) { s.*f = static_cast<TMmInch*>(w)->Value(); },
+                       [&](int TKonfigSettings::*f) {
+                           if (auto* m = qobject_cast<TMmInch*>(w))
+                               s.*f = static_cast<int>(std::trunc(m->Value()));
+                           else
+                               s.*f = GetRadioIndex(w);
+                       },
+                       [&](TInfoText t) { s.Info[t.Index] = S(static_cast<QLineEdit*>(w)->text()); },
+                   },
+                   row.Setting);
+    }
+}
+
+void TKonfigControlSet::ShowLengthsInDisplayUnit() const
+{
+    for (const TKonfigControl& row : rows_)
+        if (row.Kind == TKonfigKind::Length)
+            ShowInDisplayUnit(*static_cast<TMmInch*>(Control(row)));
+}
+
+void TKonfigControlSet::WatchEdits(QObject* Filter) const
+{
+    for (const TKonfigControl& row : rows_)
+        if (IsEdit(row.Kind))
+            Control(row)->installEventFilter(Filter);
+}
+
+bool TKonfigControlSet::ConfirmsEdit(const QObject* Edit) const
+{
+    return std::any_of(rows_.begin(), rows_.end(), [Edit](const TKonfigControl& row) {
+        return row.Kind == TKonfigKind::ConfirmedEdit && Control(row) == Edit;
+    });
+}
+
+// ------------------------------------------------------------ page
+
+TKonfigPage::TKonfigPage(TZEQSeiteControl* Pages, const char* Name, TTextKey Caption)
+    : TZEQSeite(Pages), caption_(Caption)
+{
+    setObjectName(QString::fromLatin1(Name));
+    SetColor(TouchFocusColor);
+}
+
+void TKonfigPage::ApplyLanguageTexts()
+{
+    SetCaption(LangText(caption_.Section, caption_.Key));
+    controls_.ApplyCaptions();
+}
+
+void TKonfigPage::LoadSettings(const TKonfigSettings& Settings)
+{
+    controls_.ShowSettings(Settings);
+}
+
+void TKonfigPage::SaveSettings(TKonfigSettings& Settings) const
+{
+    controls_.TakeSettings(Settings);
+}
+
+// ------------------------------------------------------------ helpers
+
+void ShowButtonPicture(TZEQRPanelClickBm* b, const char* Picture)
+{
+    b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(Picture)));
+    b->SetBmpIndex(0);
+    b->SetBmpTransparent(true);
+    b->SetBmpOffX(34);
+    b->SetBmpOffY(6);
+}
+
+void SetKonfigColorChooser(TColorChooser Chooser)
+{
+    ColorChooser() = std::move(Chooser);
+}
+
+bool ChooseKonfigColor(int& Color, QWidget* Parent)
+{
+    if (ColorChooser())
+        return ColorChooser()(Color);
+    const QColor c = QColorDialog::getColor(ToQColor(Color), Parent);
+    if (!c.isValid())
+        return false;
+    Color = FromQColor(c);
+    return true;
 }
 
 } // namespace velto

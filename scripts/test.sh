@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest
-# (preset "release"). Windows are tested headless.
+# (preset "release", the build CI runs: warnings are errors). Windows are
+# tested headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -5,6 +5,7 @@
 #include "tests/support/FileBytes.h"
 
 #include "common/AppState.h"
+#include "app/KonfigControls.h"
 #include "app/KonfigForm.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -41,8 +42,6 @@ protected:
         KonfigOpen = false;
         RestartRequest = false;
         RestartTicks = 5;
-        FolderPickerOpen = false;
-        EditConfirmed = false;
         InitPaths(folder_);
         ReloadLanguageFile();
         LoadKonfigDefaults(KonfigDatei);
@@ -57,7 +56,7 @@ protected:
     void TearDown() override
     {
         TZEQBox::SetResponder(nullptr);
-        TFormKonfig::SetColorChooser(nullptr);
+        SetKonfigColorChooser(nullptr);
         ReloadLanguageFile();
     }
 

@@ -2,6 +2,7 @@
 // change values with keys and clicks, confirm or cancel, and check
 // Konfig.txt, the layout file, the reloaded defaults and the restart request.
 #include "KonfigFixture.h"
+#include "KonfigProbe.h"
 
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
@@ -25,6 +26,7 @@
 
 using namespace velto;
 using namespace velto::testing;
+using P = velto::TKonfigProbe;
 
 namespace {
 
@@ -105,64 +107,64 @@ TEST_F(KonfigFormTest, OpensWithTheStoredValuesOnTheSystemPage)
 {
     TFormKonfig* f = Open();
     EXPECT_TRUE(KonfigOpen);
-    EXPECT_TRUE(KonfigReady);
+    EXPECT_TRUE(f->KonfigReady());
     EXPECT_EQ(f->windowTitle().toStdString(), LangText("FORMMAIN", "MMKonfigKonfig"));
-    EXPECT_EQ(f->PageControl1->ActivePage(), f->KSSyst);
-    EXPECT_EQ(f->PageControl2->ActivePage(), f->TabSheet14);
+    EXPECT_EQ(P::PageControl1(f)->ActivePage(), P::KSSyst(f));
+    EXPECT_EQ(P::PageControl2(f)->ActivePage(), P::TabSheet14(f));
     // The order page's inner pages fill it, though it was laid out hidden.
-    f->PageControl1->SetActivePage(f->KSAuftr);
+    P::PageControl1(f)->SetActivePage(P::KSAuftr(f));
     QApplication::processEvents();
-    EXPECT_EQ(f->PageControl2->geometry(), f->KSAuftr->contentsRect());
-    EXPECT_GT(f->PageControl2->height(), f->height() / 2);
-    EXPECT_TRUE(f->ElemNr->isVisible());
-    f->PageControl1->SetActivePage(f->KSSyst);
-    EXPECT_FALSE(f->pnlseltree->isVisible());
-    EXPECT_FALSE(f->Masssystem->isVisibleTo(f));
-    EXPECT_FALSE(f->Touchtast->isVisibleTo(f)); // office mode
-    EXPECT_FALSE(f->KSAuftrEinst->PageVisible());
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
-    EXPECT_DOUBLE_EQ(f->STDlange->Value(), 2800);
-    EXPECT_DOUBLE_EQ(f->Sageblattstarke->Value(), 4.4);
-    EXPECT_EQ(f->STDlange->TextVal(), FormatFixed(2800, 1));
-    EXPECT_TRUE(f->Drehbarkeitja->Checked()); // Drehbarkeit=1
-    EXPECT_EQ(f->INfo[2]->text().toStdString(), "Oberfläche");
-    EXPECT_EQ(f->FBezeichnung->text().toStdString(), "Füllteil");
-    EXPECT_EQ(f->UnitLabels[0]->text().toStdString(), "mm");
+    EXPECT_EQ(P::PageControl2(f)->geometry(), P::KSAuftr(f)->contentsRect());
+    EXPECT_GT(P::PageControl2(f)->height(), f->height() / 2);
+    EXPECT_TRUE(P::ElemNr(f)->isVisible());
+    P::PageControl1(f)->SetActivePage(P::KSSyst(f));
+    EXPECT_FALSE(P::pnlseltree(f)->isVisible());
+    EXPECT_FALSE(P::Masssystem(f)->isVisibleTo(f));
+    EXPECT_FALSE(P::Touchtast(f)->isVisibleTo(f)); // office mode
+    EXPECT_FALSE(P::KSAuftrEinst(f)->PageVisible());
+    EXPECT_EQ(P::EStucklist(f)->text().toStdString(), "Auftraege/");
+    EXPECT_DOUBLE_EQ(P::STDlange(f)->Value(), 2800);
+    EXPECT_DOUBLE_EQ(P::Sageblattstarke(f)->Value(), 4.4);
+    EXPECT_EQ(P::STDlange(f)->TextVal(), FormatFixed(2800, 1));
+    EXPECT_TRUE(P::Drehbarkeitja(f)->Checked()); // Drehbarkeit=1
+    EXPECT_EQ(P::INfo(f, 2)->text().toStdString(), "Oberfläche");
+    EXPECT_EQ(P::FBezeichnung(f)->text().toStdString(), "Füllteil");
+    EXPECT_EQ(P::UnitLabel(f, "Lange")->text().toStdString(), "mm");
     // Colour buttons painted in the default colours.
-    EXPECT_EQ(f->ZEQRPanelClickBm1->Color(), 15780518);
-    EXPECT_EQ(f->ZEQRPanelClickBm3->Color(), 12632256);
+    EXPECT_EQ(P::ZEQRPanelClickBm1(f)->Color(), 15780518);
+    EXPECT_EQ(P::ZEQRPanelClickBm3(f)->Color(), 12632256);
     // Input options: no IOL keys in the layout file gives "Empty" for every row.
     for (int r = 0; r < InputOptionRows; ++r) {
-        EXPECT_EQ(f->InputOptionGrid->item(r, 3)->text(), QStringLiteral("    X"));
-        EXPECT_TRUE(f->InputOptionGrid->item(r, 4)->text().isEmpty());
+        EXPECT_EQ(P::InputOptionGrid(f)->item(r, 3)->text(), QStringLiteral("    X"));
+        EXPECT_TRUE(P::InputOptionGrid(f)->item(r, 4)->text().isEmpty());
     }
-    EXPECT_EQ(f->InputOptionGrid->item(0, 0)->text().toStdString(), LangText("Konfig", "STKL1"));
+    EXPECT_EQ(P::InputOptionGrid(f)->item(0, 0)->text().toStdString(), LangText("Konfig", "STKL1"));
 }
 
 TEST_F(KonfigFormTest, OkWritesTheChangesKeepsEveryOtherLineAndRequestsARestart)
 {
     const std::vector<std::string> before = Lines(ReadAll(Konfig()));
     TFormKonfig* f = Open();
-    TypeNumber(f->STDlange, "2500");
-    TypeNumber(f->Flange, "700.5");
-    TypeNumber(f->maxSchnittlange, "3100");
-    TypeText(f->Material, "Spanplatte", true);
-    TypeText(f->INfo[0], "Hersteller X", true);
-    PageOf(f->Fverwenden);
-    QTest::mouseClick(f->Fverwenden, Qt::LeftButton);
-    QTest::mouseClick(f->Drehbarkeitwahlfrei, Qt::LeftButton);
+    TypeNumber(P::STDlange(f), "2500");
+    TypeNumber(P::Flange(f), "700.5");
+    TypeNumber(P::maxSchnittlange(f), "3100");
+    TypeText(P::Material(f), "Spanplatte", true);
+    TypeText(P::INfo(f, 0), "Hersteller X", true);
+    PageOf(P::Fverwenden(f));
+    QTest::mouseClick(P::Fverwenden(f), Qt::LeftButton);
+    QTest::mouseClick(P::Drehbarkeitwahlfrei(f), Qt::LeftButton);
     // Input options: row 3 with "Std." and "Skip"; row 5 "Copy".
-    f->InputOptionGridDblClick(2, 1);
-    f->InputOptionGridDblClick(2, 4);
-    f->InputOptionGridDblClick(4, 2);
-    TFormKonfig::SetColorChooser([](int& c) {
+    P::InputOptionMarks(f)->InputOptionGridDblClick(2, 1);
+    P::InputOptionMarks(f)->InputOptionGridDblClick(2, 4);
+    P::InputOptionMarks(f)->InputOptionGridDblClick(4, 2);
+    SetKonfigColorChooser([](int& c) {
         c = 255;
         return true;
     });
-    f->ZEQRPanelClickBm1Click();
-    EXPECT_EQ(f->ZEQRPanelClickBm1->Color(), 255);
+    P::KSSyst(f)->ZEQRPanelClickBm1Click();
+    EXPECT_EQ(P::ZEQRPanelClickBm1(f)->Color(), 255);
 
-    f->Okbutton->Click();
+    P::Okbutton(f)->Click();
 
     EXPECT_EQ(Ini("STDMaterial", "Lange"), "2500.0");
     EXPECT_EQ(Ini("Fullteile", "Lange"), "700.5");
@@ -204,13 +206,37 @@ TEST_F(KonfigFormTest, OkWritesTheChangesKeepsEveryOtherLineAndRequestsARestart)
     EXPECT_FALSE(f->isVisible());
 }
 
+TEST_F(KonfigFormTest, EachColourButtonTakesAConfirmedColourAndKeepsItsOwnOnCancel)
+{
+    TFormKonfig* f = Open();
+    int offered = -1;
+    bool confirm = false;
+    SetKonfigColorChooser([&](int& c) {
+        offered = c;
+        c = 0x123456;
+        return confirm;
+    });
+    // Cancelled: the dialog was offered the button's colour and changes nothing.
+    QTest::mouseClick(P::ZEQRPanelClickBm3(f), Qt::LeftButton);
+    EXPECT_EQ(offered, 12632256);
+    EXPECT_EQ(P::ZEQRPanelClickBm3(f)->Color(), 12632256);
+    // Confirmed: only the button clicked takes the colour.
+    confirm = true;
+    QTest::mouseClick(P::ZEQRPanelClickBm3(f), Qt::LeftButton);
+    EXPECT_EQ(P::ZEQRPanelClickBm3(f)->Color(), 0x123456);
+    EXPECT_EQ(P::ZEQRPanelClickBm1(f)->Color(), 15780518);
+    P::Okbutton(f)->Click();
+    EXPECT_EQ(Ini("Auftrag", "Fullteilfarbe"), std::to_string(0x123456));
+    EXPECT_EQ(Ini("Auftrag", "elementfarbe"), "15780518");
+}
+
 TEST_F(KonfigFormTest, ConfirmingTheShippedSettingsUnchangedRewritesNothing)
 {
     // Every shipped value lies within its field's range and is written back
     // in the form it is stored in, so Konfig.txt stays byte for byte what
     // was shipped.
     const std::string konfig = ReadAll(Konfig());
-    Open()->Okbutton->Click();
+    P::Okbutton(Open())->Click();
     EXPECT_EQ(ReadAll(Konfig()), konfig);
 }
 
@@ -229,17 +255,17 @@ TEST_F(KonfigFormTest, InchModeKeepsEveryStoredLengthWhenConfirmedUnchanged)
     LoadMasseinheit();
 
     TFormKonfig* f = Open();
-    EXPECT_TRUE(f->Masssysteminch->Checked());
+    EXPECT_TRUE(P::Masssysteminch(f)->Checked());
     EXPECT_EQ(MassDezimal, 3);
-    EXPECT_EQ(f->UnitLabels[2]->text().toStdString(), "inch");
+    EXPECT_EQ(P::UnitLabel(f, "STDlange")->text().toStdString(), "inch");
     // Every length field holds millimetres and shows inches, the outer
     // table length too.
-    EXPECT_EQ(f->STDlange->TextVal(), FormatFixed(110.2362, 3));
-    EXPECT_DOUBLE_EQ(f->STDlange->Value(), 2800);
-    EXPECT_EQ(f->aussenlange->TextVal(), FormatFixed(110.2362, 3));
-    EXPECT_EQ(f->UnitLabels[TFormKonfig::LengthFields - 1]->text().toStdString(), "inch");
-    EXPECT_EQ(f->Sageblattstarke->TextVal(), FormatFixed(0.173, 3));
-    f->Okbutton->Click();
+    EXPECT_EQ(P::STDlange(f)->TextVal(), FormatFixed(110.2362, 3));
+    EXPECT_DOUBLE_EQ(P::STDlange(f)->Value(), 2800);
+    EXPECT_EQ(P::aussenlange(f)->TextVal(), FormatFixed(110.2362, 3));
+    EXPECT_EQ(P::UnitLabel(f, "aussenlange")->text().toStdString(), "inch");
+    EXPECT_EQ(P::Sageblattstarke(f)->TextVal(), FormatFixed(0.173, 3));
+    P::Okbutton(f)->Click();
     for (const Key& k : keys)
         EXPECT_EQ(Ini(k.section, k.key), k.value) << k.section << " " << k.key;
     EXPECT_EQ(Ini("System", "Masseinheit"), "1");
@@ -252,12 +278,12 @@ TEST_F(KonfigFormTest, InchModeTakesTypedInchesAsMillimetres)
     TFormKonfig* f = Open();
     // The ranges are millimetres: 50 inches of cut length is no clamp to
     // the 9999.9 of the field, and half an inch of margin is 12.7 mm.
-    TypeNumber(f->maxSchnittlange, "50");
-    TypeNumber(f->STDSlinks, "0.5");
-    TypeNumber(f->aussenlange, "100");
-    EXPECT_DOUBLE_EQ(f->maxSchnittlange->Value(), 1270);
-    EXPECT_FALSE(f->maxSchnittlange->OutOfRange());
-    f->Okbutton->Click();
+    TypeNumber(P::maxSchnittlange(f), "50");
+    TypeNumber(P::STDSlinks(f), "0.5");
+    TypeNumber(P::aussenlange(f), "100");
+    EXPECT_DOUBLE_EQ(P::maxSchnittlange(f)->Value(), 1270);
+    EXPECT_FALSE(P::maxSchnittlange(f)->OutOfRange());
+    P::Okbutton(f)->Click();
     EXPECT_EQ(Ini("Maschine", "maxSchnittlange"), "1270.0");
     EXPECT_EQ(Ini("STDMaterial", "Blinks"), "12.7");
     EXPECT_EQ(Ini("Maschine", "aussenlange"), "2540.0");
@@ -267,18 +293,18 @@ TEST_F(KonfigFormTest, ConfirmedEditsKeepTheirTextOthersReturnToTheFormerOne)
 {
     TFormKonfig* f = Open();
     // Left by touching another control without Enter: the old text returns.
-    TypeText(f->EStucklist, "/tmp/elsewhere", false);
-    f->EMatlist->setFocus();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
+    TypeText(P::EStucklist(f), "/tmp/elsewhere", false);
+    P::EMatlist(f)->setFocus();
+    EXPECT_EQ(P::EStucklist(f)->text().toStdString(), "Auftraege/");
     // With Enter it stays, and the focus moves on.
-    TypeText(f->EStucklist, "/tmp/orders", true);
-    EXPECT_NE(QApplication::focusWidget(), f->EStucklist);
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "/tmp/orders");
+    TypeText(P::EStucklist(f), "/tmp/orders", true);
+    EXPECT_NE(QApplication::focusWidget(), P::EStucklist(f));
+    EXPECT_EQ(P::EStucklist(f)->text().toStdString(), "/tmp/orders");
     // A field without confirmation keeps typed text anyway.
-    TypeText(f->EDatImp, "/tmp/import", false);
-    f->EMatlist->setFocus();
-    EXPECT_EQ(f->EDatImp->text().toStdString(), "/tmp/import");
-    f->Okbutton->Click();
+    TypeText(P::EDatImp(f), "/tmp/import", false);
+    P::EMatlist(f)->setFocus();
+    EXPECT_EQ(P::EDatImp(f)->text().toStdString(), "/tmp/import");
+    P::Okbutton(f)->Click();
     EXPECT_EQ(Ini("System", "Stucklistenpfad"), "/tmp/orders/");
     EXPECT_EQ(Ini("System", "ImportPfad"), "/tmp/import/");
     EXPECT_EQ(Stucklistenpfad, "/tmp/orders/");
@@ -289,8 +315,8 @@ TEST_F(KonfigFormTest, PositionNumberIsAnIntegerAndNonNumbersBecomeZero)
 {
     WriteIniStr("STDElement", "PosNr", "A-12", Konfig());
     TFormKonfig* f = Open();
-    EXPECT_EQ(f->PosNr->text().toStdString(), "0");
-    f->Okbutton->Click();
+    EXPECT_EQ(P::PosNr(f)->text().toStdString(), "0");
+    P::Okbutton(f)->Click();
     EXPECT_EQ(Ini("STDElement", "PosNr"), "0");
 }
 
@@ -298,9 +324,9 @@ TEST_F(KonfigFormTest, CancelAsksAndSavesOnlyOnYes)
 {
     const std::string before = ReadAll(Konfig());
     TFormKonfig* f = Open();
-    TypeNumber(f->STDlange, "1234");
+    TypeNumber(P::STDlange(f), "1234");
     answer_ = IDNO;
-    f->CancelButton->Click();
+    P::CancelButton(f)->Click();
     EXPECT_EQ(answers_, 1);
     EXPECT_EQ(lastMessage_, LangText("Konfig", "SpeichernAsk"));
     EXPECT_EQ(ReadAll(Konfig()), before);
@@ -308,9 +334,9 @@ TEST_F(KonfigFormTest, CancelAsksAndSavesOnlyOnYes)
     EXPECT_FALSE(KonfigOpen);
 
     f = Open();
-    TypeNumber(f->STDlange, "1234");
+    TypeNumber(P::STDlange(f), "1234");
     answer_ = IDYES;
-    f->CancelButton->Click();
+    P::CancelButton(f)->Click();
     EXPECT_EQ(Ini("STDMaterial", "Lange"), "1234.0");
     EXPECT_TRUE(RestartRequest);
     EXPECT_EQ(DefSTD.Lange, Currency::fromInt(1234));
@@ -320,23 +346,23 @@ TEST_F(KonfigFormTest, FolderPickerFillsThePathAndKeepsTheFirstTarget)
 {
     const std::string target = folder_ + "Auftraege";
     TFormKonfig* f = Open();
-    f->Button2->Click(); // material folder
-    EXPECT_TRUE(FolderPickerOpen);
-    EXPECT_TRUE(f->pnlseltree->isVisible());
-    EXPECT_FALSE(f->PageControl1->isEnabled());
-    EXPECT_EQ(f->Label72->text().toStdString(), LangText("Konfig", "Matlistpfad"));
-    f->Savekonfig->Click(); // ignored while the picker is open
-    EXPECT_EQ(FolderPickerTarget, 2);
-    f->SelectFolder(target);
-    f->Buttonok->Click();
-    EXPECT_FALSE(FolderPickerOpen);
-    EXPECT_FALSE(f->pnlseltree->isVisible());
-    EXPECT_TRUE(f->PageControl1->isEnabled());
-    EXPECT_EQ(f->EMatlist->text().toStdString(), target + "/");
+    P::Button2(f)->Click(); // material folder
+    EXPECT_TRUE(f->FolderPickerOpen());
+    EXPECT_TRUE(P::pnlseltree(f)->isVisible());
+    EXPECT_FALSE(P::PageControl1(f)->isEnabled());
+    EXPECT_EQ(P::Label72(f)->text().toStdString(), LangText("Konfig", "Matlistpfad"));
+    P::Savekonfig(f)->Click(); // ignored while the picker is open
+    EXPECT_EQ(f->FolderPickerTarget(), 2);
+    P::pnlseltree(f)->SelectFolder(target);
+    P::Buttonok(f)->Click();
+    EXPECT_FALSE(f->FolderPickerOpen());
+    EXPECT_FALSE(P::pnlseltree(f)->isVisible());
+    EXPECT_TRUE(P::PageControl1(f)->isEnabled());
+    EXPECT_EQ(P::EMatlist(f)->text().toStdString(), target + "/");
 
-    f->Button1->Click();
-    f->Buttoncancel->Click();
-    EXPECT_EQ(f->EStucklist->text().toStdString(), "Auftraege/");
+    P::Button1(f)->Click();
+    P::Buttoncancel(f)->Click();
+    EXPECT_EQ(P::EStucklist(f)->text().toStdString(), "Auftraege/");
 }
 
 TEST_F(KonfigFormTest, BackupThenRestoreBringsTheFilesBackAndRestarts)
@@ -345,18 +371,18 @@ TEST_F(KonfigFormTest, BackupThenRestoreBringsTheFilesBackAndRestarts)
     std::filesystem::create_directory(backup);
     const std::string saved = ReadAll(KonfigDatei);
     TFormKonfig* f = Open();
-    f->Savekonfig->Click();
-    EXPECT_EQ(FolderPickerTarget, 9);
-    f->SelectFolder(backup);
-    f->Buttonok->Click();
+    P::Savekonfig(f)->Click();
+    EXPECT_EQ(f->FolderPickerTarget(), 9);
+    P::pnlseltree(f)->SelectFolder(backup);
+    P::Buttonok(f)->Click();
     EXPECT_EQ(ReadAll(backup + "/Konfig.txt"), saved);
     EXPECT_FALSE(RestartRequest);
 
     WriteIniStr("STDMaterial", "Lange", "1.0", KonfigDatei);
-    f->Loadkonfig->Click();
-    EXPECT_EQ(FolderPickerTarget, 10);
-    f->SelectFolder(backup);
-    f->Buttonok->Click();
+    P::Loadkonfig(f)->Click();
+    EXPECT_EQ(f->FolderPickerTarget(), 10);
+    P::pnlseltree(f)->SelectFolder(backup);
+    P::Buttonok(f)->Click();
     EXPECT_EQ(ReadAll(KonfigDatei), saved);
     EXPECT_TRUE(RestartRequest);
     EXPECT_EQ(RestartTicks, 0);
@@ -367,8 +393,8 @@ TEST_F(KonfigFormTest, InputOptionKeysFollowTheDoubleClickRules)
 {
     WriteIniStr("Auftrag", "IOL2", "1 1", DesktopPfad);
     TFormKonfig* f = Open();
-    PageOf(f->InputOptionGrid);
-    QTableWidget* g = f->InputOptionGrid;
+    PageOf(P::InputOptionGrid(f));
+    QTableWidget* g = P::InputOptionGrid(f);
     auto x = [g](int r, int c) { return g->item(r, c)->text() == QStringLiteral("    X"); };
     EXPECT_TRUE(x(1, 2));
     EXPECT_TRUE(x(1, 4));
@@ -384,11 +410,11 @@ TEST_F(KonfigFormTest, InputOptionKeysFollowTheDoubleClickRules)
     QTest::keyClick(g, Qt::Key_0, Qt::KeypadModifier); // like keypad 1 in 1 ... 3
     EXPECT_TRUE(x(1, 1));
     EXPECT_FALSE(x(1, 2));
-    f->InputOptionGridDblClick(1, 0); // the name column does nothing
+    P::InputOptionMarks(f)->InputOptionGridDblClick(1, 0); // the name column does nothing
     EXPECT_TRUE(x(1, 1));
     // "Std." wins whatever the other columns hold.
     g->item(1, 3)->setText(QStringLiteral("    X"));
-    f->SaveInputOptions();
+    P::KSAuftr(f)->SaveInputOptions();
     EXPECT_EQ(ReadIniStr("Auftrag", "IOL2", "", DesktopPfad), "0 -1");
 }
 
@@ -399,14 +425,14 @@ TEST_F(KonfigFormTest, PrintHeaderLoadsAndSavesThePageItems)
              "2=LINE\r\n[KOPF]\r\n7=SCHRIFT:Arial; SIZE:20; STYLE:; SEKTION:Auftr; KEY:Titel; POS:1; POSY:30;\r\n"
              "3=SCHRIFT:Arial; SIZE:9; STYLE:; TEXT:Hallo; POSX:1; POSY:2;\r\n");
     TFormKonfig* f = Open();
-    EXPECT_EQ(f->Kopfzeile->text().toStdString(), "Firma");
-    EXPECT_TRUE(f->Kopfzeile->font().bold());
-    EXPECT_EQ(f->Kopfmitte->currentText().toStdString(), "Seite");
-    EXPECT_EQ(f->Kopfrechts->currentIndex(), 1);
-    EXPECT_EQ(f->Text2->text().toStdString(), "Hallo");
-    EXPECT_TRUE(f->POSButtons[0]->Checked()); // stored 1 = left
-    EXPECT_EQ(f->Uberschrift->x(), 22);
-    f->Okbutton->Click();
+    EXPECT_EQ(P::Kopfzeile(f)->text().toStdString(), "Firma");
+    EXPECT_TRUE(P::Kopfzeile(f)->font().bold());
+    EXPECT_EQ(P::Kopfmitte(f)->currentText().toStdString(), "Seite");
+    EXPECT_EQ(P::Kopfrechts(f)->currentIndex(), 1);
+    EXPECT_EQ(P::Text2(f)->text().toStdString(), "Hallo");
+    EXPECT_TRUE(P::POSButton(f, 0)->Checked()); // stored 1 = left
+    EXPECT_EQ(P::Uberschrift(f)->x(), 22);
+    P::Okbutton(f)->Click();
     const std::string header = ReadIniStr("KOPFZEILE", "1", "", PrintKopfDatei);
     EXPECT_NE(header.find("; T1:Firma; T2:Seite; T3:TD; POSY:9;"), std::string::npos) << header;
     EXPECT_EQ(ReadIniStr("KOPFZEILE", "2", "", PrintKopfDatei), "LINE");
@@ -435,7 +461,7 @@ TEST_F(KonfigFormTest, TheMainWindowOpensOneDialogFromItsMenu)
     main->MMKonfigClick();
     EXPECT_FALSE(Ui(main).MMKOnfigKOnfig->isEnabled());
     main->MMKonfigClick();
-    dialog->Okbutton->Click();
+    P::Okbutton(dialog)->Click();
     QApplication::processEvents();
     EXPECT_FALSE(KonfigOpen);
     EXPECT_TRUE(RestartRequest);
@@ -447,10 +473,10 @@ TEST_F(KonfigFormTest, MachineModeOffersTheKeyboardOption)
 {
     OfficeMode = false;
     TFormKonfig* f = Open();
-    ASSERT_TRUE(f->Touchtast->isVisibleTo(f));
-    EXPECT_FALSE(f->Touchtast->Checked());
-    QTest::mouseClick(f->Touchtast, Qt::LeftButton);
-    f->Okbutton->Click();
+    ASSERT_TRUE(P::Touchtast(f)->isVisibleTo(f));
+    EXPECT_FALSE(P::Touchtast(f)->Checked());
+    QTest::mouseClick(P::Touchtast(f), Qt::LeftButton);
+    P::Okbutton(f)->Click();
     EXPECT_EQ(Ini("System", "Touchkeyboard"), "True");
     OfficeMode = true;
 }
