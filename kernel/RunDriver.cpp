@@ -134,6 +134,7 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     BuildPartLists();
     WeighParts(ArbFullteile);
     BuildFillerLists();
+    NoteMerges();
 
     PlanAnzahl = 0;
     TPassResult gewahlt;
@@ -211,6 +212,7 @@ TLauf TOptiThread::RunLengthMode()
     const double W = WeighParts(ArbTeile);
     Nenner = W;
     BuildLengthLists();
+    NoteMerges();
 
     TGrafikListe plan;
     int32_t platte = 0, n = 0;
