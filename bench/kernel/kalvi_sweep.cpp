@@ -161,6 +161,8 @@ SweepJob Generate(uint64_t seed, int index)
         note("split boards");
     if (d.Besaumung > 0)
         note("trim cuts");
+    if (d.Blockung > 0)
+        note("merged strips with extra length");
     if (palette)
         note("equal and swapped parts");
     if (fillers > 0)

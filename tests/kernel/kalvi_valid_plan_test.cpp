@@ -2,8 +2,9 @@
 // its interface takes, not only on the program's own road. The jobs here once
 // broke a plan rule: pieces overlapping with 37 strategies and more, parts and
 // trim cuts past the board on split boards with trim cuts, a trim cut of
-// negative length, a stopped run writing back unmerged entries beside its
-// plans; and two stops that were seen a board pass late. Each job runs one
+// negative length or over the parts of a strip, merged strips lengthened over
+// each other, a stopped run writing back unmerged entries beside its plans;
+// and two stops that were seen a board pass late. Each job runs one
 // strategy after the other and on the worker pool, and the plan checker reads
 // every result.
 #include "tests/kernel/KernelFixture.h"
@@ -60,6 +61,9 @@ TEST(KalviValidPlan, KernelCasesGiveSoundPlans)
         {"split_trim_outside", 0, 1, KALVI_OK, 2},   // bands separated by trim cuts
         {"trimcut", 0, 1, KALVI_OK, 1},              // the last trim cut at the board's end
         {"trim_negative_cut", 0, 1, KALVI_OK, 19},   // trim cuts on the program's 8 strategies
+        {"trimcut_grouped_strips", 0, 1, KALVI_OK, 2},
+        {"trimcut_joined_strips", 0, 1, KALVI_OK, 13},
+        {"blocking_merged_strips", 0, 1, KALVI_OK, 2},   // merged strips side by side, each lengthened
         {"stop_unmerged", 1, 0, KALVI_STOPPED, 1},   // stopped after a complete run
         {"stop_ignored", 1, -1, KALVI_STOPPED, 0},   // seen in the next pass's search
         {"stop_status", 6, -1, KALVI_STOPPED, 0},
