@@ -407,7 +407,7 @@ int main(int argc, char** argv)
         std::printf(", differing from the reference %d, reference with findings %d", changed, refFaults);
     std::printf("\n");
     for (const auto& [st, count] : perSetting) {
-        std::printf("  %-28s %6d jobs, %4d with findings", st.c_str(), count, faultsPerSetting[st]);
+        std::printf("  %-32s %6d jobs, %4d with findings", st.c_str(), count, faultsPerSetting[st]);
         if (!refLib.empty())
             std::printf(", %4d differ", changedPerSetting[st]);
         std::printf("\n");
