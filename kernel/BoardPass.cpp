@@ -3,6 +3,8 @@
 // orientations and split boards.
 #include "kernel/OptiThread.h"
 
+#include "kernel/Bands.h"
+
 #include <algorithm>
 
 namespace kalvi {
@@ -481,66 +483,13 @@ double TOptiThread::PlanBoard(int32_t b, uint8_t& Gedreht, TPools& P, TGrafikLis
                 bandTiefe = 0;
                 bandWert = planRect(ausdehnung, breite, o, Q, fill, schwelle, refill, band, bandVerbrauch, bandTiefe);
             };
-            auto separatorElement = [&](int32_t art, int32_t lange, int32_t y) {
-                TGrafikElement e = Element(art, lange, breite, 0, y);
-                e.Gedreht = 1;
-                return e;
-            };
-            // Close the band (shift it, drop or convert its final leftover,
-            // add the separator) and append it to the combined plan.
+            // Close the band and append it to the combined plan; the rest of
+            // the board shrinks by what the band and its separator take.
             auto closeAndAppend = [&](bool letztes) {
-                int32_t sep = 0;
-                TGrafikListe el;
-                for (size_t i = 1; i < band.size(); ++i) {
-                    TGrafikElement e = band[i];
-                    if (e.Art == ART_ENDREST) {
-                        if (!letztes)
-                            continue;
-                        e.Art = ART_RESTSTREIFEN;
-                        e.Lange = 0;
-                    }
-                    e.Y += offset;
-                    el.push_back(e);
-                }
-                for (const TGrafikElement& e : el)
-                    if (e.Art == ART_STREIFEN || e.Art == ART_RESTSTREIFEN)
-                        offset += e.Lange;
-                if (!letztes) {
-                    if (j.Besaumung <= 0) {
-                        el.push_back(separatorElement(ART_RESTSTREIFEN, j.Blockung, offset));
-                        offset += j.Blockung;
-                        sep = j.Blockung;
-                    } else if (!el.empty() && el.back().Art == ART_SCHNITT) {
-                        TGrafikElement& schnitt = el.back();
-                        schnitt.Lange /= 2;
-                        const int32_t halb = schnitt.Lange;
-                        const int32_t y = schnitt.Y + halb;
-                        TGrafikElement kopie = schnitt;
-                        kopie.Y = y;
-                        el.push_back(separatorElement(ART_RESTSTREIFEN, 0, y));
-                        el.push_back(kopie);
-                        sep = halb;
-                    } else {
-                        const int32_t halb = Besaumzugabe / 2;
-                        el.push_back(separatorElement(ART_SCHNITT, halb, offset));
-                        offset += halb;
-                        el.push_back(separatorElement(ART_RESTSTREIFEN, 0, offset));
-                        el.push_back(separatorElement(ART_SCHNITT, halb, offset));
-                        offset += halb;
-                        for (size_t i = el.size(); i-- > 0;)
-                            if (el[i].Art == ART_STREIFEN) {
-                                el[i].Lange += Besaumzugabe;
-                                break;
-                            }
-                        bandVerbrauch = static_cast<double>(static_cast<Ext>(bandVerbrauch) + Besaumzugabe);
-                        sep = halb;
-                    }
-                }
-                for (const TGrafikElement& e : el) {
-                    comb.push_back(e);
-                    if (e.Art == ART_STREIFEN || e.Art == ART_RESTSTREIFEN)
-                        rest -= e.Lange;
-                }
+                const TBandEnde ende = CloseBand(band, letztes, j, Besaumzugabe, breite, offset, comb);
+                if (ende.Verlangert)
+                    bandVerbrauch = static_cast<double>(static_cast<Ext>(bandVerbrauch) + Besaumzugabe);
+                rest -= ende.Verbraucht();
                 AddCounts(plA, Q.PlA);
                 AddCounts(plB, Q.PlB);
                 AddCounts(plC, Q.PlC);
@@ -548,7 +497,7 @@ double TOptiThread::PlanBoard(int32_t b, uint8_t& Gedreht, TPools& P, TGrafikLis
                 wert = static_cast<double>(static_cast<Ext>(wert) + bandWert);
                 verbrauch = static_cast<double>(static_cast<Ext>(verbrauch) + bandVerbrauch);
                 tiefe = std::max(tiefe, bandTiefe);
-                return sep;
+                return ende.Trenner;
             };
             auto someOpen = [&] {
                 for (int32_t c : Q.A)

@@ -539,6 +539,20 @@ bool SomeOpenEntryFits(const TPatternSource& Q, const TCounts& Offen, int32_t La
     return fits(Q.Unpassend[Getauscht ? 2 : 0]) || fits(Q.Unpassend[Getauscht ? 3 : 1]);
 }
 
+// Whether the search evaluates at least one builder call: some position of
+// 1 to 7 with a variant to try, or position 8.
+bool SearchEvaluates(const TPatternSettings& S)
+{
+    if (S.Optionen.On(8))
+        return true;
+    if (S.ErsteVariante > S.LetzteVariante)
+        return false;
+    for (int position = 1; position <= 7; ++position)
+        if (S.Optionen.On(position))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void PrepareCandidateLists(TOptiThread& T, int32_t Lange, int32_t Breite, const TCounts& Offen, bool Getauscht,
@@ -675,8 +689,12 @@ double BuildPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offe
 
     // A rectangle into which no open entry fits either way gets nothing: no
     // builder can place a piece. Only Kand1, which plan finishing reads
-    // after the call, is made as the search leaves it.
+    // after the call, is made as the search leaves it. The caller's stop is
+    // polled as the search would have polled it, so a stop ends the run at
+    // the same point whether or not the search runs.
     if (!SomeOpenEntryFits(Q, Offen, Lange, Breite, S.Getauscht)) {
+        if (SearchEvaluates(S))
+            T.CheckStop();
         TWaage(T, Q, Lange, Breite).WholeKand1(*Q.Listen[S.Getauscht ? 6 : 0], T.Kand1);
         return 0.0;
     }

@@ -2,6 +2,7 @@
 // of a section chosen by the exhaustive length combination.
 #include "kernel/LengthMode.h"
 
+#include "kernel/Bands.h"
 #include "kernel/PatternWork.h"
 #include "kernel/StepSupport.h"
 
@@ -161,61 +162,11 @@ double LengthStripFill(TOptiThread& T, int32_t Platte, TCounts& Offen, bool Rese
     double wert = 0.0;
     TGrafikListe sec;
     TCounts secPlatziert;
-    auto sep = [&](int32_t art, int32_t lange, int32_t y) {
-        TGrafikElement e = Element(art, lange, W, 0, y);
-        e.Gedreht = 1;
-        return e;
-    };
     auto closeAndAppend = [&](bool last) {
-        TGrafikListe el;
-        for (size_t i = 1; i < sec.size(); ++i) {
-            TGrafikElement e = sec[i];
-            if (e.Art == ART_ENDREST) {
-                if (!last)
-                    continue;
-                e.Art = ART_RESTSTREIFEN;
-                e.Lange = 0;
-            }
-            e.Y += runY;
-            el.push_back(e);
-        }
-        for (const TGrafikElement& e : el)
-            if (e.Art == ART_STREIFEN || e.Art == ART_RESTSTREIFEN)
-                runY += e.Lange;
-        if (!last) {
-            if (j.Besaumung <= 0) {
-                el.push_back(sep(ART_RESTSTREIFEN, j.Blockung, runY));
-                runY += j.Blockung;
-                t = j.Blockung;
-            } else if (!el.empty() && el.back().Art == ART_SCHNITT) {
-                TGrafikElement& cut = el.back();
-                cut.Lange /= 2;
-                const int32_t half = cut.Lange;
-                TGrafikElement copy = cut;
-                copy.Y = cut.Y + half;
-                el.push_back(sep(ART_RESTSTREIFEN, 0, copy.Y));
-                el.push_back(copy);
-                t = half;
-            } else {
-                const int32_t half = T.Besaumzugabe / 2;
-                el.push_back(sep(ART_SCHNITT, half, runY));
-                runY += half;
-                el.push_back(sep(ART_RESTSTREIFEN, 0, runY));
-                el.push_back(sep(ART_SCHNITT, half, runY));
-                runY += half;
-                for (size_t i = el.size(); i-- > 0;)
-                    if (el[i].Art == ART_STREIFEN) {
-                        el[i].Lange += T.Besaumzugabe;
-                        break;
-                    }
-                t = half;
-            }
-        }
-        for (const TGrafikElement& e : el) {
-            board.push_back(e);
-            if (e.Art == ART_STREIFEN || e.Art == ART_RESTSTREIFEN)
-                R -= e.Lange;
-        }
+        const TBandEnde ende = CloseBand(sec, last, j, T.Besaumzugabe, W, runY, board);
+        if (!last)
+            t = ende.Trenner;
+        R -= ende.Verbraucht();
         AddCounts(platziert, secPlatziert);
     };
     auto fillSection = [&](int32_t lange, int32_t schwelle) {
@@ -247,8 +198,11 @@ double LengthStripFill(TOptiThread& T, int32_t Platte, TCounts& Offen, bool Rese
         AddTo(wert, v);
         closeAndAppend(true);
     }
-    if (R > 0)
-        board.push_back(sep(ART_ENDREST, R, runY));
+    if (R > 0) {
+        TGrafikElement endrest = Element(ART_ENDREST, R, W, 0, runY);
+        endrest.Gedreht = 1;
+        board.push_back(endrest);
+    }
     if (!(wert > 0.0))
         return 0.0;
     Offen = std::move(offen);

@@ -168,6 +168,8 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
     ArbTeile.clear();
     ArbFullteile.clear();
     ArbPlatten.clear();
+    ZahlindexTeile.clear();
+    ZahlindexFull.clear();
     Kandidat.clear();
     TeileVorrat.reset();
 
@@ -225,6 +227,16 @@ void TOptiThread::RunJob(TOptiControl* control, TOptiDat* job)
     }
 }
 
+void TOptiThread::NoteMerges()
+{
+    if (!ZahlindexTeile.empty() || !ZahlindexFull.empty())
+        return;
+    for (const TOptiTeil& t : ArbTeile)
+        ZahlindexTeile.push_back(t.Zahlindex);
+    for (const TOptiTeil& t : ArbFullteile)
+        ZahlindexFull.push_back(t.Zahlindex);
+}
+
 void TOptiThread::WriteBack()
 {
     if (!Job)
@@ -234,11 +246,21 @@ void TOptiThread::WriteBack()
     const size_t nTeile = teile ? static_cast<size_t>(std::max(Job->Teile.Count, 0)) : 0;
     const size_t nFull = full ? static_cast<size_t>(std::max(Job->Fullteile.Count, 0)) : 0;
 
-    // 1. Merged entries tell the caller which entry stands for them.
-    for (size_t i = 0; i < ArbTeile.size() && i < nTeile; ++i)
-        teile[i].Zahlindex = ArbTeile[i].Zahlindex;
-    for (size_t i = 0; i < ArbFullteile.size() && i < nFull; ++i)
-        full[i].Zahlindex = ArbFullteile[i].Zahlindex;
+    // 1. Merged entries tell the caller which entry stands for them: as a
+    // run merged them, or, before any run got so far, as the working copies
+    // hold them.
+    auto zahlindex = [](const std::vector<int32_t>& merged, const std::vector<TOptiTeil>& arb, TOptiTeil* into,
+                        size_t n) {
+        if (!merged.empty()) {
+            for (size_t i = 0; i < merged.size() && i < n; ++i)
+                into[i].Zahlindex = merged[i];
+        } else {
+            for (size_t i = 0; i < arb.size() && i < n; ++i)
+                into[i].Zahlindex = arb[i].Zahlindex;
+        }
+    };
+    zahlindex(ZahlindexTeile, ArbTeile, teile, nTeile);
+    zahlindex(ZahlindexFull, ArbFullteile, full, nFull);
 
     // 2. Book the filler pieces of the result, entry by entry.
     for (const TGrafikListe& plan : PlaneSpeicher) {

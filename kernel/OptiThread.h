@@ -217,6 +217,12 @@ public:
 
     // ---- Working copies and counts, set up at the start of every run ----
     std::vector<TOptiTeil> ArbTeile, ArbFullteile;
+    // Every entry's Zahlindex once a run of the job has merged equal parts
+    // and filler parts (the same in every run); empty until then. The
+    // write-back takes them, so a run stopped before its own merge still
+    // reports the entries the result's plans count on.
+    std::vector<int32_t> ZahlindexTeile, ZahlindexFull;
+    void NoteMerges();
     std::vector<TOptiPlatte> ArbPlatten;
     TCounts Offen, OffenMinder, OffenMehr, FullOffen;
 

@@ -195,11 +195,11 @@ TLauf TOptiThread::RunStrategiesParallel(int32_t Workers)
         t.join();
 
     // The write-back reads the merged entries' Zahlindex, which every run
-    // works out alike from the job.
+    // works out alike from the job: from any run that got so far.
     for (const auto& k : kontexte)
-        if (k->Lauf > 0 && !k->ArbTeile.empty()) {
-            ArbTeile = k->ArbTeile;
-            ArbFullteile = k->ArbFullteile;
+        if (!k->ZahlindexTeile.empty() || !k->ZahlindexFull.empty()) {
+            ZahlindexTeile = k->ZahlindexTeile;
+            ZahlindexFull = k->ZahlindexFull;
             break;
         }
     if (fehler)

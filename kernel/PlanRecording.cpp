@@ -145,11 +145,12 @@ struct Recorder {
         return n;
     }
 
-    // End of a strip's content: up to the next strip, cut, rest strip or removed element.
+    // End of a strip's content: up to the next strip (merged or not), cut,
+    // rest strip or removed element.
     static size_t ContentEnd(const TGrafikListe& l, size_t strip)
     {
         size_t e = strip + 1;
-        while (e < l.size() && l[e].Art != ART_STREIFEN && !IsCutOrRest(l[e].Art) && l[e].Art != ART_ENTFERNT)
+        while (e < l.size() && !IsStrip(l[e].Art) && !IsCutOrRest(l[e].Art) && l[e].Art != ART_ENTFERNT)
             ++e;
         return e;
     }
@@ -163,7 +164,12 @@ struct Recorder {
         out.reserve(l.size());
         out.push_back(l[0]);
         int32_t pack = l[1].Y;
-        int32_t lastShift = 0;   // shift of the last strip moved in input order
+        // A trim cut (kind 6) occupies the end of the strip it follows and
+        // moves with that strip, placed at its end: its own Y may be stale (a
+        // refill that joins strips copies trim cuts without a shift). It
+        // stays in the input as a cut, which bounds the search for equal
+        // strips as before.
+        std::vector<uint8_t> cutTaken(l.size(), 0);
         TSchnitte ref, other;
         auto move = [&](size_t s) {
             const size_t e = ContentEnd(l, s);
@@ -174,38 +180,32 @@ struct Recorder {
                 l[i].Art = ART_ENTFERNT;
             }
             pack += out[out.size() - (e - s)].Lange;
-            return shift;
+            if (e < l.size() && l[e].Art == ART_SCHNITT) {
+                out.push_back(l[e]);
+                out.back().Y = pack - l[e].Lange;
+                cutTaken[e] = 1;
+            }
         };
         for (size_t i = 1; i < l.size(); ++i) {
-            if (l[i].Art == ART_ENTFERNT)
+            if (l[i].Art == ART_ENTFERNT || cutTaken[i])
                 continue;
             if (l[i].Art != ART_STREIFEN) {
                 out.push_back(l[i]);
-                if (l[i].Art == ART_SCHNITT) {
-                    // A trim cut occupies the end of the strip before it and
-                    // moves with that strip.
-                    out.back().Y += lastShift;
-                } else {
-                    out.back().Y = pack;
-                    pack += l[i].Lange;
-                }
+                out.back().Y = pack;
+                pack += l[i].Lange;
                 continue;
             }
             const size_t e = ContentEnd(l, i);
             StripCutPositions(l, i, e, ref);
-            lastShift = move(i);
+            move(i);
             for (size_t s = e; s < l.size(); ++s) {
                 if (IsCutOrRest(l[s].Art))
                     break;
                 if (l[s].Art != ART_STREIFEN)
                     continue;
                 StripCutPositions(l, s, ContentEnd(l, s), other);
-                if (SameCutPositions(ref, other)) {
-                    const bool beforeCut = ContentEnd(l, s) < l.size() && l[ContentEnd(l, s)].Art == ART_SCHNITT;
-                    const int32_t sh = move(s);
-                    if (beforeCut)
-                        lastShift = sh;
-                }
+                if (SameCutPositions(ref, other))
+                    move(s);
             }
         }
         l.swap(out);

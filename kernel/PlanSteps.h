@@ -34,6 +34,11 @@ class TPlanSteps {
 public:
     virtual ~TPlanSteps() = default;
 
+    // Whether the strategy runs may go to the worker pool, where every worker
+    // plans with steps of the library's own. Only the library's steps say
+    // so: other steps (a test's script) see every call, in run order.
+    virtual bool RunsOnWorkers() const { return false; }
+
     // BuildBoardPattern: fills the rectangle Lange x Breite. On a positive
     // result Offen, Plan and Platziert hold the best candidate; Verbrauch and
     // Tiefe always hold the best candidate's consumed area and depth reserve
@@ -83,6 +88,7 @@ public:
 // nothing (result 0) and leaves its arguments as they came.
 class KernelPlanSteps : public TPlanSteps {
 public:
+    bool RunsOnWorkers() const override { return true; }
     double BuildBoardPattern(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
                              TCounts& Platziert, const TPatternSettings& S, double& Verbrauch,
                              int32_t& Tiefe) override;

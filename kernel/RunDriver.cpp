@@ -5,7 +5,6 @@
 #include "kernel/ParallelRuns.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace kalvi {
 
@@ -98,7 +97,7 @@ TLauf TOptiThread::RunStrategies()
     const int32_t runs = Job->Strategien * ((Job->Richtung == 2) ? 3 : 1);
     const int32_t workers = WorkersFor(Threads > 0 ? Threads : StrategyWorkers(), runs,
                                        static_cast<int64_t>(Job->Teile.Count) + Job->Fullteile.Count);
-    if (workers > 1 && typeid(*Steps) == typeid(KernelPlanSteps))
+    if (workers > 1 && Steps->RunsOnWorkers())
         return RunStrategiesParallel(workers);
     int32_t r = 0;
     for (int32_t s = 1; s <= Job->Strategien; ++s) {
@@ -135,6 +134,7 @@ TLauf TOptiThread::RunBoardMode(int32_t s, int32_t d, int32_t r)
     BuildPartLists();
     WeighParts(ArbFullteile);
     BuildFillerLists();
+    NoteMerges();
 
     PlanAnzahl = 0;
     TPassResult gewahlt;
@@ -212,6 +212,7 @@ TLauf TOptiThread::RunLengthMode()
     const double W = WeighParts(ArbTeile);
     Nenner = W;
     BuildLengthLists();
+    NoteMerges();
 
     TGrafikListe plan;
     int32_t platte = 0, n = 0;

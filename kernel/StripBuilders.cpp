@@ -88,11 +88,15 @@ struct Builder {
     bool PassCondition(uint8_t pass) const { return (pass == 0 && s > 0) || (pass == 1 && s == 1); }
     bool LeaveAfterStrip(uint8_t pass) const { return (pass == 0 && s < 1) || pass == 1; }
 
+    // A trim cut at the end of the last strip. It takes no more than the
+    // length left: a cut reaching past the rectangle would run past the
+    // board once later steps move the strips (plan finishing stacks them
+    // anew) or the recording lays them out.
     void AppendTrimCut()
     {
         if (remaining <= 0)
             return;
-        const int32_t z = T.Besaumzugabe;
+        const int32_t z = std::min(T.Besaumzugabe, remaining);
         TGrafikElement& hdr = W.Streifen[W.StreifenStart.back()];
         TGrafikElement cut = Header(ART_SCHNITT, z, B);
         cut.Y = hdr.Lange;
@@ -425,25 +429,39 @@ double BuildStripsCrossed(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts
     }
 
     // The block becomes one strip, shortened by the end band that every
-    // column leaves empty at the far end.
+    // column leaves empty at the far end: the shortest area above a column's
+    // pieces (kind 4) that ends there. In each column the first such area
+    // gives up the band, and so does every further one of positive size
+    // (a column may end in more than one). No other element of positive size
+    // may reach into the band, or it would lie outside the shortened strip:
+    // such an element narrows the band.
     const size_t nc = W.SpalteStart.size();
     if (nc > 0) {
         auto colEnd = [&](size_t k) { return (k + 1 < nc) ? W.SpalteStart[k + 1] : static_cast<int32_t>(W.Block.size()); };
+        auto endArea = [&](const TGrafikElement& e) { return e.Art == ART_REST_Y && e.Y + e.Lange == block.Lange; };
+        auto solid = [](const TGrafikElement& e) { return e.Lange > 0 && e.Breite > 0; };
         int32_t band = block.Lange;
         for (size_t k = 0; k < nc; ++k)
             for (int32_t i = W.SpalteStart[k]; i < colEnd(k); ++i) {
                 const TGrafikElement& e = W.Block[i];
-                if (e.Art == ART_REST_Y && e.Y + e.Lange == block.Lange)
+                if (endArea(e))
                     band = std::min(band, e.Lange);
+            }
+        for (size_t k = 0; k < nc; ++k)
+            for (int32_t i = W.SpalteStart[k] + 1; i < colEnd(k); ++i) {
+                const TGrafikElement& e = W.Block[i];
+                if (solid(e) && !endArea(e))
+                    band = std::min(band, block.Lange - (e.Y + e.Lange));
             }
         if (band > 0) {
             for (size_t k = 0; k < nc; ++k) {
                 W.Block[W.SpalteStart[k]].Lange -= band;
+                bool first = true;
                 for (int32_t i = W.SpalteStart[k] + 1; i < colEnd(k); ++i) {
                     TGrafikElement& e = W.Block[i];
-                    if (e.Art == ART_REST_Y && e.Y + e.Lange == block.Lange) {
+                    if (endArea(e) && (first || solid(e))) {
                         e.Lange -= band;
-                        break;
+                        first = false;
                     }
                 }
             }

@@ -9,6 +9,7 @@
 // own. Columns: job, pieces, status, code, plans, boards used, lower bound
 // (ceil of piece area / board area), yield (piece area / used board area),
 // wall time, kernel duration, peak RSS.
+#include "bench/kernel/Lcg.h"
 #include "tests/kernel/support/KalviLib.h"
 #include "tests/kernel/support/PlanCheck.h"
 #include "tests/kernel/support/TestJob.h"
@@ -42,18 +43,6 @@ struct BenchJob {
     long long pieces = 0;
     double pieceArea = 0.0;   // m^2, without kerf
     double boardArea = 0.0;   // m^2 of one board
-};
-
-// Deterministic generator (no distribution objects, whose output is not
-// fixed by the standard).
-struct Lcg {
-    uint64_t s;
-    uint32_t Next()
-    {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(s >> 33);
-    }
-    int32_t Range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % (hi - lo + 1)); }
 };
 
 void Settings(TestJob& j, int32_t maxMass, int32_t strategies)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kalvitest;
 
 namespace {
@@ -139,6 +141,73 @@ TEST(KalviPlanCheck, FindsEachBrokenRule)
             found = found || s.find("stock") != std::string::npos;
         EXPECT_TRUE(found);
     }
+}
+
+TEST(KalviPlanCheck, FindsBrokenStripsCutsAndMerges)
+{
+    auto el = Fixture::El;
+    struct Case {
+        const char* why;
+        std::function<void(Fixture&)> change;
+        const char* finding;
+    } const cases[] = {
+        {"a strip shorter than its parts", [](Fixture& f) { f.plan[4].Lange = 400; }, "outside its strip 4"},
+        {"strips over each other", [&](Fixture& f) { f.plan[4].Y = 400; }, "overlaps element 1"},
+        {"a part behind a rest strip", [&](Fixture& f) { f.plan.insert(f.plan.begin() + 4, el(ART_RESTSTREIFEN, -1, 0, 800, 0, 500)); f.plan[5] = el(ART_REST_X, -1, 0, 0, 0, 500); },
+         "outside any strip"},
+        {"a trailing trim cut past the board",
+         [&](Fixture& f) { f.plan.push_back(el(ART_SCHNITT_HINTEN, -1, 10, 800, 0, 995)); }, "band outside the board"},
+        {"a trim cut of negative length",
+         [&](Fixture& f) { f.plan.push_back(el(ART_SCHNITT_HINTEN, -1, -5, 800, 0, 1000)); }, "negative size"},
+        {"a band narrower than the board",
+         [&](Fixture& f) { f.plan.push_back(el(ART_RESTKANDIDAT, -1, 0, 700, 0, 1000)); }, "across the whole board"},
+        {"a trim cut over the parts of its strip",
+         [&](Fixture& f) { f.plan.insert(f.plan.begin() + 4, el(ART_SCHNITT, -1, 10, 800, 0, 490)); },
+         "overlaps element 2"},
+        {"equal parts written back unmerged",
+         [](Fixture& f) {
+             f.job.AddPart(500, 400, 2, 0);
+             f.job.Teile[0].Stuckzahl = 2;
+         },
+         "merged but carry Zahlindex 0 and 1"},
+        {"a part merged into an unequal one",
+         [](Fixture& f) {
+             f.job.AddPart(300, 400, 1, 0).Zahlindex = 0;
+         },
+         "is not merged but carries Zahlindex 0"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        c.change(f);
+        std::string all;
+        for (const std::string& s : f.Check())
+            all += s + "\n";
+        EXPECT_NE(all.find(c.finding), std::string::npos) << c.why << ":\n" << all;
+    }
+}
+
+TEST(KalviJobText, WritesWhatItReads)
+{
+    std::string err;
+    auto job = ParseJobText("job Schnittbreite=40 Richtung=2 MinRestFlache=0.1 Besaumung=3000 Typ0Vorne=1\n"
+                            "board Lange=28000 Breite=20700 Prioritat=0.07 RandL1=10 Bestand=3 Typ=2\n"
+                            "part Lange=800 Breite=600 Stuckzahl=4 Drehbar=1 Gruppe=2 Kennung=5 Mindermenge=1\n"
+                            "filler Lange=300 Breite=300 Stuckzahl=9 Mehrmenge=2\n",
+                            &err);
+    ASSERT_TRUE(job) << err;
+    auto again = ParseJobText(FormatJobText(*job), &err);
+    ASSERT_TRUE(again) << err;
+    auto bytes = [](const TestJob& j) {
+        TOptiDat d = j.Dat;
+        d.Teile = d.Fullteile = {};
+        d.Platten = {};
+        std::string s(reinterpret_cast<const char*>(&d), sizeof d);
+        s.append(reinterpret_cast<const char*>(j.Teile.data()), j.Teile.size() * sizeof(TOptiTeil));
+        s.append(reinterpret_cast<const char*>(j.Fullteile.data()), j.Fullteile.size() * sizeof(TOptiTeil));
+        s.append(reinterpret_cast<const char*>(j.Platten.data()), j.Platten.size() * sizeof(TOptiPlatte));
+        return s;
+    };
+    EXPECT_EQ(bytes(*again), bytes(*job));
 }
 
 TEST(KalviPlanCheck, GuillotineTest)

@@ -1,9 +1,10 @@
-// kalvi_run [--lib PATH] [--summary] [--check] [--timeout SECONDS] JOBFILE
+// kalvi_run [--lib PATH] [--summary] [--check] [--stop N] [--timeout SECONDS] JOBFILE
 // Loads libKalvi.so with dlopen (by default the one in the program folder),
 // runs the job of JOBFILE and prints status, code, duration and the plans
 // with their repetition counts and elements. --check runs the plan checker
-// over the result. Exit code: 0 when the run finished (and the check passed),
-// 1 on a usage or load error, 2 when the check found faults, 3 on time-out.
+// over the result; --stop N sets the abort byte inside progress message N.
+// Exit code: 0 when the run finished (and the check passed), 1 on a usage or
+// load error, 2 when the check found faults, 3 on time-out.
 #include "tests/kernel/support/KalviLib.h"
 #include "tests/kernel/support/PlanCheck.h"
 #include "tests/kernel/support/TestJob.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     std::string lib = std::string(VELTO_BIN_DIR) + "/libKalvi.so";
     std::string file;
     bool summary = false, check = false;
-    int timeout = 3600;
+    int timeout = 3600, stop = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--lib" && i + 1 < argc)
@@ -30,15 +31,17 @@ int main(int argc, char** argv)
             check = true;
         else if (a == "--timeout" && i + 1 < argc)
             timeout = std::atoi(argv[++i]);
+        else if (a == "--stop" && i + 1 < argc)
+            stop = std::atoi(argv[++i]);
         else if (!a.empty() && a[0] != '-' && file.empty())
             file = a;
         else {
-            std::fprintf(stderr, "usage: kalvi_run [--lib PATH] [--summary] [--check] [--timeout S] JOBFILE\n");
+            std::fprintf(stderr, "usage: kalvi_run [--lib PATH] [--summary] [--check] [--stop N] [--timeout S] JOBFILE\n");
             return 1;
         }
     }
     if (file.empty()) {
-        std::fprintf(stderr, "usage: kalvi_run [--lib PATH] [--summary] [--check] [--timeout S] JOBFILE\n");
+        std::fprintf(stderr, "usage: kalvi_run [--lib PATH] [--summary] [--check] [--stop N] [--timeout S] JOBFILE\n");
         return 1;
     }
     std::string err;
@@ -59,6 +62,7 @@ int main(int argc, char** argv)
     TOptiControl control{};
     kalvitest::MessageLog log;
     log.Control = &control;
+    log.StopAfterProgress = stop;
     void* thread = nullptr;
     kalvi.Create(&thread, &kalvitest::MessageLog::Proc, &log);
     if (!thread) {

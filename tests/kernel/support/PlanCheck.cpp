@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace kalvitest {
 
@@ -40,6 +41,68 @@ bool Overlap(const TGrafikElement& a, const TGrafikElement& b)
 {
     return I64{a.X} < I64{b.X} + b.Breite && I64{b.X} < I64{a.X} + a.Breite && I64{a.Y} < I64{b.Y} + b.Lange &&
            I64{b.Y} < I64{a.Y} + a.Lange;
+}
+
+bool Inside(const TGrafikElement& a, const TGrafikElement& in)
+{
+    return a.X >= in.X && I64{a.X} + a.Breite <= I64{in.X} + in.Breite && a.Y >= in.Y &&
+           I64{a.Y} + a.Lange <= I64{in.Y} + in.Lange;
+}
+
+bool Positive(const TGrafikElement& a) { return a.Lange > 0 && a.Breite > 0; }
+
+// What makes two entries equal for the kernel's merge: sizes as the kernel
+// lays them (a turnable entry with its longer side across, a square no
+// longer turnable), the turn flag, the group and, for parts, Kennung. In
+// length mode nothing turns and only the sizes and the group count.
+using MergeKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>;
+MergeKey KeyOf(const TOptiTeil& t, bool lengthMode, bool withKennung)
+{
+    if (lengthMode)
+        return {0, t.Lange, t.Breite, t.Gruppe, 0};
+    const int32_t dreh = (t.Drehbar && t.Lange == t.Breite) ? 0 : t.Drehbar;
+    const int32_t a = dreh ? std::max(t.Lange, t.Breite) : t.Breite;
+    const int32_t b = dreh ? std::min(t.Lange, t.Breite) : t.Lange;
+    return {dreh, a, b, t.Gruppe, withKennung ? t.Kennung : 0};
+}
+
+// Entries that take part in the merge (open count not 0) and are equal
+// share one Zahlindex, an entry of their own that stands for itself; every
+// other entry keeps its own index.
+void CheckMerged(const TOptiTeil* arr, int32_t n, const std::vector<bool>& live, bool lengthMode, bool withKennung,
+                 const std::string& what, std::vector<std::string>& err)
+{
+    std::map<MergeKey, std::vector<int32_t>> groups;
+    auto alone = [&](int32_t i) {
+        if (arr[i].Zahlindex != i)
+            err.push_back(what + " " + std::to_string(i) + " is not merged but carries Zahlindex " +
+                          std::to_string(arr[i].Zahlindex));
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (live[i])
+            groups[KeyOf(arr[i], lengthMode, withKennung)].push_back(i);
+        else
+            alone(i);
+    }
+    for (const auto& [key, members] : groups) {
+        if (members.size() == 1) {
+            alone(members[0]);
+            continue;
+        }
+        const int32_t r = arr[members[0]].Zahlindex;
+        if (std::find(members.begin(), members.end(), r) == members.end() || arr[r].Zahlindex != r) {
+            err.push_back(what + " " + std::to_string(members[0]) + " carries Zahlindex " + std::to_string(r) +
+                          ", no equal entry that stands for itself");
+            continue;
+        }
+        for (int32_t i : members)
+            if (arr[i].Zahlindex != r) {
+                err.push_back(what + "s " + std::to_string(members[0]) + " and " + std::to_string(i) +
+                              " are merged but carry Zahlindex " + std::to_string(r) + " and " +
+                              std::to_string(arr[i].Zahlindex));
+                break;
+            }
+    }
 }
 
 } // namespace
@@ -99,17 +162,50 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         const I64 xMax = xExt + k - xTrim;
         const I64 yMin = lead, yMax = yExt + k - tail;
 
-        std::vector<int> solids;
+        // Strips, rest strips, leading and trailing trim cuts and offcut
+        // candidates are bands across the whole board, stacked along Y inside
+        // it; the pieces and areas behind a strip lie inside that strip, and
+        // a trim cut inside a strip sequence occupies the end of its strip.
+        TGrafikElement board = h;
+        board.X = 0;
+        board.Y = 0;
+        std::vector<int> solids, bands, cuts;
         std::vector<Rect> pieces;
+        int strip = -1;
+        auto inStrip = [&](int32_t e) {
+            if (strip < 0)
+                fail(p, e, "outside any strip");
+            else if (!Inside(pl.Data[e], pl.Data[strip]))
+                fail(p, e, "outside its strip " + std::to_string(strip));
+        };
         for (int32_t e = 1; e < pl.Count; ++e) {
             const TGrafikElement& x = pl.Data[e];
+            if (x.Lange < 0 || x.Breite < 0)
+                fail(p, e, "negative size");
             switch (x.Art) {
-            case ART_STREIFEN: case ART_RESTSTREIFEN: case ART_SCHNITT: case ART_SCHNITT_VORN:
-            case ART_SCHNITT_HINTEN: case ART_RESTKANDIDAT:
+            case ART_STREIFEN: case ART_RESTSTREIFEN: case ART_SCHNITT_VORN: case ART_SCHNITT_HINTEN:
+            case ART_RESTKANDIDAT:
+                if (x.X != 0 || x.Breite != h.Breite)
+                    fail(p, e, "band not across the whole board");
+                if (!Inside(x, board))
+                    fail(p, e, "band outside the board");
+                bands.push_back(e);
+                if (x.Art == ART_SCHNITT_VORN || x.Art == ART_SCHNITT_HINTEN)
+                    cuts.push_back(e);
+                strip = (x.Art == ART_STREIFEN) ? e : -1;
+                break;
+            case ART_SCHNITT:
+                if (!Inside(x, board))
+                    fail(p, e, "trim cut outside the board");
+                inStrip(e);
+                cuts.push_back(e);
+                strip = -1;
                 break;
             case ART_REST_X: case ART_REST_Y: case ART_NUTZREST:
-                if (x.Lange > 0 && x.Breite > 0)
+                if (Positive(x)) {
                     solids.push_back(e);
+                    inStrip(e);
+                }
                 break;
             case ART_TEIL: case ART_FULLTEIL: {
                 const bool isPart = x.Art == ART_TEIL;
@@ -134,6 +230,7 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                 }
                 if (x.X < 0 || I64{x.X} + x.Breite > xMax || x.Y < yMin || I64{x.Y} + x.Lange > yMax)
                     fail(p, e, "outside the board minus its trims");
+                inStrip(e);
                 (isPart ? made : madeFull)[x.Index] += n;
                 solids.push_back(e);
                 pieces.push_back({x.X, x.Y, x.Breite, x.Lange});
@@ -143,10 +240,16 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                 fail(p, e, "kind " + std::to_string(x.Art) + " in a result");
             }
         }
-        for (size_t i = 0; i < solids.size(); ++i)
-            for (size_t j = i + 1; j < solids.size(); ++j)
-                if (Overlap(pl.Data[solids[i]], pl.Data[solids[j]]))
-                    fail(p, solids[j], "overlaps element " + std::to_string(solids[i]));
+        // Sizes include the kerf, so rectangles that touch are cut apart.
+        auto apart = [&](const std::vector<int>& a, const std::vector<int>& b, bool same) {
+            for (size_t i = 0; i < a.size(); ++i)
+                for (size_t j = same ? i + 1 : 0; j < b.size(); ++j)
+                    if (Positive(pl.Data[a[i]]) && Positive(pl.Data[b[j]]) && Overlap(pl.Data[a[i]], pl.Data[b[j]]))
+                        fail(p, b[j], "overlaps element " + std::to_string(a[i]));
+        };
+        apart(solids, solids, true);
+        apart(bands, bands, true);
+        apart(solids, cuts, false);
         if (!IsGuillotine(pieces))
             fail(p, -1, "not a guillotine pattern");
     }
@@ -192,6 +295,25 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                              std::to_string(booked[idx]));
         if (!opt.FillerStock.empty() && m > stock[idx])
             fail(-1, -1, "filler " + std::to_string(idx) + " made beyond its stock");
+    }
+
+    // The written-back Zahlindex must say which entries the plans count
+    // together: equal entries with open pieces are merged, in every run alike.
+    if (erg.Plane.Count > 0) {
+        const bool lengthMode = job.Modus == 0;
+        std::vector<bool> live(static_cast<size_t>(std::max(job.Teile.Count, 0)));
+        for (int32_t i = 0; i < job.Teile.Count; ++i) {
+            const TOptiTeil& t = teile[i];
+            const int32_t minder = (!lengthMode && t.Mindermenge > t.Stuckzahl) ? t.Stuckzahl : t.Mindermenge;
+            live[i] = lengthMode ? t.Stuckzahl != 0 : t.Stuckzahl - minder != 0;
+        }
+        CheckMerged(teile, job.Teile.Count, live, lengthMode, true, "part", err);
+        if (!lengthMode && static_cast<int32_t>(opt.FillerStock.size()) == job.Fullteile.Count) {
+            std::vector<bool> liveFull(opt.FillerStock.size());
+            for (size_t i = 0; i < liveFull.size(); ++i)
+                liveFull[i] = opt.FillerStock[i] != 0;
+            CheckMerged(full, job.Fullteile.Count, liveFull, false, false, "filler", err);
+        }
     }
     return err;
 }

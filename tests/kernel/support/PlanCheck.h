@@ -4,14 +4,24 @@
 // rule a plan breaks. An empty list means the result is sound.
 //
 // Rules: each plan's header is its board plus one kerf in the plan's
-// orientation; parts and filler parts lie inside the board minus its edge
-// trims; no two parts or areas overlap; part elements have their part's size
+// orientation; no element has a negative size; strips, rest strips, leading
+// and trailing trim cuts and offcut candidates are bands across the whole
+// board, inside it and stacked without overlap; parts, filler parts and
+// areas lie inside the strip they follow, and a trim cut inside a strip
+// sequence inside its strip; parts and filler parts lie inside the board
+// minus its edge trims; no two parts or areas overlap, nor a part or area a
+// trim cut (sizes include the kerf); part elements have their part's size
 // (kerf included) and a part that may not turn keeps its length along the
 // board's length; the parts form a guillotine cut tree; no working kinds
 // (10, 13, 15, -1) are left; repetition counts are >= 1 and the boards used
 // stay within stock; pieces made per part lie within Stuckzahl - Mindermenge
 // (complete results only) and Stuckzahl + Mehrmenge; filler pieces booked
-// match the pieces in the plans and never exceed the stock before the run.
+// match the pieces in the plans and never exceed the stock before the run;
+// with plans in the result, equal entries with open pieces share one
+// Zahlindex (as the kernel merges them) and every other entry keeps its own
+// (fillers only when their stock before the run is given). The job's entries
+// are expected to come with their own index as Zahlindex, as the interface
+// asks.
 #pragma once
 
 #include "kernel/KalviInterface.h"

@@ -239,6 +239,50 @@ std::optional<TestJob> ReadJobFile(const std::string& path, std::string* Error)
     return ParseJobText(ss.str(), Error);
 }
 
+namespace {
+
+// Doubles with as many digits as it takes to read them back exactly.
+std::string Exact(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+} // namespace
+
+std::string FormatJobText(const TestJob& job)
+{
+    std::ostringstream o;
+    const TOptiDat& d = job.Dat;
+    o << "job Typ0Vorne=" << int(d.Typ0Vorne) << " MaxMass1=" << d.MaxMass1 << " MaxMass2=" << d.MaxMass2
+      << " Besaumung=" << d.Besaumung << " Besaumbreite=" << d.Besaumbreite << " Blockung=" << d.Blockung
+      << " BlockungMin=" << d.BlockungMin << " Schnittbreite=" << d.Schnittbreite
+      << " Typ0Erzwingen=" << int(d.Typ0Erzwingen) << " NachfullOption=" << int(d.NachfullOption)
+      << " RestZuStreifen=" << int(d.RestZuStreifen) << " OhneAnzahlPrufung=" << int(d.OhneAnzahlPrufung)
+      << " MinRestLange=" << d.MinRestLange << " MinRestBreite=" << d.MinRestBreite
+      << " MinRestFlache=" << Exact(d.MinRestFlache) << " Strategien=" << d.Strategien << " Modus=" << d.Modus
+      << " Richtung=" << d.Richtung << " Serienteiler=" << d.Serienteiler
+      << " GruppenDoppelt=" << int(d.GruppenDoppelt) << " ReserveLange=" << d.ReserveLange
+      << " AbfallLange=" << d.AbfallLange << " RestQuer=" << int(d.RestQuer) << " Typ2Lauf=" << int(d.Typ2Lauf)
+      << " SerieAktiv=" << int(d.SerieAktiv) << "\n";
+    for (const TOptiPlatte& p : job.Platten)
+        o << "board Zeilenindex=" << p.Zeilenindex << " Typ=" << p.Typ << " Lange=" << p.Lange << " Breite=" << p.Breite
+          << " Bestand=" << p.Bestand << " Verbraucht=" << p.Verbraucht << " Prioritat=" << Exact(p.Prioritat)
+          << " RandB1=" << p.RandB1 << " RandB2=" << p.RandB2 << " RandL1=" << p.RandL1 << " RandL2=" << p.RandL2
+          << " PlattenNr=" << p.PlattenNr << "\n";
+    auto entries = [&o](const char* kind, const std::vector<TOptiTeil>& list) {
+        for (const TOptiTeil& t : list)
+            o << kind << " Zahlindex=" << t.Zahlindex << " Zeilenindex=" << t.Zeilenindex << " TeilNr=" << t.TeilNr
+              << " Lange=" << t.Lange << " Breite=" << t.Breite << " Stuckzahl=" << t.Stuckzahl
+              << " Verbraucht=" << t.Verbraucht << " Drehbar=" << int(t.Drehbar) << " Kennung=" << t.Kennung
+              << " Gruppe=" << t.Gruppe << " Mehrmenge=" << t.Mehrmenge << " Mindermenge=" << t.Mindermenge << "\n";
+    };
+    entries("part", job.Teile);
+    entries("filler", job.Fullteile);
+    return o.str();
+}
+
 std::string VersionText(const TOptiErgebins& erg)
 {
     const size_t n = std::min<size_t>(erg.Version[0], 24);

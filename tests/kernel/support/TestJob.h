@@ -49,6 +49,9 @@ struct TestJob {
 // line number).
 std::optional<TestJob> ParseJobText(const std::string& text, std::string* Error = nullptr);
 std::optional<TestJob> ReadJobFile(const std::string& path, std::string* Error = nullptr);
+// The job in the text format, every field written, so that reading it back
+// gives the same job record and arrays.
+std::string FormatJobText(const TestJob& job);
 
 // The result as text: status, code, duration, plans with their repetition
 // counts and elements.
