@@ -24,7 +24,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,22 +39,6 @@ constexpr std::size_t MaxSemicolonLine = 91;
 // Upper bound of a count read from a structured field: what three digits
 // hold. Keeps a damaged line from creating thousands of entries.
 constexpr int MaxStructuredCount = 999;
-
-bool readBytes(const std::string& Path, std::string& Out)
-{
-    // Read in one piece: a parts list may be many megabytes.
-    std::ifstream in(Path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    Out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(Out.data(), size);
-    Out.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
 
 // A file with a byte-order mark is UTF-8 or UTF-16 text: it is converted to
 // the code page the driver reads, so that fixed columns count characters
@@ -788,7 +771,8 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
 bool TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const
 {
     std::string bytes;
-    if (!readBytes(FileName, bytes)) {
+    // Read in one piece: a parts list may be many megabytes.
+    if (!readFileBytes(FileName, bytes)) {
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
         return false;
     }
