@@ -706,7 +706,7 @@ void TFormExport::ZEQRPanelClickBm15Click()
 
 void TFormExport::ZEQRPanelClickBm7Click()
 {
-    std::string lang = fileNamePart(changeFileExt(SprachDatei, ""));
+    std::string lang = baseNamePart(SprachDatei);
     std::string folder = joinPath(withTrailingSlash(ProgPfad), "Help");
     folder = joinPath(folder, lang);
     const std::string path = findFileNoCase(withTrailingSlash(folder), "Export.pdf");
