@@ -42,10 +42,11 @@ constexpr int MaxStructuredCount = 999;
 
 // A file with a byte-order mark is UTF-8 or UTF-16 text: it is converted to
 // the code page the driver reads, so that fixed columns count characters
-// as in any other input (a character the page lacks becomes '?'). Without a
-// mark the bytes are in that code page already. NUL bytes are no text of
-// either kind (UTF-16 without a mark, or a file that is not text at all):
-// false then.
+// as in any other input (a character the page lacks becomes '?'). UTF-8 is
+// read by the line reader's rule: a byte that is no part of a character is
+// read in that page. Without a mark the bytes are in that code page
+// already. NUL bytes are no text of either kind (UTF-16 without a mark, or
+// a file that is not text at all): false then.
 bool toInputCodePage(std::string& Bytes, int CodePage)
 {
     auto convert = [&](QStringConverter::Encoding Encoding, std::size_t Mark) {
@@ -53,8 +54,9 @@ bool toInputCodePage(std::string& Bytes, int CodePage)
         const QString text = decoder.decode(QByteArrayView(Bytes.data() + Mark, Bytes.size() - Mark));
         Bytes = encodeCodePage(text.toStdString(), CodePage);
     };
-    if (Bytes.starts_with("\xEF\xBB\xBF"))
-        convert(QStringConverter::Utf8, 3);
+    bool utf8 = false;
+    if (const std::string_view text = afterUtf8Mark(Bytes, utf8); utf8)
+        Bytes = encodeCodePage(decodeFileText(text, true, CodePage), CodePage);
     else if (Bytes.starts_with("\xFF\xFE"))
         convert(QStringConverter::Utf16LE, 2);
     else if (Bytes.starts_with("\xFE\xFF"))
