@@ -75,11 +75,7 @@ Overloaded(F...) -> Overloaded<F...>;
 // A touch button that shows a picture instead of a caption.
 void Pictured(TZEQRPanelClickBm* b, const char* picture)
 {
-    b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(picture)));
-    b->SetBmpIndex(0);
-    b->SetBmpTransparent(true);
-    b->SetBmpOffX(34);
-    b->SetBmpOffY(6);
+    b->ShowPicture(ControlPicture(QString::fromLatin1(picture)), {34, 6});
 }
 
 // Text of an input-option cell holding the mark.
