@@ -4,6 +4,7 @@
 // an order window.
 #include "common/AppState.h"
 #include "app/MainForm.h"
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/QtText.h"
@@ -182,11 +183,16 @@ void TFormMain::Button2Click()
     // a file that cannot be written is reported, and the panel stays in
     // the save step instead of offering to open what was not saved.
     int err = 0;
+    std::string unwritable;
     const std::string folder = folderPart(path);
     if (fileNamePart(path).size() <= 4 || (!folder.empty() && !folderExists(folder))
         || !FileRegistry::instance().mayWrite(path)
-        || !WriteCollectiveOrderFile(path, ticked, Stucklistenpfad, &err)) {
-        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + name + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        || !WriteCollectiveOrderFile(path, ticked, Stucklistenpfad, &err, &unwritable)) {
+        // A name or material the code page cannot hold is named, as the
+        // order save names it.
+        ui_.ZEQBox1->MessageBox(unwritable.empty() ? NoCreat1 + " " + name + " " + NoCreat2
+                                                   : UnwritableCharactersMessage(name, unwritable),
+                                MsgBoxCaption, MB_ICONERROR);
         return;
     }
     SaveSAMORDFileName = path;

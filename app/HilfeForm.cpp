@@ -79,13 +79,8 @@ TZEQRPanelClickBm* MakeWindowButton(QWidget* Parent, const char* Name, const cha
     b->SetRBorderStyle(r3D);
     b->SetColor(ButtonColor);
     b->SetTabStop(true);
-    if (Picture) {
-        b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(Picture)));
-        b->SetBmpIndex(0);
-        b->SetBmpTransparent(true);
-        b->SetBmpOffX(34);
-        b->SetBmpOffY(6);
-    }
+    if (Picture)
+        b->ShowPicture(ControlPicture(QString::fromLatin1(Picture)), {34, 6});
     ApplyTouchButtonConvention(b, true);
     return b;
 }

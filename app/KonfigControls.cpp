@@ -273,11 +273,7 @@ void TKonfigPage::SaveSettings(TKonfigSettings& Settings) const
 
 void ShowButtonPicture(TZEQRPanelClickBm* b, const char* Picture)
 {
-    b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(Picture)));
-    b->SetBmpIndex(0);
-    b->SetBmpTransparent(true);
-    b->SetBmpOffX(34);
-    b->SetBmpOffY(6);
+    b->ShowPicture(ControlPicture(QString::fromLatin1(Picture)), {34, 6});
 }
 
 void SetKonfigColorChooser(TColorChooser Chooser)

@@ -321,12 +321,7 @@ QObject* TFormMain::MakeControl(const TControlSpec& Row, QWidget* Parent)
             b->OnClick = [this, handler = Row.OnClick](QObject*) { (this->*handler)(); };
     };
     const auto picture = [&Row](TZEQRPanelClickBm* b, bool Transparent) {
-        b->Bmp16Arr.BitMapAdd(Picture(Row.Picture));
-        b->SetBmpIndex(0);
-        if (Transparent)
-            b->SetBmpTransparent(true);
-        b->SetBmpOffX(Row.PictureAt.x());
-        b->SetBmpOffY(Row.PictureAt.y());
+        b->ShowPicture(Picture(Row.Picture), Row.PictureAt, Transparent);
     };
     switch (Row.Kind) {
     case K::MenuBar:

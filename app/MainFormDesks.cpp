@@ -33,9 +33,7 @@ void TFormMain::OpenDeskPanel(TZEQRPanel* Panel, QComboBox* Box, bool Refill)
 {
     if (Refill)
         FillDeskBoxes();
-    std::string current = fileNamePart(DesktopPfad);
-    if (const auto dot = current.rfind('.'); dot != std::string::npos)
-        current.erase(dot);
+    const std::string current = baseNamePart(DesktopPfad);
     for (int i = 0; i < Box->count(); ++i)
         if (SameTextTrim(S(Box->itemText(i)), current)) {
             Box->setCurrentIndex(i);

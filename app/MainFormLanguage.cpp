@@ -29,9 +29,7 @@ void TFormMain::SprachClick()
     MenuExit();
     FreeLanguageButtons();
     QWidget* inner = ui_.ScrollBox1->widget();
-    std::string current = fileNamePart(SprachDatei);
-    if (const auto dot = current.rfind('.'); dot != std::string::npos)
-        current.erase(dot);
+    const std::string current = baseNamePart(SprachDatei);
     int remembered = 0;
     int index = 0;
     for (const TSprach& s : Sprachen) {

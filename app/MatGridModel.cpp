@@ -16,8 +16,6 @@ namespace velto {
 
 namespace {
 
-std::string LengthText(Currency mm) { return FormatLength(MMToDisplay(mm)); }
-
 std::string FlagText(bool Set) { return Set ? "X" : ""; }
 
 bool AllDigits(const std::string& s)
@@ -44,7 +42,7 @@ std::string CountLimit(const std::string& Text, int Limit)
 // unless the text is the one the field already shows.
 void StoreLength(Currency& Field, const std::string& Text)
 {
-    if (Text != LengthText(Field))
+    if (Text != FormatStoredLength(Field))
         Field = DisplayToMM(TextToCurr(Text));
 }
 
@@ -56,15 +54,15 @@ std::string BoardCellText(const TSTD& B, int Key)
 {
     switch (Key) {
     case BoardNr: return std::to_string(B.Nr);
-    case BoardLange: return LengthText(B.Lange);
-    case BoardBreite: return LengthText(B.Breite);
+    case BoardLange: return FormatStoredLength(B.Lange);
+    case BoardBreite: return FormatStoredLength(B.Breite);
     case BoardStuck: return CurrToStr(B.Stuck);
     case BoardResstuck: return std::to_string(B.Resstuck);
     case BoardPrioritat: return std::to_string(B.Prioritat);
-    case BoardBlinks: return LengthText(B.Blinks);
-    case BoardBrechts: return LengthText(B.Brechts);
-    case BoardBvorne: return LengthText(B.Bvorne);
-    case BoardBhinten: return LengthText(B.Bhinten);
+    case BoardBlinks: return FormatStoredLength(B.Blinks);
+    case BoardBrechts: return FormatStoredLength(B.Brechts);
+    case BoardBvorne: return FormatStoredLength(B.Bvorne);
+    case BoardBhinten: return FormatStoredLength(B.Bhinten);
     case BoardVerwenden: return FlagText(B.STDverwenden);
     case BoardBezeichnung: return B.Bezeichnung;
     default: return {};
@@ -76,8 +74,8 @@ std::string FillerCellText(const TFullteil& F, int Key)
     switch (Key) {
     case FillerNr: return std::to_string(F.Nr);
     case FillerBezeichnung: return F.Bezeichnung.str();
-    case FillerLange: return LengthText(F.Lange);
-    case FillerBreite: return LengthText(F.Breite);
+    case FillerLange: return FormatStoredLength(F.Lange);
+    case FillerBreite: return FormatStoredLength(F.Breite);
     case FillerMax: return std::to_string(F.MaxStuckzahl);
     case FillerIst: return std::to_string(F.IstStuckzahl);
     case FillerDrehbar: return FlagText(F.Drehbar);

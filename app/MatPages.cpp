@@ -264,7 +264,7 @@ std::vector<std::string> TMatBoardPage::ValuesBeyondEdits(const TMatParam& P) co
         if (x >= v.edit->MinValue() && x <= v.edit->MaxValue())
             continue;
         beyond.push_back(v.caption + ": "
-                         + (v.length ? FormatLength(MMToDisplay(v.value)) + " " + MassText
+                         + (v.length ? FormatStoredLength(v.value) + " " + MassText
                                      : FormatPrice(v.value) + " " + S(Label1->text())));
     }
     return beyond;

@@ -26,8 +26,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,15 +57,6 @@ bool StartsNoCase(const std::string& Text, const std::string& Prefix)
         if (std::tolower(static_cast<unsigned char>(Text[i])) != std::tolower(static_cast<unsigned char>(Prefix[i])))
             return false;
     return true;
-}
-
-// The name part without its last extension ("a.b.S01" -> "a.b").
-std::string BaseOf(const std::string& Path)
-{
-    std::string name = fileNamePart(Path);
-    if (const auto dot = name.rfind('.'); dot != std::string::npos)
-        name.erase(dot);
-    return name;
 }
 
 bool IsCollectiveFile(const std::string& Path)
@@ -110,13 +99,8 @@ std::vector<std::string> FilesStartingWith(const std::string& Folder, const std:
 // appears whole or not at all.
 bool CopyFileTo(const std::string& Source, const std::string& TargetFolder)
 {
-    std::ifstream in(Source, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    return writeFileAtomic(joinPath(TargetFolder, fileNamePart(Source)), bytes);
+    std::string bytes;
+    return readFileBytes(Source, bytes) && writeFileAtomic(joinPath(TargetFolder, fileNamePart(Source)), bytes);
 }
 
 // An NC base name read from an order or collective-order file names files
@@ -169,7 +153,7 @@ void DiscardOrderWindow(TFormAuftr* Window)
 // window goes again rather than keep part of the order for a later save.
 bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
 {
-    const std::string base = BaseOf(Name);
+    const std::string base = baseNamePart(Name);
     const std::string folder = folderPart(Name);
     if (isWriteProtected(Name)) {
         if (Box.MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption, MB_YESNO | MB_ICONWARNING)
@@ -223,7 +207,7 @@ std::string ProtectedOrderFile(const std::string& OrderFile)
     const std::string folder = folderPart(OrderFile).empty() ? std::string("./") : folderPart(OrderFile);
     if (::access(folder.c_str(), W_OK) != 0 || isWriteProtected(folder))
         return folder;
-    for (const std::string& f : listFilesNoCase(folder, BaseOf(OrderFile) + ".*"))
+    for (const std::string& f : listFilesNoCase(folder, baseNamePart(OrderFile) + ".*"))
         if (isWriteProtected(joinPath(folder, f)))
             return joinPath(folder, f);
     return std::string();
@@ -307,7 +291,7 @@ void TFormMain::MMAuftroffnenClick()
             return;
         const std::string found = resolveNoCase(toSlashes(chosen));
         const std::string name = found.empty() ? toSlashes(chosen) : found;
-        const std::string base = BaseOf(name);
+        const std::string base = baseNamePart(name);
         const std::string folder = folderPart(name);
         if (fileExists(name)) {
             if (!OpenExistingOrder(*this, *ui_.ZEQBox1, name))
@@ -382,7 +366,7 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
     Window->ReleaseOrderFile();
 
     std::string name = changeFileExt(chosen, ".S01");
-    const std::string base = BaseOf(name);
+    const std::string base = baseNamePart(name);
     std::string folder = folderPart(name);
     if (folder.empty()) {
         folder = Stucklistenpfad;
@@ -477,7 +461,7 @@ void TFormMain::MMAMAUFTRDISKClick()
         const std::string found = resolveNoCase(toSlashes(chosen));
         const std::string name = found.empty() ? toSlashes(chosen) : found;
         const std::string folder = folderPart(name).empty() ? std::string("./") : folderPart(name);
-        const std::string base = BaseOf(name);
+        const std::string base = baseNamePart(name);
         if (IsCollectiveFile(name)) {
             if (targetMissing())
                 return;
@@ -519,7 +503,7 @@ void TFormMain::MMAMAUFTRDISKClick()
 void TFormMain::MMHILFEHandbuchClick()
 {
     MenuExit();
-    const std::string language = BaseOf(SprachDatei);
+    const std::string language = baseNamePart(SprachDatei);
     const std::string manual = toSlashes(ReadIniStr("HELP", "Manual", "Velto.pdf", IniDatei));
     const std::string path = ProgPfad + "Help/" + language + "/" + manual;
     // The name comes from velto_plan.ini and the language list: whatever it

@@ -6,6 +6,7 @@
 #include "common/ShortString.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
+#include "platform/PathUtil.h"
 
 #include <QString>
 
@@ -49,17 +50,7 @@ bool sameLists(const std::vector<TSprach>& a, const std::vector<TSprach>& b)
 // have been written on Windows.
 std::string fileNameOf(const std::string& path)
 {
-    const auto pos = path.find_last_of("/\\");
-    return pos == std::string::npos ? path : path.substr(pos + 1);
-}
-
-std::string baseNameOf(const std::string& path)
-{
-    std::string name = fileNameOf(path);
-    const auto dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
+    return fileNamePart(toSlashes(path));
 }
 
 bool sameFileName(const std::string& a, const std::string& b)
@@ -192,7 +183,7 @@ int LanguageFileCodePage(const std::string& FilePath)
 
 void UpdateSprachCharset()
 {
-    const std::string base = baseNameOf(SprachDatei);
+    const std::string base = baseNamePart(toSlashes(SprachDatei));
     for (const TSprach& s : Sprachen) {
         if (SameTextTrim(s.Name, base)) {
             SprachCharset = CharsetNumber(s.Charset);

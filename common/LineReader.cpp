@@ -124,13 +124,9 @@ std::size_t findTag(const std::string& line, const std::string& tag, std::size_t
 
 namespace {
 
-// A UTF-8 byte-order mark that an editor put before the first line: not
-// part of the line, and the sign that the file is UTF-8 text.
-constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-
 std::string decodeLine(std::string_view Bytes, bool Utf8)
 {
-    return Utf8 ? decodeUtf8Text(Bytes, systemCodePage()) : decodeCodePage(Bytes, systemCodePage());
+    return decodeFileText(Bytes, Utf8, systemCodePage());
 }
 
 void dropCarriageReturns(std::string& Bytes)
@@ -378,19 +374,12 @@ std::string withoutCarriageReturns(std::string_view Raw)
     return out;
 }
 
-// The bytes after a UTF-8 mark; Mark tells whether there was one.
-std::string_view afterMark(std::string_view Bytes, bool& Mark)
-{
-    Mark = Bytes.starts_with(Utf8Mark);
-    return Mark ? Bytes.substr(Utf8Mark.size()) : Bytes;
-}
-
 } // namespace
 
 std::vector<std::string> SplitLines(std::string_view Bytes)
 {
     bool mark = false;
-    const std::string_view text = afterMark(Bytes, mark);
+    const std::string_view text = afterUtf8Mark(Bytes, mark);
     std::vector<std::string> lines;
     if (mark && text.empty())
         lines.emplace_back(); // the mark alone, as ReadFileLine reads it
@@ -401,7 +390,7 @@ std::vector<std::string> SplitLines(std::string_view Bytes)
 std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty)
 {
     bool utf8 = false;
-    const std::string_view text = afterMark(Bytes, utf8);
+    const std::string_view text = afterUtf8Mark(Bytes, utf8);
     std::vector<std::string> lines;
     if (utf8 && text.empty() && !SkipEmpty)
         lines.emplace_back();

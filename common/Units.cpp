@@ -124,6 +124,8 @@ std::string FormatFixed(double Value, int Decimals)
 
 std::string FormatLength(Currency Value) { return formatted(Value, inchFormatting() ? 3 : 1); }
 
+std::string FormatStoredLength(Currency MM) { return FormatLength(MMToDisplay(MM)); }
+
 std::string FormatArea(Currency Value) { return formatted(Value, inchFormatting() ? 4 : 3); }
 
 std::string FormatPrice(Currency Value) { return formatted(Value, 2); }

@@ -36,6 +36,9 @@ std::string FormatLength(Currency Value);
 std::string FormatArea(Currency Value);
 std::string FormatPrice(Currency Value);
 std::string FormatDecimal1(Currency Value);
+// A stored length in millimetres as grids and reports show it:
+// FormatLength of MMToDisplay.
+std::string FormatStoredLength(Currency MM);
 // The shortest decimal form of a value: no trailing zeros, no separator for
 // a whole number, no "-0"; with Separator, the system's by default ("18",
 // "2,8", "2,07").

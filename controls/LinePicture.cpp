@@ -27,12 +27,8 @@ void PlaceButtonPicture(TZEQRPanelBm* Button, int Inset, const std::function<QIm
 {
     const int inner = std::min(Button->width(), Button->height()) - 2 * Button->ClientBorder();
     const int size = std::max(8, inner - Inset);
-    Button->Bmp16Arr.SetCount(0);
-    Button->Bmp16Arr.BitMapAdd(Make(size));
-    Button->SetBmpIndex(0);
-    Button->SetBmpTransparent(true);
-    Button->SetBmpOffX((Button->width() - 2 * Button->ClientBorder() - size) / 2);
-    Button->SetBmpOffY((Button->height() - 2 * Button->ClientBorder() - size) / 2);
+    const int room = 2 * Button->ClientBorder() + size;
+    Button->ShowPicture(Make(size), {(Button->width() - room) / 2, (Button->height() - room) / 2});
     Button->update();
 }
 

@@ -178,11 +178,7 @@ void TTouchDlgForm::SetupButton(TZEQRPanelClickBm* b, int w, int h, const QImage
     b->SetRBorderStyle(r3D);
     b->SetTabStop(true);
     b->SetColor(dlg_->BtnColor);
-    b->Bmp16Arr.BitMapAdd(picture);
-    b->SetBmpIndex(0);
-    b->SetBmpTransparent(true);
-    b->SetBmpOffX((w - picture.width()) / 2);
-    b->SetBmpOffY((h - picture.height()) / 2);
+    b->ShowPicture(picture, {(w - picture.width()) / 2, (h - picture.height()) / 2});
     if (hint && *hint)
         b->setToolTip(QString::fromLatin1(hint));
     ApplyTouchButtonConvention(b, true, dlg_->BtnColor, dlg_->BtnFocusColor);

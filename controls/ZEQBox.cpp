@@ -147,11 +147,7 @@ void TZEQMBox::SetupButton(TZEQRPanelClickBm* b, int result, const char* picture
     b->resize(93, 33);
     b->SetRBorderStyle(r3D);
     b->SetTabStop(true);
-    b->Bmp16Arr.BitMapAdd(ControlPicture(QString::fromLatin1(picture)));
-    b->SetBmpIndex(0);
-    b->SetBmpTransparent(true);
-    b->SetBmpOffX((93 - 28) / 2);
-    b->SetBmpOffY(2);
+    b->ShowPicture(ControlPicture(QString::fromLatin1(picture)), {(93 - 28) / 2, 2});
     b->OnClick = [this, result](QObject*) { Answer(result); };
 }
 

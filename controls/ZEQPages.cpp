@@ -267,6 +267,18 @@ void TZEQRPanelBm::SetBmpStretchDraw(bool v) { SetAndInvalidate(stretch_, v); }
 void TZEQRPanelBm::SetBmpTransparent(bool v) { SetAndInvalidate(transparent_, v); }
 void TZEQRPanelBm::SetBmpOffX(int v) { SetAndInvalidate(offX_, v); }
 void TZEQRPanelBm::SetBmpOffY(int v) { SetAndInvalidate(offY_, v); }
+
+void TZEQRPanelBm::ShowPicture(const QImage& Picture, QPoint Offset, bool Transparent)
+{
+    Bmp16Arr.SetCount(0);
+    Bmp16Arr.BitMapAdd(Picture);
+    SetBmpIndex(0);
+    SetBmpTransparent(Transparent);
+    SetBmpOffX(Offset.x());
+    SetBmpOffY(Offset.y());
+    InvalidateIfPainted();
+}
+
 void TZEQRPanelBm::SetCaptionLeft(int v) { SetAndInvalidate(capLeft_, v); }
 void TZEQRPanelBm::SetCaptionTop(int v) { SetAndInvalidate(capTop_, v); }
 

@@ -7,6 +7,7 @@
 #include "controls/ZEQBmps.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -111,6 +112,9 @@ public:
     void SetBmpOffX(int v);
     int BmpOffY() const { return offY_; }
     void SetBmpOffY(int v);
+    // Shows Picture alone (the list holds it only) at Offset inside the
+    // button, its key colour see-through unless Transparent is false.
+    void ShowPicture(const QImage& Picture, QPoint Offset, bool Transparent = true);
     int CaptionLeft() const { return capLeft_; }
     void SetCaptionLeft(int v);
     int CaptionTop() const { return capTop_; }

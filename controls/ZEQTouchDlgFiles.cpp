@@ -33,8 +33,7 @@ std::string Trim(std::string_view s)
 
 std::string NamePart(std::string_view path)
 {
-    const auto slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return fileNamePart(toSlashes(path));
 }
 
 std::string NoTrailingSlash(std::string p)

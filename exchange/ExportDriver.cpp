@@ -270,7 +270,8 @@ std::string ReadTemplate(const IniStore& Store, const std::string& Key)
     return j;
 }
 
-bool WriteExportDriver(const std::string& FileName, TExportDriver& Driver, const TexpDef& Def, int* ErrorNumber)
+bool WriteExportDriver(const std::string& FileName, TExportDriver& Driver, const TexpDef& Def, int* ErrorNumber,
+                       std::string* Unwritable)
 {
     IniStore store = IniStore::fromBytes("", FileName, systemCodePage());
     const TExportGlobal& g = Driver.Global;
@@ -296,6 +297,8 @@ bool WriteExportDriver(const std::string& FileName, TExportDriver& Driver, const
             store.setValue(v.Name, "Nachkomma", std::to_string(v.Nachkomma));
         }
     }
+    if (Unwritable)
+        *Unwritable = store.unwritableCharacters();
     return store.save(ErrorNumber);
 }
 

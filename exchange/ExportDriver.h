@@ -119,9 +119,11 @@ struct TExportDriver {
 // fixed order, then one section per variable of Def in table order. The
 // templates' trailing empty lines are removed from Driver itself (as the
 // editors lose them). Written through the safe writer: a failure leaves an
-// older file as it was. ErrorNumber gets the system error on failure.
+// older file as it was. ErrorNumber gets the system error on failure:
+// EILSEQ, with the characters in Unwritable (optional), when the code page
+// cannot hold a character of a template or setting.
 bool WriteExportDriver(const std::string& FileName, TExportDriver& Driver, const TexpDef& Def,
-                       int* ErrorNumber = nullptr);
+                       int* ErrorNumber = nullptr, std::string* Unwritable = nullptr);
 
 // Reads the formats of every variable of Def from the driver file (missing
 // keys and sections give the defaults; sections naming no variable of the

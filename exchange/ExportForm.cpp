@@ -1,5 +1,6 @@
 #include "exchange/ExportForm.h"
 
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -561,15 +562,20 @@ void TFormExport::ZEQRPanelClickBm4Click()
     d.Global.LiRand = static_cast<int>(LiRand->Value());
     for (std::size_t i = 0; i < Templates.size(); ++i)
         d.Templates[i] = editorLines(Templates[i]);
-    const bool ok = WriteExportDriver(path, d, ExpDef);
+    std::string unwritable;
+    const bool ok = WriteExportDriver(path, d, ExpDef, nullptr, &unwritable);
     // The editors lose their empty last lines, as the stored text does.
     for (std::size_t i = 0; i < Templates.size(); ++i)
         if (editorLines(Templates[i]) != d.Templates[i])
             setEditorLines(Templates[i], d.Templates[i]);
     DruckBar->setValue(30);
     DruckPanel->hide();
+    // A character the code page cannot hold is named, as the order save
+    // names it; the older driver stays as it was.
     if (!ok)
-        Message(NoCreat1 + " " + name + " " + NoCreat2, MsgBoxCaption, MB_OK | MB_ICONERROR);
+        Message(unwritable.empty() ? NoCreat1 + " " + name + " " + NoCreat2
+                                   : UnwritableCharactersMessage(name, unwritable),
+                MsgBoxCaption, MB_OK | MB_ICONERROR);
 }
 
 void TFormExport::ZEQRPanelClickBm6Click()
@@ -706,7 +712,7 @@ void TFormExport::ZEQRPanelClickBm15Click()
 
 void TFormExport::ZEQRPanelClickBm7Click()
 {
-    std::string lang = fileNamePart(changeFileExt(SprachDatei, ""));
+    std::string lang = baseNamePart(SprachDatei);
     std::string folder = joinPath(withTrailingSlash(ProgPfad), "Help");
     folder = joinPath(folder, lang);
     const std::string path = findFileNoCase(withTrailingSlash(folder), "Export.pdf");

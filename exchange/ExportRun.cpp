@@ -353,7 +353,7 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
     Data.Clear();
     if (!fileExists(ChosenPath))
         return false;
-    Data.Ord.Name = TrimText(fileNamePart(changeFileExt(ChosenPath, "")));
+    Data.Ord.Name = TrimText(baseNamePart(ChosenPath));
     const std::string folder = folderPart(ChosenPath);
     int planCount = 0;
     for (const std::string& name : listFilesNoCase(folder, fileNamePart(changeFileExt(ChosenPath, ".S*")))) {

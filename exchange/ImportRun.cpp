@@ -24,7 +24,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,28 +40,13 @@ constexpr std::size_t MaxSemicolonLine = 91;
 // hold. Keeps a damaged line from creating thousands of entries.
 constexpr int MaxStructuredCount = 999;
 
-bool readBytes(const std::string& Path, std::string& Out)
-{
-    // Read in one piece: a parts list may be many megabytes.
-    std::ifstream in(Path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    Out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(Out.data(), size);
-    Out.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
-
 // A file with a byte-order mark is UTF-8 or UTF-16 text: it is converted to
 // the code page the driver reads, so that fixed columns count characters
-// as in any other input (a character the page lacks becomes '?'). Without a
-// mark the bytes are in that code page already. NUL bytes are no text of
-// either kind (UTF-16 without a mark, or a file that is not text at all):
-// false then.
+// as in any other input (a character the page lacks becomes '?'). UTF-8 is
+// read by the line reader's rule: a byte that is no part of a character is
+// read in that page. Without a mark the bytes are in that code page
+// already. NUL bytes are no text of either kind (UTF-16 without a mark, or
+// a file that is not text at all): false then.
 bool toInputCodePage(std::string& Bytes, int CodePage)
 {
     auto convert = [&](QStringConverter::Encoding Encoding, std::size_t Mark) {
@@ -70,8 +54,9 @@ bool toInputCodePage(std::string& Bytes, int CodePage)
         const QString text = decoder.decode(QByteArrayView(Bytes.data() + Mark, Bytes.size() - Mark));
         Bytes = encodeCodePage(text.toStdString(), CodePage);
     };
-    if (Bytes.starts_with("\xEF\xBB\xBF"))
-        convert(QStringConverter::Utf8, 3);
+    bool utf8 = false;
+    if (const std::string_view text = afterUtf8Mark(Bytes, utf8); utf8)
+        Bytes = encodeCodePage(decodeFileText(text, true, CodePage), CodePage);
     else if (Bytes.starts_with("\xFF\xFE"))
         convert(QStringConverter::Utf16LE, 2);
     else if (Bytes.starts_with("\xFE\xFF"))
@@ -788,7 +773,8 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
 bool TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const
 {
     std::string bytes;
-    if (!readBytes(FileName, bytes)) {
+    // Read in one piece: a parts list may be many megabytes.
+    if (!readFileBytes(FileName, bytes)) {
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
         return false;
     }

@@ -315,7 +315,6 @@ void WriteNcPartLine(NcFile& F, int PartNo, int Quantity, int OrderedCount, TSTK
     const TKante& kh = E.Kanten[KanteHinten];
     const TKante& kl = E.Kanten[KanteLinks];
     const TKante& kr = E.Kanten[KanteRechts];
-    auto t = [](Currency c) { return std::to_string(NcTenths(c)); };
     std::string flags = "00000";
     if (Fswz)
         flags[0] = '1';
@@ -325,21 +324,24 @@ void WriteNcPartLine(NcFile& F, int PartNo, int Quantity, int OrderedCount, TSTK
         flags[4] = '1';
 
     std::string s = "I" + std::to_string(PartNo) + " Z" + std::to_string(E.ElNr) + " s" + std::to_string(Quantity) +
-                    " L" + t(E.Zuslange) + " B" + t(E.Zusbreite) + " H" + t(E.Zuslange) + " W" + t(E.Zusbreite) +
-                    " p\"" + NcText(E.AufPos) + "\" u\"" + NcText(E.Auftrag) + "\" z\"" + NcText(E.Teilbez) +
-                    "\" o" + std::to_string(OrderedCount) + " F\"" + flags + "\" S00000";
+                    " L" + NcTenthsText(E.Zuslange) + " B" + NcTenthsText(E.Zusbreite) + " H" +
+                    NcTenthsText(E.Zuslange) + " W" + NcTenthsText(E.Zusbreite) + " p\"" + NcText(E.AufPos) + "\" u\"" +
+                    NcText(E.Auftrag) + "\" z\"" + NcText(E.Teilbez) + "\" o" + std::to_string(OrderedCount) + " F\"" +
+                    flags + "\" S00000";
     s += " v\"" + NcText(kv.kb) + "\" h\"" + NcText(kh.kb) + "\" l\"" + NcText(kl.kb) + "\" r\"" + NcText(kr.kb) + "\"";
-    s += " d" + t(kv.dicke) + " " + t(kh.dicke) + " " + t(kl.dicke) + " " + t(kr.dicke);
+    s += " d" + NcTenthsText(kv.dicke) + " " + NcTenthsText(kh.dicke) + " " + NcTenthsText(kl.dicke) + " " +
+         NcTenthsText(kr.dicke);
     s += " k" + std::to_string(kv.art) + " " + std::to_string(kh.art) + " " + std::to_string(kl.art) + " " +
          std::to_string(kr.art);
-    s += " U" + t(kv.Ub) + " " + t(kh.Ub) + " " + t(kl.Ub) + " " + t(kr.Ub);
+    s += " U" + NcTenthsText(kv.Ub) + " " + NcTenthsText(kh.Ub) + " " + NcTenthsText(kl.Ub) + " " + NcTenthsText(kr.Ub);
     RecomputeEdgeCodes(E);
     s += " K" + std::to_string(E.KanteAusbVL) + " " + std::to_string(E.KanteAusbVR) + " " +
          std::to_string(E.KanteAusbHL) + " " + std::to_string(E.KanteAusbHR) + " " + std::to_string(E.KanteAusbMV) +
          " " + std::to_string(E.KanteAusbMH) + " " + std::to_string(E.KanteAusbML) + " " +
          std::to_string(E.KanteAusbMR);
-    s += " g" + t(E.Gehrung1LK) + " " + t(E.Gehrung1QK) + " " + t(E.Gehrung2LK) + " " + t(E.Gehrung2QK) + " " +
-         t(E.Gehrung3LK) + " " + t(E.Gehrung3QK) + " " + t(E.Gehrung4LK) + " " + t(E.Gehrung4QK);
+    s += " g" + NcTenthsText(E.Gehrung1LK) + " " + NcTenthsText(E.Gehrung1QK) + " " + NcTenthsText(E.Gehrung2LK) + " " +
+         NcTenthsText(E.Gehrung2QK) + " " + NcTenthsText(E.Gehrung3LK) + " " + NcTenthsText(E.Gehrung3QK) + " " +
+         NcTenthsText(E.Gehrung4LK) + " " + NcTenthsText(E.Gehrung4QK);
     s += " i\"" + NcText(E.Belagikb) + "\" a\"" + NcText(E.Belagakb) + "\" w\"" + NcText(E.Zusinfo) + "\" E\"" +
          NcText(E.AuftrName) + "\" x\"" + NcText(E.TInfo1) + "\" \"" + NcText(E.TInfo2) + "\"";
     s += " e";

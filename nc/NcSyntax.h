@@ -48,6 +48,10 @@ std::string NcPad(int64_t Value, int Digits);
 std::string NcText(const std::string& Text);
 // Fixed-point length to tenths, cut toward zero.
 inline int64_t NcTenths(Currency Value) { return Value.toTenths(); }
+// The same as the NC lines write it.
+inline std::string NcTenthsText(Currency Value) { return std::to_string(NcTenths(Value)); }
+// The same for a 32-bit field of the kernel's job records.
+inline int32_t JobTenths(Currency Value) { return static_cast<int32_t>(NcTenths(Value)); }
 // "1" or "0".
 std::string BoolDigit(bool B);
 // The leading integer of a text: leading blanks and a sign accepted, stops

@@ -8,11 +8,6 @@ namespace velto {
 
 namespace {
 
-int32_t Tenths(Currency c)
-{
-    return static_cast<int32_t>(c.toTenths());
-}
-
 // A side whose edge is clamped in the tongs while the block is cut: an
 // edge of kind 1 when edges are glued in the tongs, otherwise any other
 // kind.
@@ -59,19 +54,19 @@ bool BuildBlockCuts(TONCGlobal& NcState, int BlockIndex, const TOrdDat& Order, b
     TGrafikElement e0{};
     e0.Art = ART_STREIFEN;
     e0.Index = -1;
-    e0.Breite = Tenths(block.Lange + kerf);
-    e0.Lange = Tenths(block.Breite + kerf);
+    e0.Breite = JobTenths(block.Lange + kerf);
+    e0.Lange = JobTenths(block.Breite + kerf);
     List.push_back(e0);
     for (const TBlockTeil& t : block.Teile) {
         TGrafikElement m{};
         m.Art = ART_TEIL;
         m.Index = t.NCTeilNr;
-        m.Breite = Tenths(t.Lange + kerf);
-        m.Lange = Tenths(t.Breite + kerf);
+        m.Breite = JobTenths(t.Lange + kerf);
+        m.Lange = JobTenths(t.Breite + kerf);
         if (t.Gedreht)
             std::swap(m.Breite, m.Lange);
-        m.X = Tenths(t.PosX);
-        m.Y = Tenths(t.PosY);
+        m.X = JobTenths(t.PosX);
+        m.Y = JobTenths(t.PosY);
         List.push_back(m);
     }
 
@@ -79,8 +74,8 @@ bool BuildBlockCuts(TONCGlobal& NcState, int BlockIndex, const TOrdDat& Order, b
     // at that side, and the block by the edge and its trim.
     auto allowance = [&](int side, int32_t& u, int32_t& a) {
         const TKante& k = Row.Kanten[static_cast<std::size_t>(side)];
-        const int32_t thickness = Tenths(k.dicke);
-        a = Tenths(k.saum);
+        const int32_t thickness = JobTenths(k.dicke);
+        a = JobTenths(k.saum);
         u = thickness - a;
     };
     int32_t u = 0, a = 0;

@@ -12,11 +12,6 @@ namespace {
 
 const Currency Zero;
 
-std::string T(Currency c)
-{
-    return std::to_string(NcTenths(c));
-}
-
 Currency Abs(Currency c)
 {
     return c < Zero ? -c : c;
@@ -380,9 +375,10 @@ void NcfProgram::windowLines()
             cutRectangle(G, w.Width, w.Length, w.Y, w.X);
             fText = "11";
         }
-        f_.line("W0 000 M" + T(yFar) + " " + T(yNear) + " h0 S1 " + std::to_string(n) + " " + T(xNear) + " " +
-                T(xFar) + " G" + std::to_string(G[0]) + " " + std::to_string(G[1]) + " " + std::to_string(G[2]) +
-                " " + std::to_string(G[3]) + " " + std::to_string(sValue_) + " f\"" + fText + "\" e");
+        f_.line("W0 000 M" + NcTenthsText(yFar) + " " + NcTenthsText(yNear) + " h0 S1 " + std::to_string(n) + " " +
+                NcTenthsText(xNear) + " " + NcTenthsText(xFar) + " G" + std::to_string(G[0]) + " " +
+                std::to_string(G[1]) + " " + std::to_string(G[2]) + " " + std::to_string(G[3]) + " " +
+                std::to_string(sValue_) + " f\"" + fText + "\" e");
     }
 }
 
@@ -431,16 +427,16 @@ void NcfProgram::grooveLines(bool allGrooves, bool crosswise)
             }
             M = o_ == 1 ? c.X - Bd + Bt : Lc - c.X - c.Width - Bd + Bt;
         }
-        std::string s = "N0 000 M" + T(M) + " B" + T(c.Width);
+        std::string s = "N0 000 M" + NcTenthsText(M) + " B" + NcTenthsText(c.Width);
         if (!c.Through)
-            s += " i" + (start <= Lt ? std::string("0") : T(start)) + " o" + T(end);
+            s += " i" + (start <= Lt ? std::string("0") : NcTenthsText(start)) + " o" + NcTenthsText(end);
         std::string fText = "00000000";
         if (underside_)
             fText[0] = '1';
         int32_t G[4] = {0, 0, 0, 0};
         if (c.Code == 1 || c.Code == 2) {
             if (settings_.Stufenlos)
-                s += " t" + T(c.Depth);
+                s += " t" + NcTenthsText(c.Depth);
             else
                 fText.replace(4, 4, DepthStepCode(c.Depth, settings_));
             if (!crosswise)
@@ -449,7 +445,7 @@ void NcfProgram::grooveLines(bool allGrooves, bool crosswise)
                 cutRectangle(G, c.Length, c.Width, c.Y, c.X);
         } else {
             fText[1] = '1';
-            s += " t" + T(c.Depth);
+            s += " t" + NcTenthsText(c.Depth);
             Currency e = c.Depth;
             if (e <= Zero) {
                 e = material_.Param.Materialstarke + c.Depth;
@@ -510,7 +506,7 @@ void NcfProgram::cutWork()
 
 void NcfProgram::writeBackLine(bool closing)
 {
-    std::string s = "K0 000 M" + T(keptWidth_) + (keptBack_[0] == '0' ? " S0" : " S1");
+    std::string s = "K0 000 M" + NcTenthsText(keptWidth_) + (keptBack_[0] == '0' ? " S0" : " S1");
     if (closing)
         s += " I" + std::to_string(programNo_);
     s += " G" + std::to_string(keptG_[0]) + " " + std::to_string(keptG_[1]) + " " + std::to_string(keptG_[2]) + " " +
@@ -520,7 +516,7 @@ void NcfProgram::writeBackLine(bool closing)
         const bool under = closing ? underside_ : keptUnderside_;
         const Currency a = g_.Angle[side];
         if ((!under && a < Zero) || (under && a > Zero)) {
-            s += " W" + T(Abs(a));
+            s += " W" + NcTenthsText(Abs(a));
             g_.Angle[side] = Zero;
         }
     }
@@ -570,11 +566,11 @@ void NcfProgram::writePass()
             G[i] = keptG_[i];
     }
 
-    std::string s = "A0 000 P" + std::to_string(programNo_) + " M" + T(cur_.WorkW + cur_.Trim[NcfBack]);
+    std::string s = "A0 000 P" + std::to_string(programNo_) + " M" + NcTenthsText(cur_.WorkW + cur_.Trim[NcfBack]);
     if (!passWritten_)
         s += " S" + std::to_string(cur_.Count) + " L" +
-             T(cur_.WorkL + cur_.Trim[NcfLeft] + cur_.Trim[NcfRight]) + " B" +
-             T(cur_.WorkW + cur_.Trim[NcfBack] + cur_.Trim[NcfFront]);
+             NcTenthsText(cur_.WorkL + cur_.Trim[NcfLeft] + cur_.Trim[NcfRight]) + " B" +
+             NcTenthsText(cur_.WorkW + cur_.Trim[NcfBack] + cur_.Trim[NcfFront]);
     else
         s += " S1";
     s += " G" + std::to_string(G[0]) + " " + std::to_string(G[1]) + " " + std::to_string(G[2]) + " " +
@@ -584,7 +580,7 @@ void NcfProgram::writePass()
     const int turn = ((o_ - m_) % 4 + 4) % 4;
     s += underside_ ? under[turn] : top[turn];
     if (signed_(cur_.Angle[NcfFront]) > Zero)
-        s += " W" + T(Abs(cur_.Angle[NcfFront]));
+        s += " W" + NcTenthsText(Abs(cur_.Angle[NcfFront]));
     f_.line(s + " e");
 
     cutWork();

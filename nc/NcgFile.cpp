@@ -53,11 +53,6 @@ bool NeedsMitreProgram(const TSTKL& E)
     return false;
 }
 
-std::string Num(Currency c)
-{
-    return std::to_string(NcTenths(c));
-}
-
 } // namespace
 
 int NcgTurnCode(int SectionType, int TurnPos, int& TurnState)
@@ -134,21 +129,23 @@ bool WriteNcgFile(TOrdDat& Order, const TMatDat& Material, const TOptiDat& Job, 
             default: x1 = L1 - c.LegL; y1 = B1; x2 = L1; y2 = B1 - c.LegQ; break;
             }
             const int s = NcgTurnCode(type, c.TurnPos, turnState);
-            std::string a = "A0 000 P" + std::to_string(program) + " M" + Num(e->Zusbreite);
+            std::string a = "A0 000 P" + std::to_string(program) + " M" + NcTenthsText(e->Zusbreite);
             if (first)
-                a += " L" + Num(e->Zuslange) + " B" + Num(e->Zusbreite) + " S" + std::to_string(serie * e->stuck);
+                a += " L" + NcTenthsText(e->Zuslange) + " B" + NcTenthsText(e->Zusbreite) + " S" +
+                     std::to_string(serie * e->stuck);
             else
                 a += " S1";
-            a += " f\"0000000000000000\" G0 " + Num(B1) + " " + Num(L1) + " " + Num(B1) + " 1 s" + std::to_string(s) +
-                 " e";
+            a += " f\"0000000000000000\" G0 " + NcTenthsText(B1) + " " + NcTenthsText(L1) + " " + NcTenthsText(B1) +
+                 " 1 s" + std::to_string(s) + " e";
             F.line(a);
             first = false;
             const bool legs = type < 4;
             const Currency gl = legs ? c.LegL : c.LegQ;
             const Currency gb = legs ? c.LegQ : c.LegL;
             const Currency w = legs ? -c.Angle : c.Angle;
-            F.line("G0 000 L" + Num(gl) + " B" + Num(gb) + " P" + std::to_string(c.Code) + " G" + Num(x1) + " " +
-                   Num(y1) + " " + Num(x2) + " " + Num(y2) + " 1 S1 W" + Num(w) + " e");
+            F.line("G0 000 L" + NcTenthsText(gl) + " B" + NcTenthsText(gb) + " P" + std::to_string(c.Code) + " G" +
+                   NcTenthsText(x1) + " " + NcTenthsText(y1) + " " + NcTenthsText(x2) + " " + NcTenthsText(y2) +
+                   " 1 S1 W" + NcTenthsText(w) + " e");
         };
 
         static const int order[4] = {2, 1, 4, 3};

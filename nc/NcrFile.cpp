@@ -24,8 +24,6 @@ int64_t RoundDiv(int64_t raw, int64_t divisor)
     return q;
 }
 
-std::string Tenths(Currency c) { return std::to_string(c.toTenths()); }
-
 bool NeedsProcessing(const TSTKL& e)
 {
     const Currency zero;
@@ -51,15 +49,16 @@ std::string CompositeLine(int partNo, int32_t blockNr, int32_t quantity, TSTKL& 
     e.KanteAusbML = side(KanteLinks, kl.art);
     e.KanteAusbMR = side(KanteRechts, kr.art);
     std::string s = "I" + std::to_string(partNo) + " Z" + std::to_string(blockNr) + " s" + std::to_string(quantity) +
-                    " L" + Tenths(e.Zuslange) + " B" + Tenths(e.Zusbreite) + " H" + Tenths(e.Zuslange) + " W" +
-                    Tenths(e.Zusbreite) + " p\"" + NcText(e.AufPos) + "\" u\"" + NcText(e.Auftrag) + "\" z\"" +
-                    NcText(e.Teilbez) + "\" o" + std::to_string(quantity) + " F\"0" + (e.drehbar ? "1" : "0") +
-                    "101\" S00000";
+                    " L" + NcTenthsText(e.Zuslange) + " B" + NcTenthsText(e.Zusbreite) + " H" +
+                    NcTenthsText(e.Zuslange) + " W" + NcTenthsText(e.Zusbreite) + " p\"" + NcText(e.AufPos) + "\" u\"" +
+                    NcText(e.Auftrag) + "\" z\"" + NcText(e.Teilbez) + "\" o" + std::to_string(quantity) + " F\"0" +
+                    (e.drehbar ? "1" : "0") + "101\" S00000";
     s += " v\"" + NcText(kv.kb) + "\" h\"" + NcText(kh.kb) + "\" l\"" + NcText(kl.kb) + "\" r\"" + NcText(kr.kb) + "\"";
-    s += " d" + Tenths(kv.dicke) + " " + Tenths(kh.dicke) + " " + Tenths(kl.dicke) + " " + Tenths(kr.dicke);
+    s += " d" + NcTenthsText(kv.dicke) + " " + NcTenthsText(kh.dicke) + " " + NcTenthsText(kl.dicke) + " " +
+         NcTenthsText(kr.dicke);
     s += " k" + std::to_string(kv.art) + " " + std::to_string(kh.art) + " " + std::to_string(kl.art) + " " +
          std::to_string(kr.art);
-    s += " U" + Tenths(kv.Ub) + " " + Tenths(kh.Ub) + " " + Tenths(kl.Ub) + " " + Tenths(kr.Ub);
+    s += " U" + NcTenthsText(kv.Ub) + " " + NcTenthsText(kh.Ub) + " " + NcTenthsText(kl.Ub) + " " + NcTenthsText(kr.Ub);
     s += " K" + std::to_string(e.KanteAusbVL) + " " + std::to_string(e.KanteAusbVR) + " " +
          std::to_string(e.KanteAusbHL) + " " + std::to_string(e.KanteAusbHR) + " " + std::to_string(e.KanteAusbMV) +
          " " + std::to_string(e.KanteAusbMH) + " " + std::to_string(e.KanteAusbML) + " " +
@@ -73,9 +72,9 @@ std::string CompositeLine(int partNo, int32_t blockNr, int32_t quantity, TSTKL& 
 std::string FillerLine(int partNo, const TFullteil& f, int32_t quantity)
 {
     return "I" + std::to_string(partNo) + " Z" + std::to_string(f.Nr) + " s" + std::to_string(quantity) + " L" +
-           Tenths(f.Lange) + " B" + Tenths(f.Breite) + " H" + Tenths(f.Lange) + " W" + Tenths(f.Breite) +
-           " p\"\" u\"\" z\"" + NcText(f.Bezeichnung) + "\" o" + std::to_string(quantity) + " F\"0" +
-           (f.Drehbar ? "1" : "0") + "010\" S00000" + " v\"\" h\"\" l\"\" r\"\"" + " d0 0 0 0" + " k2 2 2 2" +
+           NcTenthsText(f.Lange) + " B" + NcTenthsText(f.Breite) + " H" + NcTenthsText(f.Lange) + " W" +
+           NcTenthsText(f.Breite) + " p\"\" u\"\" z\"" + NcText(f.Bezeichnung) + "\" o" + std::to_string(quantity) +
+           " F\"0" + (f.Drehbar ? "1" : "0") + "010\" S00000" + " v\"\" h\"\" l\"\" r\"\"" + " d0 0 0 0" + " k2 2 2 2" +
            " U0 0 0 0" + " K6 6 6 6 3 3 3 3" + " g0 0 0 0 0 0 0 0" + " i\"\" a\"\" w\"\" E\"\" x\"\" \"\"" + " e";
 }
 

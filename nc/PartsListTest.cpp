@@ -163,11 +163,6 @@ Currency MemberAlongB(const TBlockTeil& t)
     return t.Gedreht ? t.Lange : t.Breite;
 }
 
-int32_t Tenths(Currency c)
-{
-    return static_cast<int32_t>(c.toTenths());
-}
-
 } // namespace
 
 TTestBoard TestBoardOf(const TOrdParam& Order, Currency Rand)
@@ -308,17 +303,17 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf, const NcS
     TGrafikElement e0{};
     e0.Art = ART_STREIFEN;
     e0.Index = -1;
-    e0.Breite = Tenths(Block.Lange + Kerf);
-    e0.Lange = Tenths(Block.Breite + Kerf);
+    e0.Breite = JobTenths(Block.Lange + Kerf);
+    e0.Lange = JobTenths(Block.Breite + Kerf);
     o.push_back(e0);
     for (const TBlockTeil& t : Block.Teile) {
         TGrafikElement m{};
         m.Art = ART_TEIL;
         m.Index = t.TeilNr;
-        m.Breite = Tenths(MemberAlongL(t) + Kerf);
-        m.Lange = Tenths(MemberAlongB(t) + Kerf);
-        m.X = Tenths(t.PosX);
-        m.Y = Tenths(t.PosY);
+        m.Breite = JobTenths(MemberAlongL(t) + Kerf);
+        m.Lange = JobTenths(MemberAlongB(t) + Kerf);
+        m.X = JobTenths(t.PosX);
+        m.Y = JobTenths(t.PosY);
         o.push_back(m);
     }
     // The block turned by 90 degrees, from the values before the turn.
@@ -333,7 +328,7 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf, const NcS
         n.Y = o[0].Breite - m.Breite - m.X;
     }
     TOptiDat job{};
-    job.Schnittbreite = Tenths(Kerf);
+    job.Schnittbreite = JobTenths(Kerf);
     int32_t len = 0, cuts = 0, passes = 0;
     const bool ersterStreifen = Settings.ErsterStreifenzuerst;
     const bool okO = TraverseCutTree(NcState, job, o, len, cuts, passes, ersterStreifen);

@@ -251,10 +251,7 @@ void TFormAuftr::SetOrderFileName(const std::string& FileName)
     fileName_ = FileName;
     doc_.OrderFileName = FileName;
     doc_.Ord.AuftrDatei = FileName;
-    std::string name = fileNamePart(FileName);
-    if (const auto dot = name.rfind('.'); dot != std::string::npos)
-        name.erase(dot);
-    orderName_ = ShortString<200>(name).str();
+    orderName_ = ShortString<200>(baseNamePart(FileName)).str();
     doc_.Ord.Name = orderName_;
     setWindowTitle(Q(OrderCaption + " " + orderName_));
     LoadColumnLayout();
@@ -312,9 +309,7 @@ bool TFormAuftr::SaveOrder()
         std::string chosen;
         if (!SaveOrdDialog || !SaveOrdDialog(chosen) || chosen.empty())
             return false;
-        std::string base = fileNamePart(chosen);
-        if (const auto dot = base.rfind('.'); dot != std::string::npos)
-            base.erase(dot);
+        const std::string base = baseNamePart(chosen);
         if (!IsValidOrderName(base)) {
             ZEQBox1->MessageBox(NoCreat1 + " " + base + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
             return false;

@@ -1,5 +1,6 @@
 #include "order/CollectiveOrder.h"
 
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <set>
@@ -34,6 +36,18 @@ std::string quoted(const std::string& Text)
 std::string laLine(const std::string& File, const std::string& Material, const std::string& NCName)
 {
     return "LA " + quoted(File) + " M" + quoted(Material) + " N" + quoted(NCName) + " e\r\n";
+}
+
+// The file's bytes in the code page; false (errorNumber EILSEQ) when the
+// page cannot hold a character of Text: written with a "?" instead, a
+// listed name would no longer find its file.
+bool encodeCollective(const std::string& Text, std::string& Bytes, std::string& Unwritable, int* errorNumber)
+{
+    if (encodeCodePageChecked(Text, systemCodePage(), Bytes, Unwritable))
+        return true;
+    if (errorNumber)
+        *errorNumber = EILSEQ;
+    return false;
 }
 
 bool isCollectiveCandidate(const std::string& Name)
@@ -124,7 +138,7 @@ std::string CollectiveItemText(const TSammelPos& Entry)
 }
 
 bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::string>& OrderFiles,
-                              const std::string& Folder, int* errorNumber)
+                              const std::string& Folder, int* errorNumber, std::string* unwritable)
 {
     std::string text = CollectiveHeader;
     for (const std::string& listed : OrderFiles) {
@@ -134,7 +148,11 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
             continue;
         text += laLine(name, material, nc);
     }
-    return writeFileAtomic(Path, encodeCodePage(text, systemCodePage()), errorNumber);
+    std::string bytes, lacks;
+    const bool encoded = encodeCollective(text, bytes, lacks, errorNumber);
+    if (unwritable)
+        *unwritable = lacks;
+    return encoded && writeFileAtomic(Path, bytes, errorNumber);
 }
 
 bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries)
@@ -209,8 +227,13 @@ bool SaveCollectiveOrderFile(TOrderDoc& Doc, TOrderUi* Ui)
             }
         text += laLine(fileNamePart(toSlashes(e.AuftrDatei.str())), e.Material.str(), nc);
     }
+    std::string bytes, unwritable;
+    if (!encodeCollective(text, bytes, unwritable, nullptr)) {
+        ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(path), unwritable), MsgBoxCaption, MbIconError);
+        return false;
+    }
     int err = 0;
-    if (!writeFileAtomic(path, encodeCodePage(text, systemCodePage()), &err)) {
+    if (!writeFileAtomic(path, bytes, &err)) {
         ShowMessage(Ui, NoCreat1 + " " + fileNamePart(path) + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
     }

@@ -33,9 +33,11 @@ std::string CollectiveItemText(const TSammelPos& Entry);
 // Writes a collective order file listing the given order files (names in
 // Folder) in the given order; a file that cannot be opened is left out. The
 // file goes through the safe writer. False (errorNumber set) when it cannot
-// be written.
+// be written; EILSEQ, with the characters in unwritable (optional), when
+// the code page cannot hold a name or material it would list.
 bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::string>& OrderFiles,
-                              const std::string& Folder, int* errorNumber = nullptr);
+                              const std::string& Folder, int* errorNumber = nullptr,
+                              std::string* unwritable = nullptr);
 
 // The entries of a collective order file (its L lines); False when it
 // cannot be opened.
@@ -56,7 +58,8 @@ bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, cons
 // Rewrites the shown collective order after a run: every entry with the NC
 // base name of the document's per-material record of its material (empty
 // when there is none). False when the file does not exist or cannot be
-// written (then it keeps its old content).
+// written (then it keeps its old content), as when the code page cannot
+// hold a character of it (said with the characters).
 bool SaveCollectiveOrderFile(TOrderDoc& Doc, TOrderUi* Ui);
 
 } // namespace velto

@@ -169,8 +169,8 @@ std::vector<std::array<std::string, 12>> ConsumptionGridTexts(const TOrdDat& Ord
     for (const TMatVerbrauch& e : M->Materialverbrauch) {
         std::array<std::string, 12> r;
         r[0] = e.Name.str();
-        r[1] = FormatLength(MMToDisplay(e.Lange));
-        r[2] = FormatLength(MMToDisplay(e.Breite));
+        r[1] = FormatStoredLength(e.Lange);
+        r[2] = FormatStoredLength(e.Breite);
         r[3] = std::to_string(e.Anzahl);
         r[4] = FormatArea(AreaToDisplay(e.Plattenflache));
         r[5] = FormatArea(AreaToDisplay(e.Teileflache));

@@ -84,13 +84,6 @@ std::string strField(int Field, const std::string& Line)
     return GetFieldStr(Field, Line);
 }
 
-std::string baseNameOf(const std::string& Path)
-{
-    const std::string name = fileNamePart(Path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 std::string extensionOf(const std::string& Path)
 {
     const std::string name = fileNamePart(Path);
@@ -568,7 +561,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
 {
     TOrdDat& Ord = Doc.Ord;
     // FindOrderFiles has looked for the journal in any letter case already.
-    finishFileGroup(orderJournal(folderPart(FileName), baseNameOf(FileName)));
+    finishFileGroup(orderJournal(folderPart(FileName), baseNamePart(FileName)));
     const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");
     const bool writable = ::access(FileName.c_str(), W_OK) == 0;
     if (first) {
@@ -622,7 +615,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     // under the empty one).
     bool anyContent = false;
     TBlock* openBlock = nullptr;
-    const std::string fileBase = baseNameOf(FileName);
+    const std::string fileBase = baseNamePart(FileName);
     const std::size_t rowsBefore = Ord.Elemente.size();
     const std::size_t blocksBefore = Ord.Blocke.size();
 
@@ -792,7 +785,7 @@ bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, cons
 
 bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui)
 {
-    const std::string base = baseNameOf(AnyOrderFile);
+    const std::string base = baseNamePart(AnyOrderFile);
     if (!IsValidOrderName(base)) {
         ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
         return false;
@@ -1093,7 +1086,7 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     }
     TOrdDat& Ord = Doc.Ord;
     RemoveDuplicateMaterials(Ord);
-    const std::string base = baseNameOf(FileName);
+    const std::string base = baseNamePart(FileName);
     if (!IsValidOrderName(base)) {
         ShowMessage(Ui, NoCreat1 + " " + fileNamePart(FileName) + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;

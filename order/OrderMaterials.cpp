@@ -13,23 +13,12 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 namespace velto {
 
 namespace {
 
 const char* const NotBooked = "Material konnte nicht gebucht werden!";
-
-bool readBytes(const std::string& Path, std::string& Bytes)
-{
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        return false;
-    Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 void notBooked(TOrderUi* Ui, const std::string& Path)
 {
@@ -116,7 +105,7 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
             chosen = changeFileExt(chosen, ".vmf");
             const std::string existing = resolveNoCase(chosen);
             if (!existing.empty()) {
-                const std::string name = changeFileExt(fileNamePart(existing), "");
+                const std::string name = baseNamePart(existing);
                 for (auto& row : Ord.Elemente)
                     if (SameMaterial(row->Plakb.str(), material))
                         row->Plakb = name;
@@ -282,7 +271,7 @@ bool OpenMarginGap(const std::string& Material, Currency Sageblattstarke, Curren
     Ctrl = TMarginGap();
     Ctrl.Material = Material;
     Ctrl.Path = MaterialFilePath(Material);
-    if (Ctrl.Path.empty() || !readBytes(Ctrl.Path, Ctrl.Bytes)) {
+    if (Ctrl.Path.empty() || !readFileBytes(Ctrl.Path, Ctrl.Bytes)) {
         ShowMessage(Ui, MaterialFileName(Material) + "\r" + NoZugriff, MsgBoxCaption, MbIconError);
         return false;
     }
@@ -305,7 +294,7 @@ bool StoreMarginGap(TMarginGap& Ctrl, Currency MmInch1, Currency MmInch5, Curren
     if (Ctrl.Bytes.empty())
         return true; // nothing to keep corrections in
     std::string now;
-    if (!readBytes(Ctrl.Path, now) || now != Ctrl.Bytes) {
+    if (!readFileBytes(Ctrl.Path, now) || now != Ctrl.Bytes) {
         ShowMessage(Ui, fileNamePart(Ctrl.Path) + "\r" + NoZugriff, MsgBoxCaption, MbIconError);
         return false;
     }

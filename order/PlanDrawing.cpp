@@ -20,9 +20,6 @@ namespace {
 
 constexpr TColor FormColor = TouchFocusColor;
 
-// A length as the page shows it: converted to the display unit.
-std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }
-
 TColor KindColour(const TPlanColours& c, int Kind)
 {
     switch (Kind) {
@@ -162,7 +159,7 @@ std::string PieceLabel(const TVTeil& Piece)
 
 std::string PieceSizeText(const TVTeil& Piece)
 {
-    return Len(Piece.Lange) + "x" + Len(Piece.Breite);
+    return FormatStoredLength(Piece.Lange) + "x" + FormatStoredLength(Piece.Breite);
 }
 
 std::string PlanFormatCaption(const TSchnittplan& Plan)
@@ -174,7 +171,7 @@ std::string PlanFormatText(const TSchnittplan& Plan)
 {
     const Currency a = Plan.Kennzeichen ? Plan.Breite : Plan.Lange;
     const Currency b = Plan.Kennzeichen ? Plan.Lange : Plan.Breite;
-    return std::to_string(Plan.PlattenNr) + "  " + Len(a) + " X " + Len(b);
+    return std::to_string(Plan.PlattenNr) + "  " + FormatStoredLength(a) + " X " + FormatStoredLength(b);
 }
 
 std::string PlanCountText(const TSchnittplan& Plan) { return std::to_string(Plan.Anzahl); }
@@ -188,7 +185,7 @@ std::string PlanHint(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHe
         if (At.x() < r.left() || At.x() > r.right() || At.y() < r.top() || At.y() > r.bottom())
             continue;
         auto is = [](const char* key, const std::string& value) { return LangText("Konfig", key) + " = " + value; };
-        const std::string size = Len(t.Lange) + " X " + Len(t.Breite);
+        const std::string size = FormatStoredLength(t.Lange) + " X " + FormatStoredLength(t.Breite);
         const std::string id = std::to_string(t.Nr);
         switch (t.Typ) {
         case 1:
@@ -201,7 +198,7 @@ std::string PlanHint(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHe
         }
     }
     return HintLines({PlanFormatCaption(Plan) + std::to_string(Plan.PlattenNr),
-                      Len(Plan.Breite) + " X " + Len(Plan.Lange)});
+                      FormatStoredLength(Plan.Breite) + " X " + FormatStoredLength(Plan.Lange)});
 }
 
 TPieceTextPlaces PlacePieceTexts(const QRect& Piece, QSize Label, QSize SizeText, int Unit)

@@ -277,8 +277,8 @@ void TRunPanel::ZEQRPanelClickBm3Click()
     if (!OpenMarginGap(S(item->text()), kerf, run_.Rand(), *margin_, run_.Ui()))
         return;
     Label27->setText(Q(margin_->Material));
-    deltarand->setText(Q(FormatLength(MMToDisplay(margin_->Rand))));
-    deltazwischenraum->setText(Q(FormatLength(MMToDisplay(margin_->Zwischenraum))));
+    deltarand->setText(Q(FormatStoredLength(margin_->Rand)));
+    deltazwischenraum->setText(Q(FormatStoredLength(margin_->Zwischenraum)));
     MmInch1->SetValue(margin_->MmInch1.toDouble());
     MmInch5->SetValue(margin_->MmInch5.toDouble());
     ContrPnl->show();

@@ -57,8 +57,8 @@ std::string StklCellText(const TSTKL& Row, int n)
     case StklPlakb: return Row.Plakb.str();
     case StklTeilbez: return Row.Teilbez.str();
     case StklStuck: return std::to_string(Row.stuck);
-    case StklZuslange: return FormatLength(MMToDisplay(Row.Zuslange));
-    case StklZusbreite: return FormatLength(MMToDisplay(Row.Zusbreite));
+    case StklZuslange: return FormatStoredLength(Row.Zuslange);
+    case StklZusbreite: return FormatStoredLength(Row.Zusbreite);
     case StklDrehbar: return Row.drehbar ? "X" : "";
     default: return {};
     }

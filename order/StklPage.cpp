@@ -286,12 +286,8 @@ void TStklPage::LoadDesignationList()
 void TStklPage::FillMaterialCombo()
 {
     Material->clear();
-    for (const std::string& f : listFilesNoCase(Materiallistenpfad, "*.vmf")) {
-        std::string name = f;
-        if (const auto dot = name.rfind('.'); dot != std::string::npos)
-            name.erase(dot);
-        Material->addItem(Q(name));
-    }
+    for (const std::string& f : listFilesNoCase(Materiallistenpfad, "*.vmf"))
+        Material->addItem(Q(baseNamePart(f)));
     MatListChanged = false;
 }
 

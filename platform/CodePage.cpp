@@ -208,6 +208,17 @@ std::string decodeUtf8Text(std::string_view bytes, int fallbackCodePage)
     return out;
 }
 
+std::string_view afterUtf8Mark(std::string_view bytes, bool& utf8)
+{
+    utf8 = bytes.starts_with(Utf8Mark);
+    return utf8 ? bytes.substr(Utf8Mark.size()) : bytes;
+}
+
+std::string decodeFileText(std::string_view bytes, bool utf8, int codePage)
+{
+    return utf8 ? decodeUtf8Text(bytes, codePage) : decodeCodePage(bytes, codePage);
+}
+
 int systemCodePage()
 {
     return g_systemCodePage.load();

@@ -27,6 +27,19 @@ bool encodeCodePageChecked(std::string_view utf8, int codePage, std::string& out
 // decoded from fallbackCodePage, so that nothing is lost.
 std::string decodeUtf8Text(std::string_view bytes, int fallbackCodePage);
 
+// A UTF-8 byte-order mark that an editor put before a file's first line: it
+// is no part of the text, and the sign that the file is UTF-8 text.
+inline constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// The bytes after a UTF-8 mark at their start; utf8 tells whether there was
+// one.
+std::string_view afterUtf8Mark(std::string_view bytes, bool& utf8);
+
+// Text of a file in memory: decodeUtf8Text when the file announced UTF-8 by
+// its mark (codePage decodes a stray byte), otherwise decodeCodePage. The
+// one rule of every reader of the data and INI files.
+std::string decodeFileText(std::string_view bytes, bool utf8, int codePage);
+
 // Bytes of the UTF-8 character that begins with lead byte c (1 for a stray
 // continuation byte, so that a walk always advances).
 constexpr std::size_t utf8Length(unsigned char c)

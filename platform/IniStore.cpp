@@ -4,9 +4,8 @@
 #include "platform/CodePage.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace velto {
 
@@ -54,6 +53,27 @@ std::string_view cutValue(std::string_view v, int codePage)
     return v.substr(0, i);
 }
 
+// The first MaxValueChars characters of UTF-8 text.
+std::string firstChars(std::string text)
+{
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < IniStore::MaxValueChars; ++chars)
+        i += utf8Length(static_cast<unsigned char>(text[i]));
+    text.resize(std::min(i, text.size()));
+    return text;
+}
+
+// Adds each character of chars to list unless it is there already.
+void noteEach(std::string& list, std::string_view chars)
+{
+    for (std::size_t p = 0; p < chars.size();) {
+        const std::string_view c = chars.substr(p, utf8Length(static_cast<unsigned char>(chars[p])));
+        if (list.find(c) == std::string::npos)
+            list += c;
+        p += c.size();
+    }
+}
+
 std::string indexKey(const std::string& section, const std::string& key)
 {
     return section + '\n' + key;
@@ -72,29 +92,12 @@ IniStore::Line IniStore::plainLine(std::string text)
 IniStore IniStore::load(const std::string& fileName, int codePage, int nameCodePage)
 {
     std::string bytes;
-    bool existed = false;
-    bool failed = false;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        existed = true;
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n > 0) {
-                bytes.append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                failed = true;
-                break;
-            }
-        }
-        ::close(fd);
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        existed = true; // there, but not readable
-        failed = true;
-    }
-    IniStore store = fromBytes(failed ? std::string_view() : std::string_view(bytes), fileName, codePage, nameCodePage);
+    int err = 0;
+    const bool read = readFileBytes(fileName, bytes, &err);
+    // Not there at all, or there but not readable (a folder or a pipe too).
+    const bool existed = read || (err != ENOENT && err != ENOTDIR);
+    const bool failed = !read && existed;
+    IniStore store = fromBytes(bytes, fileName, codePage, nameCodePage);
     store.existed_ = existed;
     store.readFailed_ = failed;
     return store;
@@ -107,13 +110,36 @@ IniStore IniStore::fromBytes(std::string_view bytes, const std::string& fileName
     store.codePage_ = codePage;
     store.nameCodePage_ = nameCodePage ? nameCodePage : codePage;
     store.existed_ = true;
-    store.parse(bytes);
+    store.parse(afterUtf8Mark(bytes, store.utf8_));
     return store;
+}
+
+std::string IniStore::decode(std::string_view bytes, int codePage) const
+{
+    return decodeFileText(bytes, utf8_, codePage);
+}
+
+// A section or key name asked for, as the file's names are held.
+std::string IniStore::queryBytes(const std::string& name) const
+{
+    return utf8_ ? name : encodeCodePage(name, nameCodePage_);
+}
+
+// Text for a line of the file: UTF-8 in a file read as UTF-8, else the code
+// page, with "?" for a character it lacks, noted in unwritable.
+std::string IniStore::encodeInto(std::string_view utf8, int codePage, std::string& unwritable) const
+{
+    if (utf8_)
+        return std::string(utf8);
+    std::string out, lacks;
+    encodeCodePageChecked(utf8, codePage, out, lacks);
+    noteEach(unwritable, lacks);
+    return out;
 }
 
 std::string IniStore::foldName(std::string_view bytes) const
 {
-    return foldCase(decodeCodePage(bytes, nameCodePage_));
+    return foldCase(decode(bytes, nameCodePage_));
 }
 
 void IniStore::classify(Line& line, int currentSection) const
@@ -131,7 +157,7 @@ void IniStore::classify(Line& line, int currentSection) const
             return;
         const std::string_view name = trim(t.substr(1, close - 1));
         line.kind = Kind::Section;
-        line.spelling = decodeCodePage(name, nameCodePage_);
+        line.spelling = decode(name, nameCodePage_);
         line.name = foldCase(line.spelling);
         return;
     }
@@ -142,7 +168,7 @@ void IniStore::classify(Line& line, int currentSection) const
     if (key.empty())
         return;
     line.kind = Kind::Key;
-    line.spelling = decodeCodePage(key, nameCodePage_);
+    line.spelling = decode(key, nameCodePage_);
     line.name = foldCase(line.spelling);
     line.section = currentSection;
 }
@@ -200,12 +226,14 @@ std::string IniStore::valueOf(const Line& line) const
     t = trim(t.substr(t.find('=') + 1));
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
         t = t.substr(1, t.size() - 2);
+    if (utf8_)
+        return firstChars(decodeUtf8Text(t, codePage_));
     return decodeCodePage(cutValue(t, codePage_), codePage_);
 }
 
 std::optional<std::string> IniStore::value(const std::string& section, const std::string& key) const
 {
-    const int i = findKey(foldName(encodeCodePage(section, nameCodePage_)), foldName(encodeCodePage(key, nameCodePage_)));
+    const int i = findKey(foldName(queryBytes(section)), foldName(queryBytes(key)));
     if (i < 0)
         return std::nullopt;
     return valueOf(lines_[static_cast<std::size_t>(i)]);
@@ -213,7 +241,7 @@ std::optional<std::string> IniStore::value(const std::string& section, const std
 
 bool IniStore::hasSection(const std::string& section) const
 {
-    return sectionIndex_.count(foldName(encodeCodePage(section, nameCodePage_))) != 0;
+    return sectionIndex_.count(foldName(queryBytes(section))) != 0;
 }
 
 std::vector<std::string> IniStore::sections() const
@@ -228,7 +256,7 @@ std::vector<std::string> IniStore::sections() const
 std::vector<std::string> IniStore::keys(const std::string& section) const
 {
     std::vector<std::string> out;
-    const std::string fs = foldName(encodeCodePage(section, nameCodePage_));
+    const std::string fs = foldName(queryBytes(section));
     for (const auto& l : lines_)
         if (l.kind == Kind::Key && lines_[static_cast<std::size_t>(l.section)].name == fs &&
             keyIndex_.at(indexKey(fs, l.name)) == &l - lines_.data())
@@ -238,12 +266,15 @@ std::vector<std::string> IniStore::keys(const std::string& section) const
 
 bool IniStore::setValue(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string sec = encodeCodePage(std::string(trim(section)), nameCodePage_);
-    const std::string k = encodeCodePage(std::string(trim(key)), nameCodePage_);
+    // A character the code page cannot hold is kept as "?" only until save()
+    // refuses to write it.
+    std::string sectionLacks, keyLacks, valueLacks;
+    const std::string sec = encodeInto(trim(section), nameCodePage_, sectionLacks);
+    const std::string k = encodeInto(trim(key), nameCodePage_, keyLacks);
     if (sec.empty() || k.empty() || sec.find_first_of("\r\n]") != std::string::npos ||
         k.find_first_of("\r\n=") != std::string::npos || k.front() == ';' || k.front() == '[')
         return false;
-    std::string v = encodeCodePage(value, codePage_);
+    std::string v = encodeInto(value, codePage_, valueLacks);
     for (char& c : v)
         if (c == '\r' || c == '\n')
             c = ' ';
@@ -259,8 +290,9 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
         while (start < l.text.size() && (l.text[start] == ' ' || l.text[start] == '\t'))
             ++start;
         std::string text = l.text.substr(0, start) + v;
-        if (text != l.text) {
+        if (text != l.text || valueLacks != l.unwritable) {
             l.text = std::move(text);
+            l.unwritable = std::move(valueLacks);
             modified_ = true;
         }
         return true;
@@ -269,6 +301,8 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
     Line newKey;
     newKey.text = k + "=" + v;
     newKey.end = "\r\n";
+    newKey.unwritable = keyLacks;
+    noteEach(newKey.unwritable, valueLacks);
     const auto sit = sectionIndex_.find(fs);
     if (sit != sectionIndex_.end()) {
         // After the last non-blank line of the (first) section.
@@ -287,6 +321,7 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
                 lines_.push_back(plainLine(""));
         }
         lines_.push_back(plainLine("[" + sec + "]"));
+        lines_.back().unwritable = std::move(sectionLacks);
         lines_.push_back(std::move(newKey));
     }
     // Indices of sections moved: classify again from the top.
@@ -301,14 +336,45 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
     return true;
 }
 
-std::string IniStore::bytes() const
+// The lines in the code page. A file read as UTF-8 is converted line by
+// line: section and key names in the name code page, the rest in the
+// file's.
+std::string IniStore::encoded(std::string* unwritable) const
 {
-    std::string out;
+    std::string out, lacks;
+    auto convert = [&](std::string_view text, int codePage) {
+        std::string bytes, missing;
+        encodeCodePageChecked(decodeUtf8Text(text, codePage), codePage, bytes, missing);
+        noteEach(lacks, missing);
+        out += bytes;
+    };
     for (const auto& l : lines_) {
-        out += l.text;
+        if (!utf8_) {
+            out += l.text;
+            noteEach(lacks, l.unwritable);
+        } else {
+            const std::size_t nameEnd =
+                l.kind == Kind::Section ? l.text.size() : l.kind == Kind::Key ? l.text.find('=') : 0;
+            convert(std::string_view(l.text).substr(0, nameEnd), nameCodePage_);
+            convert(std::string_view(l.text).substr(nameEnd), codePage_);
+        }
         out += l.end;
     }
+    if (unwritable)
+        *unwritable = std::move(lacks);
     return out;
+}
+
+std::string IniStore::unwritableCharacters() const
+{
+    std::string lacks;
+    encoded(&lacks);
+    return lacks;
+}
+
+std::string IniStore::bytes() const
+{
+    return encoded(nullptr);
 }
 
 bool IniStore::save(int* errorNumber) const
@@ -325,7 +391,14 @@ bool IniStore::save(int* errorNumber) const
             *errorNumber = EACCES;
         return false;
     }
-    return writeFileAtomic(fileName_, bytes(), errorNumber);
+    std::string unwritable;
+    const std::string out = encoded(&unwritable);
+    if (!unwritable.empty()) {
+        if (errorNumber)
+            *errorNumber = EILSEQ;
+        return false;
+    }
+    return writeFileAtomic(fileName_, out, errorNumber);
 }
 
 } // namespace velto

@@ -15,6 +15,12 @@
 // - Lines may end in CR LF or LF; the last line may lack its line end.
 //   Lines the program adds end in CR LF; all other lines keep their bytes.
 //
+// A file that begins with a UTF-8 byte-order mark (an editor saved it so) is
+// read as UTF-8 by the rule of the data files' line reader: the mark is no
+// part of the first line, and a byte that is no part of a UTF-8 character
+// is read in the code page. The store writes the code page all the same:
+// such a file is converted when it is saved, without its mark.
+//
 // Names are decoded with the name code page, by default the file's own code
 // page. A program that writes its names in one code page for every file
 // (the language files hold the same key bytes, "MMschließen", whatever
@@ -51,6 +57,8 @@ public:
     bool readFailed() const { return readFailed_; }
     const std::string& fileName() const { return fileName_; }
     int codePage() const { return codePage_; }
+    // The file began with a UTF-8 byte-order mark and is read as UTF-8.
+    bool readAsUtf8() const { return utf8_; }
 
     // The value as the profile rules give it (trimmed, one pair of enclosing
     // quotes removed, at most 254 characters), UTF-8; nullopt when section
@@ -73,28 +81,41 @@ public:
     // True when setValue changed the contents since load.
     bool modified() const { return modified_; }
 
-    // The file's bytes as they stand.
+    // The characters that the code page cannot hold, each once in the order
+    // they first appear: in a value or name set, or in a file read as UTF-8.
+    // While there are any, save() refuses to write (EILSEQ), so that no
+    // character is replaced by "?" for good.
+    std::string unwritableCharacters() const;
+
+    // The file's bytes as save() writes them: in the code page (a file read
+    // as UTF-8 converted, without its mark), "?" where the code page cannot
+    // hold a character (see unwritableCharacters).
     std::string bytes() const;
     // Writes the file through the safe writer (never after a failed read,
-    // never over a write-protected file: EACCES).
-    // errorNumber (optional) gets
-    // the operating-system error number on failure.
+    // never over a write-protected file: EACCES, never with a character the
+    // code page cannot hold: EILSEQ). errorNumber (optional) gets the
+    // operating-system error number on failure.
     bool save(int* errorNumber = nullptr) const;
 
 private:
     enum class Kind { Other, Section, Key };
     struct Line {
-        std::string text;       // the line's bytes without its line end
+        std::string text;       // the line's bytes without its line end (UTF-8 in a file read as UTF-8)
         std::string end;        // "\r\n", "\n" or "" (last line)
         Kind kind = Kind::Other;
         std::string name;       // section or key name, case-folded UTF-8 (via the name code page)
         std::string spelling;   // the same as spelled in the file, UTF-8
         int section = -1;       // for keys: index of the line of its section
+        std::string unwritable; // characters setValue could not put into text ("?" there)
     };
     void reindex();
     static Line plainLine(std::string text);
     void parse(std::string_view bytes);
     void classify(Line& line, int currentSection) const;
+    std::string decode(std::string_view bytes, int codePage) const;
+    std::string queryBytes(const std::string& name) const;
+    std::string encodeInto(std::string_view utf8, int codePage, std::string& unwritable) const;
+    std::string encoded(std::string* unwritable) const;
     std::string foldName(std::string_view bytes) const;
     int findKey(const std::string& foldedSection, const std::string& foldedKey) const;
     std::string valueOf(const Line& line) const;
@@ -102,6 +123,7 @@ private:
     std::string fileName_;
     int codePage_ = 1252;
     int nameCodePage_ = 1252; // names of sections and keys
+    bool utf8_ = false;       // the file began with a UTF-8 byte-order mark
     bool existed_ = false;
     bool readFailed_ = false;
     bool modified_ = false;

@@ -45,6 +45,14 @@ std::string folderPart(std::string_view path)
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+std::string baseNamePart(std::string_view path)
+{
+    std::string name = fileNamePart(path);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
 std::string changeFileExt(std::string_view path, std::string_view ext)
 {
     const auto slash = path.rfind('/');

@@ -22,6 +22,9 @@ std::string joinPath(std::string_view folder, std::string_view name);
 // The file name part after the last "/"; the folder part including the "/".
 std::string fileNamePart(std::string_view path);
 std::string folderPart(std::string_view path);
+// The file name part without its last extension ("a.b.S01" gives "a.b",
+// ".vmf" gives "").
+std::string baseNamePart(std::string_view path);
 
 // The path with the extension of its file name part replaced by ext (which
 // includes the dot, or is empty to drop it); a name without extension gets

@@ -75,6 +75,30 @@ void tidyOnce(const std::string& folder)
     tidyFolder(folder);
 }
 
+// Appends what is left of the open file to out and closes it; false on a
+// read error (errno kept) or when the file holds more than limit bytes.
+bool readToEnd(int fd, std::string& out, std::size_t limit)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return n == 0;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > limit) {
+            ::close(fd);
+            errno = EFBIG;
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
@@ -264,6 +288,31 @@ bool isWriteProtected(const std::string& fileName)
     return ::stat(fileName.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
+bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber)
+{
+    bytes.clear();
+    auto fail = [&](int err) {
+        bytes.clear();
+        if (errorNumber)
+            *errorNumber = err;
+        return false;
+    };
+    // Without waiting for a writer: a pipe standing where a file belongs
+    // would hold the program for good.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return fail(folder ? EISDIR : EINVAL);
+    }
+    if (!readToEnd(fd, bytes, bytes.max_size() / 2))
+        return fail(errno);
+    return true;
+}
+
 // ---- File groups ----
 
 namespace {
@@ -322,24 +371,8 @@ bool readWholeFile(int dfd, const std::string& name, std::string& out)
 {
     struct stat st;
     const int fd = openPlainFile(dfd, name, st);
-    if (fd < 0)
-        return false;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return n == 0;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
-        // A journal lists a few hundred names; anything this large is not one.
-        if (out.size() > (1u << 24)) {
-            ::close(fd);
-            return false;
-        }
-    }
+    // A journal lists a few hundred names; anything this large is not one.
+    return fd >= 0 && readToEnd(fd, out, 1u << 24);
 }
 
 int openFolder(const std::string& folder)

@@ -80,6 +80,13 @@ bool createFileExclusive(const std::string& fileName, std::string_view bytes, in
 // it. Root may write such a file, so the mode is asked, not access().
 bool isWriteProtected(const std::string& fileName);
 
+// Reads a whole file (a link to one is followed). Only a regular file is
+// read: a folder (EISDIR) or a pipe or device (EINVAL) standing at the name
+// fails at once, without waiting for a writer. errorNumber (optional)
+// receives the operating-system error number on failure (ENOENT: nothing
+// there); bytes is then empty.
+bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber = nullptr);
+
 // Several files of one folder replaced together, so that a reader never
 // sees some of them new and others old. Every new file is first written in
 // full beside its target; only when all of them are on disk is a journal

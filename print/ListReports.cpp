@@ -17,8 +17,6 @@ namespace velto {
 
 namespace {
 
-std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
-
 std::optional<std::string> Flag(bool b)
 {
     if (b)
@@ -146,17 +144,17 @@ void PrintStdRows(TPageCursor& Cur, int LineCount, int RowCount, const std::stri
         const TSTD& b = boards[static_cast<size_t>(row)];
         switch (field) {
         case 1: return std::to_string(b.Nr);
-        case 2: return Length(b.Lange);
-        case 3: return Length(b.Breite);
+        case 2: return FormatStoredLength(b.Lange);
+        case 3: return FormatStoredLength(b.Breite);
         case 4: return CurrToStr(b.Stuck);
         case 5: return std::to_string(b.Resstuck);
         case 6: return std::to_string(b.Prioritat);
         // The board's trims, which the material window shows under the same
         // headings (the remnants' trims are not the boards').
-        case 7: return Length(b.Blinks);
-        case 8: return Length(b.Brechts);
-        case 9: return Length(b.Bvorne);
-        case 10: return Length(b.Bhinten);
+        case 7: return FormatStoredLength(b.Blinks);
+        case 8: return FormatStoredLength(b.Brechts);
+        case 9: return FormatStoredLength(b.Bvorne);
+        case 10: return FormatStoredLength(b.Bhinten);
         case 11: return Flag(b.STDverwenden);
         case 12: return b.Bezeichnung;
         default: return std::nullopt;
@@ -190,8 +188,8 @@ void PrintFullteilRows(TPageCursor& Cur, int LineCount, int RowCount, const std:
             if (f.Bezeichnung.str().empty())
                 return std::nullopt;
             return f.Bezeichnung.str();
-        case 3: return Length(f.Lange);
-        case 4: return Length(f.Breite);
+        case 3: return FormatStoredLength(f.Lange);
+        case 4: return FormatStoredLength(f.Breite);
         case 5: return std::to_string(f.MaxStuckzahl);
         case 6: return std::to_string(f.IstStuckzahl);
         case 7: return Flag(f.Drehbar);
@@ -260,14 +258,14 @@ void PrintStklRows(TPageCursor& Cur, int LineCount, int RowCount, const std::str
         case 3: return e.Plakb.str();
         case 4: return e.Teilbez.str();
         case 5: return std::to_string(e.stuck);
-        case 6: return Length(e.Zuslange);
-        case 7: return Length(e.Zusbreite);
+        case 6: return FormatStoredLength(e.Zuslange);
+        case 7: return FormatStoredLength(e.Zusbreite);
         case 8: return Flag(e.drehbar);
         case 9: return Flag(e.verwenden);
-        case 10: return Length(k[KanteLinks].saum);
-        case 11: return Length(k[KanteRechts].saum);
-        case 12: return Length(k[KanteVorne].saum);
-        case 13: return Length(k[KanteHinten].saum);
+        case 10: return FormatStoredLength(k[KanteLinks].saum);
+        case 11: return FormatStoredLength(k[KanteRechts].saum);
+        case 12: return FormatStoredLength(k[KanteVorne].saum);
+        case 13: return FormatStoredLength(k[KanteHinten].saum);
         case 14: return Flag(e.FensterDaten);
         case 15: return Flag(e.NutDaten);
         case 16: return Flag(e.AusbDaten);
@@ -285,12 +283,12 @@ void PrintStklRows(TPageCursor& Cur, int LineCount, int RowCount, const std::str
         case 28: return k[KanteVorneRechts].kb.str();
         case 29: return k[KanteVorneLinks].kb.str();
         case 30: case 31: case 32: case 33: return std::string();
-        case 34: return Length(e.Optlange);
-        case 35: return Length(e.Optbreite);
-        case 36: return Length(k[KanteVorne].dicke);
-        case 37: return Length(k[KanteHinten].dicke);
-        case 38: return Length(k[KanteLinks].dicke);
-        case 39: return Length(k[KanteRechts].dicke);
+        case 34: return FormatStoredLength(e.Optlange);
+        case 35: return FormatStoredLength(e.Optbreite);
+        case 36: return FormatStoredLength(k[KanteVorne].dicke);
+        case 37: return FormatStoredLength(k[KanteHinten].dicke);
+        case 38: return FormatStoredLength(k[KanteLinks].dicke);
+        case 39: return FormatStoredLength(k[KanteRechts].dicke);
         case 40: return k[KanteVorne].kb.str();
         case 41: return k[KanteHinten].kb.str();
         case 42: return k[KanteLinks].kb.str();

@@ -127,11 +127,7 @@ TZEQRPanelClickBm* MakePictureButton(QWidget* Parent, const char* Name, int Kind
     b->setFixedSize(W, H);
     b->SetColor(ButtonColor);
     b->SetRBorderStyle(r3D);
-    b->Bmp16Arr.BitMapAdd(ButtonPicture(Kind));
-    b->SetBmpIndex(0);
-    b->SetBmpTransparent(true);
-    b->SetBmpOffX((W - 24) / 2);
-    b->SetBmpOffY((H - 24) / 2);
+    b->ShowPicture(ButtonPicture(Kind), {(W - 24) / 2, (H - 24) / 2});
     ApplyTouchButtonConvention(b);
     return b;
 }

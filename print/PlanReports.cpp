@@ -31,8 +31,6 @@ std::string Kopf(const std::string& Section, const std::string& Key)
     return ReadIniStr(Section, Key, "", PrintKopfDatei);
 }
 
-std::string Length(Currency mm) { return FormatLength(MMToDisplay(mm)); }
-
 TMOrd* CurrentMaterial(const TPageCursor& Cur, TOrdDat& Order)
 {
     const int i = Cur.MaterialIndex;
@@ -153,8 +151,8 @@ void PrintPlanInfoRow(TPageCursor& Cur, int LineCount, const std::string& Sectio
         switch (field) {
         case 1: return m->Material.str();
         case 2: return plan->PlattenArt.str() + " " + std::to_string(plan->PlattenNr);
-        case 3: return Length(plan->Kennzeichen ? plan->Breite : plan->Lange);
-        case 4: return Length(plan->Kennzeichen ? plan->Lange : plan->Breite);
+        case 3: return FormatStoredLength(plan->Kennzeichen ? plan->Breite : plan->Lange);
+        case 4: return FormatStoredLength(plan->Kennzeichen ? plan->Lange : plan->Breite);
         case 5: return std::to_string(plan->Anzahl);
         default: return std::nullopt;
         }
@@ -300,16 +298,16 @@ void PrintPlanPartRows(TPageCursor& Cur, int LineCount, int PartCount, const std
         case 2: return p.PosText.str();
         case 3: return p.Bezeichnung.str();
         case 4: return std::to_string(static_cast<long long>(plan->Anzahl) * group[static_cast<size_t>(row)]);
-        case 5: return Length(p.Lange);
-        case 6: return Length(p.Breite);
+        case 5: return FormatStoredLength(p.Lange);
+        case 6: return FormatStoredLength(p.Breite);
         case 7: return p.KanteV.str();
         case 8: return p.KanteH.str();
         case 9: return p.KanteL.str();
         case 10: return p.KanteR.str();
-        case 11: return Length(p.DickeV);
-        case 12: return Length(p.DickeH);
-        case 13: return Length(p.DickeL);
-        case 14: return Length(p.DickeR);
+        case 11: return FormatStoredLength(p.DickeV);
+        case 12: return FormatStoredLength(p.DickeH);
+        case 13: return FormatStoredLength(p.DickeL);
+        case 14: return FormatStoredLength(p.DickeR);
         default: return std::nullopt;
         }
     };

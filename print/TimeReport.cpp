@@ -60,7 +60,6 @@ void PrintBlock(TPageCursor& Cur, const std::string& Section, const std::string&
 
 // Seconds and money: one decimal in either unit.
 std::string Dec1(Currency v) { return FormatDecimal1(v); }
-std::string Len(Currency mm) { return FormatLength(MMToDisplay(mm)); }
 // Metres (speeds in metres per minute, cut lengths in metres) as yards in
 // inch mode, matching MeterText.
 std::string Metres(Currency v) { return FormatLength(LengthMToDisplay(v)); }
@@ -78,12 +77,12 @@ std::vector<TValue> MachineValues(const TZeitdaten& z)
         {Metres(z.SWGruck), MeterproMinuteText},
         {Metres(z.BAGvor), MeterproMinuteText},
         {Metres(z.BAGruck), MeterproMinuteText},
-        {Len(z.maxSchnitthohe), MassText},
-        {Len(z.maxFrastiefe), MassText},
-        {Len(z.Schnittlangenoffset), MassText},
-        {Len(z.SDKollision), MassText},
-        {Len(z.SDUberbreite), MassText},
-        {Len(z.Restschnittbereich), MassText},
+        {FormatStoredLength(z.maxSchnitthohe), MassText},
+        {FormatStoredLength(z.maxFrastiefe), MassText},
+        {FormatStoredLength(z.Schnittlangenoffset), MassText},
+        {FormatStoredLength(z.SDKollision), MassText},
+        {FormatStoredLength(z.SDUberbreite), MassText},
+        {FormatStoredLength(z.Restschnittbereich), MassText},
     };
     for (Currency t : {z.Zschliessen, z.Zoffnen, z.DBhebensenken, z.Sagewagen, z.SDheben, z.SDsenken, z.RSBzeit,
                        z.PosZ, z.RustZeitWSchnitt, z.PosZeitWSchnitt})

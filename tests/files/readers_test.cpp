@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "exchange/ImportRun.h"
 #include "materials/MaterialFile.h"
+#include "order/CollectiveOrder.h"
 #include "order/OrderFiles.h"
 #include "order/OrderMaterials.h"
 #include "platform/CodePage.h"
@@ -297,6 +298,27 @@ TEST(FromElsewhere, Utf8CharactersTheCodePageLacksRefuseTheSave)
     ASSERT_EQ(ui.texts.size(), 1u);
     EXPECT_EQ(ui.texts[0], UnwritableCharactersMessage("U.S01", "Ω☺"));
     EXPECT_EQ(readBytes(t.file("U.S01")), orderBefore);
+
+    // A collective order listing a member whose material the code page
+    // lacks: neither the new file nor the rewrite after a run writes it.
+    writeBytes(t.file("F.S01"), "\xEF\xBB\xBF\"Zuta2000\" 1 \"Platte Ω\" 190 \"F#x\" 100 e\r\nA 0 e\r\n");
+    std::string lacks;
+    err = 0;
+    EXPECT_FALSE(WriteCollectiveOrderFile(t.file("Alle.S00"), {"F.S01"}, t.path(), &err, &lacks));
+    EXPECT_EQ(err, EILSEQ);
+    EXPECT_EQ(lacks, "Ω");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(t.file("Alle.S00"))));
+    const std::string collective = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\nLA \"F.S01\" M\"alt\" N\"\" e\r\n";
+    writeBytes(t.file("Alle.S00"), collective);
+    TOrderDoc shown;
+    shown.OrderFileName = "Alle.S00";
+    shown.CollectiveOrders.push_back(TSammelPos{});
+    shown.CollectiveOrders.back().AuftrDatei = "F.S01";
+    shown.CollectiveOrders.back().Material = "Platte Ω";
+    ui.texts.clear();
+    EXPECT_FALSE(SaveCollectiveOrderFile(shown, &ui));
+    EXPECT_EQ(ui.texts, std::vector<std::string>{UnwritableCharactersMessage("Alle.S00", "Ω")});
+    EXPECT_EQ(readBytes(t.file("Alle.S00")), collective);
     for (const QString& f : QDir(QString::fromStdString(t.path())).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(f.endsWith(QStringLiteral(".tmp")) || f.endsWith(QStringLiteral(".journal"))) << f.toStdString();
 }

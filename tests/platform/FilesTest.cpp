@@ -113,6 +113,35 @@ TEST(SafeFile, ExclusiveCreateNeverOverwrites)
     EXPECT_EQ(folderEntries(tmp.path()).size(), 2u);
 }
 
+// A folder or a pipe where a file belongs fails at once with its reason,
+// instead of ending the program or waiting for a writer.
+TEST(SafeFile, ReadsWholeRegularFilesOnly)
+{
+    TempFolder tmp;
+    const std::string big(200000, 'x');
+    writeBytes(tmp.file("a.csv"), big + "\r\nEnde");
+    ASSERT_EQ(::symlink(tmp.file("a.csv").c_str(), tmp.file("link.csv").c_str()), 0);
+    QDir(QString::fromStdString(tmp.path())).mkdir("ordner.csv");
+    ASSERT_EQ(::mkfifo(tmp.file("pipe.csv").c_str(), 0600), 0);
+
+    std::string bytes = "alt";
+    int err = 0;
+    ASSERT_TRUE(readFileBytes(tmp.file("a.csv"), bytes, &err));
+    EXPECT_EQ(bytes, big + "\r\nEnde");
+    ASSERT_TRUE(readFileBytes(tmp.file("link.csv"), bytes, &err));
+    EXPECT_EQ(bytes.size(), big.size() + 6);
+    const struct {
+        const char* name;
+        int err;
+    } refused[] = {{"fehlt.csv", ENOENT}, {"ordner.csv", EISDIR}, {"pipe.csv", EINVAL}};
+    for (const auto& r : refused) {
+        bytes = "alt";
+        EXPECT_FALSE(readFileBytes(tmp.file(r.name), bytes, &err)) << r.name;
+        EXPECT_EQ(err, r.err) << r.name;
+        EXPECT_EQ(bytes, "") << r.name;
+    }
+}
+
 TEST(FileNames, CaseInsensitiveLookupAndSortedListing)
 {
     TempFolder tmp;
@@ -145,6 +174,10 @@ TEST(FileNames, PathHelpers)
     EXPECT_EQ(toSlashes("C:\\x\\y"), "C:/x/y");
     EXPECT_EQ(fileNamePart("/a/b.txt"), "b.txt");
     EXPECT_EQ(folderPart("/a/b.txt"), "/a/");
+    EXPECT_EQ(baseNamePart("/a.b/Auftrag.x.S01"), "Auftrag.x");
+    EXPECT_EQ(baseNamePart("/a.b/velto_plan"), "velto_plan");
+    EXPECT_EQ(baseNamePart("Eiche.vmf"), "Eiche");
+    EXPECT_EQ(baseNamePart("/a/.vmf"), "");
     for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\nb"})
         EXPECT_FALSE(isPlainFileName(bad)) << bad;
     EXPECT_TRUE(isPlainFileName("Auftrag#Eiche 19mm.ncr"));

@@ -255,3 +255,93 @@ TEST(IniStore, DoubleByteValueIsNotCutInsideACharacter)
     const std::string got = *s.value("S", "k");
     EXPECT_EQ(got, std::string(253, 'a') + "あ");
 }
+
+// A Konfig.txt, driver or program INI file that an editor saved as UTF-8
+// with a byte-order mark: the mark is no part of the first section, names
+// and values are UTF-8, a byte that is no UTF-8 (a line added by a program
+// writing the code page) is read in the code page, and the 254 characters
+// of a value are characters, not bytes.
+TEST(IniStore, FileWithAUtf8MarkReadsAsUtf8)
+{
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i)
+        umlauts += "ä";
+    const std::string bytes = "\xEF\xBB\xBF[System]\r\nMasseinheit=1\r\nText=Eiche geölt Süd\r\n[Größe]\r\n"
+                              "Schlüssel=\"Türblatt groß\"\r\nAngehängt=T\xFCr\r\nLang=" + umlauts + "\r\n";
+    const IniStore s = IniStore::fromBytes(bytes, "", 1252);
+    EXPECT_TRUE(s.readAsUtf8());
+    const struct {
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    } rows[] = {
+        {"System", "Masseinheit", "1"},            // the first section keeps its name
+        {"SYSTEM", "Text", "Eiche geölt Süd"},
+        {"größe", "SCHLÜSSEL", "Türblatt groß"},   // names compared without letter case
+        {"Größe", "Angehängt", "Tür"},             // a byte of the code page
+        {"Größe", "Lang", umlauts.substr(0, 2 * IniStore::MaxValueChars)},
+        {"\xEF\xBB\xBF[System]", "Masseinheit", std::nullopt},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(s.value(r.section, r.key), r.value) << r.section << "/" << r.key;
+    EXPECT_EQ(s.sections(), (std::vector<std::string>{"System", "Größe"}));
+
+    // A language file in UTF-8: its keys are the program's names as they are.
+    const IniStore language = IniStore::fromBytes("\xEF\xBB\xBF[Main]\r\nMMschließen=Закрыть\r\n", "", 1251, 1252);
+    EXPECT_EQ(language.value("main", "mmschließen"), "Закрыть");
+    // Without the mark the same bytes are the code page's.
+    EXPECT_FALSE(IniStore::fromBytes(bytes.substr(3), "", 1252).readAsUtf8());
+    EXPECT_EQ(IniStore::fromBytes(bytes.substr(3), "", 1252).value("System", "Text"), "Eiche geÃ¶lt SÃ¼d");
+}
+
+// Written back, such a file is in the program's code page like every file
+// it writes: every line converted, the mark gone, nothing else changed.
+TEST(Ini, FileWithAUtf8MarkIsWrittenBackInTheCodePage)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Konfig.txt");
+    writeBytes(f, "\xEF\xBB\xBF; Geändert\r\n[System]\r\nMasseinheit=0\r\nText = Größe\n[Ölen]\r\nAngehängt=T\xFCr");
+    EXPECT_EQ(ReadIniInt("System", "Masseinheit", -1, f), 0);
+    ASSERT_TRUE(WriteIniInt("System", "Masseinheit", 1, f));
+    EXPECT_EQ(readBytes(f), "; Ge\xE4ndert\r\n[System]\r\nMasseinheit=1\r\nText = Gr\xF6\xDF" "e\n[\xD6len]\r\nAngeh\xE4ngt=T\xFCr");
+    ASSERT_TRUE(WriteIniStr("Ölen", "Neu", "Süd", f));
+    EXPECT_EQ(ReadIniStr("ölen", "neu", "", f), "Süd");
+    EXPECT_EQ(ReadIniStr("System", "Text", "", f), "Größe");
+}
+
+// A character the code page cannot hold is never written as "?": the write
+// fails and the file stays as it was, whether the character is in the value
+// written or elsewhere in a file read as UTF-8.
+TEST(Ini, CharactersTheCodePageLacksLeaveTheFileUntouched)
+{
+    TempFolder tmp;
+    const struct {
+        const char* why;
+        std::string file;
+        const char* section;
+        const char* value;
+        const char* lacks;
+    } rows[] = {
+        {"in the value written", "[System]\r\nText=alt\r\n", "System", "Türblatt Ω ☺", "Ω☺"},
+        {"in a new section", "[System]\r\nText=alt\r\n", "Ω", "neu", "Ω"},
+        {"in the value of a UTF-8 file", "\xEF\xBB\xBF[System]\r\nText=alt\r\n", "System", "Ω", "Ω"},
+        {"elsewhere in a UTF-8 file", "\xEF\xBB\xBF[System]\r\nText=alt\r\n; Ω\r\nZeichen=☺\r\n", "System", "neu",
+         "Ω☺"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        const std::string f = tmp.file("Konfig.txt");
+        writeBytes(f, r.file);
+        EXPECT_FALSE(WriteIniStr(r.section, "Text", r.value, f));
+        EXPECT_EQ(readBytes(f), r.file);
+        EXPECT_EQ(ReadIniStr("System", "Text", "", f), "alt");
+
+        IniStore s = IniStore::load(f, 1252);
+        ASSERT_TRUE(s.setValue(r.section, "Text", r.value));
+        EXPECT_EQ(s.unwritableCharacters(), r.lacks);
+        int err = 0;
+        EXPECT_FALSE(s.save(&err));
+        EXPECT_EQ(err, EILSEQ);
+        EXPECT_EQ(readBytes(f), r.file);
+    }
+}
