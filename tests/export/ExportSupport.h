@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -15,12 +16,6 @@
 #include <string>
 
 namespace velto::test {
-
-struct TempFolder {
-    QTemporaryDir dir;
-    std::string path() const { return dir.path().toStdString() + "/"; }
-    std::string file(const std::string& name) const { return path() + name; }
-};
 
 // Keeps the path globals, the language file and the decimal separator of a
 // test from leaking into the next one. The language is the shipped German
