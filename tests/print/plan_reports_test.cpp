@@ -171,7 +171,7 @@ TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
     EXPECT_TRUE(rects[1]->Box.contains(narrow->Box)) << narrow->Box.right() << " " << rects[1]->Box.right();
     // The wide one at 10 points.
     EXPECT_EQ(FindText(p, "1000.0x1000.0")->Font.pixelSize(), 353);
-    // Part 3 is too small for its label at 10, 8 and 6 points: the label is
+    // The third piece is too small for its label at 10, 8 and 6 points: the label is
     // drawn smaller, inside the part, and the size text is left out.
     const TPageOp* small = FindText(p, "R3");
     ASSERT_TRUE(small);
