@@ -162,11 +162,34 @@ std::string productText(Currency Value, Currency Factor)
     return (product < 0 ? "-" : "") + whole + (frac.empty() ? "" : DecimalSeparator() + frac);
 }
 
-// An odd number of double quotes leaves a quoted field open (or closes one
-// that an earlier line opened): a line break inside quotes cut the line.
-bool togglesQuote(const std::string& Line)
+// Whether Line ends inside a quoted field, that is whether a line break
+// inside quotes cut it. A field is quoted only when a double quote opens it
+// (blanks before it aside); a quote inside a field's text, such as the inch
+// mark of 3/4", is a character of its own, and two quotes inside a quoted
+// field stand for one. StartsInside: an earlier line left a field open.
+bool endsInsideQuotes(const std::string& Line, char Separator, bool StartsInside)
 {
-    return std::count(Line.begin(), Line.end(), '"') % 2 != 0;
+    bool inside = StartsInside;
+    bool fieldStart = !StartsInside;
+    for (std::size_t i = 0; i < Line.size(); ++i) {
+        const char c = Line[i];
+        if (inside) {
+            if (c == '"') {
+                if (i + 1 < Line.size() && Line[i + 1] == '"')
+                    ++i;
+                else
+                    inside = false;
+            }
+        } else if (c == Separator) {
+            fieldStart = true;
+        } else if (fieldStart && c == '"') {
+            inside = true;
+            fieldStart = false;
+        } else if (c != ' ') {
+            fieldStart = false;
+        }
+    }
+    return inside;
 }
 
 struct FileStamp {
@@ -800,7 +823,8 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
 {
     const int start = std::max(driver_.Start, 0);
     const int header = std::max(driver_.Header, 0);
-    const bool separated = !inputSeparator().empty();
+    const std::string separator = inputSeparator();
+    const bool separated = !separator.empty();
     int index = 0;
     int rows = 0;
     // The line whose quoted field a line break cut, while the lines after it
@@ -819,8 +843,8 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
         currentLine_ = line;
         row_.Line = static_cast<int>(n + 1);
         const int fragmentOf = brokenLine;
-        if (separated && togglesQuote(line))
-            brokenLine = brokenLine ? 0 : row_.Line;
+        if (separated)
+            brokenLine = endsInsideQuotes(line, separator[0], fragmentOf != 0) ? (fragmentOf ? fragmentOf : row_.Line) : 0;
         valueNotes_.clear();
         std::string why;
         bool dropped = false;

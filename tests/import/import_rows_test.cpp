@@ -136,6 +136,16 @@ TEST(ImportRows, EveryRowIsInTheOrderOrInTheMessage)
          Head + row + "\"T\xFCr\nlinks\";303;1\r\nK1;Eiche;400;300;1;\"b\"\r\n", 3, {"Tür", "b"},
          {notTaken + "3 nicht übernommen: Bruchstück der Zeile 2 (ein Zeilenumbruch in Anführungszeichen teilt sie)"},
          "", ""},
+        // An inch mark inside a field opens no quoted field: the rows after
+        // it are whole rows, dropped only for what they hold. Two quotes in
+        // a quoted field stand for one; a break in such a field still cuts.
+        {"inch mark inside a field",
+         Head + row + "Brett 3/4\"\r\nK1;Eiche;400;300;1;b\r\nK1;Eiche;0;300;1;c\r\nK1;Eiche;400;300;1;\"19\"\" x\r\n"
+             "y\";303;1\r\nK1;Eiche;450;300;1;d\r\n",
+         6, {"Brett 3/4", "b", "19 x", "d"},
+         {notTaken + "4 nicht übernommen: Zuslange ist 0",
+          notTaken + "6 nicht übernommen: Bruchstück der Zeile 5 (ein Zeilenumbruch in Anführungszeichen teilt sie)"},
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
