@@ -231,9 +231,9 @@ void TStklPage::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
         Consumed = true;
         return;
     }
-    // Enter, and Tab as well, takes the cell and moves on along the
-    // Enter path.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Tab && !ctrl)) && withinRows) {
+    // Enter takes the cell and moves on. Tab is any other key: it moves to
+    // the next cell, where the cell left gets its remembered text back.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && withinRows) {
         EnterPressed = true;
         const std::string text = Cell(row, col);
         bool movesOnly = false;

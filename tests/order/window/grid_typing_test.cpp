@@ -34,7 +34,7 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     Probe::STKLGrid(w)->setFocus();
     Go(w, 0, StklElnr);
     Keys("7");
-    Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);
     Keys("P1");
     Press(Qt::Key_Return);
     ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklPlakb));
@@ -48,7 +48,7 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     Keys("2");
     Press(Qt::Key_Return);
     Keys("500");
-    Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);
     Keys("300,5");
     Press(Qt::Key_Return);
 

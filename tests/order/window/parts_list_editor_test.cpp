@@ -395,8 +395,9 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
 
 // The parts-list cells keep their own rule, not the length fields' one:
 // the row takes a cell's text as it is typed; moving the cursor to another
-// cell without Enter gives the cell (and the row) its remembered text back,
-// while Enter and Tab commit it and the focus leaving the grid keeps it.
+// cell without Enter (Tab, a click, a cursor key) gives the cell (and the
+// row) its remembered text back, while Enter commits it and the focus
+// leaving the grid keeps it.
 TEST_F(EditorTest, ACellIsUndoneOnlyWhenTheCursorMovesOnWithoutEnter)
 {
     struct Case {
@@ -405,7 +406,7 @@ TEST_F(EditorTest, ACellIsUndoneOnlyWhenTheCursorMovesOnWithoutEnter)
         bool kept;
     } const cases[] = {
         {"Enter", [](TFormAuftr* w) { Key(w, Qt::Key_Return); }, true},
-        {"Tab", [](TFormAuftr* w) { Key(w, Qt::Key_Tab); }, true},
+        {"Tab", [](TFormAuftr* w) { Key(w, Qt::Key_Tab); }, false},
         {"a click on another cell",
          [](TFormAuftr* w) {
              TStklGrid* g = Probe::STKLGrid(w);
