@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "common/AppState.h"
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -138,17 +139,33 @@ void TFormKonfig::LoadSettings()
     PKopfeinst->LoadPrintHeader();
 }
 
-void TFormKonfig::SaveSettings()
+bool TFormKonfig::SaveSettings()
 {
     TKonfigSettings& s = settings_;
     for (TKonfigPage* page : Pages())
         page->SaveSettings(s);
-    WriteKonfigSettings(s, KonfigDatei);
+    // Each key is written on its own; one refused while the file still held
+    // a character that a later key of the same pass replaced (a text put
+    // right in the dialog) goes through the second time.
+    if (!WriteKonfigSettings(s, KonfigDatei) && !WriteKonfigSettings(s, KonfigDatei)) {
+        // Said before the dialog closes and the program restarts, which
+        // would otherwise drop what was typed without a word: a character
+        // the code page lacks (in a field, or in a file an editor saved as
+        // UTF-8) is named, as the order and material saves name it.
+        const std::string lacks = KonfigUnwritableCharacters(s, KonfigDatei);
+        const std::string name = fileNamePart(KonfigDatei);
+        TZEQBox box(this);
+        box.MessageBox(lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2
+                                     : UnwritableCharactersMessage(name, lacks),
+                       MsgBoxCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
     // The folders take effect at once.
     Stucklistenpfad = ConfiguredFolder(FolderForIni(s.Stucklistenpfad), ProgPfad, ProgPfad);
     Materiallistenpfad = ConfiguredFolder(FolderForIni(s.Materiallistenpfad), ProgPfad, ProgPfad);
     ImportPfad = ConfiguredFolder(FolderForIni(s.Importpfad), ProgPfad, ProgPfad);
     PKopfeinst->SavePrintHeader();
+    return true;
 }
 
 // ------------------------------------------------------------ unit step
@@ -183,7 +200,9 @@ void TFormKonfig::RequestRestart()
 
 void TFormKonfig::okButtonClick()
 {
-    SaveSettings();
+    // Not written: the dialog stays open with what was typed.
+    if (!SaveSettings())
+        return;
     KSAuftr->SaveInputOptions();
     LoadKonfigDefaults(KonfigDatei);
     RequestRestart();
@@ -194,7 +213,8 @@ void TFormKonfig::CancelButtonClick()
 {
     TZEQBox box(this);
     if (box.MessageBox(LangText("Konfig", "SpeichernAsk"), "", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        SaveSettings();
+        if (!SaveSettings())
+            return;
         KSAuftr->SaveInputOptions();
         RequestRestart();
     }

@@ -52,7 +52,8 @@ public:
     // ---- Operations ----
     void ApplyLanguageTexts();
     void LoadSettings();
-    void SaveSettings();
+    // False (and said) when the configuration file could not be written.
+    bool SaveSettings();
 
     // ---- State ----
     // The folder picker is open, and for what: Tag 1 ... 6 of a folder

@@ -3,6 +3,8 @@
 #include "common/Ini.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "platform/CodePage.h"
+#include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -147,6 +149,19 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     len("STDElement", "Breite", S.Breite);
     flag("STDElement", "drehbar", S.Drehbar);
     return ok;
+}
+
+std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile)
+{
+    // The file's characters first; each character is listed once.
+    std::string texts = IniStore::load(KonfigFile, systemCodePage()).unwritableCharacters() + S.Stucklistenpfad
+                        + S.Materiallistenpfad + S.Datenexportpfad + S.Importpfad + S.Diskdrive + S.FBezeichnung
+                        + S.Material + S.Bezeichnung;
+    for (const std::string& info : S.Info)
+        texts += info;
+    std::string bytes, lacks;
+    encodeCodePageChecked(texts, systemCodePage(), bytes, lacks);
+    return lacks;
 }
 
 std::string FolderForIni(const std::string& Text)

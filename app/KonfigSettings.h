@@ -55,6 +55,9 @@ TKonfigSettings ReadKonfigSettings(const std::string& KonfigFile);
 // Writes every key of the dialog, keeping all other lines of the file.
 // Lengths (millimetres) go out with one decimal. False when a write failed.
 bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile);
+// The characters that the code page cannot hold, in the file (one saved as
+// UTF-8 by an editor) and in the dialog's texts: a write refuses them.
+std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile);
 
 // A folder typed or picked in the dialog as it is stored: with a trailing
 // separator added when missing; an empty text stays empty (it means "not

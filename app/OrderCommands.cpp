@@ -390,8 +390,12 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
                                 ProgName, MB_ICONINFORMATION);
         return false;
     }
+    const int shown = Window->FileMessagesShown();
     if (!Window->SaveOrderFile(name)) {
-        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+        // A save that refused with its own reason has said why already.
+        if (Window->FileMessagesShown() == shown)
+            ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(name) + " " + NoCreat2, MsgBoxCaption,
+                                    MB_ICONERROR);
         return false;
     }
     return true;

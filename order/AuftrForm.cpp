@@ -71,6 +71,7 @@ public:
     explicit WindowUi(TFormAuftr* f) : f_(f) {}
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override
     {
+        ++Shown;
         return f_->ZEQBox1->MessageBox(Text, Caption, Flags);
     }
     // Another material file for a material whose file is missing.
@@ -86,6 +87,8 @@ public:
         FileName = d.FileName;
         return true;
     }
+
+    int Shown = 0;
 
 private:
     TFormAuftr* f_;
@@ -326,6 +329,8 @@ bool TFormAuftr::SaveOrder()
     return SaveOrderFile(target);
 }
 
+int TFormAuftr::FileMessagesShown() const { return ui_->Shown; }
+
 bool TFormAuftr::SaveOrderFile(std::string& FileName)
 {
     if (doc_.CollectiveShown)
@@ -460,9 +465,11 @@ bool TFormAuftr::SaveBeforeRun()
         return true;
     if (SameTextTrim(fileName_.empty() ? doc_.OrderFileName : fileName_, UnbekanntName) || fileName_.empty())
         return SaveOrder();
-    if (!SaveOrder()) {
+    const int shown = FileMessagesShown();
+    if (!SaveOrder() && FileMessagesShown() == shown) {
         // The order could not be written: the run goes on with the order in
-        // memory, but the user learns that the files were not saved.
+        // memory, but the user learns that the files were not saved. A save
+        // that refused with its own reason has said so already.
         ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(fileName_) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
     }
     return true;

@@ -58,6 +58,11 @@ public:
     // Saves the order under FileName (the path of its first file, .S01):
     // the main window's save as. False when the first file was not written.
     bool SaveOrderFile(std::string& FileName);
+    // How many messages the order's file layer has shown for this window. A
+    // caller that reports a failed save compares it before and after, so a
+    // save that refused with its own reason is not followed by a second,
+    // vaguer message.
+    int FileMessagesShown() const;
     int GetOrderFileHandle() const { return OrderFileHandle; }
     // The window gives up its order file: the kept-open handle is closed and
     // the file is no longer held for this window.

@@ -6,6 +6,7 @@
 
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
+#include "common/FieldText.h"
 #include "common/Records.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
@@ -340,6 +341,33 @@ TEST_F(KonfigFormTest, CancelAsksAndSavesOnlyOnYes)
     EXPECT_EQ(Ini("STDMaterial", "Lange"), "1234.0");
     EXPECT_TRUE(RestartRequest);
     EXPECT_EQ(DefSTD.Lange, Currency::fromInt(1234));
+}
+
+// A configuration file that an editor saved as UTF-8 with a character the
+// code page lacks cannot be written back: OK names the character, leaves the
+// file as it was and keeps the dialog open with what was typed, instead of
+// restarting the program without it. A character typed into a text is named
+// the same way.
+TEST_F(KonfigFormTest, OkThatCannotWriteSaysWhyAndKeepsTheDialog)
+{
+    const std::string utf8 = "\xEF\xBB\xBF[Mat]\r\ninfo10=\xCE\xA9mega\r\n[STDMaterial]\r\nLange=2800.0\r\n";
+    test::writeBytes(Konfig(), utf8);
+    TFormKonfig* f = Open();
+    EXPECT_EQ(P::INfo(f, 9)->text().toStdString(), "Ωmega");
+    TypeNumber(P::STDlange(f), "2500");
+    P::Okbutton(f)->Click();
+    EXPECT_EQ(lastMessage_, UnwritableCharactersMessage("Konfig.txt", "Ω"));
+    EXPECT_EQ(ReadAll(Konfig()), utf8);
+    EXPECT_FALSE(RestartRequest);
+    EXPECT_TRUE(KonfigOpen);
+    EXPECT_TRUE(f->isVisible());
+
+    // The text put right in the dialog: the next OK writes it.
+    TypeText(P::INfo(f, 9), "Omega", true);
+    P::Okbutton(f)->Click();
+    EXPECT_EQ(Ini("Mat", "info10"), "Omega");
+    EXPECT_EQ(Ini("STDMaterial", "Lange"), "2500.0");
+    EXPECT_TRUE(RestartRequest);
 }
 
 TEST_F(KonfigFormTest, FolderPickerFillsThePathAndKeepsTheFirstTarget)

@@ -181,6 +181,32 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     ::chmod(folder.c_str(), 0755);
 }
 
+// A Save As that the save refuses with its own reason (a character the
+// code page lacks) says that reason alone, not also that the file "cannot
+// be created"; one that fails without a reason of its own (a folder standing
+// at the first file's name) still says that nothing was saved.
+TEST_F(OrderCmdTest, SaveAsThatRefusesSaysWhyOnce)
+{
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω";
+    messages_.clear();
+    choices_.push_back({Stucklistenpfad + "Neu"});
+    main_->MMAuftrSaveAsClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Neu.S01\r", 0), 0u) << messages_[0].text;
+    EXPECT_NE(messages_[0].text.find("Ω"), std::string::npos);
+    EXPECT_FALSE(fileExists(Order("Neu.S01")));
+
+    w->Doc().Ord.Elemente[0]->Teilbez = "Seite";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Order("Ordner.S01"))));
+    messages_.clear();
+    choices_.push_back({Stucklistenpfad + "Ordner"});
+    main_->MMAuftrSaveAsClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, NoCreat1 + " Ordner.S01 " + NoCreat2);
+}
+
 TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S02")); // any file of the order opens all of it

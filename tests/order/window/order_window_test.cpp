@@ -169,6 +169,24 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     EXPECT_EQ(Probe::BuchungsMaterialien(w)->count(), 2);
 }
 
+// The save before a run that refuses with its own reason (here a character
+// the code page lacks) says it once; the run panel opens all the same and
+// the order's files stay as they were.
+TEST_F(WindowTest, ARunAfterARefusedSaveSaysWhyOnce)
+{
+    TFormAuftr* w = OpenRun1();
+    w->resize(919, 683);
+    const std::string before = ReadAll(Stucklistenpfad + "Run1.S01");
+    w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω";
+    messages_.clear();
+    w->AMOptiOptiClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("Ω"), std::string::npos) << messages_[0];
+    EXPECT_FALSE(w->RunPanel()->isHidden());
+    EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), before);
+    w->Button4Click();
+}
+
 TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
 {
     TFormAuftr* w = OpenRun1();
