@@ -44,7 +44,7 @@ bool PrepareLayoutSave(const std::string& Name)
         // The new layout starts as a copy of the current one, so that the
         // keys of the other window type stay in it.
         std::string bytes;
-        const int fd = ::open(DesktopPfad.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openFileForReading(DesktopPfad);
         if (fd >= 0) {
             std::string line;
             while (ReadFileLine(fd, line) > 0)

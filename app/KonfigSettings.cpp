@@ -9,8 +9,6 @@
 #include "platform/SafeFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace velto {
@@ -216,11 +214,8 @@ bool CopyFileToFolder(const std::string& File, const std::string& Folder)
 {
     if (!folderExists(Folder) || !fileExists(File))
         return false;
-    std::ifstream in(File, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    if (!readFileBytes(File, bytes))
         return false;
     // Written beside the target and renamed over it, so that a failed copy
     // leaves the former file in place.

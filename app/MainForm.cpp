@@ -206,7 +206,7 @@ void TFormMain::OpenCommandLineOrder()
 
 void TFormMain::LoadMailList()
 {
-    const int fd = ::open(MailDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(MailDatei);
     if (fd < 0)
         return;
     std::string line;

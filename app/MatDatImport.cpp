@@ -229,7 +229,7 @@ TMatDatResult ImportMatDat(const std::string& FileName)
         r.Status = TMatDatStatus::WrongExtension;
         return r;
     }
-    const int fd = ::open(TrimText(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(TrimText(FileName));
     if (fd < 0) {
         r.Status = TMatDatStatus::Unreadable;
         return r;

@@ -315,7 +315,7 @@ void TFormMat::LoadDesignations()
 {
     QComboBox* box = TabSheet3->FillerPanel()->Designations();
     box->clear();
-    const int fd = ::open(BezeichnungDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(BezeichnungDatei);
     if (fd < 0)
         return;
     std::string line;

@@ -159,7 +159,7 @@ void TFormMatStamm::ScanMaterialFiles()
     const std::string folder = withTrailingSlash(Materiallistenpfad);
     for (const std::string& file : listFilesNoCase(folder, "*.vmf")) {
         const std::string path = joinPath(folder, file);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openFileForReading(path);
         if (fd < 0)
             continue;
         TMats m;

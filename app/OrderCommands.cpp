@@ -115,7 +115,7 @@ bool IsSafeNCName(const std::string& Name)
 // thickness, 5 NC name), its extension taken off. Empty when none.
 std::string HeaderNCName(const std::string& OrderFile)
 {
-    const int fd = ::open(OrderFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(OrderFile);
     if (fd < 0)
         return {};
     std::string line, nc;
@@ -158,7 +158,7 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
     if (isWriteProtected(Name)) {
         if (Box.MessageBox(Name + " " + Writeprotect3 + "\r" + writeprotect2, MsgBoxCaption, MB_YESNO | MB_ICONWARNING)
             == IDYES) {
-            const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = openFileForReading(Name);
             if (fd < 0) {
                 Box.MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
                 return false;

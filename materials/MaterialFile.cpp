@@ -248,7 +248,7 @@ void ReadMaterialFile(int Handle, TMatDat& Mat, TMaterialOverflow* Overflow)
 
 bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumber, TMaterialOverflow* Overflow)
 {
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(FileName);
     if (fd < 0) {
         if (errorNumber)
             *errorNumber = errno;

@@ -64,7 +64,7 @@ TMaterialOpenResult OpenMaterialForWindow(const std::string& Path, TMaterialOpen
     }
     if (Message(question, YesNoWarning) != AnswerYes)
         return TMaterialOpenResult::Declined;
-    Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    Handle = openFileForReading(Path);
     if (Handle < 0 || !MayOpenForReading(Path)) {
         if (Handle >= 0)
             ::close(Handle);

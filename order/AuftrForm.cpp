@@ -389,7 +389,7 @@ void TFormAuftr::LoadDesignationList() { AuftrStucklist->LoadDesignationList(); 
 
 void TFormAuftr::LoadCoatingList()
 {
-    const int fd = ::open(BelagDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(BelagDatei);
     if (fd < 0)
         return;
     std::string line;

@@ -99,7 +99,7 @@ bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::st
 {
     Material.clear();
     NCName.clear();
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
     std::string line;
@@ -157,7 +157,7 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
 
 bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries)
 {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
     std::string line;

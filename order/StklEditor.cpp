@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/Units.h"
 #include "order/OrderFiles.h"
+#include "platform/SafeFile.h"
 
 #include <QString>
 
@@ -336,7 +337,7 @@ int ReadMaterialRotation(const std::string& Material)
     const std::string path = MaterialFilePath(Material);
     if (path.empty())
         return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(path);
     if (fd < 0)
         return -1;
     int result = -1;

@@ -297,20 +297,27 @@ bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNu
             *errorNumber = err;
         return false;
     };
-    // Without waiting for a writer: a pipe standing where a file belongs
-    // would hold the program for good.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFileForReading(fileName);
     if (fd < 0)
         return fail(errno);
+    return readToEnd(fd, bytes, bytes.max_size() / 2) || fail(errno);
+}
+
+int openFileForReading(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return fail(folder ? EISDIR : EINVAL);
+        errno = err;
+        return -1;
     }
-    if (!readToEnd(fd, bytes, bytes.max_size() / 2))
-        return fail(errno);
-    return true;
+    // Regular files never block; clearing the flag keeps later reads plain.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 // ---- File groups ----

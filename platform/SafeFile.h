@@ -87,6 +87,12 @@ bool isWriteProtected(const std::string& fileName);
 // there); bytes is then empty.
 bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber = nullptr);
 
+// A descriptor for reading a regular file (a link to one is followed), or
+// -1 with errno set: EISDIR for a folder, EINVAL for a pipe or device. It
+// never waits for a writer, as a plain open of a pipe standing where a file
+// belongs would, holding the program for good. The caller closes it.
+int openFileForReading(const std::string& fileName);
+
 // Several files of one folder replaced together, so that a reader never
 // sees some of them new and others old. Every new file is first written in
 // full beside its target; only when all of them are on disk is a journal

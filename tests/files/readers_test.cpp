@@ -168,6 +168,37 @@ TEST(Readers, LoneCarriageReturnInsideAFieldKeepsEveryRecordWhole)
 
 // Typed or pasted line breaks are taken over as blanks, so that no field
 // ever holds one.
+// A pipe, or a folder, standing where a material, order or collective
+// order file belongs is refused at once: a plain open of a pipe would wait
+// for a writer and hold the program for good.
+TEST(Readers, APipeOrFolderWhereAFileBelongsIsNeverWaitedFor)
+{
+    TempFolder t;
+    ASSERT_EQ(::mkfifo(t.file("Pipe.vmf").c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(t.file("Ordner.vmf"))));
+    ASSERT_EQ(::mkfifo(t.file("Pipe.S01").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(t.file("Pipe.S00").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        int err;
+    } rows[] = {{"Pipe.vmf", EINVAL}, {"Ordner.vmf", EISDIR}};
+    for (const auto& r : rows) {
+        TMatDat mat;
+        int err = 0;
+        EXPECT_FALSE(ReadMaterialFile(t.file(r.name), mat, &err)) << r.name;
+        EXPECT_EQ(err, r.err) << r.name;
+    }
+    std::string material, nc;
+    EXPECT_FALSE(ReadOrderFileHeader(t.file("Pipe.S01"), material, nc));
+    std::vector<TSammelPos> entries;
+    EXPECT_FALSE(ReadCollectiveOrderFile(t.file("Pipe.S00"), entries));
+    // A link to a plain file is read as the file.
+    writeBytes(t.file("Echt.S01"), "\"Zuta2000\" 1 \"Eiche\" 190 \"E#Eiche\" 100 e\r\n");
+    ASSERT_EQ(::symlink(t.file("Echt.S01").c_str(), t.file("Link.S01").c_str()), 0);
+    EXPECT_TRUE(ReadOrderFileHeader(t.file("Link.S01"), material, nc));
+    EXPECT_EQ(material, "Eiche");
+}
+
 TEST(Readers, TypedLineBreaksBecomeBlanks)
 {
     EXPECT_EQ(SingleLineText("Tür\r\nblatt"), "Tür blatt");
