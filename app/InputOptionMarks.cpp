@@ -114,16 +114,12 @@ void TInputOptionMarks::InputOptionKey(int Key, bool Keypad)
     const int c = grid_->currentColumn();
     if (r < 0 || c < 0)
         return;
-    if (Key == Qt::Key_Space) {
+    if (Keypad && c == 4 && (Key == Qt::Key_1 || Key == Qt::Key_0)) {
+        // Keypad 1 sets "Skip", keypad 0 clears it.
+        SetOptionX(r, 4, Key == Qt::Key_1);
+    } else if (Key == Qt::Key_Space || (Keypad && (Key == Qt::Key_1 || Key == Qt::Key_0))) {
+        // Space acts as a double-click; keypad 1 and 0 mark a mode column.
         InputOptionGridDblClick(r, c);
-    } else if (Keypad && (Key == Qt::Key_1 || Key == Qt::Key_0)) {
-        // Keypad 1 marks the column; so does keypad 0 in the mode columns.
-        if (c >= 1 && c <= 3) {
-            for (int k = 1; k <= 3; ++k)
-                SetOptionX(r, k, k == c);
-        } else if (c == 4) {
-            SetOptionX(r, 4, Key == Qt::Key_1);
-        }
     }
 }
 

@@ -281,18 +281,18 @@ void TFormKonfig::ButtonokClick()
 {
     folderPickerOpen_ = false;
     const std::string selected = pnlseltree->SelectedFolder();
-    pickedFolder_ = selected.empty() ? std::string() : withTrailingSlash(selected);
+    const std::string picked = selected.empty() ? std::string() : withTrailingSlash(selected);
     bool restored = false;
-    if (!pickedFolder_.empty()) {
+    if (!picked.empty()) {
         switch (folderPickerTarget_) {
         case 1:
         case 2:
         case 4:
         case 5:
-        case 6: KSSyst->SetFolder(folderPickerTarget_, pickedFolder_); break;
-        case 9: BackupKonfig(pickedFolder_); break;
+        case 6: KSSyst->SetFolder(folderPickerTarget_, picked); break;
+        case 9: BackupKonfig(picked); break;
         case 10:
-            RestoreKonfig(pickedFolder_);
+            RestoreKonfig(picked);
             // The restored mail list replaces the one in memory, which the
             // program writes back when it ends for the restart.
             if (FormMain) {

@@ -93,7 +93,6 @@ private:
     bool closed_ = false;
     bool folderPickerOpen_ = false;
     int folderPickerTarget_ = 0;
-    std::string pickedFolder_;
     bool konfigReady_ = false;
     // An edit with confirmation keeps its new text only when Enter confirmed
     // it; otherwise leaving it restores the text it had on entering.

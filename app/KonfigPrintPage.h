@@ -27,13 +27,14 @@ public:
     // The page header from and into PrintKopfDatei.
     void LoadPrintHeader();
     void SavePrintHeader();
-    void SaveHeaderBlock(const std::string& Section);
     // A position button of the title: 0 left, 1 centred, 2 right.
     void ZEQRadioButton3Click(int Index);
 
 private:
     friend struct TKonfigProbe;
 
+    // The logo, free texts and title lines of the header in Section.
+    void SaveHeaderBlock(const std::string& Section);
     void ChooseFont(int Tag);
     void ChooseLogo();
 

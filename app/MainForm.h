@@ -42,11 +42,6 @@ struct TFileChoice {
     bool SameNameFiles = false;
 };
 
-// The touch file dialog for Choice; False when cancelled or nothing was
-// chosen. In save mode Files may hold a proposed name on entry; afterwards
-// it holds the chosen paths (the one name in save mode).
-bool TouchFileChoice(QObject* Owner, const TFileChoice& Choice, std::vector<std::string>& Files);
-
 // One installed import driver as the import command offers it: its file in
 // the driver folder and its filter entry ("name|pattern").
 struct TImportChoice {
@@ -148,9 +143,9 @@ public:
     // ---- File commands ----
     // The file choice of the file commands (order, material, collective
     // order): title, initial folder, filter and whether several files may
-    // be chosen; False when cancelled. In save mode Files may hold a
-    // proposed name on entry. Unset, the touch file dialogs ask the
-    // operator; tests answer here instead.
+    // be chosen; False when cancelled. Files comes in empty (no name is
+    // proposed) and takes the chosen paths. Unset, the touch file dialogs
+    // ask the operator; tests answer here instead.
     std::function<bool(const std::string& Title, const std::string& InitialDir, const std::string& Filter,
                        bool MultiSelect, std::vector<std::string>& Files)>
         ChooseFiles;
@@ -262,8 +257,9 @@ private:
     void FreeLanguageButtons();
     std::optional<bool> LanguageButtonEvent(QObject* o, QEvent* e);
     // ---- File commands (OrderCommands.cpp) ----
-    // ChooseFiles when set, else the touch file dialog: the chosen paths,
-    // False when cancelled or nothing was chosen.
+    // ChooseFiles when set, else the touch file dialog: the chosen paths
+    // (the one name in save mode), False when cancelled or nothing was
+    // chosen.
     bool ChooseFile(const TFileChoice& Choice, std::vector<std::string>& Files);
     // ---- Table layouts (MainFormDesks.cpp) ----
     void FillDeskBoxes();

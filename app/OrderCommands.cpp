@@ -229,29 +229,25 @@ TFileChoice OpenAuftragChoice()
 
 // ------------------------------------------------------------ file choice
 
-bool TouchFileChoice(QObject* Owner, const TFileChoice& Choice, std::vector<std::string>& Files)
-{
-    TZEQTouchDlg dlg(Owner);
-    dlg.FileName = Choice.Open || Files.empty() ? std::string() : Files.front();
-    dlg.CopySameNameFiles = Choice.SameNameFiles;
-    dlg.Opendialog = Choice.Open;
-    dlg.Multiselect = Choice.MultiSelect;
-    dlg.Title = Choice.Title;
-    dlg.Filter = Choice.Filter;
-    dlg.SetInitialDir(Choice.InitialDir);
-    dlg.LargeFont = !OfficeMode;
-    if (!dlg.Execute())
-        return false;
-    Files = Choice.Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
-    return !Files.empty() && !Files.front().empty();
-}
-
 bool TFormMain::ChooseFile(const TFileChoice& Choice, std::vector<std::string>& Files)
 {
-    if (!ChooseFiles)
-        return TouchFileChoice(this, Choice, Files);
-    return ChooseFiles(Choice.Title, Choice.InitialDir, Choice.Filter, Choice.MultiSelect, Files) && !Files.empty()
-           && !Files.front().empty();
+    if (ChooseFiles) {
+        if (!ChooseFiles(Choice.Title, Choice.InitialDir, Choice.Filter, Choice.MultiSelect, Files))
+            return false;
+    } else {
+        TZEQTouchDlg dlg(this);
+        dlg.CopySameNameFiles = Choice.SameNameFiles;
+        dlg.Opendialog = Choice.Open;
+        dlg.Multiselect = Choice.MultiSelect;
+        dlg.Title = Choice.Title;
+        dlg.Filter = Choice.Filter;
+        dlg.SetInitialDir(Choice.InitialDir);
+        dlg.LargeFont = !OfficeMode;
+        if (!dlg.Execute())
+            return false;
+        Files = Choice.Open ? dlg.Files : std::vector<std::string>{dlg.FileName};
+    }
+    return !Files.empty() && !Files.front().empty();
 }
 
 bool TFormMain::ChooseOrderSaveName(std::string& FileName)
