@@ -144,10 +144,7 @@ bool TFormKonfig::SaveSettings()
     TKonfigSettings& s = settings_;
     for (TKonfigPage* page : Pages())
         page->SaveSettings(s);
-    // Each key is written on its own; one refused while the file still held
-    // a character that a later key of the same pass replaced (a text put
-    // right in the dialog) goes through the second time.
-    if (!WriteKonfigSettings(s, KonfigDatei) && !WriteKonfigSettings(s, KonfigDatei)) {
+    if (!WriteKonfigSettings(s, KonfigDatei)) {
         // Said before the dialog closes and the program restarts, which
         // would otherwise drop what was typed without a word: a character
         // the code page lacks (in a field, or in a file an editor saved as

@@ -90,13 +90,12 @@ TKonfigSettings ReadKonfigSettings(const std::string& F)
 
 bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
 {
-    bool ok = true;
-    auto str = [&](const char* sec, const std::string& key, const std::string& v) {
-        ok = WriteIniStr(sec, key, v, F) && ok;
-    };
-    auto num = [&](const char* sec, const char* key, int v) { ok = WriteIniInt(sec, key, v, F) && ok; };
-    auto flag = [&](const char* sec, const char* key, bool v) { ok = WriteIniBool(sec, key, v, F) && ok; };
-    auto len = [&](const char* sec, const char* key, double v) { ok = WriteIniFloat(sec, key, 1, F, v) && ok; };
+    // One read and one write of the file for all settings.
+    TIniBatch batch;
+    auto str = [&](const char* sec, const std::string& key, const std::string& v) { batch.Str(sec, key, v); };
+    auto num = [&](const char* sec, const char* key, int v) { batch.Int(sec, key, v); };
+    auto flag = [&](const char* sec, const char* key, bool v) { batch.Bool(sec, key, v); };
+    auto len = [&](const char* sec, const char* key, double v) { batch.Float(sec, key, 1, v); };
 
     str(Sys, "Stucklistenpfad", FolderForIni(S.Stucklistenpfad));
     str(Sys, "Materiallistenpfad", FolderForIni(S.Materiallistenpfad));
@@ -146,7 +145,7 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     len("STDElement", "Lange", S.Lange);
     len("STDElement", "Breite", S.Breite);
     flag("STDElement", "drehbar", S.Drehbar);
-    return ok;
+    return batch.Write(F);
 }
 
 std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile)

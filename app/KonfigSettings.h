@@ -53,7 +53,8 @@ struct TKonfigSettings {
 // Reads every key of the dialog with its default.
 TKonfigSettings ReadKonfigSettings(const std::string& KonfigFile);
 // Writes every key of the dialog, keeping all other lines of the file.
-// Lengths (millimetres) go out with one decimal. False when a write failed.
+// Lengths (millimetres) go out with one decimal. The file is written once, with
+// every key or (false) not at all.
 bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile);
 // The characters that the code page cannot hold, in the file (one saved as
 // UTF-8 by an editor) and in the dialog's texts: a write refuses them.

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -64,12 +65,16 @@ std::optional<std::string> lookup(const std::string& section, const std::string&
     return current(fileName).value(section, key);
 }
 
-bool write(const std::string& section, const std::string& key, const std::string& value, const std::string& fileName)
+// Sets every value (section, key, text) in one copy of the file's store and
+// writes it once.
+template <class Values>
+bool writeAll(const Values& values, const std::string& fileName)
 {
     std::lock_guard lock(g_mutex);
     IniStore store = current(fileName); // a copy: the cache changes only once the file is written
-    if (!store.setValue(section, key, value))
-        return false;
+    for (const auto& [section, key, text] : values)
+        if (!store.setValue(section, key, text))
+            return false;
     if (store.existed() && !store.modified())
         return true; // the file holds that value already
     if (!store.save()) {
@@ -78,6 +83,16 @@ bool write(const std::string& section, const std::string& key, const std::string
     }
     g_cache.erase(fileName); // re-read with the new file's identity on the next call
     return true;
+}
+
+bool write(const std::string& section, const std::string& key, const std::string& value, const std::string& fileName)
+{
+    struct One {
+        const std::string& section;
+        const std::string& key;
+        const std::string& text;
+    };
+    return writeAll(std::array<One, 1>{One{section, key, value}}, fileName);
 }
 
 bool isDigit(char c)
@@ -271,6 +286,31 @@ bool WriteIniFloat(const std::string& Section, const std::string& Key, int Decim
 bool WriteIniBool(const std::string& Section, const std::string& Key, bool Value, const std::string& FileName)
 {
     return write(Section, Key, Value ? "True" : "False", FileName);
+}
+
+void TIniBatch::Str(const std::string& Section, const std::string& Key, const std::string& Value)
+{
+    values_.push_back({Section, Key, Value});
+}
+
+void TIniBatch::Int(const std::string& Section, const std::string& Key, int Value)
+{
+    values_.push_back({Section, Key, std::to_string(Value)});
+}
+
+void TIniBatch::Float(const std::string& Section, const std::string& Key, int Decimals, double Value)
+{
+    values_.push_back({Section, Key, formatDecimalNumber(Value, Decimals)});
+}
+
+void TIniBatch::Bool(const std::string& Section, const std::string& Key, bool Value)
+{
+    values_.push_back({Section, Key, Value ? "True" : "False"});
+}
+
+bool TIniBatch::Write(const std::string& FileName) const
+{
+    return writeAll(values_, FileName);
 }
 
 } // namespace velto

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace velto {
 
@@ -23,5 +24,24 @@ bool WriteIniInt(const std::string& Section, const std::string& Key, int Value, 
 bool WriteIniFloat(const std::string& Section, const std::string& Key, int Decimals, const std::string& FileName,
                    double Value);
 bool WriteIniBool(const std::string& Section, const std::string& Key, bool Value, const std::string& FileName);
+
+// Many values for one file, written in one go: the file is read once, every
+// value set as the WriteIni functions above set it, and the file written
+// once, or not at all (false) when a key is refused or the file cannot be
+// written, so it never holds some of the values and not others.
+class TIniBatch {
+public:
+    void Str(const std::string& Section, const std::string& Key, const std::string& Value);
+    void Int(const std::string& Section, const std::string& Key, int Value);
+    void Float(const std::string& Section, const std::string& Key, int Decimals, double Value);
+    void Bool(const std::string& Section, const std::string& Key, bool Value);
+    bool Write(const std::string& FileName) const;
+
+private:
+    struct Value {
+        std::string Section, Key, Text;
+    };
+    std::vector<Value> values_;
+};
 
 } // namespace velto

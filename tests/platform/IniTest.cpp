@@ -345,3 +345,28 @@ TEST(Ini, CharactersTheCodePageLacksLeaveTheFileUntouched)
         EXPECT_EQ(readBytes(f), r.file);
     }
 }
+
+// A batch reads and writes the file once: every value is in it, formatted
+// as the single writes format them, or, when one cannot be written, none.
+TEST(Ini, ABatchWritesEveryValueOrNone)
+{
+    TempFolder tmp;
+    const std::string f = tmp.file("Konfig.txt");
+    writeBytes(f, "; Kommentar\r\n[System]\r\nMasseinheit=0\r\n");
+    TIniBatch batch;
+    batch.Int("System", "Masseinheit", 1);
+    batch.Str("Mat", "info1", "Hersteller");
+    batch.Float("Maschine", "Sageblattstarke", 1, 4.4);
+    batch.Bool("Auftrag", "Reservieren", true);
+    ASSERT_TRUE(batch.Write(f));
+    EXPECT_EQ(readBytes(f), "; Kommentar\r\n[System]\r\nMasseinheit=1\r\n\r\n[Mat]\r\ninfo1=Hersteller\r\n\r\n"
+                            "[Maschine]\r\nSageblattstarke=4.4\r\n\r\n[Auftrag]\r\nReservieren=True\r\n");
+
+    const std::string before = readBytes(f);
+    TIniBatch refused;
+    refused.Int("System", "Masseinheit", 0);
+    refused.Str("Mat", "info1", "Ω");
+    EXPECT_FALSE(refused.Write(f));
+    EXPECT_EQ(readBytes(f), before);
+    EXPECT_EQ(ReadIniInt("System", "Masseinheit", -1, f), 1);
+}
