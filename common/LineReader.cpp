@@ -129,9 +129,14 @@ std::string decodeLine(std::string_view Bytes, bool Utf8)
     return decodeFileText(Bytes, Utf8, systemCodePage());
 }
 
-void dropCarriageReturns(std::string& Bytes)
+std::string withoutCarriageReturns(std::string_view Raw)
 {
-    Bytes.erase(std::remove(Bytes.begin(), Bytes.end(), '\r'), Bytes.end());
+    std::string out;
+    out.reserve(Raw.size());
+    for (const char c : Raw)
+        if (c != '\r')
+            out += c;
+    return out;
 }
 
 bool hasHighByte(std::string_view Bytes)
@@ -285,8 +290,7 @@ int ReadFileLine(int Handle, std::string& Line)
         ::lseek(Handle, from, SEEK_SET);
         return static_cast<int>(from - pos);
     }
-    std::string bytes = raw.substr(lead, end - lead);
-    dropCarriageReturns(bytes);
+    const std::string bytes = withoutCarriageReturns(std::string_view(raw).substr(lead, end - lead));
     Line = decodeLine(bytes, hasHighByte(bytes) && (dataStart == 3 || startsWithMark(Handle)));
     ::lseek(Handle, readFrom + static_cast<off_t>(next), SEEK_SET);
     return static_cast<int>(readFrom + static_cast<off_t>(next) - pos);
@@ -338,10 +342,9 @@ bool TFileLines::Next(std::string& Line)
     std::size_t end = 0, next = 0;
     if (!findLineEnd(bytes_, at_, crLines_, true, end, next))
         end = next = bytes_.size();
-    std::string raw = bytes_.substr(at_, end - at_);
+    // A line of a file without line feeds holds no carriage return.
+    const std::string raw = withoutCarriageReturns(std::string_view(bytes_).substr(at_, end - at_));
     at_ = next;
-    if (!crLines_)
-        dropCarriageReturns(raw);
     Line = raw.empty() ? std::string() : decodeLine(raw, utf8_);
     return true;
 }
@@ -362,16 +365,6 @@ void forEachLine(std::string_view Bytes, Fn&& fn)
         fn(Bytes.substr(from, end - from));
         from = next;
     }
-}
-
-std::string withoutCarriageReturns(std::string_view Raw)
-{
-    std::string out;
-    out.reserve(Raw.size());
-    for (const char c : Raw)
-        if (c != '\r')
-            out += c;
-    return out;
 }
 
 } // namespace

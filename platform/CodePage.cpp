@@ -63,15 +63,8 @@ Converters& converters()
 
 void noteOnce(std::string* list, std::string_view character)
 {
-    if (!list)
-        return;
-    for (std::size_t p = 0; p < list->size();) {
-        const std::size_t len = std::min(list->size() - p, utf8Length(static_cast<unsigned char>((*list)[p])));
-        if (std::string_view(*list).substr(p, len) == character)
-            return;
-        p += len;
-    }
-    list->append(character);
+    if (list)
+        noteCharacters(*list, character);
 }
 
 bool isAscii(std::string_view s)
@@ -156,6 +149,25 @@ std::string encodeCodePage(std::string_view utf8, int codePage)
     if (isAscii(utf8))
         return std::string(utf8);
     return convert(utf8, codePage, false);
+}
+
+void noteCharacters(std::string& list, std::string_view chars)
+{
+    auto at = [](std::string_view s, std::size_t p) {
+        return s.substr(p, std::min(s.size() - p, utf8Length(static_cast<unsigned char>(s[p]))));
+    };
+    for (std::size_t c = 0; c < chars.size();) {
+        const std::string_view character = at(chars, c);
+        c += character.size();
+        bool known = false;
+        for (std::size_t p = 0; p < list.size() && !known;) {
+            const std::string_view listed = at(list, p);
+            known = listed == character;
+            p += listed.size();
+        }
+        if (!known)
+            list.append(character);
+    }
 }
 
 bool encodeCodePageChecked(std::string_view utf8, int codePage, std::string& out, std::string& unmappable)

@@ -21,6 +21,11 @@ std::string encodeCodePage(std::string_view utf8, int codePage);
 // every such character once, in the order they first appear.
 bool encodeCodePageChecked(std::string_view utf8, int codePage, std::string& out, std::string& unmappable);
 
+// Adds each UTF-8 character of chars to list unless list holds it already;
+// characters are compared whole, so a stray byte is never taken for part
+// of another character.
+void noteCharacters(std::string& list, std::string_view chars);
+
 // Text that announced itself as UTF-8 (by its byte-order mark) to UTF-8:
 // valid sequences are kept as they are; a byte that is no part of a valid
 // sequence (a line added later by a program writing the code page) is

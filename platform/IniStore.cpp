@@ -63,17 +63,6 @@ std::string firstChars(std::string text)
     return text;
 }
 
-// Adds each character of chars to list unless it is there already.
-void noteEach(std::string& list, std::string_view chars)
-{
-    for (std::size_t p = 0; p < chars.size();) {
-        const std::string_view c = chars.substr(p, utf8Length(static_cast<unsigned char>(chars[p])));
-        if (list.find(c) == std::string::npos)
-            list += c;
-        p += c.size();
-    }
-}
-
 std::string indexKey(const std::string& section, const std::string& key)
 {
     return section + '\n' + key;
@@ -133,7 +122,7 @@ std::string IniStore::encodeInto(std::string_view utf8, int codePage, std::strin
         return std::string(utf8);
     std::string out, lacks;
     encodeCodePageChecked(utf8, codePage, out, lacks);
-    noteEach(unwritable, lacks);
+    noteCharacters(unwritable, lacks);
     return out;
 }
 
@@ -302,7 +291,7 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
     newKey.text = k + "=" + v;
     newKey.end = "\r\n";
     newKey.unwritable = keyLacks;
-    noteEach(newKey.unwritable, valueLacks);
+    noteCharacters(newKey.unwritable, valueLacks);
     const auto sit = sectionIndex_.find(fs);
     if (sit != sectionIndex_.end()) {
         // After the last non-blank line of the (first) section.
@@ -345,13 +334,13 @@ std::string IniStore::encoded(std::string* unwritable) const
     auto convert = [&](std::string_view text, int codePage) {
         std::string bytes, missing;
         encodeCodePageChecked(decodeUtf8Text(text, codePage), codePage, bytes, missing);
-        noteEach(lacks, missing);
+        noteCharacters(lacks, missing);
         out += bytes;
     };
     for (const auto& l : lines_) {
         if (!utf8_) {
             out += l.text;
-            noteEach(lacks, l.unwritable);
+            noteCharacters(lacks, l.unwritable);
         } else {
             const std::size_t nameEnd =
                 l.kind == Kind::Section ? l.text.size() : l.kind == Kind::Key ? l.text.find('=') : 0;

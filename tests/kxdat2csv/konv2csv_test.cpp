@@ -4,11 +4,17 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using velto::KxdatResult;
@@ -266,6 +272,27 @@ TEST(Konv2Csv, OpenAndWriteFailures)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(base))
         ++files;
     EXPECT_EQ(files, 2);
+}
+
+TEST(Konv2Csv, APipeOrAFolderAsInputFailsWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    ASSERT_EQ(::mkfifo((base + "/pipe.kxdat").c_str(), 0600), 0);
+    fs::create_directory(base + "/folder.kxdat");
+    for (const std::string name : {"pipe", "folder"}) {
+        SCOPED_TRACE(name);
+        const std::string in = base + "/" + name + ".kxdat";
+        auto done = std::async(std::launch::async, [&] { return velto::ConvertKxdatFile(in, base + "/out.csv"); });
+        const bool waited = done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        // A converter waiting for a writer is released, so that the test ends.
+        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (const int fd = ::open(in.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+        EXPECT_FALSE(waited);
+        EXPECT_EQ(done.get(), KxdatResult::OpenFailed);
+        EXPECT_FALSE(fs::exists(base + "/out.csv"));
+    }
 }
 
 TEST(Konv2Csv, NeverWritesOverItsInput)

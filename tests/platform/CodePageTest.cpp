@@ -70,6 +70,15 @@ TEST(CodePage, CheckedEncodingListsWhatThePageCannotHold)
     }
 }
 
+// The lists of unwritable characters are merged character by character: a
+// stray byte is no part of a character listed before it.
+TEST(CodePage, NotedCharactersAreComparedWhole)
+{
+    std::string list = "\xC4\x80"; // Ā
+    noteCharacters(list, "\x80\xC4\x80Ω\x80Ω");
+    EXPECT_EQ(list, "\xC4\x80\x80Ω");
+}
+
 TEST(CodePage, Utf8TextKeepsItsCharactersAndReadsStrayBytesFromTheCodePage)
 {
     EXPECT_EQ(decodeUtf8Text("Türblatt groß", 1252), "Türblatt groß");

@@ -217,10 +217,29 @@ void InitCsvPart(TCsvPart& part)
     part = TCsvPart{};
 }
 
+namespace {
+
+// Opens the input when it is a plain file (a link to one is followed). A
+// pipe at its name would hold the converter, and the import waiting for it,
+// until some writer came; a folder holds no records.
+std::FILE* openInput(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+} // namespace
+
 KxdatResult ReadKxdatFile(const std::string& inputPath, std::vector<TCsvPart>& parts)
 {
     parts.clear();
-    std::FILE* f = std::fopen(inputPath.c_str(), "rb");
+    std::FILE* f = openInput(inputPath);
     if (!f)
         return KxdatResult::OpenFailed;
 
@@ -442,7 +461,7 @@ bool writeFileWhole(const std::string& path, const std::string& data)
 // all its records glued into one line and can tell none of them apart.
 bool endsLinesWithCrAlone(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openInput(path);
     if (!f)
         return false;
     bool lf = false, cr = false, textAfterCr = false;

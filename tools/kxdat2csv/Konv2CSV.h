@@ -56,7 +56,8 @@ enum class KxdatResult {
     NoParts,        // no PRT1 record: no CSV, nothing to report
     NoRecords,      // no PRT1 record, and the lines end with CR alone: with every
                     // CR dropped the file was one line ("No records in")
-    OpenFailed,     // input could not be opened ("Import error in")
+    OpenFailed,     // input could not be opened or is no plain file (a pipe, a
+                    // folder: not waited for) ("Import error in")
     ReadFailed,     // read error, malformed record or NUL bytes (UTF-16) ("Import error in")
     WriteFailed,    // CSV could not be created or written ("Not able to create")
 };
