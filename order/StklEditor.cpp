@@ -336,7 +336,8 @@ int ReadMaterialRotation(const std::string& Material)
     const std::string path = MaterialFilePath(Material);
     if (path.empty())
         return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe standing at the file's name is read as empty, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     int result = -1;
