@@ -446,11 +446,7 @@ double BuildStripsCrossed(TOptiThread& T, int32_t Lange, int32_t Breite, TCounts
                 const TGrafikElement& e = W.Block[i];
                 if (endArea(e))
                     band = std::min(band, e.Lange);
-            }
-        for (size_t k = 0; k < nc; ++k)
-            for (int32_t i = W.SpalteStart[k] + 1; i < colEnd(k); ++i) {
-                const TGrafikElement& e = W.Block[i];
-                if (solid(e) && !endArea(e))
+                else if (i > W.SpalteStart[k] && solid(e))
                     band = std::min(band, block.Lange - (e.Y + e.Lange));
             }
         if (band > 0) {

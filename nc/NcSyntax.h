@@ -10,6 +10,7 @@
 // that cannot be written leaves no partial file behind.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,8 +51,13 @@ std::string NcText(const std::string& Text);
 inline int64_t NcTenths(Currency Value) { return Value.toTenths(); }
 // The same as the NC lines write it.
 inline std::string NcTenthsText(Currency Value) { return std::to_string(NcTenths(Value)); }
-// The same for a 32-bit field of the kernel's job records.
-inline int32_t JobTenths(Currency Value) { return static_cast<int32_t>(NcTenths(Value)); }
+// The same for a 32-bit field of the kernel's job records: a value beyond
+// the field stays at its largest (or smallest) one instead of wrapping.
+inline int32_t JobTenths(Currency Value)
+{
+    const int64_t t = NcTenths(Value);
+    return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t);
+}
 // "1" or "0".
 std::string BoolDigit(bool B);
 // The leading integer of a text: leading blanks and a sign accepted, stops

@@ -2,6 +2,7 @@
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
+#include "nc/NcSyntax.h"
 #include "nc/PartsListTest.h"
 
 #include <climits>
@@ -10,12 +11,6 @@
 namespace velto {
 
 namespace {
-
-int32_t tenths(Currency v)
-{
-    const std::int64_t t = v.toTenths();
-    return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : static_cast<int32_t>(t);
-}
 
 int32_t clamp32(std::int64_t v)
 {
@@ -88,9 +83,9 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
 
     TOptiDat& d = J.Job;
     d.Typ0Vorne = 0;
-    d.MaxMass1 = tenths(Aussenlange);
-    d.MaxMass2 = tenths(Aussenlange);
-    d.Schnittbreite = tenths(P.Sageblattstarke + M.Nachschnittmass);
+    d.MaxMass1 = JobTenths(Aussenlange);
+    d.MaxMass2 = JobTenths(Aussenlange);
+    d.Schnittbreite = JobTenths(P.Sageblattstarke + M.Nachschnittmass);
     d.Typ0Erzwingen = 0;
     d.NachfullOption = 1;
     d.RestZuStreifen = 1;
@@ -118,8 +113,8 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
             continue;
         TOptiTeil t = NewEntry(J.Teile, i);
         t.TeilNr = E.Nr;
-        t.Lange = tenths(E.Zuslange);
-        t.Breite = tenths(E.Zusbreite);
+        t.Lange = JobTenths(E.Zuslange);
+        t.Breite = JobTenths(E.Zusbreite);
         t.Stuckzahl = clamp32(static_cast<std::int64_t>(E.stuck) * SeriesFactor(P));
         SetSideCounters(t);
         t.Drehbar = E.drehbar ? 1 : 0;
@@ -145,15 +140,15 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
         TOptiPlatte p{};
         p.Zeilenindex = static_cast<int32_t>(i);
         p.Typ = 1;
-        p.Lange = tenths(P.maxSchnittlange);
-        p.Breite = tenths(P.maxSchnittbreite);
+        p.Lange = JobTenths(P.maxSchnittlange);
+        p.Breite = JobTenths(P.maxSchnittbreite);
         p.Bestand = 9999;
         p.Verbraucht = 0;
         p.Prioritat = static_cast<double>(b.Prioritat) / 100.0;
-        p.RandB1 = tenths(trims.Vorne);
-        p.RandB2 = tenths(trims.Hinten);
-        p.RandL1 = tenths(trims.Links);
-        p.RandL2 = tenths(trims.Rechts);
+        p.RandB1 = JobTenths(trims.Vorne);
+        p.RandB2 = JobTenths(trims.Hinten);
+        p.RandL1 = JobTenths(trims.Links);
+        p.RandL2 = JobTenths(trims.Rechts);
         p.PlattenNr = StrToIntStrict(b.Bezeichnung);
         J.Platten.push_back(p);
     }
@@ -166,8 +161,8 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
                 continue;
             TOptiTeil t = NewEntry(J.Fullteile, i);
             t.TeilNr = -1;
-            t.Lange = tenths(f.Lange);
-            t.Breite = tenths(f.Breite);
+            t.Lange = JobTenths(f.Lange);
+            t.Breite = JobTenths(f.Breite);
             t.Stuckzahl = clamp32(rest);
             t.Drehbar = f.Drehbar ? 1 : 0;
             t.Reserved80 = 2;

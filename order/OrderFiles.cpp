@@ -1052,30 +1052,6 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
     return out;
 }
 
-namespace {
-
-// A character the code page cannot hold would be replaced for good: the
-// first file holding one is reported and nothing is written. Only the
-// order file and its extra-machining file carry texts.
-bool RefuseUnwritableText(TOrdDat& Ord, const std::string& Stem, TOrderUi* Ui)
-{
-    for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
-        const std::string path = Stem + OrderFileExtension(static_cast<int>(k + 1));
-        for (const auto& [file, text] : {std::pair(path, FormatOrderFile(Ord, k)),
-                                         std::pair(CompanionFileName(path, 'Z'), FormatExtraFile(Ord, k))}) {
-            std::string bytes, unwritable;
-            if (!encodeCodePageChecked(text, systemCodePage(), bytes, unwritable)) {
-                ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(file), unwritable), MsgBoxCaption,
-                            MbIconError);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     // Written from what was read, the order would hold 0 where its file
@@ -1110,39 +1086,39 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             return false;
         }
     // Nothing is written while a link, folder or pipe stands at the journal's
-    // name, and nothing that the code page would have to replace.
+    // name.
     if (!journalIsUsable(orderJournal(folder, base))) {
         ShowMessage(Ui, "." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
                         + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
         return false;
     }
-    if (RefuseUnwritableText(Ord, stem, Ui))
-        return false;
 
-    // The order is written whole or not at all: every file is written
-    // beside its old version first, and only then are they all put in place
-    // and the files of materials, grooves or windows the order no longer has
-    // removed (see SafeFileGroup).
-    SafeFileGroup group(orderJournal(folder, base));
-    std::vector<std::string> written;
-    auto stage = [&](const std::string& Path, const std::string& Utf8) {
-        if (!group.add(Path, encodeCodePage(Utf8, systemCodePage())))
+    // Every file's bytes first. A character the code page cannot hold would
+    // be replaced for good: the first file holding one is reported and
+    // nothing is written.
+    struct OrderFileBytes {
+        std::string path, bytes;
+        std::string failure; // said when it cannot be written; empty: the caller reports it
+    };
+    std::vector<OrderFileBytes> files;
+    auto encode = [&](const std::string& Path, const std::string& Utf8, std::string Failure) {
+        std::string bytes, unwritable;
+        if (!encodeCodePageChecked(Utf8, systemCodePage(), bytes, unwritable)) {
+            ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(Path), unwritable), MsgBoxCaption, MbIconError);
             return false;
-        written.push_back(Path);
+        }
+        files.push_back({Path, std::move(bytes), std::move(Failure)});
         return true;
     };
-    if (Ord.Materialien.empty() && !stage(first, std::string()))
-        return false;
+    if (Ord.Materialien.empty())
+        files.push_back({first, std::string(), std::string()});
     for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
         const std::string material = Ord.Materialien[k]->Material.str();
         const std::string path = stem + OrderFileExtension(static_cast<int>(k + 1));
-        if (!stage(path, FormatOrderFile(Ord, k))) {
-            // The caller reports a failed first file.
-            if (k > 0)
-                ShowMessage(Ui, "Material " + material + " konnte nicht gespeichert werden!", ProgName,
-                            MbIconInformation);
+        // A failed first file is the caller's to report.
+        if (!encode(path, FormatOrderFile(Ord, k),
+                    k > 0 ? "Material " + material + " konnte nicht gespeichert werden!" : std::string()))
             return false;
-        }
         struct Companion {
             char letter;
             std::string text;
@@ -1153,13 +1129,26 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             {'F', FormatWindowFile(Ord, k), "Fenster des Materials "},
             {'Z', FormatExtraFile(Ord, k), "Zusatzbearbeitungen des Materials "},
         };
-        for (const Companion& c : companions) {
-            if (c.text.empty() || stage(CompanionFileName(path, c.letter), c.text))
-                continue;
-            ShowMessage(Ui, std::string(c.what) + material + " konnten nicht gespeichert werden!", ProgName,
-                        MbIconInformation);
+        for (const Companion& c : companions)
+            if (!c.text.empty()
+                && !encode(CompanionFileName(path, c.letter), c.text,
+                           std::string(c.what) + material + " konnten nicht gespeichert werden!"))
+                return false;
+    }
+
+    // The order is written whole or not at all: every file is written
+    // beside its old version first, and only then are they all put in place
+    // and the files of materials, grooves or windows the order no longer has
+    // removed (see SafeFileGroup).
+    SafeFileGroup group(orderJournal(folder, base));
+    std::vector<std::string> written;
+    for (const OrderFileBytes& f : files) {
+        if (!group.add(f.path, f.bytes)) {
+            if (!f.failure.empty())
+                ShowMessage(Ui, f.failure, ProgName, MbIconInformation);
             return false;
         }
+        written.push_back(f.path);
     }
     for (const std::string& path : old)
         if (std::find(written.begin(), written.end(), path) == written.end() && !reg.isOpen(path))

@@ -31,6 +31,19 @@ TEST(NcFormat, LeadingIntegerStopsAtTheFirstOtherCharacter)
         EXPECT_EQ(LeadingInt(c.text), c.value) << c.text;
 }
 
+TEST(NcFormat, JobFieldsHoldTenthsBeyond32BitsAtTheirLimit)
+{
+    struct Case {
+        int64_t tenths;
+        int32_t field;
+    } cases[] = {{123, 123}, {-45, -45}, {INT32_MAX, INT32_MAX}, {int64_t{INT32_MAX} + 1, INT32_MAX},
+                 {int64_t{1} << 40, INT32_MAX}, {int64_t{INT32_MIN} - 1, INT32_MIN}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(JobTenths(Currency::fromTenths(c.tenths)), c.field) << c.tenths;
+        EXPECT_EQ(NcTenthsText(Currency::fromTenths(c.tenths)), std::to_string(c.tenths));
+    }
+}
+
 TEST(NcFormat, QuotedTextsCannotBreakTheRecord)
 {
     EXPECT_EQ(NcText("15\" Tür\r\nx"), "15' Tür  x");

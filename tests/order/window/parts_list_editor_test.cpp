@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velto;
 using namespace velto::orderwin;
 
@@ -298,6 +301,16 @@ TEST_F(EditorTest, MaterialComboMakesAndDropsRecordsAndReadsRotation)
     for (const auto& m : w->Doc().Ord.Materialien)
         names.push_back(m->Material.str());
     EXPECT_EQ(names, (std::vector<std::string>{"Eiche 19", "Kiefer 22"}));
+}
+
+TEST_F(EditorTest, RotationOfAMaterialIsNotWaitedForFromAPipe)
+{
+    // A pipe standing at the material file's name is read as empty: no
+    // rotation, and the window goes on.
+    const std::string pipe = Materiallistenpfad + "Rohr 9.vmf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadMaterialRotation("Rohr 9"), -1);
+    ::unlink(pipe.c_str());
 }
 
 TEST_F(EditorTest, TickKeysAndDesignationCombo)
