@@ -161,7 +161,23 @@ bool TFormKonfig::SaveSettings()
     Stucklistenpfad = ConfiguredFolder(FolderForIni(s.Stucklistenpfad), ProgPfad, ProgPfad);
     Materiallistenpfad = ConfiguredFolder(FolderForIni(s.Materiallistenpfad), ProgPfad, ProgPfad);
     ImportPfad = ConfiguredFolder(FolderForIni(s.Importpfad), ProgPfad, ProgPfad);
-    PKopfeinst->SavePrintHeader();
+    // The page header and the input options live in files of their own; one
+    // that cannot be written is named (with the characters its code page
+    // lacks), and the dialog stays open with what was typed, as for the
+    // settings file.
+    std::string failure;
+    if (!PKopfeinst->SavePrintHeader()) {
+        const std::string lacks = PKopfeinst->UnwritableHeaderCharacters();
+        const std::string name = fileNamePart(PrintKopfDatei);
+        failure = lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2 : UnwritableCharactersMessage(name, lacks);
+    } else if (!KSAuftr->SaveInputOptions()) {
+        failure = NoCreat1 + " " + fileNamePart(DesktopPfad) + " " + NoCreat2;
+    }
+    if (!failure.empty()) {
+        TZEQBox box(this);
+        box.MessageBox(failure, MsgBoxCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
     return true;
 }
 
@@ -200,7 +216,6 @@ void TFormKonfig::okButtonClick()
     // Not written: the dialog stays open with what was typed.
     if (!SaveSettings())
         return;
-    KSAuftr->SaveInputOptions();
     LoadKonfigDefaults(KonfigDatei);
     RequestRestart();
     CloseDialog();
@@ -212,7 +227,6 @@ void TFormKonfig::CancelButtonClick()
     if (box.MessageBox(LangText("Konfig", "SpeichernAsk"), "", MB_YESNO | MB_ICONQUESTION) == IDYES) {
         if (!SaveSettings())
             return;
-        KSAuftr->SaveInputOptions();
         RequestRestart();
     }
     // The defaults follow the file in both cases (the unit step may have

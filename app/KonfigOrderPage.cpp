@@ -86,9 +86,9 @@ void TKonfigOrderPage::LoadInputOptions()
     marks_->ShowOptions(ReadInputOptions(DesktopPfad));
 }
 
-void TKonfigOrderPage::SaveInputOptions()
+bool TKonfigOrderPage::SaveInputOptions()
 {
-    WriteInputOptions(marks_->Options(), DesktopPfad);
+    return WriteInputOptions(marks_->Options(), DesktopPfad);
 }
 
 } // namespace velto

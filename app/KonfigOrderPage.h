@@ -27,7 +27,7 @@ public:
     void ShowStandardElementPage();
     // The input options from and into the current table layout file (DesktopPfad).
     void LoadInputOptions();
-    void SaveInputOptions();
+    [[nodiscard]] bool SaveInputOptions();
 
 private:
     friend struct TKonfigProbe;

@@ -1,5 +1,7 @@
 #include "app/KonfigPrintPage.h"
 
+#include "app/KonfigSettings.h"
+
 #include "common/Ini.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -231,7 +233,7 @@ void TKonfigPrintPage::LoadPrintHeader()
     ZEQRadioButton3Click(index);
 }
 
-void TKonfigPrintPage::SavePrintHeader()
+bool TKonfigPrintPage::SavePrintHeader()
 {
     const std::string centre = Kopfmitte->currentIndex() == 0 && Kopfmitte->currentText() == Kopfmitte->itemText(0)
                                    ? std::string("SZ")
@@ -241,37 +243,46 @@ void TKonfigPrintPage::SavePrintHeader()
         right = "DT";
     else if (Kopfrechts->currentText() == Kopfrechts->itemText(1))
         right = "TD";
-    WriteIniStr("KOPFZEILE", "1",
-                FontItems(Kopfzeile->font()) + "; T1:" + S(Kopfzeile->text()) + "; T2:" + centre + "; T3:" + right +
-                    "; POSY:9;",
-                PrintKopfDatei);
-    SaveHeaderBlock("KOPF");
+    // One write with every key: a header file that cannot be written keeps
+    // its old text whole, and the caller says so.
+    TIniBatch batch;
+    batch.Str("KOPFZEILE", "1",
+              FontItems(Kopfzeile->font()) + "; T1:" + S(Kopfzeile->text()) + "; T2:" + centre + "; T3:" + right +
+                  "; POSY:9;");
+    AddHeaderBlock(batch, "KOPF");
+    return batch.Write(PrintKopfDatei);
 }
 
-void TKonfigPrintPage::SaveHeaderBlock(const std::string& Section)
+std::string TKonfigPrintPage::UnwritableHeaderCharacters() const
 {
-    const std::string& F = PrintKopfDatei;
+    std::string texts;
+    for (const QString& t : {Kopfzeile->text(), Kopfmitte->currentText(), Kopfrechts->currentText(), Picture->text(),
+                             Text1->text(), Text2->text(), Text3->text(), Text4->text()})
+        texts += S(t);
+    return IniUnwritableCharacters(PrintKopfDatei, texts);
+}
+
+void TKonfigPrintPage::AddHeaderBlock(TIniBatch& Batch, const std::string& Section)
+{
     auto mm = [](TMmInch* m) { return std::to_string(static_cast<long long>(std::trunc(m->Value()))); };
-    WriteIniStr(Section, "1",
-                "PICTURE:" + S(Picture->text()) + "; POSX:" + mm(Imxpos) + "; POSY:" + mm(Imypos) +
-                    "; LENGTH:" + mm(Imlange) + "; WIDTH:" + mm(Imbreite) + ";",
-                F);
+    Batch.Str(Section, "1",
+              "PICTURE:" + S(Picture->text()) + "; POSX:" + mm(Imxpos) + "; POSY:" + mm(Imypos) +
+                  "; LENGTH:" + mm(Imlange) + "; WIDTH:" + mm(Imbreite) + ";");
     static const char* const Positions[] = {"; POSX:50; POSY:18;", "; POSX:110; POSY:18;", "; POSX:50; POSY:27;",
                                             "; POSX:110; POSY:27;"};
     QLineEdit* texts[] = {Text1, Text2, Text3, Text4};
     for (int i = 0; i < 4; ++i)
-        WriteIniStr(Section, std::to_string(i + 2),
-                    FontItems(texts[i]->font()) + "; TEXT:" + S(texts[i]->text()) + Positions[i], F);
-    const std::string old7 = ReadIniStr(Section, "7", "", F);
+        Batch.Str(Section, std::to_string(i + 2),
+                  FontItems(texts[i]->font()) + "; TEXT:" + S(texts[i]->text()) + Positions[i]);
+    const std::string old7 = ReadIniStr(Section, "7", "", PrintKopfDatei);
     const std::string keep4 = GetLabelValue(4, old7);
     const std::string keep5 = GetLabelValue(5, old7);
     const int index = GetRadioIndex(POS);
     const std::string align = index == 0 ? "1" : index == 1 ? "0" : "2";
-    WriteIniStr(Section, "6", "POSY:37; XSTART:6; XEND:-1; WIDTH:10", F);
-    WriteIniStr(Section, "7",
-                FontItems(Uberschrift->font()) + "; SEKTION:" + keep4 + "; KEY:" + keep5 + "; POS:" + align +
-                    "; POSY:38;",
-                F);
+    Batch.Str(Section, "6", "POSY:37; XSTART:6; XEND:-1; WIDTH:10");
+    Batch.Str(Section, "7",
+              FontItems(Uberschrift->font()) + "; SEKTION:" + keep4 + "; KEY:" + keep5 + "; POS:" + align +
+                  "; POSY:38;");
 }
 
 } // namespace velto

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace velto {
 
+class TIniBatch;
 class TMmInch;
 class TZEQCheckbox;
 class TZEQRadioButton;
@@ -24,9 +25,13 @@ class TKonfigPrintPage : public TKonfigPage {
 public:
     explicit TKonfigPrintPage(TZEQSeiteControl* Pages);
 
-    // The page header from and into PrintKopfDatei.
+    // The page header from and into PrintKopfDatei; false when the file
+    // could not be written (it then keeps its old text).
     void LoadPrintHeader();
-    void SavePrintHeader();
+    [[nodiscard]] bool SavePrintHeader();
+    // The characters of the header's texts (and of the file) that the code
+    // page cannot hold: a save refuses them.
+    std::string UnwritableHeaderCharacters() const;
     // A position button of the title: 0 left, 1 centred, 2 right.
     void ZEQRadioButton3Click(int Index);
 
@@ -34,7 +39,7 @@ private:
     friend struct TKonfigProbe;
 
     // The logo, free texts and title lines of the header in Section.
-    void SaveHeaderBlock(const std::string& Section);
+    void AddHeaderBlock(TIniBatch& Batch, const std::string& Section);
     void ChooseFont(int Tag);
     void ChooseLogo();
 

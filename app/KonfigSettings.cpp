@@ -148,17 +148,22 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     return batch.Write(F);
 }
 
-std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile)
+std::string IniUnwritableCharacters(const std::string& IniFile, const std::string& Texts)
 {
     // The file's characters first; each character is listed once.
-    std::string texts = IniStore::load(KonfigFile, systemCodePage()).unwritableCharacters() + S.Stucklistenpfad
-                        + S.Materiallistenpfad + S.Datenexportpfad + S.Importpfad + S.Diskdrive + S.FBezeichnung
-                        + S.Material + S.Bezeichnung;
-    for (const std::string& info : S.Info)
-        texts += info;
+    const std::string texts = IniStore::load(IniFile, systemCodePage()).unwritableCharacters() + Texts;
     std::string bytes, lacks;
     encodeCodePageChecked(texts, systemCodePage(), bytes, lacks);
     return lacks;
+}
+
+std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile)
+{
+    std::string texts = S.Stucklistenpfad + S.Materiallistenpfad + S.Datenexportpfad + S.Importpfad + S.Diskdrive
+                        + S.FBezeichnung + S.Material + S.Bezeichnung;
+    for (const std::string& info : S.Info)
+        texts += info;
+    return IniUnwritableCharacters(KonfigFile, texts);
 }
 
 std::string FolderForIni(const std::string& Text)
@@ -193,14 +198,13 @@ std::array<TInputOption, InputOptionRows> ReadInputOptions(const std::string& La
 
 bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options, const std::string& LayoutFile)
 {
-    bool ok = true;
+    TIniBatch batch;
     for (int n = 1; n <= InputOptionRows; ++n) {
         const TInputOption& o = Options[static_cast<std::size_t>(n - 1)];
         const int mode = o.Mode == 0 ? 0 : o.Mode == 1 ? 1 : 2;
-        const std::string v = std::to_string(mode) + " " + (o.Skip ? "1" : "-1");
-        ok = WriteIniStr("Auftrag", "IOL" + std::to_string(n), v, LayoutFile) && ok;
+        batch.Str("Auftrag", "IOL" + std::to_string(n), std::to_string(mode) + " " + (o.Skip ? "1" : "-1"));
     }
-    return ok;
+    return batch.Write(LayoutFile);
 }
 
 std::vector<std::string> KonfigFileSet()

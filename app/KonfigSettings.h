@@ -59,6 +59,8 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile
 // The characters that the code page cannot hold, in the file (one saved as
 // UTF-8 by an editor) and in the dialog's texts: a write refuses them.
 std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile);
+// The same for any settings file and the texts about to go into it.
+std::string IniUnwritableCharacters(const std::string& IniFile, const std::string& Texts);
 
 // A folder typed or picked in the dialog as it is stored: with a trailing
 // separator added when missing; an empty text stays empty (it means "not

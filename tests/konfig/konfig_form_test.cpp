@@ -7,6 +7,8 @@
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
 #include "common/FieldText.h"
+#include "common/Language.h"
+#include "platform/PathUtil.h"
 #include "common/Records.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
@@ -370,6 +372,35 @@ TEST_F(KonfigFormTest, OkThatCannotWriteSaysWhyAndKeepsTheDialog)
     EXPECT_TRUE(RestartRequest);
 }
 
+// The page header and the input options have files of their own: one that
+// cannot be written is named, and the dialog stays open without a restart.
+TEST_F(KonfigFormTest, OkThatCannotWriteTheHeaderOrTheLayoutSaysWhichAndKeepsTheDialog)
+{
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header text the code page lacks" : "layout file is a folder");
+        RestartRequest = false;
+        WriteAll(PrintKopfDatei, "[KOPFZEILE]\r\n1=SCHRIFT:Arial; SIZE:10; STYLE:; T1:Firma; T2:SZ; T3:DT; POSY:9;\r\n");
+        const std::string headerBefore = ReadAll(PrintKopfDatei);
+        if (!header) {
+            std::filesystem::remove(DesktopPfad);
+            std::filesystem::create_directory(DesktopPfad);
+        }
+        TFormKonfig* f = Open();
+        if (header)
+            P::Kopfzeile(f)->setText(QString::fromUtf8("Firma \xCE\xA9"));
+        P::Okbutton(f)->Click();
+        EXPECT_EQ(lastMessage_, header ? UnwritableCharactersMessage(fileNamePart(PrintKopfDatei), "\xCE\xA9")
+                                       : NoCreat1 + " " + fileNamePart(DesktopPfad) + " " + NoCreat2);
+        if (header) {
+            EXPECT_EQ(ReadAll(PrintKopfDatei), headerBefore);
+        }
+        EXPECT_FALSE(RestartRequest);
+        EXPECT_TRUE(KonfigOpen);
+        EXPECT_TRUE(f->isVisible());
+        delete form_.data();
+    }
+}
+
 TEST_F(KonfigFormTest, FolderPickerFillsThePathAndKeepsTheFirstTarget)
 {
     const std::string target = folder_ + "Auftraege";
@@ -442,7 +473,7 @@ TEST_F(KonfigFormTest, InputOptionKeysFollowTheDoubleClickRules)
     EXPECT_TRUE(x(1, 1));
     // "Std." wins whatever the other columns hold.
     g->item(1, 3)->setText(QStringLiteral("    X"));
-    P::KSAuftr(f)->SaveInputOptions();
+    EXPECT_TRUE(P::KSAuftr(f)->SaveInputOptions());
     EXPECT_EQ(ReadIniStr("Auftrag", "IOL2", "", DesktopPfad), "0 -1");
 }
 
