@@ -37,7 +37,8 @@ namespace {
 constexpr std::size_t MaxSemicolonLine = 91;
 
 // Upper bound of a count read from a structured field: what three digits
-// hold. Keeps a damaged line from creating thousands of entries.
+// hold. Keeps a damaged line from creating thousands of entries; a count
+// beyond it is said and read as 0, as any number beyond its range.
 constexpr int MaxStructuredCount = 999;
 
 // A file with a byte-order mark is UTF-8 or UTF-16 text: it is converted to
@@ -95,10 +96,6 @@ int64_t intPartOf(Currency Value, const TImpDat& Def)
     return Def.Factor.raw == 0 ? Value.toInt() : Value.raw / Def.Factor.raw;
 }
 
-int countOf(Currency Value, const TImpDat& Def)
-{
-    return static_cast<int>(std::clamp<int64_t>(intPartOf(Value, Def), 0, MaxStructuredCount));
-}
 
 // A number in the form TextToCurr reads (blanks aside: a minus first,
 // digits, at most one decimal point) whose value lies beyond what a
@@ -491,6 +488,16 @@ Currency TImportRun::currOf(const std::string& Text, const std::string& Name)
     if (beyondCurrency(Text))
         valueNotes_.push_back(Name + " " + Text + " " + LangText("FORMMAIN", "ImpZahlbereich"));
     return TextToCurr(Text);
+}
+
+int TImportRun::countOf(Currency Value, const TImpDat& Def)
+{
+    const int64_t n = intPartOf(Value, Def);
+    if (n > MaxStructuredCount) {
+        valueNotes_.push_back(Def.Name + " " + std::to_string(n) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+        return 0;
+    }
+    return static_cast<int>(std::max<int64_t>(n, 0));
 }
 
 int TImportRun::intOf(const std::string& Text, const std::string& Name)

@@ -151,6 +151,8 @@ private:
     // noted for the line, never wrapped.
     Currency currOf(const std::string& Text, const std::string& Name);
     int intOf(const std::string& Text, const std::string& Name);
+    // A count of a structured field (grooves, windows, block members).
+    int countOf(Currency Value, const TImpDat& Def);
     Currency curr(int Field);
     int integer(int Field);
     Currency matCurr(int Field);

@@ -268,6 +268,21 @@ TEST(ImportRead, SeparatedGroovesAndCountsThroughAFactor)
     EXPECT_EQ(n.NutWert5, Currency::fromInt(60));
 }
 
+// A count beyond three digits (a block of 1000 members in a field five wide)
+// is damaged: the row keeps no block and says why.
+TEST(ImportRead, ACountBeyondThreeDigitsIsSaidAndReadAsZero)
+{
+    ProgramFolder pf;
+    TImportRun damaged;
+    importFile(damaged, pf, "[Daten]\r\n[Stuckliste]\r\nZuslange=1,4\r\nZusbreite=5,4\r\nBlockDaten=10,5\r\n",
+               "05000300 1000,\r\n");
+    ASSERT_EQ(damaged.Elemente().size(), 1u);
+    EXPECT_TRUE(damaged.Blocke().empty());
+    ASSERT_EQ(damaged.Notes().size(), 1u);
+    EXPECT_FALSE(damaged.Notes()[0].Dropped);
+    EXPECT_EQ(damaged.Notes()[0].Reason, "BlockDaten 1000 " + LangText("FORMMAIN", "ImpZahlbereich"));
+}
+
 TEST(ImportRead, MaterialsAndBoards)
 {
     ProgramFolder pf; // default board 2800 x 2070
