@@ -139,43 +139,39 @@ void TFormKonfig::LoadSettings()
     PKopfeinst->LoadPrintHeader();
 }
 
+void TFormKonfig::SayNotWritten(const std::string& File, const std::string& Lacks)
+{
+    const std::string name = fileNamePart(File);
+    TZEQBox box(this);
+    box.MessageBox(Lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2 : UnwritableCharactersMessage(name, Lacks),
+                   MsgBoxCaption, MB_OK | MB_ICONERROR);
+}
+
 bool TFormKonfig::SaveSettings()
 {
     TKonfigSettings& s = settings_;
     for (TKonfigPage* page : Pages())
         page->SaveSettings(s);
+    // A file that cannot be written is named before the dialog would close
+    // and the program restart, which would otherwise drop what was typed
+    // without a word; the dialog stays open. A character the code page lacks
+    // (in a field, or in a file an editor saved as UTF-8) is named, as the
+    // order and material saves name it.
     if (!WriteKonfigSettings(s, KonfigDatei)) {
-        // Said before the dialog closes and the program restarts, which
-        // would otherwise drop what was typed without a word: a character
-        // the code page lacks (in a field, or in a file an editor saved as
-        // UTF-8) is named, as the order and material saves name it.
-        const std::string lacks = KonfigUnwritableCharacters(s, KonfigDatei);
-        const std::string name = fileNamePart(KonfigDatei);
-        TZEQBox box(this);
-        box.MessageBox(lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2
-                                     : UnwritableCharactersMessage(name, lacks),
-                       MsgBoxCaption, MB_OK | MB_ICONERROR);
+        SayNotWritten(KonfigDatei, KonfigUnwritableCharacters(s, KonfigDatei));
         return false;
     }
     // The folders take effect at once.
     Stucklistenpfad = ConfiguredFolder(FolderForIni(s.Stucklistenpfad), ProgPfad, ProgPfad);
     Materiallistenpfad = ConfiguredFolder(FolderForIni(s.Materiallistenpfad), ProgPfad, ProgPfad);
     ImportPfad = ConfiguredFolder(FolderForIni(s.Importpfad), ProgPfad, ProgPfad);
-    // The page header and the input options live in files of their own; one
-    // that cannot be written is named (with the characters its code page
-    // lacks), and the dialog stays open with what was typed, as for the
-    // settings file.
-    std::string failure;
+    // The page header and the input options live in files of their own.
     if (!PKopfeinst->SavePrintHeader()) {
-        const std::string lacks = PKopfeinst->UnwritableHeaderCharacters();
-        const std::string name = fileNamePart(PrintKopfDatei);
-        failure = lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2 : UnwritableCharactersMessage(name, lacks);
-    } else if (!KSAuftr->SaveInputOptions()) {
-        failure = NoCreat1 + " " + fileNamePart(DesktopPfad) + " " + NoCreat2;
+        SayNotWritten(PrintKopfDatei, PKopfeinst->UnwritableHeaderCharacters());
+        return false;
     }
-    if (!failure.empty()) {
-        TZEQBox box(this);
-        box.MessageBox(failure, MsgBoxCaption, MB_OK | MB_ICONERROR);
+    if (!KSAuftr->SaveInputOptions()) {
+        SayNotWritten(DesktopPfad, {});
         return false;
     }
     return true;

@@ -52,7 +52,8 @@ public:
     // ---- Operations ----
     void ApplyLanguageTexts();
     void LoadSettings();
-    // False (and said) when the configuration file could not be written.
+    // False (and said) when the configuration file, the page header or the
+    // input options could not be written.
     bool SaveSettings();
 
     // ---- State ----
@@ -72,6 +73,10 @@ protected:
 
 private:
     friend struct TKonfigProbe;
+
+    // The message that File was not written: the characters its code page
+    // lacks when there are any, else that it cannot be created.
+    void SayNotWritten(const std::string& File, const std::string& Lacks);
 
     void FormCreate();
     void BuildControls();
