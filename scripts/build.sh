@@ -2,14 +2,25 @@
 # Configures and builds the whole tree into build/ (preset "release" of
 # CMakePresets.json; warnings are errors); the runnable program folder is
 # build/bin/.
+#
+# BUILD_TYPE picks the CMake build type (RelWithDebInfo on a first build).
+# A build type asked for that differs from the one build/ was configured
+# with reconfigures build/; without BUILD_TYPE, build/ keeps its type.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-if [ ! -f build/build.ninja ]; then
+cached=""
+if [ -f build/build.ninja ] && [ -f build/CMakeCache.txt ]; then
+  cached=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt)
+fi
+if [ -z "$cached" ]; then
+  BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+  cmake --preset release -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${launcher[@]}"
+elif [ -n "${BUILD_TYPE:-}" ] && [ "$BUILD_TYPE" != "$cached" ]; then
+  echo "build/ was configured as $cached; reconfiguring it as $BUILD_TYPE."
   cmake --preset release -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${launcher[@]}"
 fi
 cmake --build --preset release --parallel "${JOBS:-$(nproc)}"

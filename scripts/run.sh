@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the program on the shipped
-# default data in build/bin/.
+# default data in build/bin/. The program is a window program: without a
+# display it is not built or started, and the way to run it is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'MSG'
+There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the
+program cannot open its window. Start it from a desktop session, or on a
+machine without one under a virtual display:
+
+    sudo apt-get install xvfb
+    xvfb-run -a -s "-screen 0 1024x768x24" ./scripts/run.sh
+MSG
+  exit 1
+fi
 ./scripts/install-deps.sh
 ./scripts/build.sh
 exec ./build/bin/velto_plan "$@"
