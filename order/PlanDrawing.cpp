@@ -212,8 +212,6 @@ TPieceTextPlaces PlacePieceTexts(const QRect& Piece, QSize Label, QSize SizeText
     return p;
 }
 
-int PieceTextUnit(int LineHeight) { return std::max(1, (LineHeight + 9) / 10); }
-
 std::vector<TPlanText> PlanTexts(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHeight,
                                  const QFontMetrics& Metrics)
 {

@@ -77,12 +77,11 @@ std::string PlanCountText(const TSchnittplan& Plan);
 // the plan, nothing. Lines are joined by CR LF.
 std::string PlanHint(const TSchnittplan& Plan, const TPlanGeometry& G, int BoxHeight, QPoint At);
 
-// Where the texts of a piece go inside its rectangle Piece, on the screen
-// and on paper: the label one Unit inside the top left corner; the size
-// text 11 Units below the top, where it is narrower than the piece less 4
-// Units and lower than the piece less its own height less 8 Units. On the
-// screen a Unit is a pixel, a tenth of the line of the 7 point piece font;
-// on paper it is a tenth of the printed label's line (PieceTextUnit).
+// Where the texts of a piece go inside its rectangle Piece on the screen:
+// the label one Unit inside the top left corner; the size text 11 Units
+// below the top, where it is narrower than the piece less 4 Units and lower
+// than the piece less its own height less 8 Units. A Unit is a pixel, a
+// tenth of the line of the 7 point piece font.
 struct TPieceTextPlaces {
     QPoint Label;
     // The label lies inside the piece, a Unit clear of every side.
@@ -90,9 +89,6 @@ struct TPieceTextPlaces {
     std::optional<QPoint> Size;
 };
 TPieceTextPlaces PlacePieceTexts(const QRect& Piece, QSize Label, QSize SizeText, int Unit);
-// The Unit for a label whose line is LineHeight high: a tenth, rounded up,
-// so that the size text starts below the label.
-int PieceTextUnit(int LineHeight);
 
 // One text drawn on the plan, its top left corner in box pixels.
 struct TPlanText {

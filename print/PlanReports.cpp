@@ -76,46 +76,63 @@ void Progress(TZEQProgressBar* Bar, int& Steps, int Entries)
     SetBarProgress(Bar, ProgressShare(Steps, Entries, 50));
 }
 
-// The label and the size text of a piece inside its rectangle, placed as
-// the results page places them. The label takes the largest of 10, 8 and 6
-// points that fits inside the piece; a smaller piece gets it smaller, down
-// to 2 points, for a piece without its label cannot be found on paper.
-// Where not even that fits, the label is drawn at 2 points all the same,
-// reaching over the piece's edges but not past the board's, so that it never
-// prints over the parts table (small pieces lie close together: larger
-// labels would cover each other). The size text follows at the largest size
-// that fits below a label that fits, or is left out.
-void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box, const QRect& Board)
+// The label and the size text of a piece whose rectangle is Box.
+//
+// The label, kind letter and number, is printed in Arial 10 point one line
+// gap inside the top left corner of every piece, however small, so that
+// each piece can be found on paper by its label. Only where it would run
+// past the right edge of the page does it move left, to end there.
+//
+// The size text goes below the label at the first of 10, 8 and 6 points at
+// which it fits the piece. At each size "length x width" is tried on one
+// line, then the alternative in the room of two lines: for a remnant its
+// larger side first on one line, for any other piece "length x" over
+// "width". Once tried, the alternative stands in for the one-line text at
+// the smaller sizes: a remnant's is then tried on one line first, another
+// piece's words go on one line as before. A piece too small at 6 points
+// shows its label only.
+void DrawPieceTexts(TPageCanvas& c, const TVTeil& Part, const QRect& Box, int Gap, int PageRight)
 {
     c.SetFontName("Arial");
     c.SetFontStyle({});
+    c.SetFontSize(10);
     const std::string label = PieceLabel(Part);
-    QSize labelExtent;
-    TPieceTextPlaces at;
-    int unit = 0;
-    for (const int points : {10, 8, 6, 5, 4, 3, 2}) {
+    c.TextOut(std::min(Box.left() + Gap, PageRight - c.TextWidth(label)), Box.top() + Gap, label);
+
+    const int room = Box.right() - Box.left() - Gap;
+    const int height = Box.bottom() - Box.top();
+    const std::string length = FormatStoredLength(Part.Lange), width = FormatStoredLength(Part.Breite);
+    std::vector<std::string> alternative;
+    if (Part.Typ == 4)
+        alternative = {Part.Lange >= Part.Breite ? length + "x" + width : width + "x" + length};
+    else
+        alternative = {length + "x", width};
+    std::vector<std::string> text = {length + "x" + width};
+    const auto wholeWidth = [&c](const std::vector<std::string>& lines) {
+        int w = 0;
+        for (const std::string& line : lines)
+            w = std::max(w, c.TextWidth(line));
+        return w;
+    };
+    int n = 1;
+    for (int points = 10; points != 4; points -= 2) {
         c.SetFontSize(points);
-        labelExtent = QSize(c.TextWidth(label), c.TextHeight(label));
-        unit = PieceTextUnit(labelExtent.height());
-        at = PlacePieceTexts(Box, labelExtent, QSize(), unit);
-        if (at.LabelInside)
-            break;
-    }
-    if (!at.LabelInside) {
-        const int x = std::max(Board.left(), std::min(at.Label.x(), Board.right() - labelExtent.width()));
-        const int y = std::max(Board.top(), std::min(at.Label.y(), Board.bottom() - labelExtent.height()));
-        c.TextOut(x, y, label);
-        return;
-    }
-    c.TextOut(at.Label.x(), at.Label.y(), label);
-    const std::string size = PieceSizeText(Part);
-    for (int points = 10; points > 4; points -= 2) {
-        c.SetFontSize(points);
-        const QSize extent(c.TextWidth(size), c.TextHeight(size));
-        if (const auto place = PlacePieceTexts(Box, labelExtent, extent, unit).Size) {
-            c.TextOut(place->x(), place->y(), size);
+        const int h = c.TextHeight(text.front());
+        const int x = Box.left() + Gap, y = Box.top() + h + n * Gap;
+        std::string line;
+        for (const std::string& part : text)
+            line += part;
+        if (c.TextWidth(line) <= room && height - Gap - h >= h) {
+            c.TextOut(x, y, line);
             return;
         }
+        text = alternative;
+        if (wholeWidth(text) <= room && height - 2 * (h + Gap) >= h) {
+            for (size_t k = 0; k < text.size(); ++k)
+                c.TextOut(x, y + static_cast<int>(k) * h, text[k]);
+            return;
+        }
+        n = 2;
     }
 }
 
@@ -219,10 +236,6 @@ void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceIm
     const auto scaled = [m](Currency v) {
         return static_cast<int>(std::trunc(static_cast<long double>(v.raw) / Currency::Scale * m / 10000.0L));
     };
-    // The board as its pieces are scaled (the drawing's size may differ
-    // from it by rounding).
-    const QRect board(QPoint(x0, y0),
-                      QPoint(x0 + scaled(plan->Lange), y0 + std::min(scaled(plan->Breite), static_cast<int>(d))));
     QColor brushColour = savedBrush.color();
     for (const TVTeil& part : plan->Teile) {
         c.SetPenColor(Qt::black);
@@ -243,7 +256,7 @@ void DrawPlanGraphic(TPageCursor& Cur, TOrdDat& Order, TZEQBmp16Array* SurfaceIm
         c.Rectangle(x0 + a, y0 + b, x0 + cc, y0 + e);
         QRect box;
         box.setCoords(x0 + a, y0 + b, x0 + cc, y0 + e);
-        DrawPieceTexts(c, part, box, board);
+        DrawPieceTexts(c, part, box, Cur.LineGap, Cur.PageWidth);
         c.SetBrush(brushColour, Qt::SolidPattern);
     }
     Cur.CursorY += static_cast<int>(d);

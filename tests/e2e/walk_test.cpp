@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -163,6 +164,29 @@ TEST_F(WalkTest, MaterialsOrderRunPlansPrintAndBooking)
     TPPForm* preview = w->findChild<TPPForm*>();
     ASSERT_NE(preview, nullptr);
     EXPECT_GT(preview->Preview()->TotalPages(), 0);
+    // Every piece drawn carries its label in 10 point Arial, one line gap
+    // (1 mm in the shipped layout) inside its top left corner.
+    TPageCanvas& canvas = preview->Preview()->Canvas();
+    canvas.SetFontName("Arial");
+    canvas.SetFontSize(10);
+    const int labelPixels = canvas.Font().pixelSize();
+    int pieces = 0;
+    for (int p = 0; p < preview->Preview()->TotalPages(); ++p) {
+        const TPreviewPage& page = preview->Preview()->Page(p);
+        for (const TPageOp& piece : page.Ops) {
+            if (piece.Kind != TPageOp::opRect)
+                continue;
+            ++pieces;
+            const auto label = std::find_if(page.Ops.begin(), page.Ops.end(), [&](const TPageOp& op) {
+                return op.Kind == TPageOp::opText && op.Box.topLeft() == piece.Box.topLeft() + QPoint(100, 100) &&
+                       QRegularExpression("^[EBFR][0-9]+$").match(op.Text).hasMatch();
+            });
+            ASSERT_NE(label, page.Ops.end()) << "page " << p + 1 << ", piece at " << piece.Box.left() << ","
+                                             << piece.Box.top();
+            EXPECT_EQ(label->Font.pixelSize(), labelPixels) << label->Text.toStdString();
+        }
+    }
+    EXPECT_GE(pieces, static_cast<int>(rows_.size()));
     Click(TPreviewWindowProbe::ZEQRPanelBm1(preview));
     EXPECT_GT(test::PdfPageCount(QString::fromStdString(pdf)), 0);
 

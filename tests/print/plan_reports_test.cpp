@@ -123,62 +123,87 @@ TEST_F(PlanReports, BoardDrawingScaledByWidthOrHeight)
     EXPECT_EQ(cur_.CursorY, 7000);
 }
 
-TEST_F(PlanReports, PartKindsAndSizeTextsThatShrink)
+TEST_F(PlanReports, PieceLabelsAtTenPointsAndSizeTextsThatFit)
 {
-    // A part width (in mm, at 4.7618 canvas units per mm) whose size text
-    // fits at 8 points but not at 10: the text keeps 4 tenths of the 10
-    // point label's line clear of the sides.
-    TPageCanvas& canvas = preview_.Canvas();
-    canvas.SetFontName("Arial");
-    const auto width = [&](int size) {
-        canvas.SetFontSize(size);
-        return canvas.TextWidth("380.0x1000.0");
-    };
-    const int w10 = width(10), w8 = width(8);
-    canvas.SetFontSize(10);
-    const int clear = 4 * ((canvas.TextHeight("F2") + 9) / 10);
-    const int mm = static_cast<int>((w8 + clear + 50) / 4.7618) + 1;
-    ASSERT_LT(mm * 4.7618, w10 + clear) << "the two sizes are too close to tell apart";
-
+    // 2800 x 2060 at PageWidth 20000: 4.7618 canvas units per mm, the
+    // drawing's corner at (3333, 7000), line gap 100.
     AddMaterial("Eiche", {Plan(2800, 2060, 1,
-                               {Part(1, 2, 0, 0, 1000, 1000, 1000, 1000),
-                                Part(2, 3, 1000, 0, 1000 + mm, 1000, 380, 1000),
-                                Part(3, 4, 1400, 1100, 1490, 1120, 90, 20),
-                                Part(4, 7, 1500, 0, 2800, 1000, 1300, 1000)})});
+                               {Part(1, 2, 0, 0, 1000, 1000, 1000, 1000),    // room for one line
+                                Part(2, 3, 1000, 0, 1380, 1000, 380, 1000),  // too narrow for one line
+                                Part(3, 1, 1400, 0, 2120, 130, 720, 130),    // too low for one line at 10 and 8
+                                Part(4, 4, 2200, 0, 2500, 1200, 300, 1200),  // a remnant, narrow
+                                Part(5, 1, 0, 1100, 200, 1105, 200, 5),      // a strip
+                                Part(6, 7, 300, 1100, 312, 1112, 12, 12)})}); // tiny, of no known kind
     StartGraphic(0, 0);
     DrawPlanGraphic(cur_, order_, nullptr, clRed, clBlue, clGray, clSilver);
     const TPreviewPage& p = preview_.Page(0);
     const auto rects = Ops(p, TPageOp::opRect);
-    ASSERT_EQ(rects.size(), 4u);
+    ASSERT_EQ(rects.size(), 6u);
     EXPECT_EQ(rects[0]->Brush.style(), Qt::DiagCrossPattern);
     EXPECT_EQ(rects[0]->Brush.color(), ToQColor(clBlue));
     EXPECT_EQ(rects[1]->Brush.style(), Qt::BDiagPattern);
     EXPECT_EQ(rects[1]->Brush.color(), ToQColor(clGray));
-    EXPECT_EQ(rects[2]->Brush.style(), Qt::FDiagPattern);
-    // An unknown kind keeps the colour of the part before, drawn solid.
-    EXPECT_EQ(rects[3]->Brush.style(), Qt::SolidPattern);
+    EXPECT_EQ(rects[2]->Brush.style(), Qt::SolidPattern);
+    EXPECT_EQ(rects[2]->Brush.color(), ToQColor(clRed));
+    EXPECT_EQ(rects[3]->Brush.style(), Qt::FDiagPattern);
     EXPECT_EQ(rects[3]->Brush.color(), ToQColor(clSilver));
+    // An unknown kind keeps the colour of the piece before, drawn solid.
+    EXPECT_EQ(rects[5]->Brush.style(), Qt::SolidPattern);
+    EXPECT_EQ(rects[5]->Brush.color(), ToQColor(clRed));
 
-    // The narrow part's size text comes at 8 points, under its 10 point
-    // label and inside the part.
-    const TPageOp* narrow = FindText(p, "380.0x1000.0");
-    ASSERT_TRUE(narrow);
-    EXPECT_EQ(narrow->Font.pixelSize(), 282);
-    const TPageOp* label = FindText(p, "F2");
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->Font.pixelSize(), 353);
-    EXPECT_GE(narrow->Box.top(), label->Box.bottom());
-    EXPECT_TRUE(rects[1]->Box.contains(narrow->Box)) << narrow->Box.right() << " " << rects[1]->Box.right();
-    // The wide one at 10 points.
-    EXPECT_EQ(FindText(p, "1000.0x1000.0")->Font.pixelSize(), 353);
-    // The third piece is too small for its label at 10, 8 and 6 points: the label is
-    // drawn smaller, inside the part, and the size text is left out.
-    const TPageOp* small = FindText(p, "R3");
-    ASSERT_TRUE(small);
-    canvas.SetFontSize(6);
-    EXPECT_LT(small->Font.pixelSize(), canvas.Font().pixelSize());
-    EXPECT_TRUE(rects[2]->Box.contains(small->Box));
-    EXPECT_FALSE(FindText(p, "90.0x20.0"));
+    TPageCanvas& canvas = preview_.Canvas();
+    canvas.SetFontName("Arial");
+    const auto height = [&](int points) {
+        canvas.SetFontSize(points);
+        return canvas.TextHeight("0");
+    };
+    const auto pixels = [&](int points) {
+        canvas.SetFontSize(points);
+        return canvas.Font().pixelSize();
+    };
+    // Every label: 10 points, one line gap inside the corner of its piece,
+    // however small the piece.
+    const char* const labels[] = {"B1", "F2", "E3", "R4", "E5", "E6"};
+    for (size_t k = 0; k < rects.size(); ++k) {
+        SCOPED_TRACE(labels[k]);
+        const TPageOp* label = FindText(p, labels[k]);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->Box.topLeft(), rects[k]->Box.topLeft() + QPoint(100, 100));
+        EXPECT_EQ(label->Font.pixelSize(), pixels(10));
+        EXPECT_EQ(label->Font.family(), CanvasFontFamily("Arial"));
+    }
+
+    // The size texts: each line, its size and where it starts below the
+    // piece's corner (the first line one text height and one line gap
+    // down at 10 points, two gaps at the smaller sizes).
+    const struct {
+        size_t piece;
+        std::vector<QString> lines;
+        int points;
+    } cases[] = {
+        {0, {"1000.0x1000.0"}, 10},
+        {1, {"380.0x", "1000.0"}, 10},
+        {2, {"720.0x130.0"}, 6},
+        // A remnant whose size text does not fit gets its larger side first.
+        {3, {"1200.0x300.0"}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(labels[c.piece]);
+        const int gaps = c.points == 10 ? 1 : 2;
+        QPoint at = rects[c.piece]->Box.topLeft() + QPoint(100, height(c.points) + gaps * 100);
+        for (const QString& line : c.lines) {
+            const TPageOp* t = FindText(p, line);
+            ASSERT_TRUE(t) << line.toStdString();
+            EXPECT_EQ(t->Box.topLeft(), at) << line.toStdString();
+            EXPECT_EQ(t->Font.pixelSize(), pixels(c.points)) << line.toStdString();
+            at.ry() += height(c.points);
+        }
+    }
+    EXPECT_FALSE(FindText(p, "380.0x1000.0"));
+    EXPECT_FALSE(FindText(p, "300.0x1200.0"));
+    // The strip and the tiny piece, too small for a size text at 6 points,
+    // show their labels only.
+    EXPECT_EQ(Texts(p).size(), 6u + 5u);
 }
 
 TEST_F(PlanReports, EqualPartsGroupedAtTheirLastMember)

@@ -1,10 +1,10 @@
 // Printed cutting plans read back from what the pages recorded: every
-// piece carries its label, inside the piece wherever it fits there (smaller
-// than 6 points where it must); a label too big for its piece even at 2
-// points stays on the board drawing; texts inside pieces and
-// the table never print over each other, and every text and rule keeps 5 mm
-// from each paper edge. Plans with narrow strips, small squares, 12 mm
-// pieces, turned boards and pieces, in millimetres and inches, on portrait
+// piece carries its label at 10 points one line gap inside its corner, however
+// small the piece; a size text is printed only inside its piece, on one
+// line or in its alternative form; the parts table below the drawing stays
+// clear of the labels, and every text and rule keeps 5 mm from each paper
+// edge. Plans with narrow strips, small squares, 12 mm pieces, a narrow
+// remnant, turned boards and pieces, in millimetres and inches, on portrait
 // and landscape paper.
 #include "ReportFixture.h"
 
@@ -90,7 +90,8 @@ protected:
         m.Schnittplane.push_back(turned);
 
         // Pieces of 12 x 12 mm: a row along the top, one in the middle and
-        // one in each far corner of the board.
+        // one in each far corner of the board (the one at the right with a
+        // label too long to end on the page at its corner).
         TSchnittplan tiny;
         tiny.Lange = Mm(2800);
         tiny.Breite = Mm(2070);
@@ -100,8 +101,23 @@ protected:
         tiny.Teile.push_back(Piece("E", 30, 1400, 1000, 12, 12));
         tiny.Teile.push_back(Piece("F", 31, 2788, 0, 12, 12));
         tiny.Teile.push_back(Piece("R", 32, 0, 2058, 12, 12));
-        tiny.Teile.push_back(Piece("E", 33, 2788, 2058, 12, 12));
+        tiny.Teile.push_back(Piece("E", 4567890, 2788, 2058, 12, 12));
         m.Schnittplane.push_back(tiny);
+
+        // Small pieces among large ones, and a remnant narrower than its
+        // size text.
+        TSchnittplan small;
+        small.Lange = Mm(2800);
+        small.Breite = Mm(2070);
+        small.Anzahl = 2;
+        small.Teile.push_back(Piece("E", 50, 0, 0, 1200, 800));
+        small.Teile.push_back(Piece("E", 51, 1200, 0, 800, 40));
+        small.Teile.push_back(Piece("E", 52, 1200, 44, 200, 5));
+        small.Teile.push_back(Piece("E", 53, 1400, 44, 30, 20));
+        small.Teile.push_back(Piece("E", 54, 1440, 44, 12, 12));
+        small.Teile.push_back(Piece("E", 55, 0, 804, 300, 1000));
+        small.Teile.push_back(Piece("R", 56, 2400, 0, 300, 1200));
+        m.Schnittplane.push_back(small);
     }
     void TearDown() override
     {
@@ -119,18 +135,18 @@ bool Overlap(const QRect& a, const QRect& b)
 
 } // namespace
 
-TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
+TEST_P(PrintedPlan, EveryPieceLabelledAtItsCornerSizeTextsInsideAndFiveMillimetresClear)
 {
     PrintCuttingPlans("SPLAN", order_, nullptr, clRed, clBlue, clGray, clSilver, {true}, nullptr);
     const TMOrd& m = *order_.Materialien[0];
     const QSize paper = preview_.PaperSize();
     ASSERT_EQ(paper.width() > paper.height(), GetParam().Landscape);
     const QRect inside(QPoint(500, 500), QPoint(paper.width() - 500, paper.height() - 500));
-    // A label too big for its piece at every size is drawn at the smallest,
-    // 2 points.
+    // The line gap of the shipped layout.
+    const int gap = 100;
     preview_.Canvas().SetFontName("Arial");
-    preview_.Canvas().SetFontSize(2);
-    const int smallest = preview_.Canvas().Font().pixelSize();
+    preview_.Canvas().SetFontSize(10);
+    const int labelPixels = preview_.Canvas().Font().pixelSize();
 
     size_t plans = 0;
     for (int p = 0; p < preview_.TotalPages(); ++p) {
@@ -149,9 +165,7 @@ TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
         size_t piece = 0;
         const TPageOp* rect = nullptr;
         std::vector<int> labels(plan.Teile.size());
-        // Labels that reach over their piece's edges; texts that must not
-        // overlap (inside a piece, or outside the drawing).
-        std::vector<const TPageOp*> spilled, texts;
+        std::vector<const TPageOp*> pieceTexts, tableTexts;
         for (const TPageOp& op : page.Ops) {
             if (op.Kind == TPageOp::opRect) {
                 ASSERT_LT(piece, plan.Teile.size());
@@ -161,25 +175,36 @@ TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
             }
             if (op.Kind != TPageOp::opText)
                 continue;
-            if (!rect || (piece == plan.Teile.size() && op.Box.top() > drawing.bottom())) {
-                texts.push_back(&op);
+            if (!rect || (piece == plan.Teile.size() && op.Box.top() > drawing.bottom() + gap)) {
+                tableTexts.push_back(&op);
                 continue;
             }
+            pieceTexts.push_back(&op);
             const TVTeil& t = plan.Teile[piece - 1];
-            const bool label = op.Text.toStdString() == PieceLabel(t);
-            EXPECT_TRUE(label || op.Text.toStdString() == PieceSizeText(t)) << op.Text.toStdString();
-            labels[piece - 1] += label;
-            if (rect->Box.contains(op.Box)) {
-                texts.push_back(&op);
+            const QRect& box = rect->Box;
+            const std::string text = op.Text.toStdString();
+            if (text == PieceLabel(t)) {
+                // At its corner; moved left only where it would run past
+                // the page's right edge.
+                ++labels[piece - 1];
+                EXPECT_EQ(op.Font.pixelSize(), labelPixels) << text;
+                EXPECT_EQ(op.Box.top(), box.top() + gap) << text;
+                if (op.Box.left() != box.left() + gap) {
+                    EXPECT_LT(op.Box.left(), box.left() + gap) << text;
+                    EXPECT_EQ(op.Box.right(), preview_.DrawingArea().right()) << text;
+                }
                 continue;
             }
-            // Too big for its piece: only the label, at 2 points, in the
-            // piece's corner as far as the board lets it.
-            EXPECT_TRUE(label) << op.Text.toStdString() << " outside piece " << piece << " (" << PieceLabel(t) << ")";
-            EXPECT_EQ(op.Font.pixelSize(), smallest) << PieceLabel(t);
-            EXPECT_TRUE(drawing.contains(op.Box)) << PieceLabel(t) << " off the board";
-            EXPECT_TRUE(op.Box.intersects(rect->Box)) << PieceLabel(t) << " away from its piece";
-            spilled.push_back(&op);
+            // A size text: one of the piece's forms, inside the piece below
+            // its label's top.
+            const std::string length = FormatStoredLength(t.Lange), width = FormatStoredLength(t.Breite);
+            EXPECT_TRUE(text == length + "x" + width || text == length + "x" || text == width ||
+                        (t.Typ == 4 && text == width + "x" + length))
+                << text << " in " << PieceLabel(t);
+            EXPECT_EQ(op.Box.left(), box.left() + gap) << text;
+            EXPECT_LE(op.Box.right(), box.right()) << text;
+            EXPECT_GT(op.Box.top(), box.top() + gap) << text;
+            EXPECT_LT(op.Box.top(), box.bottom()) << text;
         }
         if (!drawing.isNull()) {
             EXPECT_EQ(piece, plan.Teile.size());
@@ -193,20 +218,34 @@ TEST_P(PrintedPlan, EveryPieceLabelledInsideWhereItFitsAndFiveMillimetresClear)
                     << (op.Kind == TPageOp::opText ? op.Text.toStdString() : std::string("rule")) << " at "
                     << op.Box.left() << "," << op.Box.top() << " to " << op.Box.right() << "," << op.Box.bottom();
             }
-        for (size_t i = 0; i < texts.size(); ++i)
-            for (size_t j = i + 1; j < texts.size(); ++j)
-                EXPECT_FALSE(Overlap(texts[i]->Box, texts[j]->Box))
-                    << texts[i]->Text.toStdString() << " and " << texts[j]->Text.toStdString();
-        // A label that reaches over its piece stays off the parts table.
-        for (const TPageOp* l : spilled)
-            for (const TPageOp* t : texts)
-                if (!drawing.contains(t->Box)) {
-                    EXPECT_FALSE(Overlap(l->Box, t->Box)) << l->Text.toStdString() << " and " << t->Text.toStdString();
-                }
+        // The table's texts never print over each other nor over a label
+        // reaching below the drawing.
+        for (size_t i = 0; i < tableTexts.size(); ++i) {
+            for (size_t j = i + 1; j < tableTexts.size(); ++j)
+                EXPECT_FALSE(Overlap(tableTexts[i]->Box, tableTexts[j]->Box))
+                    << tableTexts[i]->Text.toStdString() << " and " << tableTexts[j]->Text.toStdString();
+            for (const TPageOp* l : pieceTexts)
+                EXPECT_FALSE(Overlap(l->Box, tableTexts[i]->Box))
+                    << l->Text.toStdString() << " and " << tableTexts[i]->Text.toStdString();
+        }
     }
     EXPECT_EQ(plans, m.Schnittplane.size());
-    // The size text of the large part in the display unit.
-    EXPECT_TRUE(FindText(preview_.Page(0), GetParam().Inch ? "28.347x22.047" : "720.0x560.0"));
+    // Size texts in the display unit: the large part's on one line, the
+    // narrow part's on two, the narrow remnant's with its larger side first.
+    const bool inch = GetParam().Inch;
+    EXPECT_TRUE(FindText(preview_.Page(0), inch ? "28.347x22.047" : "720.0x560.0"));
+    const auto find = [this](const QString& text, QPoint at = {}) -> const TPageOp* {
+        for (int p = 0; p < preview_.TotalPages(); ++p)
+            for (const TPageOp& op : preview_.Page(p).Ops)
+                if (op.Kind == TPageOp::opText && op.Text == text && (at.isNull() || op.Box.topLeft() == at))
+                    return &op;
+        return nullptr;
+    };
+    const TPageOp* first = find(inch ? "11.811x" : "300.0x");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(find(inch ? "39.370" : "1000.0", first->Box.bottomLeft() + QPoint(0, 1)));
+    EXPECT_TRUE(find(inch ? "47.244x11.811" : "1200.0x300.0"));
+    EXPECT_FALSE(find(inch ? "11.811x47.244" : "300.0x1200.0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, PrintedPlan,
