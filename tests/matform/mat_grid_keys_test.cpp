@@ -76,9 +76,9 @@ bool Closing(End e) { return e == End::CloseNo || e == End::CloseYes || e == End
 // button or another page keeps what was typed, and so does a key the column
 // does not take, which closes the editor and is lost (a click on another
 // cell afterwards still puts the old value back, while after leaving the
-// grid it does not). Closing asks each time
-// whether to save: Yes writes what was typed, No leaves the file, Cancel
-// keeps the window with what was typed.
+// grid it does not). Closing asks each time whether to save: Yes writes
+// what was typed, No leaves the file, Cancel keeps the window with what was
+// typed.
 TEST_F(MatTest, MaterialGridAsThePartSaysTypedValuesAndHowTheirEditEnds)
 {
     struct Column {
@@ -102,10 +102,9 @@ TEST_F(MatTest, MaterialGridAsThePartSaysTypedValuesAndHowTheirEditEnds)
         {true, FillerBreite, true, "450", "450.0", "450.000"},
         {true, FillerIst, true, "4", "4", nullptr},
     };
-    const End ends[] = {End::Enter,   End::Tab,         End::Backtab,
-                        End::OtherCell, End::Button,    End::OtherPage,
-                        End::KeyNotTaken, End::KeyNotTakenThenOtherCell, End::Escape,
-                        End::CloseNo, End::CloseYes,    End::CloseCancel};
+    const End ends[] = {End::Enter,  End::Tab,       End::Backtab,     End::OtherCell,
+                        End::Button, End::OtherPage, End::KeyNotTaken, End::KeyNotTakenThenOtherCell,
+                        End::Escape, End::CloseNo,   End::CloseYes,    End::CloseCancel};
     const std::string path = MatFile("A.vmf");
     const std::string original = Lines(FixtureLines());
     for (const bool inch : {false, true})
