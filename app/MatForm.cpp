@@ -178,7 +178,6 @@ void TFormMat::ReadMaterialFile(int Handle, bool ReadOnly)
         velto::ReadMaterialFile(Handle, mat_, &overflow_);
     ShowMaterial();
     loaded_ = true;
-    RememberSaved();
     // A save would drop the lines beyond the lists or write 0 for a number
     // beyond 32 bits: the operator is told now, and no save writes the file.
     if (overflow_.Any())
@@ -247,25 +246,7 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     // After a save the window holds its new file shared with nobody.
     KeepFile(fd, static_cast<int>(FileShare::Exclusive));
     Handle = handle_;
-    RememberSaved();
     return true;
-}
-
-std::string TFormMat::FileText()
-{
-    TakeDesignationBox();
-    ReadBackSettings();
-    return FormatMaterialFile(mat_);
-}
-
-void TFormMat::RememberSaved()
-{
-    savedText_ = FileText();
-}
-
-bool TFormMat::ChangedSinceSaved()
-{
-    return FileText() != savedText_;
 }
 
 void TFormMat::NewMaterial()
@@ -279,7 +260,6 @@ void TFormMat::NewMaterial()
     mat_.Param.ToleranzQuer = Currency();
     ShowMaterial();
     loaded_ = true;
-    RememberSaved();
 }
 
 // ---------------------------------------------------------------- record and controls
@@ -360,7 +340,8 @@ bool TFormMat::AskSave()
 
 void TFormMat::closeEvent(QCloseEvent* e)
 {
-    if (!closing_ && MatFormCount > 0 && ChangedSinceSaved()) {
+    // The question comes each time a material window closes.
+    if (!closing_ && MatFormCount > 0) {
         const int answer = ZEQBox1->MessageBox(LangText("Mat", "SpeichernAsk"), LangText("Mat", "Speichern"),
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL || answer == 0) {

@@ -82,8 +82,8 @@ public:
     // The settings controls into the record (once the material is loaded).
     void ReadBackSettings();
     // The designation box's text into the record, as leaving the box does.
-    // Typing in a grid cell or a number edit that was not ended with Enter
-    // is not taken.
+    // (Grid cells are in the record as they are typed; a number edit that
+    // was not ended with Enter is not taken.)
     void TakeDesignationBox();
     void LoadDesignations();
     void SaveDesignations();
@@ -100,10 +100,6 @@ private:
     void ReleaseFile();
     void KeepFile(int Handle, int Share);
     bool AskSave();
-    // The material as a save would write it now.
-    std::string FileText();
-    void RememberSaved();
-    bool ChangedSinceSaved();
     std::string OverflowMessage() const;
 
     // ---- Controls ----
@@ -123,9 +119,6 @@ private:
     bool loaded_ = false;
     bool closing_ = false;
     bool counted_ = false;
-    // The material as last read, created or saved (in its file form), so
-    // that closing asks only when something changed since.
-    std::string savedText_;
 };
 
 } // namespace velto

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -51,10 +52,10 @@ bool KeyFits(int State, char32_t Ch)
 } // namespace
 
 // The cell editor's keys and typing go to the panel first: Enter and Tab
-// end the edit the window's way, the typing limits apply as the text
-// changes. Only Enter stores what was typed: the view also hands the
-// editor's text over when the cursor moves to another cell or the focus
-// leaves, and then nothing is stored and the cell shows its record again.
+// end the edit the window's way; the typing limits apply, and the record
+// takes the text, as the text changes. The view also hands the editor's
+// text over when the cursor moves to another cell or the focus leaves;
+// only Enter applies the column's Enter rule to it.
 class TMatCellDelegate : public QStyledItemDelegate {
 public:
     explicit TMatCellDelegate(TMatGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) {}
@@ -65,9 +66,22 @@ public:
             QStyledItemDelegate::setModelData(Editor, Model, Index);
     }
 
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        // The editor gets the cell's text once, when it opens. Afterwards
+        // the record follows the editor; the record's own form of the text
+        // ("1.0" for a typed "1") must not come back into it.
+        if (Editor->property("filled").toBool())
+            return;
+        Editor->setProperty("filled", true);
+        QStyledItemDelegate::setEditorData(Editor, Index);
+    }
+
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (grid_->panel_)
+            grid_->panel_->EditBegins(Index.row(), Index.column());
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             grid_->editor_ = e;
             connect(e, &QLineEdit::textEdited, e, [grid = grid_](const QString& t) {
@@ -139,6 +153,13 @@ void TMatGrid::EndEdit(bool Entered)
     closeEditor(e, Entered ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
+void TMatGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
+{
+    QTableView::currentChanged(Current, Previous);
+    if (panel_ && Current.isValid())
+        panel_->CellSelected();
+}
+
 void TMatGrid::keyPressEvent(QKeyEvent* e)
 {
     if (panel_ && panel_->GridKeyDown(e))
@@ -207,6 +228,7 @@ TMatGridPanel::TMatGridPanel(TMatListModel* Model, QGroupBox* Box, TZEQBox* MsgB
         QTimer::singleShot(0, this, [this, text] { box_->MessageBox(text, MsgBoxCaption, MB_ICONINFORMATION); });
     });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { BuildColumnMenu(); });
+    connect(qApp, &QApplication::focusChanged, this, &TMatGridPanel::FocusMoved);
 }
 
 TMatGridPanel::~TMatGridPanel()
@@ -441,6 +463,7 @@ void TMatGridPanel::NextCell(int Step)
         const int c = h->logicalIndex(v);
         if (!grid_->isColumnHidden(c) && !IsFixed(c)) {
             grid_->setCurrentCell(r, c);
+            model_->RememberCell(r, c);
             return;
         }
     }
@@ -472,10 +495,44 @@ void TMatGridPanel::AskDelete()
     UpdateScrollers();
 }
 
+void TMatGridPanel::KeyArrived(int Key)
+{
+    enterFlag_ = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+}
+
+void TMatGridPanel::EditBegins(int Row, int Col)
+{
+    model_->RememberCell(Row, Col);
+}
+
+void TMatGridPanel::CellSelected()
+{
+    // An edit not ended with Enter is undone when another cell is chosen.
+    if (!enterFlag_ && model_->CellRemembered())
+        model_->RestoreCell();
+}
+
+void TMatGridPanel::FocusMoved(QWidget* Old, QWidget* Now)
+{
+    auto inGrid = [this](const QWidget* w) { return w && (w == grid_ || grid_->isAncestorOf(w)); };
+    if (!inGrid(Old) || !Now || inGrid(Now))
+        return;
+    // Only a control of the grid's own window, or the window's frame in the
+    // main window's window area (which takes the focus on a click inside
+    // it before the control clicked does): a message box, a list dropped
+    // down or another window of the program does not leave it.
+    QWidget* window = grid_;
+    while (!window->isWindow() && !qobject_cast<QMdiSubWindow*>(window))
+        window = window->parentWidget();
+    if (window == Now || window->isAncestorOf(Now))
+        model_->ForgetCell();
+}
+
 bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
 {
     const int key = e->key();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    KeyArrived(key);
     const int r = grid_->currentRow(), c = grid_->currentColumn();
     if (r < 0 || c < 0)
         return false;
@@ -519,7 +576,9 @@ bool TMatGridPanel::GridKeyDown(QKeyEvent* e)
 bool TMatGridPanel::EditorKey(QKeyEvent* e)
 {
     const int key = e->key();
-    // Enter takes what was typed; Tab moves on without it.
+    KeyArrived(key);
+    // Enter ends the edit by the column's rule; Tab moves on, which puts
+    // the edit cell's value back.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         grid_->EndEdit(true);
         NextCell(1);
@@ -529,10 +588,16 @@ bool TMatGridPanel::EditorKey(QKeyEvent* e)
         NextCell(key == Qt::Key_Backtab ? -1 : 1);
         return true;
     }
+    if (key == Qt::Key_Escape) {
+        grid_->EndEdit(false);
+        model_->RestoreCell();
+        return true;
+    }
     const char32_t ch = KeyChar(e);
     if (ch >= 32 && !(e->modifiers() & Qt::ControlModifier) && !KeyFits(model_->State(grid_->currentColumn()), ch)) {
         // A key the column does not take closes the editor; the cell shows
-        // the material again, and the key is lost.
+        // the material, which holds what was typed before, and the key is
+        // lost.
         grid_->EndEdit(false);
         return true;
     }
@@ -564,13 +629,16 @@ void TMatGridPanel::EditorTextEdited(const QString& Text)
 {
     bool refused = false;
     const std::string typed = S(Text);
-    const std::string limited = model_->Limit(grid_->currentRow(), grid_->currentColumn(), typed, refused);
+    const int r = grid_->currentRow(), c = grid_->currentColumn();
+    const std::string limited = model_->Limit(r, c, typed, refused);
+    if (limited != typed)
+        grid_->Editor()->setText(Q(limited));
+    model_->TakeTyped(r, c, limited);
     if (refused) {
-        // An over-long designation: the cell keeps the stored one.
+        // An over-long designation: the cell keeps the designation as it
+        // was before the key, cut to the column's length.
         Beep();
         grid_->EndEdit(false);
-    } else if (limited != typed) {
-        grid_->Editor()->setText(Q(limited));
     }
 }
 

@@ -4,10 +4,16 @@
 // and Status.txt, and for the filler grid the designation box laid over the
 // designation column.
 //
-// An edit counts only when it is ended with Enter. Tab, a click on another
-// cell, the focus going elsewhere, Escape or a key the column does not take
-// close the editor without it, and the cell shows its record again. Ctrl+Tab
-// and Ctrl+Shift+Tab leave the grid.
+// Every change of a cell's text goes into the record at once, within the
+// column's limits. The cell whose editing began last is the edit cell: when
+// another cell is chosen (a click, Tab, an arrow key, a scroll button) and
+// the last key was not Enter, the edit cell gets back its value from before
+// the edit. Enter ends an edit for good (an integer column keeps its
+// integer, a length column is formatted again). Leaving the grid for
+// another control of the window forgets the edit cell, so what was typed
+// stays. A key the column does not take closes the editor and is lost;
+// Escape closes it and puts the value back. Ctrl+Tab and Ctrl+Shift+Tab
+// leave the grid.
 #pragma once
 
 #include "app/MatGridModel.h"
@@ -53,11 +59,12 @@ public:
     // The open cell editor, null when none.
     QLineEdit* Editor() const;
     bool Editing() const { return Editor() != nullptr; }
-    // Ends an open edit: Entered (Enter) stores what was typed, otherwise
-    // it is dropped.
+    // Closes an open editor: Entered (Enter) applies the column's Enter
+    // rule to the text; otherwise the record keeps the text as typed.
     void EndEdit(bool Entered);
 
 protected:
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -67,8 +74,8 @@ private:
     friend class TMatCellDelegate;
     TMatGridPanel* panel_;
     QPointer<QLineEdit> editor_;
-    // An edit is being ended with Enter: only then does the cell editor's
-    // text reach the record.
+    // An edit is being ended with Enter: only then does the column's Enter
+    // rule reach the record.
     bool entered_ = false;
 };
 
@@ -120,11 +127,11 @@ public:
     // The cursor to the next cell (Step 1) or the previous one (-1): shown
     // columns in the order shown, over the row's end to the next row, after
     // the last row to the first; the fixed column is passed over. An open
-    // edit is dropped.
+    // editor is closed; the new cell becomes the edit cell.
     void NextCell(int Step = 1);
     // The focus to the next (Step 1) or previous (-1) control of the grid's
-    // page outside the grid and its scroll panels; an open edit is dropped,
-    // the designation box gives its text to its cell.
+    // page outside the grid and its scroll panels; an open editor is closed
+    // (its text stays), the designation box gives its text to its cell.
     void LeaveGrid(int Step);
     // Whether cell (Row, Col) may be typed into.
     bool MayEdit(int Row, int Col) const;
@@ -138,6 +145,10 @@ public:
     bool EditorKey(QKeyEvent* e);
     void EditorTextEdited(const QString& Text);
     void GridDblClick(int Row, int Col);
+    // Editing of cell (Row, Col) begins.
+    void EditBegins(int Row, int Col);
+    // Another cell became the current one.
+    void CellSelected();
 
 private:
     friend struct TMatWindowProbe;
@@ -155,6 +166,11 @@ private:
     // Ctrl+Tab or Ctrl+Shift+Tab pressed in the grid, its cell editor or
     // the designation box: leaves the grid (true).
     bool LeaveKey(QObject* o, QEvent* e);
+    // The focus moved: from the grid (or its editor) to another control of
+    // the grid's window, it forgets the edit cell.
+    void FocusMoved(QWidget* Old, QWidget* Now);
+    // The last key in the grid was Enter (Enter) or another key.
+    void KeyArrived(int Key);
     bool eventFilter(QObject* o, QEvent* e) override;
 
     TMatListModel* model_;
@@ -172,6 +188,8 @@ private:
     TGridLayout layout_;
     bool gaugeDrag_ = false;
     bool boxClosing_ = false;
+    // The last key in the grid was Enter.
+    bool enterFlag_ = false;
 };
 
 } // namespace velto

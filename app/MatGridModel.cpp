@@ -25,8 +25,12 @@ bool AllDigits(const std::string& s)
 
 bool LongerThan(const std::string& Text, std::size_t Chars) { return cutToChars(Text, Chars) != Text; }
 
-// The largest value of a length column, 99999 mm, or of a trim, 999 mm, as
-// typed in the display unit.
+// The largest value of a length column, 99999 mm, and of a trim, 999 mm.
+constexpr int LengthLimitMM = 99999;
+constexpr int TrimLimitMM = 999;
+
+// A length typed in the display unit, held to its limit (which replaces
+// the text in the display unit).
 std::string LengthLimit(const std::string& Text, int LimitMM)
 {
     const Currency limit = Currency::fromInt(LimitMM);
@@ -39,11 +43,51 @@ std::string CountLimit(const std::string& Text, int Limit)
 }
 
 // A length field takes a cell text: the value typed in the display unit,
-// unless the text is the one the field already shows.
-void StoreLength(Currency& Field, const std::string& Text)
+// unless the text is the one the field already shows. The limit's value
+// stands for the limit itself: taken back from inches it would fall a
+// little short (99999 mm shows 3936.9684 and comes back as 99998.998).
+void StoreLength(Currency& Field, const std::string& Text, int LimitMM)
 {
-    if (Text != FormatStoredLength(Field))
-        Field = DisplayToMM(TextToCurr(Text));
+    if (Text == FormatStoredLength(Field))
+        return;
+    const Currency limit = Currency::fromInt(LimitMM);
+    const Currency typed = TextToCurr(Text);
+    Field = typed == MMToDisplay(limit) ? limit : DisplayToMM(typed);
+}
+
+// The field of Key copied from one record to another.
+void CopyBoardField(TSTD& To, const TSTD& From, int Key)
+{
+    switch (Key) {
+    case BoardNr: To.Nr = From.Nr; break;
+    case BoardLange: To.Lange = From.Lange; break;
+    case BoardBreite: To.Breite = From.Breite; break;
+    case BoardStuck: To.Stuck = From.Stuck; break;
+    case BoardResstuck: To.Resstuck = From.Resstuck; break;
+    case BoardPrioritat: To.Prioritat = From.Prioritat; break;
+    case BoardBlinks: To.Blinks = From.Blinks; break;
+    case BoardBrechts: To.Brechts = From.Brechts; break;
+    case BoardBvorne: To.Bvorne = From.Bvorne; break;
+    case BoardBhinten: To.Bhinten = From.Bhinten; break;
+    case BoardVerwenden: To.STDverwenden = From.STDverwenden; break;
+    case BoardBezeichnung: To.Bezeichnung = From.Bezeichnung; break;
+    default: break;
+    }
+}
+
+void CopyFillerField(TFullteil& To, const TFullteil& From, int Key)
+{
+    switch (Key) {
+    case FillerNr: To.Nr = From.Nr; break;
+    case FillerBezeichnung: To.Bezeichnung = From.Bezeichnung; break;
+    case FillerLange: To.Lange = From.Lange; break;
+    case FillerBreite: To.Breite = From.Breite; break;
+    case FillerMax: To.MaxStuckzahl = From.MaxStuckzahl; break;
+    case FillerIst: To.IstStuckzahl = From.IstStuckzahl; break;
+    case FillerDrehbar: To.Drehbar = From.Drehbar; break;
+    case FillerVerwenden: To.Fverwenden = From.Fverwenden; break;
+    default: break;
+    }
 }
 
 } // namespace
@@ -100,15 +144,15 @@ void StoreBoardCell(TSTD& B, int Key, const std::string& Typed)
         return;
     switch (Key) {
     case BoardNr: B.Nr = StrToIntStrict(Text); break;
-    case BoardLange: StoreLength(B.Lange, Text); break;
-    case BoardBreite: StoreLength(B.Breite, Text); break;
+    case BoardLange: StoreLength(B.Lange, Text, LengthLimitMM); break;
+    case BoardBreite: StoreLength(B.Breite, Text, LengthLimitMM); break;
     case BoardStuck: B.Stuck = TextToCurr(Text); break;
     case BoardResstuck: B.Resstuck = StrToIntStrict(Text); break;
     case BoardPrioritat: B.Prioritat = StrToIntStrict(Text); break;
-    case BoardBlinks: StoreLength(B.Blinks, Text); break;
-    case BoardBrechts: StoreLength(B.Brechts, Text); break;
-    case BoardBvorne: StoreLength(B.Bvorne, Text); break;
-    case BoardBhinten: StoreLength(B.Bhinten, Text); break;
+    case BoardBlinks: StoreLength(B.Blinks, Text, TrimLimitMM); break;
+    case BoardBrechts: StoreLength(B.Brechts, Text, TrimLimitMM); break;
+    case BoardBvorne: StoreLength(B.Bvorne, Text, TrimLimitMM); break;
+    case BoardBhinten: StoreLength(B.Bhinten, Text, TrimLimitMM); break;
     case BoardVerwenden: B.STDverwenden = Text == "X"; break;
     case BoardBezeichnung: B.Bezeichnung = Text; break;
     default: break;
@@ -123,8 +167,8 @@ void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed)
     switch (Key) {
     case FillerNr: F.Nr = StrToIntStrict(Text); break;
     case FillerBezeichnung: F.Bezeichnung = Text; break;
-    case FillerLange: StoreLength(F.Lange, Text); break;
-    case FillerBreite: StoreLength(F.Breite, Text); break;
+    case FillerLange: StoreLength(F.Lange, Text, LengthLimitMM); break;
+    case FillerBreite: StoreLength(F.Breite, Text, LengthLimitMM); break;
     case FillerMax: F.MaxStuckzahl = StrToIntStrict(Text); break;
     case FillerIst: F.IstStuckzahl = StrToIntStrict(Text); break;
     case FillerDrehbar: F.Drehbar = Text == "X"; break;
@@ -139,7 +183,7 @@ std::string LimitBoardCell(int Key, const std::string& Text, const std::string& 
     switch (Key) {
     case BoardNr: return CountLimit(Text, 1000);
     case BoardLange:
-    case BoardBreite: return LengthLimit(Text, 99999);
+    case BoardBreite: return LengthLimit(Text, LengthLimitMM);
     // Counts are no lengths: their limit does not depend on the unit.
     case BoardStuck:
     case BoardResstuck: return CountLimit(Text, 99999);
@@ -147,7 +191,7 @@ std::string LimitBoardCell(int Key, const std::string& Text, const std::string& 
     case BoardBlinks:
     case BoardBrechts:
     case BoardBvorne:
-    case BoardBhinten: return LengthLimit(Text, 999);
+    case BoardBhinten: return LengthLimit(Text, TrimLimitMM);
     case BoardBezeichnung: {
         const std::size_t len = static_cast<std::size_t>(std::max(STDBezLen, 0));
         if (!LongerThan(Text, len))
@@ -165,7 +209,7 @@ std::string LimitFillerCell(int Key, const std::string& Text, const std::string&
     switch (Key) {
     case FillerNr: return CountLimit(Text, 1000);
     case FillerLange:
-    case FillerBreite: return LengthLimit(Text, 99999);
+    case FillerBreite: return LengthLimit(Text, LengthLimitMM);
     case FillerMax:
     case FillerIst: return CountLimit(Text, 99999);
     case FillerBezeichnung:
@@ -179,7 +223,14 @@ std::string LimitFillerCell(int Key, const std::string& Text, const std::string&
 
 // ---------------------------------------------------------------- the model
 
-TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : QAbstractTableModel(Parent), mat_(Mat) {}
+TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : QAbstractTableModel(Parent), mat_(Mat)
+{
+    // Rows that come or go, or lists replaced, leave no edit cell: its row
+    // may hold another record now.
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, &TMatListModel::ForgetCell);
+    connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, &TMatListModel::ForgetCell);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TMatListModel::ForgetCell);
+}
 
 void TMatListModel::SetColumns(const std::vector<int>& Keys)
 {
@@ -286,7 +337,42 @@ std::string TMatListModel::Limit(int Row, int Col, const std::string& Text, bool
     return LimitKey(k, Text, IsRecordRow(Row) ? KeyText(Row, k) : std::string(), Refused);
 }
 
-bool TMatListModel::Accepts(int, int, const std::string&) { return true; }
+bool TMatListModel::Taken(int, int, const std::string&) const { return false; }
+
+void TMatListModel::Changed(int Row)
+{
+    emit dataChanged(index(Row, 0), index(Row, columnCount() - 1));
+}
+
+void TMatListModel::TakeTyped(int Row, int Col, const std::string& Text)
+{
+    const int k = Key(Col);
+    if (!IsRecordRow(Row) || k < 1 || State(Col) == MatCheck || Taken(Row, k, Text))
+        return;
+    StoreKey(Row, k, Text);
+    Changed(Row);
+}
+
+void TMatListModel::RememberCell(int Row, int Col)
+{
+    ForgetCell();
+    const int k = Key(Col);
+    // A check column is never typed into: a flag set by a key or a
+    // double-click is a finished change, not an edit to undo.
+    if (!IsRecordRow(Row) || k < 1 || State(Col) == MatCheck)
+        return;
+    KeepRecord(Row);
+    editRow_ = Row;
+    editKey_ = k;
+}
+
+void TMatListModel::RestoreCell()
+{
+    if (!IsRecordRow(editRow_))
+        return;
+    PutBackKey(editRow_, editKey_);
+    Changed(editRow_);
+}
 
 bool TMatListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
 {
@@ -299,10 +385,14 @@ bool TMatListModel::setData(const QModelIndex& Index, const QVariant& Value, int
     const std::string text = CommitCellText(State(col), Limit(row, col, Value.toString().toStdString(), refused));
     if (refused)
         emit textRefused();
-    if (refused || !Accepts(row, k, text))
+    if (refused)
         return false;
+    if (Taken(row, k, text)) {
+        emit numberTaken();
+        return false;
+    }
     StoreKey(row, k, text);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    Changed(row);
     return true;
 }
 
@@ -386,6 +476,10 @@ void TBoardModel::EraseRecords(int Row, int Count)
     mat_.Platten.erase(mat_.Platten.begin() + Row, mat_.Platten.begin() + Row + Count);
 }
 
+void TBoardModel::KeepRecord(int Row) { kept_ = mat_.Platten[static_cast<std::size_t>(Row)]; }
+
+void TBoardModel::PutBackKey(int Row, int K) { CopyBoardField(mat_.Platten[static_cast<std::size_t>(Row)], kept_, K); }
+
 // ---------------------------------------------------------------- filler parts
 
 bool TFillerModel::MayAdd() const { return mat_.Fullteile.size() < MaxMatFullteile; }
@@ -398,13 +492,14 @@ bool TFillerModel::NumberTaken(int Row, int Nr) const
     return false;
 }
 
-bool TFillerModel::Accepts(int Row, int K, const std::string& Text)
+bool TFillerModel::Taken(int Row, int K, const std::string& Text) const
 {
-    if (K != FillerNr || Text == KeyText(Row, K) || !NumberTaken(Row, StrToIntStrict(Text)))
-        return true;
-    emit numberTaken();
-    return false;
+    return K == FillerNr && Text != KeyText(Row, K) && NumberTaken(Row, StrToIntStrict(Text));
 }
+
+void TFillerModel::KeepRecord(int Row) { kept_ = mat_.Fullteile[static_cast<std::size_t>(Row)]; }
+
+void TFillerModel::PutBackKey(int Row, int K) { CopyFillerField(mat_.Fullteile[static_cast<std::size_t>(Row)], kept_, K); }
 
 std::string TFillerModel::KeyText(int Row, int K) const
 {

@@ -1,9 +1,13 @@
 // The material window's grids as views over the material's lists: the
 // board grid over TMatDat::Platten, the filler grid over TMatDat::Fullteile.
 // The lists are the only copy of the data: a cell shows the text of its
-// record's field, and a committed cell text is stored straight into the
-// record, so what a grid shows is what a save writes. One empty row after
-// the records takes a new record.
+// record's field, and every change of a cell's text is stored straight into
+// the record, so what a grid shows is what a save writes. One empty row
+// after the records takes a new record.
+//
+// The model also keeps the edit cell: the cell whose editing began last,
+// with the value its record held then, so that an edit not ended with
+// Enter can be undone when another cell is chosen.
 //
 // The cell rules (how a field is shown, what an ended edit keeps, the
 // typing limits) are free functions, usable without a grid.
@@ -47,14 +51,15 @@ constexpr std::size_t FillerBezLen = 35;
 std::string BoardCellText(const TSTD& Board, int Key);
 std::string FillerCellText(const TFullteil& Part, int Key);
 
-// The text an ended edit (Enter, Tab, a click elsewhere, the focus gone)
-// leaves in a column of State.
+// The text an edit ended with Enter leaves in a column of State.
 std::string CommitCellText(int State, const std::string& Text);
 
 // Stores a cell text into the field of Key: integers by StrToIntStrict,
 // lengths taken from the display unit to millimetres, flags set by "X". A
 // text equal to the one the field shows keeps the stored value, so that
-// millimetres do not drift through the inch display. Line breaks become blanks.
+// millimetres do not drift through the inch display; the value that a
+// length's limit puts in the cell stores the limit itself. Line breaks
+// become blanks.
 void StoreBoardCell(TSTD& Board, int Key, const std::string& Text);
 void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text);
 
@@ -95,14 +100,32 @@ public:
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
-    // A cell text whose edit ended: the column's ending rule, its limits,
-    // then the record. False (and nothing stored) when the text is refused.
+    // A cell text whose edit ended with Enter: the column's ending rule,
+    // its limits, then the record. False (and nothing stored) when the text
+    // is refused.
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
     // Removes records (the empty row stays).
     bool removeRows(int Row, int Count, const QModelIndex& Parent = QModelIndex()) override;
 
     // The typing limits of cell (Row, Col) applied to Text (see LimitBoardCell).
     std::string Limit(int Row, int Col, const std::string& Text, bool& Refused) const;
+    // The text of cell (Row, Col) as it is being typed, its limits already
+    // applied, into the record. A filler number that another part has is
+    // not taken (Enter says so).
+    void TakeTyped(int Row, int Col, const std::string& Text);
+
+    // ---- The edit cell ----
+    // Cell (Row, Col) becomes the edit cell, with its record's value now. A
+    // check column, the empty row and a column without key give no edit
+    // cell. The cell is kept by its key, so a moved column stays the cell.
+    void RememberCell(int Row, int Col);
+    void ForgetCell() { editRow_ = editKey_ = -1; }
+    bool CellRemembered() const { return editRow_ >= 0; }
+    // The edit cell's field gets back the value it had when the cell was
+    // remembered (the exact value, not its text, so that millimetres do not
+    // drift through the inch display). The edit cell stays known. Rows
+    // added, removed or the lists replaced forget it.
+    void RestoreCell();
     // Whether a new record may be added now; when not, addRefused tells why.
     virtual bool MayAdd() const = 0;
     // The empty row becomes a record (when MayAdd); its index, -1 when refused.
@@ -129,14 +152,22 @@ protected:
     virtual bool* Flag(int Row, int Key) = 0;
     virtual void AddRecord() = 0;
     virtual void EraseRecords(int Row, int Count) = 0;
-    // False when the text may not be stored (the message is the model's).
-    virtual bool Accepts(int Row, int Key, const std::string& Text);
+    // True when the text may not be stored because another record has it.
+    virtual bool Taken(int Row, int Key, const std::string& Text) const;
+    // A copy of record Row for the edit cell; the field of Key put back
+    // from that copy.
+    virtual void KeepRecord(int Row) = 0;
+    virtual void PutBackKey(int Row, int Key) = 0;
 
     TMatDat& mat_;
 
 private:
+    void Changed(int Row);
+
     std::vector<int> keys_;
     std::vector<int> states_;
+    int editRow_ = -1;
+    int editKey_ = -1;
 };
 
 // The board grid: keys STD1 ... STD12 over the standard boards. A board is
@@ -157,6 +188,11 @@ protected:
     bool* Flag(int Row, int Key) override;
     void AddRecord() override;
     void EraseRecords(int Row, int Count) override;
+    void KeepRecord(int Row) override;
+    void PutBackKey(int Row, int Key) override;
+
+private:
+    TSTD kept_;
 };
 
 // The filler grid: keys F1 ... F8 over the filler parts, at most as many as
@@ -179,7 +215,12 @@ protected:
     bool* Flag(int Row, int Key) override;
     void AddRecord() override;
     void EraseRecords(int Row, int Count) override;
-    bool Accepts(int Row, int Key, const std::string& Text) override;
+    bool Taken(int Row, int Key, const std::string& Text) const override;
+    void KeepRecord(int Row) override;
+    void PutBackKey(int Row, int Key) override;
+
+private:
+    TFullteil kept_;
 };
 
 } // namespace velto

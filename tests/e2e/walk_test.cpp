@@ -299,12 +299,14 @@ TEST_F(WalkTest, EachMenuCommandActsOnTheActiveOfTwoWindows)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(s01)));
     EXPECT_EQ(main_->ActiveChild(), mat);
 
-    // Close acts on the active window only.
+    // Close acts on the active window only; the material window asks
+    // whether to save.
+    answers_ = {IDNO};
     Menu(ui().MMMat, ui().MMMatExit);
     EXPECT_EQ(MatFormCount, 0);
     EXPECT_EQ(AuftrFormCount, 1);
     EXPECT_EQ(main_->ActiveChild(), order);
-    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(messages_, std::vector<std::string>{LangText("Mat", "SpeichernAsk")});
 }
 
 // The material window walked by keys in both units: a new material's board
@@ -320,6 +322,7 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         delete main_;
         main_ = nullptr;
         Open();
+        messages_.clear();
         auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
         // A grid cell is taken by Enter, which moves on as Tab does.
         auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
@@ -382,9 +385,12 @@ TEST_F(WalkTest, BothUnitsMaterialWindowTypedSavedAndOpenedAgain)
         EXPECT_EQ(BoardValue(vmf, 2), 40);
         EXPECT_EQ(filler.substr(0, filler.find(" ", filler.find("\" ") + 2)),
                   std::string("F1 \"Sockel\" ") + (inch ? "10160" : "400"));
+        // Closing asks whether to save; Yes saves once more.
         Menu(ui().MMMat, ui().MMMatExit);
         ASSERT_EQ(MatFormCount, 0);
-        EXPECT_TRUE(messages_.empty()) << messages_.front();
+        EXPECT_EQ(messages_, std::vector<std::string>{LangText("Mat", "SpeichernAsk")});
+        EXPECT_EQ(Material(name), vmf);
+        messages_.clear();
 
         typed_ = name + ".vmf";
         Menu(ui().MMMat, ui().MMMatOffnen);

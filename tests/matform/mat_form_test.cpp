@@ -93,8 +93,9 @@ TEST_F(MatTest, ReadShowsTheFileAndHoldsIt)
 
 // Boards, filler parts and settings typed by keys, each edit ended another
 // way (Enter, Tab, a click elsewhere), saved, and read back into a new
-// window: the file holds what was taken, in millimetres (in the grids only
-// what was ended with Enter), and every row shown is the row the file holds.
+// window: the file holds what was taken, in millimetres (in the grids what
+// was ended with Enter or left for another control), and every row shown is
+// the row the file holds.
 TEST_F(MatTest, BothUnitsTypedValuesAreSavedAsTheirEditEnded)
 {
     for (const bool inch : {false, true}) {
@@ -106,9 +107,9 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedAsTheirEditEnded)
         TFormMat* w = Open(path);
         TMatGrid* g = Probe::STDGrid(w);
 
-        // Board 1: length with Enter; width with Tab, count by a click on
-        // another cell, the left trim by moving the focus to another
-        // control, the designation with Tab: these keep their values.
+        // Board 1: length with Enter and the left trim left for another
+        // control take their typing; width with Tab, count by a click on
+        // another cell and the designation with Tab keep their values.
         Select(g, 0, Col(g, 2));
         Type(g, "100");
         Key(g, Qt::Key_Return);
@@ -176,7 +177,7 @@ TEST_F(MatTest, BothUnitsTypedValuesAreSavedAsTheirEditEnded)
         expected[1] = "P2";
         expected[3] = "2 \"zweite\"";
         expected[12] = "Q5000 250 100 -20 50 20 \"21100000000000000000\" 100 10";
-        expected[14] = "M" + Tenths(100, inch) + " 20700 50 0 100 100 150 150 0 0 \"Platte\"";
+        expected[14] = "M" + Tenths(100, inch) + " 20700 50 0 " + Tenths(0.5, inch) + " 100 150 150 0 0 \"Platte\"";
         expected[17] = "F3 \"Sockel\" 5000 1000 12 0 1 0";
         const TFullteil& d = DefFullteil;
         expected.push_back("F8 \"" + d.Bezeichnung.str() + "\" " + std::to_string(d.Lange.toTenths()) + " "
@@ -243,14 +244,14 @@ TEST_F(MatTest, EscapeDropsAnEditAndAKeyAColumnDoesNotTakeEndsIt)
     EXPECT_EQ(Cell(g, 0, Col(g, 3)), "2070.0");
     EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(2070));
     // A letter in a length column closes the editor and the cell shows the
-    // material again: the digits are not taken.
+    // material again, which holds the digits typed before it.
     Type(g, "12x");
     EXPECT_FALSE(g->Editing());
-    EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(2070));
+    EXPECT_EQ(w->Mat().Platten[0].Breite, Currency::fromInt(12));
     // Without an open edit the letter is simply lost.
     Type(g, "y");
     EXPECT_FALSE(g->Editing());
-    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "2070.0");
+    EXPECT_EQ(Cell(g, 0, Col(g, 3)), "12.0");
     delete w;
 }
 
@@ -287,12 +288,17 @@ TEST_F(MatTest, EnterAndCellLimits)
     EXPECT_EQ(w->Mat().Platten[0].Lange, Currency::fromInt(99999));
     EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(99999));
 
-    // A designation longer than 20 characters is refused with a beep.
+    // A designation longer than 20 characters is refused with a beep: the
+    // cell keeps the 20 characters typed before; a click on another cell
+    // then puts the designation from before the edit back.
     const int bez = Col(g, 12);
     Select(g, 1, bez);
     Type(g, "123456789012345678901");
     EXPECT_EQ(Beeps, 1);
     EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(Cell(g, 1, bez), "12345678901234567890");
+    EXPECT_EQ(w->Mat().Platten[1].Bezeichnung, "12345678901234567890");
+    ClickCell(g, 0, bez);
     EXPECT_EQ(Cell(g, 1, bez), "Rest");
     EXPECT_EQ(w->Mat().Platten[1].Bezeichnung, "Rest");
     delete w;
@@ -556,7 +562,7 @@ TEST_F(MatTest, AFileBeyondTheListsIsNeverWrittenShorter)
         EXPECT_EQ(w->WriteMaterialFile(MatFile("Copy.vmf"), h), !c.over);
         EXPECT_EQ(fileExists(MatFile("Copy.vmf")), !c.over);
         ::unlink(MatFile("Copy.vmf").c_str());
-        // Closing asks only after a change; a refused save keeps the window.
+        // A refused save keeps the window when closing is answered Yes.
         if (c.over) {
             EXPECT_EQ(messages_.back(), warning);
             Probe::INfo(w, 1)->setText(QStringLiteral("x"));
@@ -569,61 +575,48 @@ TEST_F(MatTest, AFileBeyondTheListsIsNeverWrittenShorter)
     }
 }
 
+// Closing asks each time, changed or not: Cancel keeps the window, No
+// closes it without saving, Yes saves what the grids hold (also a number
+// still being typed) and closes. A new material that has no file to save
+// to stays open on Yes.
 TEST_F(MatTest, ClosingAsksToSave)
 {
     const std::string path = MatFile("A.vmf");
     const std::string original = Lines(FixtureLines());
+    const std::vector<std::string> question{LangText("Mat", "SpeichernAsk")};
     WriteAll(path, original);
-    // Nothing changed: closed without a question.
     TFormMat* u = Open(path);
+    answer_ = IDCANCEL;
+    EXPECT_FALSE(u->close());
+    EXPECT_EQ(messages_, question);
+    EXPECT_EQ(MatFormCount, 1);
+    EXPECT_TRUE(FileRegistry::instance().isOpen(path));
+    messages_.clear();
+    answer_ = IDNO;
     EXPECT_TRUE(u->close());
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(messages_, question);
     EXPECT_EQ(MatFormCount, 0);
+    EXPECT_FALSE(FileRegistry::instance().isOpen(path));
+    EXPECT_EQ(ReadAll(path), original);
     delete u;
 
-    // A number still being typed, not ended with Enter, is no change: the
-    // window closes without a question and the file stays as it was.
-    TFormMat* t = Open(path);
-    Select(Probe::STDGrid(t), 0, Col(Probe::STDGrid(t), 6));
-    Type(Probe::STDGrid(t), "4");
-    ASSERT_TRUE(Probe::STDGrid(t)->Editing());
-    EXPECT_TRUE(t->close());
-    EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(ReadAll(path), original);
-    delete t;
-
-    // Ended with Enter it is a change, and closing asks.
     TFormMat* w = Open(path);
-    ASSERT_EQ(MatFormCount, 1);
     TMatGrid* g = Probe::STDGrid(w);
     Select(g, 0, Col(g, 6));
     Type(g, "4");
-    Key(g, Qt::Key_Return);
-
-    answer_ = IDCANCEL;
-    EXPECT_FALSE(w->close());
-    EXPECT_EQ(MatFormCount, 1);
-    EXPECT_TRUE(FileRegistry::instance().isOpen(path));
-
+    ASSERT_TRUE(g->Editing());
+    messages_.clear();
     answer_ = IDYES;
     EXPECT_TRUE(w->close());
+    EXPECT_EQ(messages_, question);
     EXPECT_EQ(MatFormCount, 0);
     EXPECT_FALSE(FileRegistry::instance().isOpen(path));
     EXPECT_NE(ReadAll(path).find("M28000 20700 50 4 "), std::string::npos);
     delete w;
-    EXPECT_EQ(MatFormCount, 0);
 
-    // A changed new material has no file to save to: Yes keeps it open.
     auto* n = new TFormMat(nullptr);
     n->setAttribute(Qt::WA_DeleteOnClose, false);
     n->NewMaterial();
-    n->resize(1200, 800);
-    n->show();
-    n->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(n));
-    Select(Probe::STDGrid(n), 0, Col(Probe::STDGrid(n), 6));
-    Type(Probe::STDGrid(n), "4");
-    Key(Probe::STDGrid(n), Qt::Key_Return);
     answer_ = IDYES;
     EXPECT_FALSE(n->close());
     answer_ = IDNO;

@@ -1,7 +1,7 @@
-// The keys of the material window's grids: an edit counts only when it is
-// ended with Enter; Ctrl+Tab and Ctrl+Shift+Tab leave a grid; the list
-// columns open on the same keys as the parts-list grid's; and the scroll
-// panels come and go without disturbing the page's picture.
+// The keys of the material window's grids: how an edit ends; Ctrl+Tab and
+// Ctrl+Shift+Tab leave a grid; the list columns open on the same keys as
+// the parts-list grid's; and the scroll panels come and go without
+// disturbing the page's picture.
 #include "MatFixture.h"
 #include "tests/support/MatWindowProbe.h"
 #include "tests/support/OrderWindowProbe.h"
@@ -9,6 +9,7 @@
 #include "controls/GridKeys.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
+#include "controls/ZEQRadioButton.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQSeiten.h"
 #include "order/AuftrForm.h"
@@ -24,7 +25,10 @@ using Probe = TMatWindowProbe;
 namespace {
 
 // How an edit of a cell ends.
-enum class End { Enter, Tab, Backtab, OtherCell, OtherControl, KeyNotTaken, Escape, Closing };
+enum class End {
+    Enter, Tab, Backtab, OtherCell, Button, OtherPage, KeyNotTaken, KeyNotTakenThenOtherCell, Escape,
+    CloseNo, CloseYes, CloseCancel,
+};
 
 const char* Name(End e)
 {
@@ -33,53 +37,87 @@ const char* Name(End e)
     case End::Tab: return "Tab";
     case End::Backtab: return "Shift+Tab";
     case End::OtherCell: return "a click on another cell";
-    case End::OtherControl: return "a click on another control";
+    case End::Button: return "a click on a button of the window";
+    case End::OtherPage: return "a click on the other page's tab";
     case End::KeyNotTaken: return "a letter in a number column";
+    case End::KeyNotTakenThenOtherCell: return "a letter in a number column, then a click on another cell";
     case End::Escape: return "Escape";
-    case End::Closing: return "closing the window";
+    case End::CloseNo: return "closing, No";
+    case End::CloseYes: return "closing, Yes";
+    case End::CloseCancel: return "closing, Cancel";
     }
     return "";
 }
 
+// Whether the typed value is in the record (and a save writes it) once the
+// edit ended so.
+bool Kept(End e)
+{
+    switch (e) {
+    case End::Enter:
+    case End::Button:
+    case End::OtherPage:
+    case End::KeyNotTaken:
+    case End::CloseYes:
+    case End::CloseCancel: return true;
+    default: return false;
+    }
+}
+
+bool Closing(End e) { return e == End::CloseNo || e == End::CloseYes || e == End::CloseCancel; }
+
 } // namespace
 
-// Each column kind of both grids, typed into and left every way: only Enter
-// takes the value. Otherwise the cell shows its previous value, the record
-// keeps it, and a save (or closing, which then has nothing to ask) leaves
-// the file as it was.
-TEST_F(MatTest, EnterOnlyTakesWhatIsTypedInTheMaterialGrids)
+// Each column kind of both grids, typed into and left every way. The record
+// follows the text as it is typed, within the column's limits. Choosing
+// another cell (a click, Tab, Shift+Tab) while the last key was not Enter
+// puts the cell's value from before the edit back, and so does Escape;
+// Enter keeps the value by the column's Enter rule. Leaving the grid for a
+// button or another page keeps what was typed, and so does a key the column
+// does not take, which closes the editor and is lost (a click on another
+// cell afterwards still puts the old value back, while after leaving the
+// grid it does not). Closing asks each time whether to save: Yes writes
+// what was typed, No leaves the file, Cancel keeps the window with what was
+// typed.
+TEST_F(MatTest, MaterialGridAsThePartSaysTypedValuesAndHowTheirEditEnds)
 {
     struct Column {
         bool filler;
         int key;
         bool number;
         const char* typed;
-        const char* enteredMM;
-        const char* enteredInch; // null: the column is the same in inches
+        const char* keptMM;
+        const char* keptInch; // null: the column is the same in inches
     };
     const Column columns[] = {
         {false, BoardLange, true, "1234", "1234.0", "1234.000"},
+        {false, BoardBreite, true, "12", "12.0", "12.000"},
+        // Above the length limit: 99999 mm in the display unit, saved as
+        // 99999 mm in both units.
+        {false, BoardLange, true, "150000", "99999.0", "3936.968"},
         {false, BoardPrioritat, true, "7", "7", nullptr},
+        {false, BoardPrioritat, true, "1500", "100", nullptr},
         {false, BoardBezeichnung, false, "Lager", "Lager", nullptr},
         {true, FillerNr, true, "9", "9", nullptr},
         {true, FillerBreite, true, "450", "450.0", "450.000"},
         {true, FillerIst, true, "4", "4", nullptr},
     };
-    const End ends[] = {End::Enter,       End::Tab,         End::Backtab, End::OtherCell,
-                        End::OtherControl, End::KeyNotTaken, End::Escape,  End::Closing};
+    const End ends[] = {End::Enter,  End::Tab,       End::Backtab,     End::OtherCell,
+                        End::Button, End::OtherPage, End::KeyNotTaken, End::KeyNotTakenThenOtherCell,
+                        End::Escape, End::CloseNo,   End::CloseYes,    End::CloseCancel};
     const std::string path = MatFile("A.vmf");
     const std::string original = Lines(FixtureLines());
     for (const bool inch : {false, true})
         for (const Column& c : columns) {
-            if (inch && !c.enteredInch)
+            if (inch && !c.keptInch)
                 continue;
             if (inch)
                 InchMode();
             for (const End end : ends) {
-                if (end == End::KeyNotTaken && !c.number)
+                if ((end == End::KeyNotTaken || end == End::KeyNotTakenThenOtherCell) && !c.number)
                     continue;
-                SCOPED_TRACE(std::string(c.filler ? "F" : "STD") + std::to_string(c.key) + ", " + Name(end)
-                             + (inch ? ", inch" : ", mm"));
+                SCOPED_TRACE(std::string(c.filler ? "F" : "STD") + std::to_string(c.key) + " \"" + c.typed + "\", "
+                             + Name(end) + (inch ? ", inch" : ", mm"));
                 WriteAll(path, original);
                 messages_.clear();
                 TFormMat* w = Open(path);
@@ -88,52 +126,82 @@ TEST_F(MatTest, EnterOnlyTakesWhatIsTypedInTheMaterialGrids)
                 TMatGrid* g = c.filler ? Probe::FGrid(w) : Probe::STDGrid(w);
                 const int col = Col(g, c.key);
                 const std::string before = Cell(g, 0, col);
+                const std::string kept = inch ? c.keptInch : c.keptMM;
                 Select(g, 0, col);
                 Type(g, c.typed);
                 ASSERT_TRUE(g->Editing());
+                // The record follows the text as it is typed.
+                EXPECT_EQ(g->Model()->Text(0, col), kept);
                 switch (end) {
                 case End::Enter: Key(g, Qt::Key_Return); break;
                 case End::Tab: Key(g, Qt::Key_Tab); break;
                 case End::Backtab: QTest::keyClick(Target(g), Qt::Key_Backtab, Qt::ShiftModifier); break;
                 case End::OtherCell: ClickCell(g, 1, col); break;
-                case End::OtherControl: {
-                    // The other page's tab: the page and its edit go.
+                case End::Button:
+                    // The rotation already chosen; the filler-use box ticked
+                    // off and on again.
+                    if (c.filler) {
+                        QTest::mouseClick(Probe::Fverwenden(w), Qt::LeftButton);
+                        QTest::mouseClick(Probe::Fverwenden(w), Qt::LeftButton);
+                    } else {
+                        ASSERT_TRUE(Probe::Drehbarkeitja(w)->Checked());
+                        QTest::mouseClick(Probe::Drehbarkeitja(w), Qt::LeftButton);
+                    }
+                    // The grid was left: a click on another cell after it
+                    // puts nothing back.
+                    ClickCell(g, 1, col);
+                    break;
+                case End::OtherPage: {
                     const TZEQSeite* other = c.filler ? static_cast<TZEQSeite*>(Probe::TabSheet1(w))
                                                       : static_cast<TZEQSeite*>(Probe::TabSheet3(w));
                     QTest::mouseClick(Probe::PageControl1(w), Qt::LeftButton, {}, other->TabRect().center());
                     break;
                 }
                 case End::KeyNotTaken: Type(g, "a"); break;
+                case End::KeyNotTakenThenOtherCell:
+                    Type(g, "a");
+                    EXPECT_EQ(Cell(g, 0, col), kept);
+                    ClickCell(g, 1, col);
+                    break;
                 case End::Escape: Key(g, Qt::Key_Escape); break;
-                case End::Closing:
-                    // Nothing was taken, so nothing is asked.
-                    EXPECT_TRUE(w->close());
+                case End::CloseNo:
+                case End::CloseYes:
+                case End::CloseCancel:
+                    answer_ = end == End::CloseYes ? IDYES : end == End::CloseNo ? IDNO : IDCANCEL;
+                    EXPECT_EQ(w->close(), end != End::CloseCancel);
+                    answer_ = IDNO;
                     break;
                 }
                 QCoreApplication::processEvents();
-                const std::string entered = inch ? c.enteredInch : c.enteredMM;
-                if (end != End::Closing) {
+                if (Closing(end)) {
+                    EXPECT_EQ(messages_, std::vector<std::string>{LangText("Mat", "SpeichernAsk")});
+                    EXPECT_EQ(MatFormCount, end == End::CloseCancel ? 1 : 0);
+                } else {
+                    EXPECT_TRUE(messages_.empty()) << messages_.front();
+                }
+                if (!Closing(end) || end == End::CloseCancel) {
                     EXPECT_FALSE(g->Editing());
-                    EXPECT_EQ(Cell(g, 0, col), end == End::Enter ? entered : before);
+                    EXPECT_EQ(Cell(g, 0, col), Kept(end) ? kept : before);
+                }
+                if (!Closing(end)) {
                     int h = w->GetFileHandle();
                     ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
                 }
-                EXPECT_TRUE(messages_.empty());
                 delete w;
-                if (end != End::Enter) {
+                if (!Kept(end) || end == End::CloseCancel) {
                     EXPECT_EQ(ReadAll(path), original);
                     continue;
                 }
                 TFormMat* again = Open(path);
                 TMatGrid* ag = c.filler ? Probe::FGrid(again) : Probe::STDGrid(again);
-                EXPECT_EQ(Cell(ag, 0, Col(ag, c.key)), entered);
+                EXPECT_EQ(Cell(ag, 0, Col(ag, c.key)), kept);
                 delete again;
             }
         }
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab take the focus out of a grid to the controls
-// beside it, dropping what was typed; Tab alone stays in the grid. The
+// beside it, keeping what was typed; Tab alone stays in the grid. The
 // designation box, when left so, gives its text to its cell.
 TEST_F(MatTest, CtrlTabLeavesTheMaterialGrids)
 {
@@ -152,8 +220,8 @@ TEST_F(MatTest, CtrlTabLeavesTheMaterialGrids)
     Type(g, "99");
     QTest::keyClick(Target(g), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), Probe::Matstarke(w)); // the first setting below the grid
-    EXPECT_EQ(Cell(g, 0, Col(g, 4)), "5");
-    EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(5));
+    EXPECT_EQ(Cell(g, 0, Col(g, 4)), "99");
+    EXPECT_EQ(w->Mat().Platten[0].Stuck, Currency::fromInt(99));
 
     // Backward from the grid, the first control of the page before it is
     // the last one of the page: the tenth info text.

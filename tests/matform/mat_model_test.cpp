@@ -1,9 +1,11 @@
 // The material window's grid models over the material's lists: the rows are
-// the records, an ended edit is stored straight into its record, and the
-// models keep the item-model contract while records come and go.
+// the records, typed and ended edits are stored straight into their record,
+// the edit cell puts its value back, and the models keep the item-model
+// contract while records come and go.
 #include "app/MatGridModel.h"
 
 #include "common/Defaults.h"
+#include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
 
@@ -205,5 +207,75 @@ TEST(MatGridModel, BothUnitsLengthsAreMillimetresInsideAndDoNotDrift)
         EXPECT_EQ(LimitBoardCell(BoardBlinks, inch ? "40" : "1000", "", refused), inch ? "39.3307" : "999");
         EXPECT_EQ(LimitBoardCell(BoardBlinks, inch ? "39" : "998", "", refused), inch ? "39" : "998");
         EXPECT_EQ(LimitFillerCell(FillerMax, "150000", "", refused), "99999");
+        // The limit put into the cell stores the limit itself, also when a
+        // 0 is typed after its last decimal.
+        for (const char* more : {"", inch ? "0" : ""}) {
+            StoreBoardCell(b, BoardBlinks, LimitBoardCell(BoardBlinks, inch ? "40" : "1000", "", refused) + more);
+            EXPECT_EQ(b.Blinks, mm(999));
+            StoreBoardCell(b, BoardLange, LimitBoardCell(BoardLange, "150000", "", refused) + more);
+            EXPECT_EQ(b.Lange, mm(99999));
+        }
+    }
+}
+
+// The record follows a text as it is typed, within the limits, and the edit
+// cell puts back the exact value it had when its edit began: 2800 mm stays
+// 2800 mm through the inch display. Rows that come or go forget the edit
+// cell, a check column never is one, and a filler number that another part
+// has is not taken while typing.
+TEST(MatGridModel, BothUnitsTypingFollowsTheRecordAndTheEditCellPutsItsValueBack)
+{
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        const Units units(inch);
+        TMatDat mat;
+        mat.Platten = {Board(2800)};
+        TBoardModel boards(mat, nullptr);
+        Layout(boards, BoardStates);
+        boards.RememberCell(0, 1);
+        for (const char* typed : {"1", "12", "12,", "12,5"}) {
+            boards.TakeTyped(0, 1, typed);
+            EXPECT_EQ(mat.Platten[0].Lange, inch ? DisplayToMM(TextToCurr(typed)) : TextToCurr(typed)) << typed;
+        }
+        boards.RestoreCell();
+        EXPECT_EQ(mat.Platten[0].Lange, mm(2800));
+        // It stays the edit cell: put back again, nothing changes.
+        boards.RestoreCell();
+        EXPECT_EQ(mat.Platten[0].Lange, mm(2800));
+        // Only its own field goes back.
+        boards.TakeTyped(0, 5, "7");
+        boards.RestoreCell();
+        EXPECT_EQ(mat.Platten[0].Prioritat, 7);
+
+        boards.RememberCell(0, 10); // the use flag: no edit cell
+        EXPECT_FALSE(boards.CellRemembered());
+        boards.RememberCell(1, 1); // the empty row: none either
+        EXPECT_FALSE(boards.CellRemembered());
+        boards.RememberCell(0, 1);
+        ASSERT_TRUE(boards.CellRemembered());
+        boards.AppendRecord(); // refused (one board), nothing comes
+        EXPECT_TRUE(boards.CellRemembered());
+        boards.removeRows(0, 1);
+        EXPECT_FALSE(boards.CellRemembered());
+        boards.AppendRecord();
+        boards.RememberCell(0, 1);
+        boards.Reset();
+        EXPECT_FALSE(boards.CellRemembered());
+
+        TFullteil a, b;
+        a.Nr = 3;
+        b.Nr = 7;
+        mat.Fullteile = {a, b};
+        TFillerModel fillers(mat, nullptr);
+        Layout(fillers, FillerStates);
+        QSignalSpy taken(&fillers, &TFillerModel::numberTaken);
+        fillers.RememberCell(0, 0);
+        fillers.TakeTyped(0, 0, "7");
+        EXPECT_EQ(mat.Fullteile[0].Nr, 3);
+        fillers.TakeTyped(0, 0, "70");
+        EXPECT_EQ(mat.Fullteile[0].Nr, 70);
+        EXPECT_EQ(taken.count(), 0);
+        fillers.RestoreCell();
+        EXPECT_EQ(mat.Fullteile[0].Nr, 3);
     }
 }
