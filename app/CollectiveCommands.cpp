@@ -166,6 +166,13 @@ void TFormMain::Button2Click()
     if (const std::string found = resolveNoCase(path); !found.empty())
         path = found;
     const std::string name = fileNamePart(path);
+    // Not under the name of an order (a listed one or any other), nor of
+    // another collective order whose name gives the same NC programs: the
+    // runs of the two would delete and overwrite each other's programs.
+    if (const std::string taken = OrderBaseNameTaken(folderPart(path), baseNamePart(path), true); !taken.empty()) {
+        ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
+        return;
+    }
     if (fileExists(path)
         && ui_.ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, std::string(),
                                    MB_YESNO | MB_ICONWARNING)

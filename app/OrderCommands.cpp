@@ -9,6 +9,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/Units.h"
 #include "common/Version.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQTouchDlg.h"
@@ -110,28 +111,22 @@ bool IsSafeNCName(const std::string& Name)
     return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
 }
 
-// The NC base name in the order header of an order file (the first line
-// that is not empty and begins with a double quote: fields 3 material, 4
-// thickness, 5 NC name), its extension taken off. Empty when none.
-std::string HeaderNCName(const std::string& OrderFile)
+// The NC base name that an order file or a collective order's line names
+// for the order Base, when it is that order's own (NCBaseName of Base and
+// the material, also with an extension after it); empty otherwise. An
+// order saved under a new name, or a collective order that shows its
+// member orders' results, names programs of another order: copied, they
+// would replace that order's programs on the medium.
+std::string OwnNCName(const std::string& NCName, const std::string& Base, const std::string& Material)
 {
-    const int fd = openFileForReading(OrderFile);
-    if (fd < 0)
-        return {};
-    std::string line, nc;
-    for (TFileLines lines(fd); lines.Next(line);) {
-        if (line.empty() || line[0] != '"')
-            continue;
-        int f = 3;
-        GetFieldStr(f, line);
-        GetFieldCurr(f, line);
-        nc = GetFieldStr(f, line);
-        if (const auto dot = nc.rfind('.'); dot != std::string::npos)
-            nc.erase(dot);
-        break;
-    }
-    ::close(fd);
-    return nc;
+    const std::string own = NCBaseName(Base, Material);
+    // A dot may also belong to the material's name ("X#Span.platte 19").
+    if (SameTextTrim(NCName, own))
+        return NCName;
+    std::string bare = NCName;
+    if (const auto dot = bare.rfind('.'); dot != std::string::npos)
+        bare.erase(dot);
+    return SameTextTrim(bare, own) ? bare : std::string();
 }
 
 // Removes an order window that never got its order, without the save
@@ -300,6 +295,11 @@ void TFormMain::MMAuftroffnenClick()
             MMAuftrNeuClick();
             return;
         }
+        // A new order does not take the name of a collective order.
+        if (const std::string taken = OrderBaseNameTaken(folder, base, false); !taken.empty()) {
+            ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
+            return;
+        }
         TFormAuftr* w = CreateOrderWindow();
         const std::string target = joinPath(folder, shown);
         int err = 0;
@@ -462,17 +462,32 @@ void TFormMain::MMAMAUFTRDISKClick()
         const std::string name = found.empty() ? toSlashes(chosen) : found;
         const std::string folder = folderPart(name).empty() ? std::string("./") : folderPart(name);
         const std::string base = baseNamePart(name);
+        // On the medium, too, an order and a collective order of one name
+        // would share their NC programs.
+        auto nameTaken = [&](bool Collective) {
+            const std::string taken = OrderBaseNameTaken(target, base, Collective);
+            if (!taken.empty())
+                ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
+            return !taken.empty();
+        };
         if (IsCollectiveFile(name)) {
             if (targetMissing())
                 return;
             if (fileExists(name)) {
-                if (!copy(name))
+                if (nameTaken(true) || !copy(name))
                     return;
+                // The programs of the collective order's own run, or else
+                // those of the listed orders themselves.
                 std::vector<TSammelPos> orders;
                 ReadCollectiveOrderFile(name, orders);
-                for (const TSammelPos& o : orders)
-                    if (!copyNC(o.NCName.str()))
+                for (const TSammelPos& o : orders) {
+                    const std::string material = o.Material.str();
+                    std::string nc = OwnNCName(o.NCName.str(), base, material);
+                    if (nc.empty())
+                        nc = OwnNCName(o.NCName.str(), baseNamePart(toSlashes(o.AuftrDatei.str())), material);
+                    if (!copyNC(nc))
                         return;
+                }
             }
             // Only the first collective order chosen is copied.
             return;
@@ -482,19 +497,23 @@ void TFormMain::MMAMAUFTRDISKClick()
                 return;
             continue;
         }
-        if (targetMissing())
+        if (targetMissing() || nameTaken(false))
             return;
+        // A collective order of the order's name is no file of the order.
         for (const std::string& f : FilesStartingWith(folder, base + "."))
-            if (!copy(joinPath(folder, f)))
+            if (!IsCollectiveFile(f) && !copy(joinPath(folder, f)))
                 return;
         // The NC files of every material of the order: each order file
         // names its own in its header.
         std::vector<std::string> headers = FindOrderFiles(folder, base);
         if (std::find(headers.begin(), headers.end(), name) == headers.end())
             headers.insert(headers.begin(), name);
-        for (const std::string& h : headers)
-            if (!copyNC(HeaderNCName(h)))
+        for (const std::string& h : headers) {
+            std::string material, nc;
+            ReadOrderFileHeader(h, material, nc);
+            if (!copyNC(OwnNCName(nc, base, material)))
                 return;
+        }
     }
 }
 

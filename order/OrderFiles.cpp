@@ -8,7 +8,9 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/Units.h"
 #include "common/Version.h"
+#include "platform/CaseFold.h"
 #include "platform/CodePage.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
@@ -435,6 +437,49 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
         out.push_back(joinPath(Folder, name));
     }
     return out;
+}
+
+namespace {
+
+// The part of the NC programs' names that an order or collective order
+// named Base gives them, compared without regard to case.
+std::string ncNameKey(const std::string& Base)
+{
+    return foldCase(NCBaseName(Base, std::string()));
+}
+
+} // namespace
+
+std::vector<std::string> NcNamesakes(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    const std::string folder = Folder.empty() ? std::string("./") : Folder;
+    const std::string key = ncNameKey(Base);
+    for (const std::string& name : listFilesNoCase(folder, "*.S*")) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !isOrderExtension(name.substr(dot)))
+            continue;
+        if (ncNameKey(name.substr(0, dot)) == key)
+            out.push_back(joinPath(folder, name));
+    }
+    return out;
+}
+
+std::string OrderBaseNameTaken(const std::string& Folder, const std::string& Base, bool Collective)
+{
+    for (const std::string& path : NcNamesakes(Folder, Base)) {
+        const std::string name = fileNamePart(path);
+        const std::size_t dot = name.rfind('.');
+        const bool collective = name.compare(dot + 2, std::string::npos, "00") == 0;
+        if (collective != Collective || !equalsNoCase(name.substr(0, dot), Base))
+            return path;
+    }
+    return std::string();
+}
+
+std::string BaseNameTakenMessage(const std::string& Taken)
+{
+    return fileNamePart(Taken) + "  " + FileExist1 + "\r" + LangText("FORMMAIN", "NameVergeben");
 }
 
 // ---- Reading ----
@@ -1068,6 +1113,13 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         return false;
     }
     const std::string folder = folderPart(FileName);
+    // Not under the name of a collective order, nor of another order whose
+    // name gives the same NC programs: the runs of the two would delete and
+    // overwrite each other's programs.
+    if (const std::string taken = OrderBaseNameTaken(folder, base, false); !taken.empty()) {
+        ShowMessage(Ui, BaseNameTakenMessage(taken), MsgBoxCaption, MbIconError);
+        return false;
+    }
     const std::string stem = joinPath(folder, base);
     FileRegistry& reg = FileRegistry::instance();
 

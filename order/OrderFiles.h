@@ -55,6 +55,35 @@ bool IsValidOrderName(const std::string& Name);
 // collective order <Base>.S00 is not one of them. Full paths.
 std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base);
 
+// ---- Names shared with other orders ----
+
+// An order and a collective order name their NC programs after themselves
+// (NCBaseName: the name, "#" and the material, with < > ? \ | " * / : as
+// "_"), and order X (X.S01 ...) and collective order X (X.S00) share the
+// base name of their files. Two of them whose names give the same NC
+// programs would delete and overwrite each other's programs.
+//
+// The order files (.S followed by digits) and collective orders (.S00) of
+// Folder whose base name gives the NC programs that Base gives, letter case
+// aside, Base's own spelling included. Full paths, sorted by name.
+std::vector<std::string> NcNamesakes(const std::string& Folder, const std::string& Base);
+
+// May an order (Collective false: <Base>.S01 ...) or a collective order
+// (Collective true: <Base>.S00) be written under Base in Folder? The file
+// that keeps it from that (full path): for an order a collective order of
+// such a name, for a collective order an order of such a name, and for
+// either one of its own kind whose name is spelt otherwise but gives the
+// same NC programs ("A:B" beside "A_B"). Empty when it may be written: the
+// order or collective order of that very name (letter case aside) is no
+// obstacle, writing replaces it once the caller has asked. An empty Folder
+// is the current folder.
+std::string OrderBaseNameTaken(const std::string& Folder, const std::string& Base, bool Collective);
+
+// The message refusing to write under a name that Taken holds (a result of
+// OrderBaseNameTaken): the file's name, that it exists, and why the name
+// cannot be used.
+std::string BaseNameTakenMessage(const std::string& Taken);
+
 // ---- Reading ----
 
 // Completes a save of the order Base in Folder that was interrupted while

@@ -1,6 +1,7 @@
 #include "order/RunController.h"
 
 #include "common/Defaults.h"
+#include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
@@ -16,6 +17,8 @@
 
 #include <atomic>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace velto {
 
@@ -43,6 +46,17 @@ void deleteNcFiles(const std::string& NcName)
         if (!path.empty())
             std::remove(path.c_str());
     }
+}
+
+// The two paths name one folder (the same folder reached through a link
+// or spelt otherwise included).
+bool sameFolder(const std::string& A, const std::string& B)
+{
+    struct stat a {};
+    struct stat b {};
+    if (::stat(A.empty() ? "." : A.c_str(), &a) != 0 || ::stat(B.empty() ? "." : B.c_str(), &b) != 0)
+        return withTrailingSlash(A) == withTrailingSlash(B);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool rowUsesMaterial(const TOrdDat& Ord, const std::string& Material)
@@ -205,6 +219,15 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
     OptiControl.Prozent = 0;
     emit progress(0);
 
+    // Another order or collective order whose NC programs have the names
+    // this run would write: nothing is deleted or written.
+    if (const std::string taken = NcNamesTakenBy(); !taken.empty()) {
+        SetMessage("ERROR", "NameVergebenOpti", true);
+        ShowMessage(ui_, taken + "\r" + LangText("ERROR", "NameVergebenOpti"), MsgBoxCaption, MbIconError);
+        EndOptiRun(false);
+        return;
+    }
+
     OptiHandle = std::make_unique<TOptiHandle>(kernelFolder_);
     if (!OptiHandle->Ready) {
         SetMessage("ERROR", "NoKalvi", true);
@@ -288,12 +311,34 @@ void TRunController::DeleteNcFilesOf(const std::string& Material)
 
 void TRunController::ForgetNcFiles(TMOrd& M)
 {
-    // A collective order shows the results of its member orders until it
-    // has results of its own: those files belong to the member orders and
-    // stay. Its own are those the run writes under its own name.
-    if (!doc_.CollectiveShown || SameTextTrim(M.NCName.str(), NCBaseName(doc_.Ord.Name.str(), M.Material.str())))
+    // Only the order's own NC files go: those named after this order and
+    // the material, as the run writes them. A record may name another
+    // order's files: a collective order shows the results of its member
+    // orders until it has results of its own, and an order saved under a
+    // new name keeps the names of the programs it was saved from. Those
+    // belong to the other order, whose results page and saw still use them.
+    const decltype(M.NCName) own(NCBaseName(doc_.Ord.Name.str(), M.Material.str()));
+    if (SameTextTrim(M.NCName.str(), own.str()))
         deleteNcFiles(M.NCName.str());
     M.NCName = "";
+}
+
+std::string TRunController::NcNamesTakenBy() const
+{
+    const bool collective = doc_.CollectiveShown;
+    const std::string base = doc_.Ord.Name.str();
+    std::string folder = folderPart(collective ? doc_.Ord.SammelDatei.str() : doc_.OrderFileName);
+    if (folder.empty())
+        folder = Stucklistenpfad;
+    if (std::string taken = OrderBaseNameTaken(folder, base, collective); !taken.empty())
+        return taken;
+    // Kept in another folder, the order still writes its programs into the
+    // one NC folder: an order or collective order of such a name in the
+    // order folder owns them.
+    if (sameFolder(folder, Stucklistenpfad))
+        return std::string();
+    const std::vector<std::string> there = NcNamesakes(Stucklistenpfad, base);
+    return there.empty() ? std::string() : there.front();
 }
 
 void TRunController::RunNextMaterial()

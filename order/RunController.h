@@ -133,6 +133,11 @@ private:
     // Deletes the record's NC files, when they are the order's own, and
     // empties its NC base name.
     void ForgetNcFiles(TMOrd& M);
+    // The file of another order or collective order whose NC programs this
+    // run would overwrite (OrderBaseNameTaken in the order's own folder; for
+    // an order kept outside the order folder, any order or collective order
+    // there whose name gives the same programs); empty when there is none.
+    std::string NcNamesTakenBy() const;
     void SetMessage(const char* Section, const char* Key, bool Error);
     void RetireHandle();
     NcContext MakeContext() const;

@@ -454,15 +454,19 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     EXPECT_FALSE(fileExists(medium + "Run10.S01"));
     EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
 
-    // Collective orders: only the first chosen is copied; an NC name
-    // leading out of the NC folder copies nothing.
+    // Collective orders: only the first chosen is copied, with the programs
+    // of its own run; programs of another order that a line names, and an
+    // NC name leading out of the NC folder, copy nothing.
     writeBytes(prog_ + "secret.ncr", "x");
-    writeBytes(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n");
+    writeBytes(NCDatenPfad + "S1#Buche 16.ncr", "S1");
+    writeBytes(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n"
+                                "L \"Run1.S02\" \"Buche 16\" \"S1#Buche 16\"\r\n");
     writeBytes(Order("S2.S00"), "");
     choices_.push_back({Order("S1.S00"), Order("S2.S00")});
     main_->MMAMAUFTRDISKClick();
     EXPECT_TRUE(fileExists(medium + "S1.S00"));
-    EXPECT_TRUE(fileExists(medium + "Other#Eiche 19.ncr"));
+    EXPECT_TRUE(fileExists(medium + "S1#Buche 16.ncr"));
+    EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
     EXPECT_FALSE(fileExists(medium + "secret.ncr"));
     EXPECT_FALSE(fileExists(medium + "S2.S00"));
 

@@ -178,3 +178,54 @@ TEST(OrderFamily, RowIdsStayUniqueAtTheLargestId)
     EXPECT_EQ(ord.Elemente[1]->Nr, 2);
     EXPECT_EQ(ord.Elemente[2]->Nr, 1);
 }
+
+// Order X (X.S01 ...) and collective order X (X.S00) would write the same NC
+// programs, as would orders whose names differ only in characters that NC
+// program names cannot hold: a name is free for an order or a collective
+// order unless a file of the other kind, or of its own kind spelt otherwise,
+// holds it. The save refuses such a name and leaves the folder as it was.
+TEST(OrderFamily, OrdersAndCollectiveOrdersKeepNamesOfTheirOwn)
+{
+    TempFolder t;
+    t.copyFixtures("golden");
+    for (const char* f : {"Mix.S00", "A_B.S01", "A_B.N01", "Kasten.S01.bak", "Kasten.txt", "Leer.S"})
+        writeBytes(t.file(f), "x");
+    struct Case {
+        const char* base;
+        bool collective;
+        const char* taken; // file named in the refusal; empty: free
+    };
+    for (const Case c : {
+             Case{"Kunde1", false, ""},          // the order itself: replaced
+             Case{"KUNDE1", false, ""},          // letter case aside
+             Case{"Kunde1", true, "Kunde1.S01"}, // a collective under an order's name
+             Case{"Mix", false, "Mix.S00"},      // an order under a collective's name
+             Case{"mix", false, "Mix.S00"},
+             Case{"Mix", true, ""},              // the collective itself: replaced
+             Case{"A:B", false, "A_B.S01"},      // other spelling, same NC programs
+             Case{"A?B", true, "A_B.S01"},
+             Case{"A_B", false, ""},
+             Case{"Kasten", true, ""},           // no order or collective files
+             Case{"Leer", false, ""},
+             Case{"Neu", false, ""},
+         }) {
+        const std::string expected = *c.taken ? t.file(c.taken) : std::string();
+        EXPECT_EQ(OrderBaseNameTaken(t.path(), c.base, c.collective), expected) << c.base << " " << c.collective;
+    }
+    EXPECT_EQ(NcNamesakes(t.path(), "a:b"), (std::vector<std::string>{t.file("A_B.S01")}));
+
+    // An order saved as "Mix" or as "A:B": refused with the file named.
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
+    const auto before = snapshot(t);
+    for (const char* as : {"Mix", "A:B"}) {
+        RecordingUi ui;
+        EXPECT_FALSE(SaveOrderFile(doc, t.file(std::string(as) + ".S01"), &ui)) << as;
+        EXPECT_EQ(snapshot(t), before) << as;
+        ASSERT_EQ(ui.texts.size(), 1u) << as;
+        EXPECT_EQ(ui.texts[0], BaseNameTakenMessage(t.file(as == std::string("Mix") ? "Mix.S00" : "A_B.S01")));
+        EXPECT_EQ(ui.texts[0].rfind(as == std::string("Mix") ? "Mix.S00  " : "A_B.S01  ", 0), 0u) << ui.texts[0];
+    }
+    EXPECT_EQ(doc.Ord.Name.str(), "Kunde1");
+    EXPECT_TRUE(SaveOrderFile(doc, t.file("Kunde1.S01"), nullptr));
+}

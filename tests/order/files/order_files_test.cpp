@@ -277,7 +277,7 @@ TEST(OrderFiles, SaveRemovesFilesOfDroppedMaterialsOnly)
 {
     TempFolder t;
     t.copyFixtures("golden");
-    for (const char* other : {"Kunde1.pdf", "Kunde1.vmf", "Kunde1.S00", "Kunde12.S01"})
+    for (const char* other : {"Kunde1.pdf", "Kunde1.vmf", "Kunde12.S01"})
         writeBytes(t.file(other), "keep");
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
@@ -286,13 +286,17 @@ TEST(OrderFiles, SaveRemovesFilesOfDroppedMaterialsOnly)
     for (auto& r : doc.Ord.Elemente)
         r->Nuten.clear();
     ASSERT_TRUE(SaveOrderFile(doc, t.file("Kunde1.S01"), nullptr));
-    const std::vector<std::string> expected = {"Kunde1.F01", "Kunde1.pdf", "Kunde1.S00", "Kunde1.S01",
+    const std::vector<std::string> expected = {"Kunde1.F01", "Kunde1.pdf", "Kunde1.S01",
                                                "Kunde1.vmf", "Kunde1.Z01", "Kunde12.S01"};
     auto names = t.names();
     std::sort(names.begin(), names.end());
     auto sorted = expected;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);
+    // A collective order of the order's name is no file of the order: the
+    // save refuses the name and leaves it.
+    writeBytes(t.file("Kunde1.S00"), "keep");
+    EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), nullptr));
     EXPECT_EQ(readBytes(t.file("Kunde1.S00")), "keep");
 
     // An order whose name holds wildcard characters touches only its own files.
