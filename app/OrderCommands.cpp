@@ -348,6 +348,9 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
     }
     if (Window->SaveOrder())
         return true;
+    // The operator chose not to write the order as it stands: nothing more.
+    if (Window->Doc().SaveDeclined)
+        return false;
     return SaveOrderWindowAs(Window);
 }
 

@@ -13,6 +13,7 @@
 #include "controls/ZEQPages.h"
 #include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
+#include "order/StklEditor.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "tests/order/commands/MainWindowFixture.h"
@@ -179,6 +180,44 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_TRUE(fileExists(Order("Gerettet.S02")));
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
     ::chmod(folder.c_str(), 0755);
+}
+
+// An order whose file held a quantity beyond 32 bits (read as 0): Save
+// asks before it writes the 0, and No ends the command (no Save As). Once
+// the quantity is typed anew, Save As and Save write it without a question.
+TEST_F(OrderCmdTest, AQuantityReadAs0IsSavedWithoutAQuestionOnceCorrected)
+{
+    std::string order = readBytes(Order("Run1.S01"));
+    order.replace(order.find("\"Pos 1\" 4 8000"), 15, "\"Pos 1\" 4294967296 8000");
+    writeBytes(Order("Run1.S01"), order);
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGross") + "\r", 0), 0u);
+
+    messages_.clear();
+    const std::size_t asked = titles_.size();
+    answers_ = {IDNO};
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r", 0), 0u);
+    EXPECT_EQ(titles_.size(), asked);
+    EXPECT_EQ(readBytes(Order("Run1.S01")), order);
+
+    w->show();
+    Probe::STKLGrid(w)->setFocus();
+    Probe::STKLGrid(w)->setCurrentCell(0, w->GridColumn(StklStuck));
+    QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("3"));
+    QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
+    messages_.clear();
+    choices_.push_back({Stucklistenpfad + "Korrigiert"});
+    main_->MMAuftrSaveAsClick();
+    EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+    EXPECT_NE(readBytes(Order("Korrigiert.S01")).find("\"Pos 1\" 3 8000"), std::string::npos);
+    EXPECT_EQ(w->OrderName(), "Korrigiert");
+    main_->MMAuftrSaveClick();
+    EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+    EXPECT_EQ(titles_.size(), asked + 1);
 }
 
 // A Save As that the save refuses with its own reason (a character the
