@@ -1354,6 +1354,12 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         return false;
     }
     finishInterruptedSave(folder, base);
+    // Nothing is written in a write-protected folder (no write permission
+    // for anyone: a protection that holds for an administrator as well).
+    if (isWriteProtected(folder.empty() ? "./" : folder)) {
+        ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+        return false;
+    }
     // A write-protected file of the order is neither replaced nor removed.
     const std::vector<std::string> old = familyFiles(folder, base);
     for (const std::string& path : old)

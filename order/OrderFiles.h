@@ -128,8 +128,8 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // putting them in place is completed when the order is next read or saved.
 // Returns False, with every previous file kept, when any file could not be
 // written (failures of later files and companions are reported to Ui; a
-// failed first file is the caller's to report) or a file of the order is
-// write-protected (reported to Ui). While the order holds
+// failed first file is the caller's to report) or a file of the order, or
+// its folder, is write-protected (reported to Ui). While the order holds
 // a value of Doc.UnreadLines unchanged, Ui is asked first; on any answer
 // but Yes nothing is written, False is returned and Doc.SaveDeclined set.
 // A save that wrote the order clears Doc.UnreadLines.

@@ -135,10 +135,13 @@ TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
 }
 
 // Closing with "Yes" saves as the Save command does: an order whose folder
-// became write-protected is not written there; the operator is told so and
-// offered Save As. Cancelling that keeps the window with its order; another
-// name saves the order there and the window closes. (The folder is protected
-// by its permissions, which hold for every user the tests may run as.)
+// became write-protected is not written there; the operator is told so,
+// by the order's file, and offered Save As. Cancelling that keeps the window
+// with its order. Save As into the same folder is refused too, and the
+// window gives up its file; the next close says again why it asks for a
+// name. Another name saves the order there and the window closes. (The
+// folder is protected by its permissions, which hold for every user the
+// tests may run as.)
 TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
 {
     const std::string folder = Stucklistenpfad + "Nur lesen/";
@@ -159,7 +162,7 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0].text, LangText("Auftr", "SpeichernAsk"));
-    EXPECT_EQ(messages_[1].text, folder + " " + Writeprotect1);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
     EXPECT_EQ(messages_[1].caption, MsgBoxCaption);
     ASSERT_EQ(titles_.size(), asked + 1);
     EXPECT_EQ(titles_.back(), "Auftrag speichern");
@@ -167,6 +170,31 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_EQ(Active(), w);
     EXPECT_EQ(w->RowCount(), rows);
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+
+    // Save As given the same folder, overwriting: refused there as well,
+    // and the window no longer holds its file.
+    messages_.clear();
+    answers_ = {IDYES, IDOK, IDYES};
+    choices_.push_back({folder + "Run1"});
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 4u);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(messages_[3].text, "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_TRUE(w->Doc().HeldFile.empty());
+    EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+
+    // Closed again: Save As follows for want of a file, and the operator is
+    // told why, once.
+    messages_.clear();
+    answers_ = {IDYES};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(titles_.size(), asked + 3);
+    EXPECT_EQ(AuftrFormCount, 1);
 
     // Closed again, saved under another name: written there, and closed.
     messages_.clear();
