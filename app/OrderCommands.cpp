@@ -193,15 +193,15 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
 }
 
 // The first file of the order's family (base name, any extension) that is
-// write-protected, or the folder when nothing can be written in it or it is
-// write-protected itself (no write permission for anyone: a protection
-// that also holds for an administrator); empty when the save can write them
-// all.
+// write-protected, or the order's own file when nothing can be written in
+// its folder or the folder is write-protected itself (no write permission
+// for anyone: a protection that also holds for an administrator); empty
+// when the save can write them all.
 std::string ProtectedOrderFile(const std::string& OrderFile)
 {
     const std::string folder = folderPart(OrderFile).empty() ? std::string("./") : folderPart(OrderFile);
     if (::access(folder.c_str(), W_OK) != 0 || isWriteProtected(folder))
-        return folder;
+        return OrderFile;
     for (const std::string& f : listFilesNoCase(folder, baseNamePart(OrderFile) + ".*"))
         if (isWriteProtected(joinPath(folder, f)))
             return joinPath(folder, f);
@@ -333,21 +333,29 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
 {
     if (!Window || Window->IsCollective())
         return false;
-    // Without a file held by the window (untitled, or given up by a
-    // cancelled save as) the order is saved under a new name.
     std::string name;
     Window->GetOrderFileName(name);
-    if (Window->Doc().HeldFile.empty() || SameTextTrim(name, UnbekanntName))
+    if (SameTextTrim(name, UnbekanntName))
         return SaveOrderWindowAs(Window);
     // An order whose files became write-protected (or whose folder did) is
     // not written over: the operator is told why, as on opening, and then
-    // asked for another name.
-    if (const std::string locked = ProtectedOrderFile(Window->Doc().HeldFile); !locked.empty()) {
+    // asked for another name. So is one whose window gave up its file in a
+    // save as that was refused there: the next save goes to save as again,
+    // and says why.
+    const std::string held = Window->Doc().HeldFile;
+    if (const std::string locked = ProtectedOrderFile(held.empty() ? name : held); !locked.empty()) {
         ui_.ZEQBox1->MessageBox(locked + " " + Writeprotect1, MsgBoxCaption, MB_OK);
         return SaveOrderWindowAs(Window);
     }
+    // Without a file held by the window (given up by a save as that stopped)
+    // the order is saved under a new name.
+    if (held.empty())
+        return SaveOrderWindowAs(Window);
     if (Window->SaveOrder())
         return true;
+    // The operator chose not to write the order as it stands: nothing more.
+    if (Window->Doc().SaveDeclined)
+        return false;
     return SaveOrderWindowAs(Window);
 }
 

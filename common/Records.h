@@ -225,6 +225,9 @@ struct TSTKL {
     bool FSWZ = false;
     bool OptStatus = false;    // takes part in the optimisation
     int32_t EtikTyp = 0;       // label type
+    // Set by the order reader on a row that holds values its file held
+    // otherwise (numbers beyond 32 bits), to find it again; 0 otherwise.
+    uint64_t ReadMark = 0;
 };
 
 // One member of a block.
@@ -597,6 +600,7 @@ struct TMOrd {
     Currency Abfallanteil;           // %
     Currency Plattenwert, Teilewert, Restwert;
     Currency Preis;                  // per m2
+    uint64_t ReadMark = 0;           // as TSTKL::ReadMark
 };
 
 // The order header.

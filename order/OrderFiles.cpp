@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -600,6 +601,21 @@ void SortRowsByListPos(TOrdDat& Ord)
 
 namespace {
 
+// A line read with a number beyond 32 bits, and what it was read into.
+struct ReadBeyond {
+    char kind = 0; // as TUnreadLine::Kind
+    TSTKL* row = nullptr;
+    TMOrd* material = nullptr;
+    TBlock* block = nullptr;
+    std::size_t index = 0;
+    std::string file;
+    const std::string* line = nullptr;
+};
+
+// Notes in Doc the fields of Lines that the order, as read, holds otherwise
+// than the file did (defined with the writer, whose lines it compares).
+void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines);
+
 // One pass of the per-file loop. NCOverride is used in a collective order.
 bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
                  TOrderUi* Ui)
@@ -642,7 +658,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     const LineIndex zIndex = indexLines(zLines, 2, "G");
     const LineIndex fIndex = indexLines(fLines, 0, nullptr);
     // A number beyond 32 bits reads as 0 (or as a value no field takes):
-    // the file is said so, and the order is not saved from what was read.
+    // the file is said so, and a save asks before it writes what was read.
     std::string beyond;
     auto checkNumbers = [&beyond](const std::string& Line) {
         if (beyond.empty() && HoldsNumberBeyond32Bits(Line))
@@ -651,6 +667,19 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     for (const std::vector<std::string>* companion : {&nLines, &zLines, &fLines})
         for (const std::string& l : *companion)
             checkNumbers(l);
+    std::vector<ReadBeyond> beyondLines;
+    const std::string shownName = fileNamePart(FileName);
+    auto noteBeyond = [&](char Kind, const std::string& Line, char Companion = 0) -> ReadBeyond* {
+        if (!HoldsNumberBeyond32Bits(Line))
+            return nullptr;
+        ReadBeyond b;
+        b.kind = Kind;
+        b.file = Companion ? fileNamePart(CompanionFileName(FileName, Companion)) : shownName;
+        b.line = &Line;
+        beyondLines.push_back(b);
+        return &beyondLines.back();
+    };
+    const std::string* header = nullptr;
 
     std::string material;
     Currency thickness;
@@ -673,6 +702,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         const char c = L[0];
         if (i == 4 || i == 5 || c == '"' || c == 'E' || c == 'B')
             checkNumbers(L);
+        if (i == 4 || i == 5)
+            noteBeyond(i == 4 ? '1' : '2', L);
         if (c == '"') {
             const std::string next = cutToChars(strField(3, L), 63);
             // The file keeps one material: rows under another header would
@@ -690,6 +721,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             }
             material = next;
             thickness = tenths(4, L);
+            header = &L;
             if (!Collective)
                 ncName = strField(5, L);
         } else if (c == 'E') {
@@ -701,11 +733,17 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             E.AuftrName = fileBase;
             E.GehrungDaten = bothAboveZero(E.Gehrung1L, E.Gehrung1Q) || bothAboveZero(E.Gehrung2L, E.Gehrung2Q)
                 || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
+            if (ReadBeyond* b = noteBeyond('E', L))
+                b->row = &E;
             if (hasN) {
                 E.Nuten.clear();
                 if (const auto* own = linesOf(nIndex, E.Nr))
                     for (std::size_t li : *own) {
                         const std::string& n = nLines[li];
+                        if (ReadBeyond* b = noteBeyond('N', n, 'N')) {
+                            b->row = &E;
+                            b->index = E.Nuten.size();
+                        }
                         TNut t;
                         t.NutArt = intField(5, n);
                         t.NutWert1 = tenths(6, n);
@@ -720,9 +758,11 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 E.NutDaten = !E.Nuten.empty();
             }
             const std::vector<std::size_t>* zOwn = hasZ ? linesOf(zIndex, E.Nr) : nullptr;
-            if (zOwn)
+            if (zOwn) {
                 readZLine(zLines[zOwn->front()], E, Ord);
-            else {
+                if (ReadBeyond* b = noteBeyond('Z', zLines[zOwn->front()], 'Z'))
+                    b->row = &E;
+            } else {
                 E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
                 E.GWEcke1 = E.GWEcke2 = E.GWEcke3 = E.GWEcke4 = Currency();
             }
@@ -748,6 +788,10 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                         w.FensterWert3 = tenths(9, f);
                         if (w.FensterWert3.raw <= 0 || w.FensterWert4.raw <= 0)
                             continue;
+                        if (ReadBeyond* b = noteBeyond('F', f, 'F')) {
+                            b->row = &E;
+                            b->index = filled;
+                        }
                         E.Fenster[filled++] = w;
                     }
                 for (std::size_t k = filled; k < E.Fenster.size(); ++k)
@@ -768,6 +812,10 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 t.Breite = tenths(5, L);
                 t.Schalter = intField(8, L) == 1;
                 openBlock->Teile.push_back(t);
+                if (ReadBeyond* b = noteBeyond('b', L)) {
+                    b->block = openBlock;
+                    b->index = openBlock->Teile.size() - 1;
+                }
             } else {
                 auto b = std::make_unique<TBlock>();
                 b->Nr = nr;
@@ -781,6 +829,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 b->Kante4 = (bits & 8) != 0;
                 b->Material = material;
                 openBlock = b.get();
+                if (ReadBeyond* r = noteBeyond('B', L))
+                    r->block = openBlock;
                 Ord.Blocke.push_back(std::move(b));
             }
         }
@@ -794,6 +844,10 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         } else {
             auto rec = std::make_unique<TMOrd>();
             InitNewMOrd(*rec, material, ncName, thickness);
+            // The header's thickness is taken by a new record only.
+            if (header)
+                if (ReadBeyond* b = noteBeyond('H', *header))
+                    b->material = rec.get();
             Ord.Materialien.push_back(std::move(rec));
         }
     }
@@ -810,6 +864,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     // read back after a save agree.
     if (Ord.Param.Serienfaktor == 0)
         Ord.Param.Serienfaktor = 1;
+    noteUnreadLines(Doc, beyondLines);
     return true;
 }
 
@@ -939,7 +994,10 @@ std::string eLine(const TSTKL& E)
         s += " " + num(E.Kanten[k].dicke.toTenths());
     for (int k : side)
         s += " " + num(E.Kanten[k].art);
-    s += " " + num(E.Optlange.toTenths()) + " " + num(E.Optbreite.toTenths()) + " " + num(E.Zahl1) + " "
+    // A row without optimisation sizes is written with its cut sizes.
+    const Currency optL = E.Optlange.raw == 0 ? E.Zuslange : E.Optlange;
+    const Currency optB = E.Optbreite.raw == 0 ? E.Zusbreite : E.Optbreite;
+    s += " " + num(optL.toTenths()) + " " + num(optB.toTenths()) + " " + num(E.Zahl1) + " "
         + num(E.Zahl2) + " " + num(E.Status) + " " + q(E.Auftrag.str()) + " " + q(E.Teilbez.str());
     for (int k : side)
         s += " " + q(E.Kanten[k].kb.str());
@@ -979,6 +1037,195 @@ std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos)
         s += " " + q(E.Kanten[k].info.str());
     s += " Z " + std::string(1, flag(ErsterStreifen)) + " z " + num(static_cast<std::int64_t>(Pos));
     return s;
+}
+
+std::string headerLine(const TMOrd& M)
+{
+    return "\"Zuta" + num(OrderFileVersion) + "\" 1 " + q(M.Material.str()) + " " + num(M.Materialstarke.toTenths()) + " "
+        + q(M.NCName.str()) + " 100 e";
+}
+
+int edgeBits(const TBlock& b)
+{
+    return (b.Kante1 ? 1 : 0) | (b.Kante2 ? 2 : 0) | (b.Kante3 ? 4 : 0) | (b.Kante4 ? 8 : 0);
+}
+
+std::string blockLine(const TBlock& b)
+{
+    return "B " + num(b.Nr) + " 0 " + num(b.Lange.toTenths()) + " " + num(b.Breite.toTenths()) + " " + num(b.Stuck)
+        + " " + num(edgeBits(b)) + " 0";
+}
+
+std::string memberLine(const TBlock& b, const TBlockTeil& t)
+{
+    return "B " + num(b.Nr) + " " + num(t.TeilNr) + " " + num(t.Lange.toTenths()) + " " + num(t.Breite.toTenths())
+        + " 0 0 " + flag(t.Schalter);
+}
+
+std::string grooveLine(const TSTKL& E, const TNut& n)
+{
+    return num(E.Nr) + " 2 0 0 " + num(n.NutArt) + " " + num(n.NutWert1.toTenths()) + " " + num(n.NutWert2.toTenths())
+        + " " + num(n.NutWert3.toTenths()) + " " + num(n.NutWert4.toTenths()) + " " + num(n.NutWert6.toTenths()) + " "
+        + num(n.NutZahl) + " " + num(n.NutWert5.toTenths());
+}
+
+// A window slot that holds a window (both sizes above 0) of a row that has
+// windows.
+bool holdsWindow(const TSTKL& E, std::size_t Slot)
+{
+    return E.FensterDaten && Slot < E.Fenster.size() && E.Fenster[Slot].FensterWert3.raw > 0
+        && E.Fenster[Slot].FensterWert4.raw > 0;
+}
+
+std::string windowLine(const TSTKL& E, std::size_t Slot)
+{
+    const TFenster& w = E.Fenster[Slot];
+    return num(E.Nr) + " 1 0 " + num(static_cast<std::int64_t>(Slot + 1)) + " 1 " + num(w.FensterWert1.toTenths()) + " "
+        + num(w.FensterWert2.toTenths()) + " " + num(w.FensterWert4.toTenths()) + " " + num(w.FensterWert3.toTenths())
+        + " 0 1 0";
+}
+
+// ---- Values read otherwise than their files held them ----
+
+// The fields of a line as the readers count them: separated by blanks
+// outside double quotes, a run of blanks counting once.
+std::vector<std::string> lineFields(const std::string& Line)
+{
+    std::vector<std::string> out;
+    std::string field;
+    bool quoted = false;
+    for (char c : Line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            if (!field.empty())
+                out.push_back(std::move(field));
+            field.clear();
+            continue;
+        }
+        field += c;
+    }
+    if (!field.empty())
+        out.push_back(std::move(field));
+    return out;
+}
+
+// The integer a field starts with, without leading zeros: what a reader
+// takes of it. The decimals of a length do not count.
+std::string leadingInteger(const std::string& Field)
+{
+    std::size_t i = 0;
+    const bool negative = !Field.empty() && Field[0] == '-';
+    if (negative)
+        ++i;
+    while (i < Field.size() && Field[i] == '0')
+        ++i;
+    const std::size_t from = i;
+    while (i < Field.size() && std::isdigit(static_cast<unsigned char>(Field[i])))
+        ++i;
+    if (i == from)
+        return "0";
+    return (negative ? "-" : "") + Field.substr(from, i - from);
+}
+
+// Fields that hold no value of the order: ids the writer gives anew,
+// constants, a line's place.
+bool holdsNoValue(char Kind, std::size_t Field)
+{
+    auto in = [Field](std::initializer_list<std::size_t> fields) {
+        return std::find(fields.begin(), fields.end(), Field) != fields.end();
+    };
+    switch (Kind) {
+    case '2':
+        return in({2, 6});
+    case 'H':
+        return in({1, 2, 6, 7});
+    case 'E':
+        return in({1, 2});
+    case 'N':
+        return in({1, 2, 3, 4});
+    case 'F':
+        return in({1, 2, 3, 4, 5, 10, 11, 12});
+    case 'Z':
+        return in({1, 2, 3, 12, 41, 43, 44});
+    case 'B':
+        return in({1, 2, 3, 8});
+    case 'b':
+        return in({1, 2, 6, 7});
+    default:
+        return false;
+    }
+}
+
+// The line a save writes for one thing the order holds; empty when it
+// holds none there (a groove, window or member that is gone).
+std::string writtenLine(const TOrdDat& Ord, char Kind, const TSTKL* Row, const TMOrd* Material, const TBlock* Block,
+                        std::size_t Index)
+{
+    switch (Kind) {
+    case '1':
+        return settings1(Ord.Param);
+    case '2':
+        return settings2(Ord.Param);
+    case 'H':
+        return Material ? headerLine(*Material) : std::string();
+    case 'E':
+        return Row ? eLine(*Row) : std::string();
+    case 'Z':
+        // The row's place (its last field) holds no value of its own.
+        return Row ? zLine(*Row, Ord.Param.ErsterStreifenzuerst, 0) : std::string();
+    case 'N':
+        return Row && Index < Row->Nuten.size() ? grooveLine(*Row, Row->Nuten[Index]) : std::string();
+    case 'F':
+        return Row && holdsWindow(*Row, Index) ? windowLine(*Row, Index) : std::string();
+    case 'B':
+        return Block ? blockLine(*Block) : std::string();
+    case 'b':
+        return Block && Index < Block->Teile.size() ? memberLine(*Block, Block->Teile[Index]) : std::string();
+    default:
+        return std::string();
+    }
+}
+
+std::uint64_t nextReadMark()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines)
+{
+    for (const ReadBeyond& b : Lines) {
+        const std::vector<std::string> read = lineFields(*b.line);
+        const std::vector<std::string> written =
+            lineFields(writtenLine(Doc.Ord, b.kind, b.row, b.material, b.block, b.index));
+        TUnreadLine u;
+        for (std::size_t f = 1; f <= read.size() && f <= written.size(); ++f) {
+            const std::string& r = read[f - 1];
+            if (holdsNoValue(b.kind, f) || !HoldsNumberBeyond32Bits(r)
+                || leadingInteger(r) == leadingInteger(written[f - 1]))
+                continue;
+            u.Fields.emplace_back(f, written[f - 1]);
+        }
+        if (u.Fields.empty())
+            continue;
+        u.Kind = b.kind;
+        if (b.row) {
+            if (b.row->ReadMark == 0)
+                b.row->ReadMark = nextReadMark();
+            u.Mark = b.row->ReadMark;
+        }
+        if (b.material) {
+            if (b.material->ReadMark == 0)
+                b.material->ReadMark = nextReadMark();
+            u.Mark = b.material->ReadMark;
+        }
+        u.Block = b.block;
+        u.Index = b.index;
+        u.File = b.file;
+        u.Line = *b.line;
+        Doc.UnreadLines.push_back(std::move(u));
+    }
 }
 
 // The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
@@ -1021,8 +1268,7 @@ std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
     const TMOrd& M = *Ord.Materialien[k];
     std::string out;
     auto line = [&](const std::string& l) { out += l; out += "\r\n"; };
-    line("\"Zuta" + num(OrderFileVersion) + "\" 1 " + q(M.Material.str()) + " " + num(M.Materialstarke.toTenths()) + " "
-         + q(M.NCName.str()) + " 100 e");
+    line(headerLine(M));
     line("A 0 e");
     line("F");
     line("F");
@@ -1041,12 +1287,9 @@ std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
     for (const auto& b : Ord.Blocke) {
         if (!SameTextTrim(b->Material.str(), M.Material.str()))
             continue;
-        const int bits = (b->Kante1 ? 1 : 0) | (b->Kante2 ? 2 : 0) | (b->Kante3 ? 4 : 0) | (b->Kante4 ? 8 : 0);
-        line("B " + num(b->Nr) + " 0 " + num(b->Lange.toTenths()) + " " + num(b->Breite.toTenths()) + " "
-             + num(b->Stuck) + " " + num(bits) + " 0");
+        line(blockLine(*b));
         for (const TBlockTeil& t : b->Teile)
-            line("B " + num(b->Nr) + " " + num(t.TeilNr) + " " + num(t.Lange.toTenths()) + " "
-                 + num(t.Breite.toTenths()) + " 0 0 " + flag(t.Schalter));
+            line(memberLine(*b, t));
     }
     return out;
 }
@@ -1059,9 +1302,7 @@ std::string FormatGrooveFile(const TOrdDat& Ord, std::size_t k)
         if (!rowOf(*row, M))
             continue;
         for (const TNut& n : row->Nuten)
-            out += num(row->Nr) + " 2 0 0 " + num(n.NutArt) + " " + num(n.NutWert1.toTenths()) + " "
-                + num(n.NutWert2.toTenths()) + " " + num(n.NutWert3.toTenths()) + " " + num(n.NutWert4.toTenths()) + " "
-                + num(n.NutWert6.toTenths()) + " " + num(n.NutZahl) + " " + num(n.NutWert5.toTenths()) + "\r\n";
+            out += grooveLine(*row, n) + "\r\n";
     }
     return out;
 }
@@ -1071,16 +1312,11 @@ std::string FormatWindowFile(const TOrdDat& Ord, std::size_t k)
     const TMOrd& M = *Ord.Materialien[k];
     std::string out;
     for (const auto& row : Ord.Elemente) {
-        if (!rowOf(*row, M) || !row->FensterDaten)
+        if (!rowOf(*row, M))
             continue;
-        for (std::size_t s = 0; s < row->Fenster.size(); ++s) {
-            const TFenster& w = row->Fenster[s];
-            if (w.FensterWert3.raw <= 0 || w.FensterWert4.raw <= 0)
-                continue;
-            out += num(row->Nr) + " 1 0 " + num(static_cast<std::int64_t>(s + 1)) + " 1 "
-                + num(w.FensterWert1.toTenths()) + " " + num(w.FensterWert2.toTenths()) + " "
-                + num(w.FensterWert4.toTenths()) + " " + num(w.FensterWert3.toTenths()) + " 0 1 0\r\n";
-        }
+        for (std::size_t s = 0; s < row->Fenster.size(); ++s)
+            if (holdsWindow(*row, s))
+                out += windowLine(*row, s) + "\r\n";
     }
     return out;
 }
@@ -1097,14 +1333,54 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
     return out;
 }
 
+const TUnreadLine* FirstUnchangedLine(TOrderDoc& Doc)
+{
+    if (Doc.UnreadLines.empty())
+        return nullptr;
+    const TOrdDat& Ord = Doc.Ord;
+    std::unordered_multimap<std::uint64_t, const TSTKL*> rows;
+    for (const auto& r : Ord.Elemente)
+        if (r->ReadMark != 0)
+            rows.emplace(r->ReadMark, r.get());
+    auto& lines = Doc.UnreadLines;
+    for (auto u = lines.begin(); u != lines.end();) {
+        // Every line the value is written to now: a copied row holds it too.
+        std::vector<std::vector<std::string>> now;
+        auto add = [&](const TSTKL* Row, const TMOrd* Material, const TBlock* Block) {
+            if (std::string l = writtenLine(Ord, u->Kind, Row, Material, Block, u->Index); !l.empty())
+                now.push_back(lineFields(l));
+        };
+        if (u->Kind == '1' || u->Kind == '2') {
+            add(nullptr, nullptr, nullptr);
+        } else if (u->Kind == 'H') {
+            for (const auto& m : Ord.Materialien)
+                if (m->ReadMark == u->Mark)
+                    add(nullptr, m.get(), nullptr);
+        } else if (u->Kind == 'B' || u->Kind == 'b') {
+            for (const auto& b : Ord.Blocke)
+                if (b.get() == u->Block)
+                    add(nullptr, nullptr, b.get());
+        } else {
+            const auto [from, to] = rows.equal_range(u->Mark);
+            for (auto r = from; r != to; ++r)
+                add(r->second, nullptr, nullptr);
+        }
+        std::erase_if(u->Fields, [&](const auto& f) {
+            return std::none_of(now.begin(), now.end(), [&](const std::vector<std::string>& l) {
+                return f.first <= l.size() && l[f.first - 1] == f.second;
+            });
+        });
+        if (u->Fields.empty())
+            u = lines.erase(u);
+        else
+            ++u;
+    }
+    return lines.empty() ? nullptr : &lines.front();
+}
+
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
-    // Written from what was read, the order would hold 0 where its file
-    // held a number beyond 32 bits.
-    if (!Doc.NumberBeyondRange.empty()) {
-        ShowMessage(Ui, numbersBeyondMessage(Doc.OrderFileName, Doc.NumberBeyondRange), MsgBoxCaption, MbIconError);
-        return false;
-    }
+    Doc.SaveDeclined = false;
     TOrdDat& Ord = Doc.Ord;
     RemoveDuplicateMaterials(Ord);
     const std::string base = baseNamePart(FileName);
@@ -1130,6 +1406,12 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         return false;
     }
     finishInterruptedSave(folder, base);
+    // Nothing is written in a write-protected folder (no write permission
+    // for anyone: a protection that holds for an administrator as well).
+    if (isWriteProtected(folder.empty() ? "./" : folder)) {
+        ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+        return false;
+    }
     // A write-protected file of the order is neither replaced nor removed.
     const std::vector<std::string> old = familyFiles(folder, base);
     for (const std::string& path : old)
@@ -1143,6 +1425,16 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         ShowMessage(Ui, "." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
                         + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
         return false;
+    }
+    // Values read as 0 from numbers beyond 32 bits and not changed since
+    // are written only when the operator agrees.
+    if (const TUnreadLine* u = FirstUnchangedLine(Doc)) {
+        if (ShowMessage(Ui, u->File + " " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r" + cutToChars(u->Line, 80),
+                        MsgBoxCaption, MbYesNoWarning)
+            != IdYes) {
+            Doc.SaveDeclined = true;
+            return false;
+        }
     }
 
     // Every file's bytes first. A character the code page cannot hold would
@@ -1207,6 +1499,8 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             group.remove(path);
     if (!group.commit())
         return false;
+    // The files hold what the order holds now.
+    Doc.UnreadLines.clear();
 
     if (FileName != Doc.OrderFileName) {
         Doc.ReleaseFile();

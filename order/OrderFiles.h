@@ -11,10 +11,31 @@
 #include "common/Records.h"
 #include "order/OrderUi.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto {
+
+// The numbers beyond 32 bits of one line of an order file that the order,
+// as read, holds as other values (an integer field reads them as 0). A save
+// asks before it writes what was read for them, until each is changed or
+// the row, groove, window or material that holds it is gone.
+struct TUnreadLine {
+    // The kind of line: '1' and '2' the settings lines, 'H' the material
+    // header, 'E' a row, 'N' a groove, 'F' a window, 'Z' a row's extra
+    // data, 'B' a block, 'b' a block member.
+    char Kind = 0;
+    std::uint64_t Mark = 0;        // ReadMark of the row or material record
+    const TBlock* Block = nullptr; // the block ('B', 'b')
+    std::size_t Index = 0;         // the groove, window slot or member
+    // Each such field (from 1) with its text as a save writes it from what
+    // was read.
+    std::vector<std::pair<std::size_t, std::string>> Fields;
+    std::string File; // the file's name and the line, for the question
+    std::string Line;
+};
 
 // The order an order window shows, with the state its files need.
 struct TOrderDoc {
@@ -28,9 +49,14 @@ struct TOrderDoc {
     bool CollectiveShown = false;
     std::vector<TSammelPos> CollectiveOrders;
     // The first line read with a number beyond 32 bits (read as 0, or as a
-    // value no field takes), empty when none: such an order is not saved
-    // from what was read.
+    // value no field takes), empty when none; told on opening.
     std::string NumberBeyondRange;
+    // The values read otherwise than their files held them, as far as the
+    // order was not saved since.
+    std::vector<TUnreadLine> UnreadLines;
+    // The last save stopped because the operator chose not to write such
+    // values.
+    bool SaveDeclined = false;
 
     TOrderDoc() = default;
     TOrderDoc(const TOrderDoc&) = delete;
@@ -96,7 +122,8 @@ void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 // per-material record. With Collective, FileName is a .S00 file and every
 // order it lists is read. False when the file could not be opened (Doc is
 // then untitled, and messages went to Ui). A file with a number beyond 32
-// bits is said so to Ui and marked in Doc.NumberBeyondRange.
+// bits is said so to Ui and marked in Doc.NumberBeyondRange; the values it
+// could not take are noted in Doc.UnreadLines.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
 // Opens an order from the path of one of its files: the document takes the
@@ -130,10 +157,17 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // putting them in place is completed when the order is next read or saved.
 // Returns False, with every previous file kept, when any file could not be
 // written (failures of later files and companions are reported to Ui; a
-// failed first file is the caller's to report), a file of the order is
-// write-protected, or the order was read with a number beyond 32 bits
-// (both reported to Ui).
+// failed first file is the caller's to report) or a file of the order, or
+// its folder, is write-protected (reported to Ui). While the order holds
+// a value of Doc.UnreadLines unchanged, Ui is asked first; on any answer
+// but Yes nothing is written, False is returned and Doc.SaveDeclined set.
+// A save that wrote the order clears Doc.UnreadLines.
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
+
+// The first line of Doc.UnreadLines whose values the order still holds as
+// read, in part; null when none. Values changed since, or gone with their
+// row, are dropped from the list.
+const TUnreadLine* FirstUnchangedLine(TOrderDoc& Doc);
 
 // The text of one order file (UTF-8, CR LF) for material k (from 0). Used
 // by the writer; exposed for tests and for the import's variant.

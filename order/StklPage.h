@@ -209,6 +209,9 @@ private:
     // Hides a combo, the grid keeping the focus it had.
     void HideCombo(QComboBox* Box);
     void DesignationEnter();
+    // Leaving the designation list: it hides and the cursor moves on; the
+    // cell keeps its text.
+    void BezeichnungExit();
     void MaterialEnter();
     void TListExit();
     bool AddDesignation(const std::string& Text);

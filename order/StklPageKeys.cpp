@@ -558,6 +558,16 @@ void TStklPage::DesignationEnter()
     AdvanceStklCell();
 }
 
+void TStklPage::BezeichnungExit()
+{
+    if (Bezeichnung->isHidden())
+        return;
+    HideCombo(Bezeichnung);
+    AdvanceStklCell();
+    STKLGrid->setFocus();
+    STKLGrid->raise();
+}
+
 void TStklPage::MaterialEnter()
 {
     const int row = rememberedRow_, col = rememberedCol_;
@@ -616,11 +626,20 @@ bool TStklPage::eventFilter(QObject* o, QEvent* e)
     if ((bez || mat) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int key = k->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (bez)
                 DesignationEnter();
             else
                 MaterialEnter();
+            return true;
+        }
+        // Tab leaves the list as a click elsewhere does: the cell keeps its
+        // text unless Enter or a double-click took the list's.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (bez)
+                BezeichnungExit();
+            else
+                TListExit();
             return true;
         }
         if (key == Qt::Key_Escape) {
@@ -654,11 +673,8 @@ bool TStklPage::eventFilter(QObject* o, QEvent* e)
         if (!inside) {
             if (mat)
                 TListExit();
-            else if (!Bezeichnung->isHidden()) {
-                HideCombo(Bezeichnung);
-                AdvanceStklCell();
-                STKLGrid->setFocus();
-            }
+            else
+                BezeichnungExit();
         }
     }
     // The extra-data edits: Enter moves on like Tab; leaving stores.

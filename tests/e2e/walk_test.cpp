@@ -533,7 +533,7 @@ TEST_F(WalkTest, ClosingAnOrderByItsButtonShowsTheWindowBehindIt)
 }
 
 // An order whose folder became write-protected, closed by its own button
-// and "Yes": the save says the folder is write-protected and offers Save
+// and "Yes": the save says the order's file is write-protected and offers Save
 // As, as the menu's Save does; cancelled, the order stays open, unchanged
 // on disk.
 TEST_F(WalkTest, ClosingAnOrderInAReadOnlyFolderSaysSoAndOffersSaveAs)
@@ -551,7 +551,7 @@ TEST_F(WalkTest, ClosingAnOrderInAReadOnlyFolderSaysSoAndOffersSaveAs)
     QCoreApplication::processEvents();
     ::chmod(folder.c_str(), 0755);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1], folder + " " + Writeprotect1);
+    EXPECT_EQ(messages_[1], folder + "Unterschrank.S01 " + Writeprotect1);
     EXPECT_EQ(dialogs_, dialogs + 1) << "Save As offered";
     EXPECT_EQ(main_->ActiveChild(), w);
     EXPECT_EQ(ReadAll(folder + "Unterschrank.S01"), before);

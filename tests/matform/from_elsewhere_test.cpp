@@ -158,8 +158,10 @@ TEST_F(MatTest, FromElsewhereMaterialValuesBeyondTheWindowAreSaidAndKept)
 }
 
 // An order file with a count or a length beyond 32 bits: opening says so
-// with the first such line, the order reads, and no save writes its files.
-TEST_F(MatTest, FromElsewhereOrderNumbersBeyond32BitsAreReportedAndNeverSaved)
+// with the first such line and the order reads. A save that would write 0
+// for a count read as 0 asks first, and writes nothing unless told Yes; a
+// length the order keeps whole is written back as the file held it.
+TEST_F(MatTest, FromElsewhereOrderNumbersBeyond32BitsAreReportedAndNotSavedAs0)
 {
     const std::string fixture = test::readBytes(std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/order/Run1.S01");
     const std::string companion = test::readBytes(std::string(VELTO_SOURCE_DIR) + "/tests/run/fixtures/order/Run1.N01");
@@ -169,13 +171,14 @@ TEST_F(MatTest, FromElsewhereOrderNumbersBeyond32BitsAreReportedAndNeverSaved)
         const char* from;
         const char* to;
         bool beyond;
+        bool asks; // the value reads as 0
     };
     const Case cases[] = {
-        {"row count beyond 32 bits", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 2147483648 8000", true},
-        {"row length beyond 64 bits", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 4 99999999999999999999", true},
-        {"settings value beyond 32 bits", "S01", "5000 250 300 28000", "5000 250 300 4294967296", true},
-        {"groove value beyond 32 bits", "N01", "", "", true},
-        {"largest 32-bit count", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 2147483647 8000", false},
+        {"row count beyond 32 bits", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 2147483648 8000", true, true},
+        {"row length beyond 64 bits", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 4 99999999999999999999", true, true},
+        {"settings length beyond 32 bits", "S01", "5000 250 300 28000", "5000 250 300 4294967296", true, false},
+        {"groove length beyond 32 bits", "N01", "", "", true, false},
+        {"largest 32-bit count", "S01", "\"Pos 1\" 4 8000", "\"Pos 1\" 2147483647 8000", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -207,13 +210,17 @@ TEST_F(MatTest, FromElsewhereOrderNumbersBeyond32BitsAreReportedAndNeverSaved)
                 EXPECT_TRUE(HoldsNumberBeyond32Bits(ui.texts[0].substr(ui.texts[0].find('\r') + 1)));
             }
             doc.Ord.Elemente[0]->Teilbez = "geändert";
-            EXPECT_EQ(SaveOrderFile(doc, doc.OrderFileName, &ui), !c.beyond);
-            if (c.beyond) {
+            EXPECT_EQ(SaveOrderFile(doc, doc.OrderFileName, &ui), !c.asks);
+            if (c.asks) {
                 EXPECT_FALSE(SaveOrderFile(doc, folder + "Kopie.S01", &ui));
                 EXPECT_EQ(ReadAll(folder + "Fremd.S01"), order);
                 EXPECT_EQ(ReadAll(folder + "Fremd.N01"), grooves);
                 EXPECT_FALSE(fileExists(folder + "Kopie.S01"));
                 EXPECT_EQ(ui.texts.size(), 3u);
+            } else if (c.beyond) {
+                EXPECT_NE(ReadAll(folder + (c.file == std::string("S01") ? "Fremd.S01" : "Fremd.N01"))
+                              .find(c.file == std::string("S01") ? "4294967296" : "3000000000"),
+                          std::string::npos);
             } else {
                 EXPECT_NE(ReadAll(folder + "Fremd.S01").find("\"Pos 1\" 2147483647 8000"), std::string::npos);
             }

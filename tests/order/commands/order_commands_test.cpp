@@ -13,6 +13,7 @@
 #include "controls/ZEQPages.h"
 #include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
+#include "order/StklEditor.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "tests/order/commands/MainWindowFixture.h"
@@ -134,10 +135,13 @@ TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
 }
 
 // Closing with "Yes" saves as the Save command does: an order whose folder
-// became write-protected is not written there; the operator is told so and
-// offered Save As. Cancelling that keeps the window with its order; another
-// name saves the order there and the window closes. (The folder is protected
-// by its permissions, which hold for every user the tests may run as.)
+// became write-protected is not written there; the operator is told so,
+// by the order's file, and offered Save As. Cancelling that keeps the window
+// with its order. Save As into the same folder is refused too, and the
+// window gives up its file; the next close says again why it asks for a
+// name. Another name saves the order there and the window closes. (The
+// folder is protected by its permissions, which hold for every user the
+// tests may run as.)
 TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
 {
     const std::string folder = Stucklistenpfad + "Nur lesen/";
@@ -158,7 +162,7 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0].text, LangText("Auftr", "SpeichernAsk"));
-    EXPECT_EQ(messages_[1].text, folder + " " + Writeprotect1);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
     EXPECT_EQ(messages_[1].caption, MsgBoxCaption);
     ASSERT_EQ(titles_.size(), asked + 1);
     EXPECT_EQ(titles_.back(), "Auftrag speichern");
@@ -166,6 +170,31 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_EQ(Active(), w);
     EXPECT_EQ(w->RowCount(), rows);
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+
+    // Save As given the same folder, overwriting: refused there as well,
+    // and the window no longer holds its file.
+    messages_.clear();
+    answers_ = {IDYES, IDOK, IDYES};
+    choices_.push_back({folder + "Run1"});
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 4u);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(messages_[3].text, "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(AuftrFormCount, 1);
+    EXPECT_TRUE(w->Doc().HeldFile.empty());
+    EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+
+    // Closed again: Save As follows for want of a file, and the operator is
+    // told why, once.
+    messages_.clear();
+    answers_ = {IDYES};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(titles_.size(), asked + 3);
+    EXPECT_EQ(AuftrFormCount, 1);
 
     // Closed again, saved under another name: written there, and closed.
     messages_.clear();
@@ -179,6 +208,44 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_TRUE(fileExists(Order("Gerettet.S02")));
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
     ::chmod(folder.c_str(), 0755);
+}
+
+// An order whose file held a quantity beyond 32 bits (read as 0): Save
+// asks before it writes the 0, and No ends the command (no Save As). Once
+// the quantity is typed anew, Save As and Save write it without a question.
+TEST_F(OrderCmdTest, AQuantityReadAs0IsSavedWithoutAQuestionOnceCorrected)
+{
+    std::string order = readBytes(Order("Run1.S01"));
+    order.replace(order.find("\"Pos 1\" 4 8000"), 15, "\"Pos 1\" 4294967296 8000");
+    writeBytes(Order("Run1.S01"), order);
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGross") + "\r", 0), 0u);
+
+    messages_.clear();
+    const std::size_t asked = titles_.size();
+    answers_ = {IDNO};
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text.rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r", 0), 0u);
+    EXPECT_EQ(titles_.size(), asked);
+    EXPECT_EQ(readBytes(Order("Run1.S01")), order);
+
+    w->show();
+    Probe::STKLGrid(w)->setFocus();
+    Probe::STKLGrid(w)->setCurrentCell(0, w->GridColumn(StklStuck));
+    QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("3"));
+    QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
+    messages_.clear();
+    choices_.push_back({Stucklistenpfad + "Korrigiert"});
+    main_->MMAuftrSaveAsClick();
+    EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+    EXPECT_NE(readBytes(Order("Korrigiert.S01")).find("\"Pos 1\" 3 8000"), std::string::npos);
+    EXPECT_EQ(w->OrderName(), "Korrigiert");
+    main_->MMAuftrSaveClick();
+    EXPECT_TRUE(messages_.empty()) << messages_.front().text;
+    EXPECT_EQ(titles_.size(), asked + 1);
 }
 
 // A Save As that the save refuses with its own reason (a character the

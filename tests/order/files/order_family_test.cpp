@@ -106,9 +106,12 @@ TEST(OrderFamily, AnInterruptedSaveIsCompletedWhenTheOrderIsOpened)
         EXPECT_EQ(r->GWlinks, Currency::fromInt(5));
 }
 
+// A write-protected file, or folder (named by the order's first file),
+// refuses the save. Permissions hold for every user the tests may run as:
+// the save looks at them itself.
 TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
 {
-    for (const char* protectedFile : {"Kunde1.S01", "Kunde1.Z02", "Kunde1.N01"}) {
+    for (const char* protectedFile : {"Kunde1.S01", "Kunde1.Z02", "Kunde1.N01", ""}) {
         TempFolder t;
         t.copyFixtures("golden");
         TOrderDoc doc;
@@ -116,13 +119,15 @@ TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
         // Grooves dropped: the .N01 file would be removed.
         for (auto& r : doc.Ord.Elemente)
             r->Nuten.clear();
-        ::chmod(t.file(protectedFile).c_str(), 0444);
+        const bool folder = *protectedFile == '\0';
+        ::chmod(folder ? t.path().c_str() : t.file(protectedFile).c_str(), folder ? 0555 : 0444);
         const auto before = snapshot(t);
         RecordingUi ui;
         EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << protectedFile;
         EXPECT_EQ(snapshot(t), before) << protectedFile;
         ASSERT_EQ(ui.texts.size(), 1u) << protectedFile;
-        EXPECT_EQ(ui.texts[0], std::string(protectedFile) + " " + Writeprotect1);
+        EXPECT_EQ(ui.texts[0], std::string(folder ? "Kunde1.S01" : protectedFile) + " " + Writeprotect1);
+        ::chmod(t.path().c_str(), 0755);
     }
 }
 

@@ -1,6 +1,7 @@
 // Typing a parts list into the grid by keys alone, as an operator does:
-// the drop-down cells of material and designation take every key, Enter and
-// Tab move on, and typing into a filled cell replaces its text.
+// the drop-down cells of material and designation take every key, Enter
+// takes the list's text and moves on, Tab moves on without it, and typing
+// into a filled cell replaces its text.
 #include "OrderWinFixture.h"
 
 #include "order/StklEditor.h"
@@ -133,10 +134,72 @@ TEST_F(GridTypingTest, LeavingADropDownCellHidesItsList)
     Go(w, 0, StklPlakb);
     Keys("B");
     EXPECT_GE(Probe::Material(w)->width(), Probe::Material(w)->sizeHint().width());
-    // Tab takes the text and moves on like Enter.
-    Press(Qt::Key_Tab);
-    EXPECT_TRUE(Probe::Material(w)->isHidden());
-    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
+}
+
+// Only Enter or a double-click takes a list's text into the row. Tab (or
+// Shift+Tab) leaves the list: it hides, the cursor moves on as after Enter,
+// and the cell keeps its text. Enter on one row does not make a later Tab
+// on another row take the text.
+TEST_F(GridTypingTest, OnlyEnterOrADoubleClickTakesAListsText)
+{
+    TFormAuftr* w = OpenRun1();
+    w->show();
+    QApplication::setActiveWindow(w);
+    enum How { Enter, DoubleClick, Tab, Backtab };
+    struct Case {
+        int column;
+        How how;
+        bool taken;
+    };
+    const Case cases[] = {
+        {StklPlakb, Enter, true},          {StklPlakb, Tab, false},          {StklPlakb, DoubleClick, true},
+        {StklPlakb, Backtab, false},       {StklTeilbez, Enter, true},       {StklTeilbez, Tab, false},
+        {StklTeilbez, DoubleClick, true},  {StklTeilbez, Backtab, false},
+    };
+    const char* names[] = {"Enter", "double-click", "Tab", "Shift+Tab"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column == StklPlakb ? "material " : "designation ") + names[c.how]);
+        QComboBox* box = c.column == StklPlakb ? Probe::Material(w) : Probe::Bezeichnung(w);
+        TSTKL& row = *w->Doc().Ord.Elemente[0];
+        const std::string before = CellAt(w, 0, c.column);
+        const std::string rowBefore = c.column == StklPlakb ? row.Plakb.str() : row.Teilbez.str();
+        const std::size_t records = w->Doc().Ord.Materialien.size();
+        Probe::STKLGrid(w)->setFocus();
+        Go(w, 0, c.column);
+        const std::string text = std::string("Kiefer ") + names[c.how];
+        Keys(text.c_str());
+        ASSERT_FALSE(box->isHidden());
+        switch (c.how) {
+        case Enter:
+            Press(Qt::Key_Return);
+            break;
+        case DoubleClick:
+            QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+            break;
+        case Tab:
+            Press(Qt::Key_Tab);
+            break;
+        case Backtab:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        }
+        EXPECT_TRUE(box->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), Probe::STKLGrid(w));
+        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(c.column + 1));
+        EXPECT_EQ(CellAt(w, 0, c.column), c.taken ? text : before);
+        EXPECT_EQ(c.column == StklPlakb ? row.Plakb.str() : row.Teilbez.str(), c.taken ? text : rowBefore);
+        if (c.column == StklPlakb) {
+            const auto& ms = w->Doc().Ord.Materialien;
+            EXPECT_EQ(std::any_of(ms.begin(), ms.end(), [&](const auto& m) { return m->Material.str() == text; }),
+                      c.taken);
+            if (!c.taken) {
+                EXPECT_EQ(ms.size(), records);
+            }
+        } else {
+            // A designation left with Tab is not added to the list either.
+            EXPECT_EQ(Probe::Bezeichnung(w)->findText(QString::fromStdString(text)) >= 0, c.taken);
+        }
+    }
 }
 
 TEST_F(GridTypingTest, AKeyTheOpenListIgnoresEndsAtTheGrid)

@@ -187,6 +187,45 @@ TEST_F(WindowTest, ARunAfterARefusedSaveSaysWhyOnce)
     w->Button4Click();
 }
 
+// An order whose file held a quantity beyond 32 bits (read as 0): the save
+// before a run asks before it writes 0; answered No, the run panel opens
+// with the files as they were. Once the quantity is typed anew, the save
+// before the run writes it without a question.
+TEST_F(WindowTest, TheSaveBeforeARunAsksForAQuantityReadAs0UntilItIsCorrected)
+{
+    std::string order = ReadAll(Stucklistenpfad + "Run1.S01");
+    order.replace(order.find("\"Pos 1\" 4 8000"), 15, "\"Pos 1\" 4294967296 8000");
+    WriteAll(Stucklistenpfad + "Run1.S01", order);
+    TFormAuftr* w = OpenRun1();
+    w->resize(919, 683);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(LangText("Auftr", "ZahlZuGross")), std::string::npos);
+    EXPECT_EQ(CellAt(w, 0, StklStuck), "0");
+
+    messages_.clear();
+    answers_ = {IDNO};
+    w->AMOptiOptiClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r", 0), 0u);
+    EXPECT_FALSE(w->RunPanel()->isHidden());
+    EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), order);
+    w->Button4Click();
+
+    w->show();
+    QApplication::setActiveWindow(w);
+    Probe::STKLGrid(w)->setFocus();
+    Go(w, 0, StklStuck);
+    Type(w, "3");
+    Key(w, Qt::Key_Return);
+    ASSERT_EQ(w->Doc().Ord.Elemente[0]->stuck, 3);
+    messages_.clear();
+    w->AMOptiOptiClick();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_FALSE(w->RunPanel()->isHidden());
+    EXPECT_NE(ReadAll(Stucklistenpfad + "Run1.S01").find("\"Pos 1\" 3 8000"), std::string::npos);
+    w->Button4Click();
+}
+
 TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
 {
     TFormAuftr* w = OpenRun1();

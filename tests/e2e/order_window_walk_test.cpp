@@ -1,0 +1,89 @@
+// The parts list and the order's save walked as a user walks them, in both
+// languages and both units: the material and designation lists left with
+// Tab keep the cell, and an order whose file held a quantity beyond 32 bits
+// asks before it is saved with 0, until the quantity is typed anew.
+#include "Walk.h"
+
+#include "common/Units.h"
+
+#include <QLineEdit>
+
+using namespace velto;
+using namespace velto::testing;
+
+namespace {
+
+class OrderWindowWalkTest : public Walk {
+protected:
+    void TearDown() override
+    {
+        Walk::TearDown();
+        LoadMasseinheit();
+    }
+};
+
+} // namespace
+
+TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved)
+{
+    const std::string sample = ReadAll(folder_ + "Auftraege/Unterschrank.S01");
+    for (const char* language : {"Deutsch", "English"}) {
+        const bool german = std::string(language) == "Deutsch";
+        const int unit = german ? 0 : 1;
+        SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
+        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
+        WriteIniInt("System", "Masseinheit", unit, Konfig());
+        delete main_;
+        main_ = nullptr;
+        std::string order = sample;
+        order.replace(order.find("E 1 1 \"1\" 2 7200"), 16, "E 1 1 \"1\" 4294967296 7200");
+        WriteAll(folder_ + "Auftraege/Walk.S01", order);
+        ::unlink((folder_ + "Auftraege/Korrigiert.S01").c_str());
+        Open();
+        messages_.clear();
+        TFormAuftr* w = OpenOrder("Walk.S01");
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].rfind("Walk.S01 " + LangText("Auftr", "ZahlZuGross") + "\r", 0), 0u);
+        EXPECT_NE(messages_[0].find(german ? "über 32 Bit" : "beyond 32 bits"), std::string::npos) << messages_[0];
+        EXPECT_EQ(w->CellText(0, StklStuck), "0");
+
+        // Both lists opened by a key, typed into and left with Tab: the
+        // cells keep their text; Enter in the material list takes it.
+        TStklGrid* g = Probe::STKLGrid(w);
+        g->setFocus();
+        for (const int n : {StklPlakb, StklTeilbez}) {
+            const std::string before = w->CellText(0, n);
+            g->setCurrentCell(0, w->GridColumn(n));
+            Type("Kiefer");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(w->CellText(0, n), before) << n;
+            EXPECT_EQ(g->currentColumn(), w->GridColumn(n + 1)) << n;
+        }
+        EXPECT_EQ(w->Doc().Ord.Materialien.size(), 1u);
+
+        // Save with the quantity as read: the question, answered No; no
+        // dialog and no file written.
+        messages_.clear();
+        const int dialogs = dialogs_;
+        answers_ = {IDNO};
+        Menu(ui().MMAuftr, ui().MMAuftrSave);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_NE(messages_[0].find(german ? "Trotzdem speichern" : "Save anyway"), std::string::npos) << messages_[0];
+        EXPECT_EQ(dialogs_, dialogs);
+        EXPECT_EQ(ReadAll(folder_ + "Auftraege/Walk.S01"), order);
+
+        // The quantity typed anew: Save As asks nothing and writes it.
+        g->setFocus();
+        g->setCurrentCell(0, w->GridColumn(StklStuck));
+        Type("3");
+        QTest::keyClick(g, Qt::Key_Return);
+        messages_.clear();
+        SaveOrderAs("Korrigiert");
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+        const std::string saved = ReadAll(folder_ + "Auftraege/Korrigiert.S01");
+        EXPECT_NE(saved.find("E 1 1 \"1\" 3 7200"), std::string::npos);
+        EXPECT_EQ(saved.find("4294967296"), std::string::npos);
+        EXPECT_EQ(w->OrderName(), "Korrigiert");
+    }
+}
