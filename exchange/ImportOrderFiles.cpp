@@ -1,0 +1,178 @@
+// The order step: one order per order key, written as one order file per
+// material with its companions.
+#include "exchange/ImportRun.h"
+#include "exchange/ImportRunShared.h"
+
+#include "common/Defaults.h"
+#include "common/Ini.h"
+#include "common/Language.h"
+#include "common/LineReader.h"
+#include "common/Paths.h"
+#include "common/Version.h"
+#include "order/OrderFiles.h"
+#include "platform/CodePage.h"
+#include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+// The import's third and fourth line of an order file (the order window
+// writes the bare letters there).
+std::string importFLines()
+{
+    const TSTD& d = DefSTD;
+    auto n = [](int64_t v) { return std::to_string(v); };
+    return "F -1 " + n(d.Lange.toTenths()) + " " + n(d.Breite.toTenths()) + " " + n(d.Stuck.toInt()) + " "
+        + n(d.Prioritat) + " " + n(d.Blinks.toTenths()) + " " + n(d.Brechts.toTenths()) + " "
+        + n(d.Bvorne.toTenths()) + " " + n(d.Bhinten.toTenths()) + "\r\nF 0 0 0 0 0 0 0 0 0\r\n";
+}
+
+bool writeText(const std::string& Path, const std::string& Utf8)
+{
+    if (!FileRegistry::instance().mayWrite(Path))
+        return false;
+    return writeFileAtomic(Path, encodeCodePage(Utf8, systemCodePage()));
+}
+
+} // namespace
+
+TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName, const std::string& AufKB,
+                                                     TImportUi* Ui)
+{
+    TOrdDat ord;
+    ord.Param = DefOrdParam;
+    ord.Param.aussenlange = Currency::fromDouble(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
+    for (const auto& e : elemente_) {
+        if (!SameTextTrim(e->Aufkb.str(), AufKB))
+            continue;
+        auto c = std::make_unique<TSTKL>(*e);
+        TSTKL& E = *c;
+        const TKante& l = E.Kanten[KanteLinks];
+        const TKante& r = E.Kanten[KanteRechts];
+        const TKante& v = E.Kanten[KanteVorne];
+        const TKante& h = E.Kanten[KanteHinten];
+        if (E.Optlange.raw != 0 && E.Zuslange.raw != 0)
+            E.Optlange = E.Zuslange + l.saum - l.dicke + r.saum - r.dicke;
+        else if (E.Optlange.raw != 0)
+            E.Zuslange = E.Optlange;
+        else
+            E.Optlange = E.Zuslange;
+        if (E.Optbreite.raw != 0 && E.Zusbreite.raw != 0)
+            E.Optbreite = E.Zusbreite + v.saum - v.dicke + h.saum - h.dicke;
+        else if (E.Optbreite.raw != 0)
+            E.Zusbreite = E.Optbreite;
+        else
+            E.Optbreite = E.Zusbreite;
+        E.Zahl1 = 1;
+        E.Zahl2 = 1;
+        E.Status = 0;
+        ord.Elemente.push_back(std::move(c));
+    }
+    for (const auto& b : blocke_)
+        ord.Blocke.push_back(std::make_unique<TBlock>(*b));
+
+    const std::string stem = changeFileExt(FileName, "");
+    int j = 1;
+    for (const auto& m : materialien_) {
+        const std::string name = m->Material.str();
+        if (std::none_of(ord.Elemente.begin(), ord.Elemente.end(),
+                         [&](const auto& e) { return SameTextTrim(e->Plakb.str(), name); }))
+            continue;
+        ord.Materialien.clear();
+        auto M = std::make_unique<TMOrd>();
+        M->Material = name;
+        M->Materialstarke = m->Materialstarke;
+        ord.Materialien.push_back(std::move(M));
+
+        std::string text = FormatOrderFile(ord, 0);
+        // Lines 3 and 4 carry the standard-board defaults.
+        std::size_t p = text.find("\r\n");
+        p = p == std::string::npos ? p : text.find("\r\n", p + 2);
+        if (p != std::string::npos && text.compare(p + 2, 6, "F\r\nF\r\n") == 0)
+            text.replace(p + 2, 6, importFLines());
+
+        const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
+        if (!writeText(path, text)) {
+            if (j == 1)
+                return TOrderWrite::FirstFailed;
+            ShowMessage(Ui, "Material " + name + " konnte nicht gespeichert werden!", ProgName, MbIconInformation);
+            continue;
+        }
+        written_.push_back(path);
+        ++j;
+
+        const bool hasWindows = std::any_of(ord.Elemente.begin(), ord.Elemente.end(), [&](const auto& e) {
+            return SameTextTrim(e->Plakb.str(), name) && e->FensterDaten;
+        });
+        const std::string grooves = FormatGrooveFile(ord, 0);
+        struct Companion {
+            char letter;
+            bool wanted;
+            std::string text;
+            const char* what;
+        };
+        const Companion companions[3] = {
+            {'N', !grooves.empty(), grooves, "Nuten des Materials "},
+            {'Z', true, FormatExtraFile(ord, 0), "Zusatzbearbeitungen des Materials "},
+            {'F', hasWindows, FormatWindowFile(ord, 0), "Fenster des Materials "},
+        };
+        for (const Companion& c : companions) {
+            if (!c.wanted)
+                continue;
+            const std::string cpath = CompanionFileName(path, c.letter);
+            if (writeText(cpath, c.text))
+                written_.push_back(cpath);
+            else
+                ShowMessage(Ui, std::string(c.what) + name + " konnten nicht gespeichert werden!", ProgName,
+                            MbIconInformation);
+        }
+    }
+    return j == 1 ? TOrderWrite::NoMaterial : TOrderWrite::Written;
+}
+
+void TImportRun::WriteOrders(TImportUi* Ui)
+{
+    if (elemente_.empty())
+        return;
+    for (const std::string& K : auftrage_) {
+        std::string name = K;
+        for (;;) {
+            if (!Ui || !Ui->ChooseOrderFile(Stucklistenpfad, SaveAsTitle, name))
+                break;
+            std::string path = changeFileExt(name, ".S01");
+            if (!IsValidOrderName(baseOf(path))) {
+                ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+                continue;
+            }
+            const std::string existing = resolveNoCase(path);
+            if (!existing.empty()) {
+                path = existing;
+                if (ShowMessage(Ui, fileNamePart(path) + "  " + FileExist1 + "\r" + FileExist2, MsgBoxCaption,
+                                MbYesNoWarning)
+                    != IdYes)
+                    break;
+            }
+            const TOrderWrite r = WriteImportOrder(path, K, Ui);
+            if (r == TOrderWrite::NoMaterial) {
+                ShowMessage(Ui, ImportTextNoMaterial() + " " + K, MsgBoxCaption, MbIconInformation);
+                break;
+            }
+            if (r == TOrderWrite::FirstFailed) {
+                if (!existing.empty()) {
+                    ShowMessage(Ui, Writeprotect1, MsgBoxCaption, MbIconError);
+                    break;
+                }
+                ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+                continue;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace velto
