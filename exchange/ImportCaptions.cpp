@@ -20,10 +20,12 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
         keys[sameTextKey(d.Name)].push_back(&d);
     for (TImpDat& d : matDef_)
         keys[sameTextKey(d.Name)].push_back(&d);
-    // The columns each key's caption stands in, in the order first seen.
+    // The columns each key's caption stands in, and the column it stood in
+    // last (lines top down, columns left to right).
     struct Found {
         std::string caption;
         std::vector<int> columns;
+        int last = 0;
     };
     std::vector<std::pair<std::vector<TImpDat*>*, Found>> found;
 
@@ -54,9 +56,10 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
                 if (k != keys.end()) {
                     auto f = std::find_if(found.begin(), found.end(), [&](const auto& e) { return e.first == &k->second; });
                     if (f == found.end())
-                        f = found.insert(found.end(), {&k->second, {TrimText(text), {}}});
+                        f = found.insert(found.end(), {&k->second, {TrimText(text), {}, 0}});
                     if (std::find(f->second.columns.begin(), f->second.columns.end(), column) == f->second.columns.end())
                         f->second.columns.push_back(column);
+                    f->second.last = column;
                 }
             }
             if (end == std::string::npos)
@@ -64,21 +67,22 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
             from = end + 1;
         }
     }
-    for (const auto& [defs, f] : found) {
-        // A caption in two columns names neither: which one the file means
-        // is not guessed.
-        const int column = f.columns.size() == 1 ? f.columns.front() : 0;
+    for (auto& [defs, f] : found) {
+        // Each caption sets the column of the keys it names, so of a caption
+        // that stands more than once the last one counts. The user is told
+        // which column was read, before anything is written.
         for (TImpDat* d : *defs)
-            d->Column = column;
-        if (column != 0)
+            d->Column = f.last;
+        if (f.columns.size() < 2)
             continue;
+        std::sort(f.columns.begin(), f.columns.end());
         std::string columns;
         for (int c : f.columns)
             columns += (columns.empty() ? "" : ", ") + std::to_string(c);
         notes_.push_back({row_.File, 0, false,
                           LangText("FORMMAIN", "ImpUeberschrift") + " \"" + f.caption + "\" "
                               + LangText("FORMMAIN", "ImpInSpalten") + " " + columns + "; "
-                              + LangText("FORMMAIN", "ImpAusKeiner")});
+                              + LangText("FORMMAIN", "ImpGelesenWird") + " " + std::to_string(f.last)});
     }
 }
 

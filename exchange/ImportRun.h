@@ -135,7 +135,8 @@ private:
     bool readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const;
     void readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList);
     // Header lines: each caption that names a field sets that field's
-    // column; a caption in more than one column sets none and is noted.
+    // column; of a caption in more than one column the last one counts, and
+    // a note names the columns and the one read.
     void mapHeaderCaptions(const std::vector<std::string>& Lines);
     std::string unscaledValue(const TImpDat& Def) const;
     // Why the row's size of 0 in Field is 0, as the row gives it.
