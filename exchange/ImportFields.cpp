@@ -65,12 +65,16 @@ int TImportRun::inputCodePage() const
     return driver_.Ascii ? ImportOemCodePage : systemCodePage();
 }
 
-std::string TImportRun::inputSeparator() const
+const std::string& TImportRun::inputSeparator() const
 {
-    if (driver_.Separator.empty())
-        return std::string();
-    const std::string s = encodeCodePage(driver_.Separator, inputCodePage());
-    return s.empty() ? std::string() : s.substr(0, 1);
+    if (separatorOf_ != driver_.Separator || separatorAscii_ != driver_.Ascii) {
+        separatorOf_ = driver_.Separator;
+        separatorAscii_ = driver_.Ascii;
+        const std::string s = driver_.Separator.empty() ? std::string()
+                                                        : encodeCodePage(driver_.Separator, inputCodePage());
+        inputSeparator_ = s.empty() ? std::string() : s.substr(0, 1);
+    }
+    return inputSeparator_;
 }
 
 std::string TImportRun::decode(const std::string& Bytes) const
@@ -88,10 +92,15 @@ std::string TImportRun::finish(std::string Bytes, const TImpDat& Def) const
 
 std::string TImportRun::GetFieldValue(const TImpDat& Def) const
 {
+    return fieldValue(Def, nullptr);
+}
+
+std::string TImportRun::fieldValue(const TImpDat& Def, const std::string* Default) const
+{
     if (Def.Undefined && Def.Column == 0)
-        return GetDefaultValue(Def);
+        return Default ? *Default : GetDefaultValue(Def);
     const std::string& line = currentLine_;
-    const std::string sep = inputSeparator();
+    const std::string& sep = inputSeparator();
     std::string raw;
     if (Def.Column > 0 && Def.Length > 0) {
         const std::size_t from = static_cast<std::size_t>(Def.Column) - 1;
@@ -118,7 +127,7 @@ std::string TImportRun::GetFieldValue(const TImpDat& Def) const
 std::string TImportRun::GetSubFieldValue(const TImpDat& Def, int Offset, int Width) const
 {
     const std::string& line = currentLine_;
-    const std::string sep = inputSeparator();
+    const std::string& sep = inputSeparator();
     const std::size_t take = static_cast<std::size_t>(std::max(Width, 0)) + 1;
     std::string raw;
     if (sep.empty()) {
@@ -159,12 +168,12 @@ std::string TImportRun::GetSubFieldValue(const TImpDat& Def, int Offset, int Wid
 
 std::string TImportRun::value(int Field) const
 {
-    return GetFieldValue(stklDef_[static_cast<std::size_t>(Field)]);
+    return fieldValue(stklDef_[static_cast<std::size_t>(Field)], &stklDefaults_[static_cast<std::size_t>(Field)]);
 }
 
 std::string TImportRun::matValue(int Field) const
 {
-    return GetFieldValue(matDef_[static_cast<std::size_t>(Field)]);
+    return fieldValue(matDef_[static_cast<std::size_t>(Field)], &matDefaults_[static_cast<std::size_t>(Field)]);
 }
 
 Currency TImportRun::currOf(const std::string& Text, const std::string& Name)

@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -166,18 +167,26 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
 
 void TImportRun::RemoveDuplicateMaterials()
 {
-    for (std::size_t i = 0; i < materialien_.size(); ++i)
-        for (std::size_t j = materialien_.size(); j-- > i + 1;)
-            if (equalsNoCase(materialien_[j]->Material.str(), materialien_[i]->Material.str())
-                && materialien_[j]->Materialstarke == materialien_[i]->Materialstarke)
-                materialien_.erase(materialien_.begin() + static_cast<std::ptrdiff_t>(j));
+    // Names equal without regard to letter case and equal thickness: the
+    // first of them stays.
+    std::set<std::pair<std::string, int64_t>> seen;
+    const auto firstDuplicate = std::remove_if(materialien_.begin(), materialien_.end(), [&](const auto& m) {
+        return !seen.insert({foldCase(m->Material.str()), m->Materialstarke.raw}).second;
+    });
+    if (firstDuplicate == materialien_.end())
+        return;
+    materialien_.erase(firstDuplicate, materialien_.end());
+    indexMaterials();
 }
 
 void TImportRun::updateAuftrage()
 {
+    std::unordered_set<std::string> known;
+    for (const std::string& a : auftrage_)
+        known.insert(sameTextKey(a));
     for (const auto& e : elemente_) {
         const std::string k = e->Aufkb.str();
-        if (std::none_of(auftrage_.begin(), auftrage_.end(), [&](const std::string& a) { return SameTextTrim(a, k); }))
+        if (known.insert(sameTextKey(k)).second)
             auftrage_.push_back(k);
     }
 }
@@ -200,7 +209,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     matListName_ = fileNamePart(driver_.Matliste);
     if (TrimText(matListName_).empty()
         || std::none_of(Files.begin(), Files.end(),
-                        [&](const std::string& f) { return SameTextTrim(fileNamePart(f), matListName_); }))
+                        [&](const std::string& f) { return sameText(fileNamePart(f), matListName_); }))
         matListName_.clear();
     for (const std::string& f : Files) {
         // Read once for its captions and its rows.
@@ -209,7 +218,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
             row_.File = fileNamePart(f);
             if (driver_.Header > 0)
                 mapHeaderCaptions(lines);
-            readLines(f, lines, !matListName_.empty() && SameTextTrim(fileNamePart(f), matListName_));
+            readLines(f, lines, !matListName_.empty() && sameText(fileNamePart(f), matListName_));
         }
         RemoveDuplicateMaterials();
         updateAuftrage();

@@ -123,7 +123,7 @@ void TImportRun::WriteMaterials(TImportUi* Ui)
             continue;
         std::string found;
         for (const std::string& f : listFilesNoCase(Materiallistenpfad, "*.vmf"))
-            if (SameTextTrim(f.substr(0, f.size() - 4), N)) {
+            if (sameText(f.substr(0, f.size() - 4), N)) {
                 found = joinPath(Materiallistenpfad, f);
                 break;
             }
@@ -150,14 +150,15 @@ void TImportRun::WriteMaterials(TImportUi* Ui)
             // changed.
             const std::string M = baseOf(existing);
             for (auto& e : elemente_)
-                if (SameTextTrim(e->Plakb.str(), N))
+                if (sameText(e->Plakb.str(), N))
                     e->Plakb = M;
             for (auto& b : blocke_)
-                if (SameTextTrim(b->Material.str(), N))
+                if (sameText(b->Material.str(), N))
                     b->Material = M;
             for (auto& m : materialien_)
-                if (SameTextTrim(m->Material.str(), N))
+                if (sameText(m->Material.str(), N))
                     m->Material = M;
+            indexMaterials();
         }
     }
 }

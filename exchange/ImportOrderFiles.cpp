@@ -47,11 +47,40 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
     TOrdDat ord;
     ord.Param = DefOrdParam;
     ord.Param.aussenlange = Currency::fromDouble(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
-    for (const auto& e : elemente_) {
-        if (!SameTextTrim(e->Aufkb.str(), AufKB))
+    // The order's elements are lent to it rather than copied (a parts list
+    // may hold a hundred thousand of them) and settled there; they come
+    // back as they were, however the writing ends.
+    struct Lent {
+        std::size_t index;
+        Currency Zuslange, Zusbreite, Optlange, Optbreite;
+        int32_t Zahl1, Zahl2, Status;
+    };
+    struct GiveBack {
+        std::vector<std::unique_ptr<TSTKL>>& owner;
+        TOrdDat& ord;
+        std::vector<Lent> lent;
+        ~GiveBack()
+        {
+            for (std::size_t k = 0; k < lent.size(); ++k) {
+                const Lent& l = lent[k];
+                TSTKL& E = *ord.Elemente[k];
+                E.Zuslange = l.Zuslange;
+                E.Zusbreite = l.Zusbreite;
+                E.Optlange = l.Optlange;
+                E.Optbreite = l.Optbreite;
+                E.Zahl1 = l.Zahl1;
+                E.Zahl2 = l.Zahl2;
+                E.Status = l.Status;
+                owner[l.index] = std::move(ord.Elemente[k]);
+            }
+        }
+    } giveBack{elemente_, ord, {}};
+    for (std::size_t i = 0; i < elemente_.size(); ++i) {
+        if (!sameText(elemente_[i]->Aufkb.str(), AufKB))
             continue;
-        auto c = std::make_unique<TSTKL>(*e);
-        TSTKL& E = *c;
+        TSTKL& E = *elemente_[i];
+        giveBack.lent.push_back({i, E.Zuslange, E.Zusbreite, E.Optlange, E.Optbreite, E.Zahl1, E.Zahl2, E.Status});
+        ord.Elemente.push_back(std::move(elemente_[i]));
         const TKante& l = E.Kanten[KanteLinks];
         const TKante& r = E.Kanten[KanteRechts];
         const TKante& v = E.Kanten[KanteVorne];
@@ -71,7 +100,6 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         E.Zahl1 = 1;
         E.Zahl2 = 1;
         E.Status = 0;
-        ord.Elemente.push_back(std::move(c));
     }
     for (const auto& b : blocke_)
         ord.Blocke.push_back(std::make_unique<TBlock>(*b));
@@ -81,7 +109,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
     for (const auto& m : materialien_) {
         const std::string name = m->Material.str();
         if (std::none_of(ord.Elemente.begin(), ord.Elemente.end(),
-                         [&](const auto& e) { return SameTextTrim(e->Plakb.str(), name); }))
+                         [&](const auto& e) { return sameText(e->Plakb.str(), name); }))
             continue;
         ord.Materialien.clear();
         auto M = std::make_unique<TMOrd>();
@@ -107,7 +135,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         ++j;
 
         const bool hasWindows = std::any_of(ord.Elemente.begin(), ord.Elemente.end(), [&](const auto& e) {
-            return SameTextTrim(e->Plakb.str(), name) && e->FensterDaten;
+            return sameText(e->Plakb.str(), name) && e->FensterDaten;
         });
         const std::string grooves = FormatGrooveFile(ord, 0);
         struct Companion {

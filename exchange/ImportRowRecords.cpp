@@ -228,18 +228,19 @@ bool TImportRun::readElementLine(std::string& Why)
 }
 
 // The field's text as the row gives it, before the definition's factor.
-std::string TImportRun::unscaledValue(const TImpDat& Def) const
+std::string TImportRun::unscaledValue(const TImpDat& Def, const std::string* Default) const
 {
     TImpDat unscaled = Def;
     unscaled.Factor = Currency::fromInt(1);
-    return GetFieldValue(unscaled);
+    return fieldValue(unscaled, Default);
 }
 
 std::string TImportRun::zeroSizeReason(int Field) const
 {
     const TImpDat& d = stklDef_[static_cast<std::size_t>(Field)];
-    const std::string text = unscaledValue(d);
-    const std::string scaled = GetFieldValue(d);
+    const std::string* def = &stklDefaults_[static_cast<std::size_t>(Field)];
+    const std::string text = unscaledValue(d, def);
+    const std::string scaled = fieldValue(d, def);
     Currency parsed;
     if (beyondCurrency(text) || beyondCurrency(scaled))
         return d.Name + " " + (beyondCurrency(text) ? text : scaled) + " " + LangText("FORMMAIN", "ImpZahlbereich");
@@ -262,30 +263,26 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
             return;
         name = lastPlakb_;
     }
-    TMOrd* mat = nullptr;
-    for (auto& m : materialien_)
-        if (SameTextTrim(m->Material.str(), name)) {
-            mat = m.get();
-            break;
-        }
-    if (!mat) {
+    TMaterialEntry* entry = findMaterial(name);
+    if (!entry) {
         auto m = std::make_unique<TMOrd>();
         m->Material = name;
         m->Materialstarke = matCurr(IMDicke);
         m->Zustand = -1;
         m->Kennzahl = 1;
-        mat = m.get();
+        entry = &materialIndex_[sameTextKey(m->Material.str())];
+        entry->Mat = m.get();
         materialien_.push_back(std::move(m));
     }
+    TMOrd* mat = entry->Mat;
 
+    // The sizes of the material's boards are kept beside it, so that a long
+    // list of boards is not searched for every line.
     const Currency L = matCurr(IMLange);
     const Currency W = matCurr(IMBreite);
-    for (const TSTD& b : mat->Platten) {
-        if (b.Lange == L && b.Breite == W)
-            return;
-        if (L.raw == 0 && W.raw == 0 && b.Lange == DefSTD.Lange && b.Breite == DefSTD.Breite)
-            return;
-    }
+    if (entry->Sizes.count({L.raw, W.raw})
+        || (L.raw == 0 && W.raw == 0 && entry->Sizes.count({DefSTD.Lange.raw, DefSTD.Breite.raw})))
+        return;
     auto orDef = [](Currency v, Currency d) { return v.raw == 0 ? d : v; };
     TSTD b;
     b.Nr = static_cast<int32_t>(mat->Platten.size() + 1);
@@ -301,7 +298,27 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     b.Bvorne = orDef(matCurr(IMBesvorne), DefSTD.Bvorne);
     b.STDverwenden = true;
     mat->Platten.push_back(b);
+    entry->Sizes.insert({b.Lange.raw, b.Breite.raw});
     mat->Drehbarkeit = matInt(IMMDrehbar) == 1 ? 1 : 0;
+}
+
+TImportRun::TMaterialEntry* TImportRun::findMaterial(const std::string& Name)
+{
+    const auto m = materialIndex_.find(sameTextKey(Name));
+    return m == materialIndex_.end() ? nullptr : &m->second;
+}
+
+void TImportRun::indexMaterials()
+{
+    materialIndex_.clear();
+    for (const auto& m : materialien_) {
+        TMaterialEntry& e = materialIndex_[sameTextKey(m->Material.str())];
+        if (e.Mat)
+            continue; // a later namesake: the first one is found, as a search in list order finds it
+        e.Mat = m.get();
+        for (const TSTD& b : m->Platten)
+            e.Sizes.insert({b.Lange.raw, b.Breite.raw});
+    }
 }
 
 } // namespace velto

@@ -33,6 +33,10 @@ bool TImportRun::ReadDriver(const std::string& DriverFile)
 void TImportRun::LoadFieldDefinitions()
 {
     velto::LoadFieldDefinitions(driverPath_, driver_, stklDef_, matDef_);
+    for (std::size_t i = 0; i < stklDef_.size(); ++i)
+        stklDefaults_[i] = GetDefaultValue(stklDef_[i]);
+    for (std::size_t i = 0; i < matDef_.size(); ++i)
+        matDefaults_[i] = GetDefaultValue(matDef_[i]);
 }
 
 void TImportRun::TellNotes(TImportUi* Ui)

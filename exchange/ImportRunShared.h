@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velto {
 
@@ -17,9 +18,15 @@ namespace velto {
 constexpr std::size_t MaxSemicolonLine = 91;
 
 std::string lowerAscii(std::string s);
-// Texts as SameTextTrim compares them (trimmed, without regard to letter
-// case), to look them up instead of comparing with each.
-std::string sameTextKey(const std::string& Text);
+// SameTextTrim (trimmed, without regard to letter case) without turning
+// both texts into QStrings where they hold only characters up to U+00FF,
+// as the code pages' letters mostly are: the import compares names of
+// every row with it.
+bool sameText(std::string_view A, std::string_view B);
+// Texts as SameTextTrim compares them, to look them up instead of comparing
+// with each: two keys are equal exactly when SameTextTrim says the texts
+// are.
+std::string sameTextKey(std::string_view Text);
 bool semicolonsOnly(const std::string& Line);
 // The integer part of a value divided by the definition's factor (the counts
 // and integers of the structured fields), on the exact scaled integers.
