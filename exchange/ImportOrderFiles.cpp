@@ -81,22 +81,18 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         TSTKL& E = *elemente_[i];
         giveBack.lent.push_back({i, E.Zuslange, E.Zusbreite, E.Optlange, E.Optbreite, E.Zahl1, E.Zahl2, E.Status});
         ord.Elemente.push_back(std::move(elemente_[i]));
-        const TKante& l = E.Kanten[KanteLinks];
-        const TKante& r = E.Kanten[KanteRechts];
-        const TKante& v = E.Kanten[KanteVorne];
-        const TKante& h = E.Kanten[KanteHinten];
-        if (E.Optlange.raw != 0 && E.Zuslange.raw != 0)
-            E.Optlange = E.Zuslange + l.saum - l.dicke + r.saum - r.dicke;
-        else if (E.Optlange.raw != 0)
-            E.Zuslange = E.Optlange;
-        else
-            E.Optlange = E.Zuslange;
-        if (E.Optbreite.raw != 0 && E.Zusbreite.raw != 0)
-            E.Optbreite = E.Zusbreite + v.saum - v.dicke + h.saum - h.dicke;
-        else if (E.Optbreite.raw != 0)
-            E.Zusbreite = E.Optbreite;
-        else
-            E.Optbreite = E.Zusbreite;
+        // The length over the left and right edges, the width over the
+        // front and back edges.
+        auto settle = [](Currency& Opt, Currency& Zus, const TKante& a, const TKante& b) {
+            if (Opt.raw != 0 && Zus.raw != 0)
+                Opt = Zus + a.saum - a.dicke + b.saum - b.dicke;
+            else if (Opt.raw != 0)
+                Zus = Opt;
+            else
+                Opt = Zus;
+        };
+        settle(E.Optlange, E.Zuslange, E.Kanten[KanteLinks], E.Kanten[KanteRechts]);
+        settle(E.Optbreite, E.Zusbreite, E.Kanten[KanteVorne], E.Kanten[KanteHinten]);
         E.Zahl1 = 1;
         E.Zahl2 = 1;
         E.Status = 0;
