@@ -1,4 +1,5 @@
 #include "exchange/ImportDriver.h"
+#include "exchange/ImportRunShared.h"
 
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -93,7 +94,7 @@ Currency reciprocal(int32_t n)
 
 std::string intText(int64_t v) { return std::to_string(v); }
 
-bool keyIs(const TImpDat& Def, const char* Key) { return SameTextTrim(Def.Name, Key); }
+bool keyIs(const TImpDat& Def, const char* Key) { return sameText(Def.Name, Key); }
 
 } // namespace
 

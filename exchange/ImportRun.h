@@ -12,8 +12,12 @@
 #include "exchange/ImportDriver.h"
 #include "order/OrderUi.h"
 
+#include <array>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -135,9 +139,13 @@ private:
     bool readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const;
     void readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList);
     // Header lines: each caption that names a field sets that field's
-    // column; a caption in more than one column sets none and is noted.
+    // column; of a caption in more than one column the last one counts, and
+    // a note names the columns and the one read.
     void mapHeaderCaptions(const std::vector<std::string>& Lines);
-    std::string unscaledValue(const TImpDat& Def) const;
+    // The field's text; Default is the field's default text when it is
+    // known already (the run's own definitions), else null.
+    std::string fieldValue(const TImpDat& Def, const std::string* Default) const;
+    std::string unscaledValue(const TImpDat& Def, const std::string* Default) const;
     // Why the row's size of 0 in Field is 0, as the row gives it.
     std::string zeroSizeReason(int Field) const;
     void noteElementsWithoutMaterial();
@@ -146,6 +154,16 @@ private:
     bool readElementLine(std::string& Why);
     void readMaterialLine(bool HaveMaterialList);
     void updateAuftrage();
+    // A material of the list with the sizes of its boards.
+    struct TMaterialEntry {
+        TMOrd* Mat = nullptr;
+        std::set<std::pair<int64_t, int64_t>> Sizes; // Lange and Breite of each board
+    };
+    // The material of that name (SameTextTrim) in the material list, or null.
+    TMaterialEntry* findMaterial(const std::string& Name);
+    // Builds materialIndex_ anew after the material list changed otherwise
+    // than by a line's new material or board.
+    void indexMaterials();
     // Numbers of the current line, read as TextToCurr and StrToIntStrict
     // read them; a number beyond what its type holds reads as 0 and is
     // noted for the line, never wrapped.
@@ -161,17 +179,27 @@ private:
     std::string finish(std::string Bytes, const TImpDat& Def) const;
     std::string value(int Field) const;
     std::string matValue(int Field) const;
-    std::string inputSeparator() const;
+    // The separator in the input's code page, empty for the fixed layout;
+    // worked out once for each driver separator.
+    const std::string& inputSeparator() const;
     int inputCodePage() const;
 
     std::string driverPath_;
     TImportDriver driver_;
     TImportSTKLDef stklDef_;
     TImportMATDef matDef_;
+    // The default text of every definition, worked out once per run: each
+    // row asks for them.
+    std::array<std::string, ImportSTKLCount> stklDefaults_;
+    std::array<std::string, ImportMATCount> matDefaults_;
+    mutable std::string separatorOf_;    // the driver separator inputSeparator_ was worked out for
+    mutable bool separatorAscii_ = false; // and its code-page flag
+    mutable std::string inputSeparator_;
     std::string currentLine_; // bytes of the input's code page, without CR LF
     std::vector<std::unique_ptr<TSTKL>> elemente_;
     std::vector<std::unique_ptr<TBlock>> blocke_;
     std::vector<std::unique_ptr<TMOrd>> materialien_;
+    std::unordered_map<std::string, TMaterialEntry> materialIndex_; // by sameTextKey of the name
     std::vector<std::string> auftrage_;
     std::vector<TImportNote> notes_;
     std::vector<std::string> written_;

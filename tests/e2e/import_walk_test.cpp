@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace velto;
 using namespace velto::testing;
@@ -32,10 +33,10 @@ std::vector<std::string> items(const QListWidget* l)
 } // namespace
 
 // Three files chosen at once: a parts list with bad rows, one whose caption
-// stands in two columns, and an empty one. Before anything is written the
-// import window lists what is not imported as the files give it, and one
-// message names it; then the order is written with every other row, as
-// read, in millimetres whatever unit the program shows.
+// stands in two columns (the later one is read), and an empty one. Before
+// anything is written the import window lists what is not imported as the
+// files give it, and one message names it; then the order is written with
+// every other row, as read, in millimetres whatever unit the program shows.
 TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
 {
     WriteAll(folder_ + "Treiber/Teile.ueb",
@@ -106,17 +107,15 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
             using Texts = std::vector<std::string>;
             const Texts expected =
                 german ? Texts{"leer.csv: enthält keine Zeilen",
-                               "doppelt.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; keine davon wird "
-                               "gelesen",
-                               "doppelt.csv, Zeile 2 nicht übernommen: Zuslange ist 0",
+                               "doppelt.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; gelesen wird "
+                               "Spalte 4",
                                "kueche.csv, Zeile 3 nicht übernommen: Zuslange ist 0",
                                "kueche.csv, Zeile 6 nicht übernommen: Bruchstück der Zeile 5 (ein Zeilenumbruch in "
                                "Anführungszeichen teilt sie)",
                                "kueche.csv, Zeile 7: Stuck 99999999999 liegt außerhalb des Zahlbereichs und wird als 0 "
                                "gelesen"}
                        : Texts{"leer.csv: holds no rows",
-                               "doppelt.csv: the caption \"Zuslange\" stands in columns 3, 4; none of them is read",
-                               "doppelt.csv, line 2 not imported: Zuslange is 0",
+                               "doppelt.csv: the caption \"Zuslange\" stands in columns 3, 4; the import reads column 4",
                                "kueche.csv, line 3 not imported: Zuslange is 0",
                                "kueche.csv, line 6 not imported: fragment of line 5 (a line break inside quotes splits "
                                "it)",
@@ -129,8 +128,8 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
                       (german ? "Nicht alles wird so übernommen, wie es in den Dateien steht:\n"
                               : "Not everything is imported as the files give it:\n")
                           + expected[0] + "\n" + expected[1] + "\n" + expected[2]
-                          + (german ? "\n(+3 weitere, siehe die Liste im Importfenster)"
-                                    : "\n(+3 more, see the list in the import window)"));
+                          + (german ? "\n(+2 weitere, siehe die Liste im Importfenster)"
+                                    : "\n(+2 more, see the list in the import window)"));
             EXPECT_EQ(dialogs.size(), 2u); // the files, then the order's name
             // The fragment leaves no material behind.
             EXPECT_EQ(items(TFormImpProbe::Materialien(form)), (std::vector<std::string>{"Spanplatte 19", "HDF 3"}));
@@ -138,11 +137,15 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
 
             TOrderDoc doc;
             ASSERT_TRUE(OpenOrderFiles(doc, folder_ + "Auftraege/Kueche.S01", nullptr));
-            std::vector<std::pair<std::string, int>> rows;
+            std::vector<std::tuple<std::string, int, int64_t>> rows;
             for (const auto& e : doc.Ord.Elemente)
-                rows.emplace_back(e->Teilbez.str(), e->stuck);
-            EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{
-                                {"Seite", 2}, {"Rueckwand", -5}, {"Tür", 1}, {"Sockel", 0}}));
+                rows.emplace_back(e->Teilbez.str(), e->stuck, e->Zuslange.toInt());
+            // The shelf takes its length from the later of its two columns.
+            EXPECT_EQ(rows, (std::vector<std::tuple<std::string, int, int64_t>>{{"Tablar", 1, 810},
+                                                                               {"Seite", 2, 720},
+                                                                               {"Rueckwand", -5, 700},
+                                                                               {"Tür", 1, 600},
+                                                                               {"Sockel", 0, 500}}));
             const std::string bytes =
                 ReadAll(folder_ + "Auftraege/Kueche.S01") + ReadAll(folder_ + "Auftraege/Kueche.S02");
             if (orderFiles.count(unit) == 0)

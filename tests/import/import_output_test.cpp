@@ -317,6 +317,31 @@ TEST(ImportOutput, OverwriteQuestionAndHeldOrders)
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"k1.Z01", "k1.s01"}));
 }
 
+// Writing settles the lengths of the order's elements; when the first name
+// chosen cannot be written, the second try writes them settled once, and
+// the run's elements are as read afterwards.
+TEST(ImportOutput, ASecondTryWritesTheLengthsSettledOnce)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    // Optlange 0 becomes Zuslange; a second settling would add the edge.
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;0;2;1;Seite;19;0\r\n");
+    RecordingUi ui;
+    ui.orders = {pf.file("fehlt/K1"), pf.order("K1")};
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+
+    ASSERT_EQ(ui.proposed.size(), 2u);
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Optlange, Currency::fromInt(500));
+    EXPECT_EQ(doc.Ord.Elemente[0]->Zahl1, 1);
+    ASSERT_EQ(run.Elemente().size(), 1u);
+    EXPECT_EQ(run.Elemente()[0]->Optlange, Currency());
+}
+
 TEST(ImportOutput, BadInputWritesNothing)
 {
     ProgramFolder pf;

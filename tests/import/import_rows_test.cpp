@@ -121,13 +121,6 @@ TEST(ImportRows, EveryRowIsInTheOrderOrInTheMessage)
         {"material outside the material list", Head + row + "a\r\nK1;Nussbaum;500;300;1;b\r\n", 2, {"a"},
          {notTaken + "3 nicht übernommen: Plakb \"Nussbaum\" steht nicht in der Materialliste"}, "MAufkb\r\neiche\r\n",
          "", {"eiche.vmf"}},
-        // Which of two columns is meant is not guessed.
-        {"a caption in two columns", "Aufkb;Plakb;Zuslange;Zuslange;Zusbreite;Teilbez\r\nK1;Eiche;700;810;300;a\r\n"
-                                     "K1;Eiche;800;800;300;b\r\n",
-         2, {},
-         {"in.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; keine davon wird gelesen",
-          notTaken + "2 nicht übernommen: Zuslange ist 0", notTaken + "3 nicht übernommen: Zuslange ist 0"},
-         "", ""},
         {"empty file", "", 0, {}, {"in.csv: enthält keine Zeilen"}, "", "", {}},
         {"header only", Head + "\r\n\r\n;;;;\r\n", 0, {}, {"in.csv: enthält keine Zeilen"}, "", "", {}},
         // A line break inside quotes: the line is read up to the break; the
@@ -187,6 +180,62 @@ TEST(ImportRows, EveryRowIsInTheOrderOrInTheMessage)
             EXPECT_EQ(ui.texts[0].rfind(c.said, 0), 0u) << ui.texts[0];
         }
         EXPECT_EQ(pf.names(Materiallistenpfad), c.materialFiles);
+    }
+}
+
+// A caption that stands in more than one column sets its field's column
+// each time it is met, so the last one is read; the message before writing
+// names the file, the caption, its columns and the column read.
+TEST(ImportRows, DuplicateCaptionLastColumn)
+{
+    struct Case {
+        const char* name;
+        std::string driver;
+        std::string input;
+        std::vector<std::pair<std::string, int>> imported; // Teilbez, Zuslange
+        std::vector<std::string> notes;
+        int column; // the column Zuslange is read from
+    };
+    const Case cases[] = {
+        {"one header line: the column further right",
+         "[Daten]\r\nSeparator=;\r\nHeader=1\r\n",
+         "Aufkb;Plakb;Zuslange;Zuslange;Zusbreite;Teilbez\r\nK1;Eiche;700;810;300;a\r\nK1;Eiche;0;800;300;b\r\n"
+         "K1;Eiche;900;0;300;c\r\n",
+         {{"a", 810}, {"b", 800}},
+         {"in.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; gelesen wird Spalte 4",
+          "in.csv, Zeile 4 nicht übernommen: Zuslange ist 0"},
+         4},
+        // Lines are read top down: the second header line's column counts,
+        // also when it stands further left and differs in case and blanks.
+        {"two header lines: the later line",
+         "[Daten]\r\nSeparator=;\r\nHeader=2\r\n",
+         "Aufkb;Plakb;x;Zuslange;Zusbreite;Teilbez\r\n;; zuslange ;\r\nK1;Eiche;700;810;300;a\r\n",
+         {{"a", 700}},
+         {"in.csv: die Überschrift \"Zuslange\" steht in den Spalten 3, 4; gelesen wird Spalte 3"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder pf;
+        SetDecimalSeparator(".");
+        RecordingUi ui;
+        TImportRun run;
+        importCsv(pf, c.driver, c.input, run, ui);
+
+        EXPECT_EQ(noteTexts(run), c.notes);
+        ASSERT_FALSE(ui.texts.empty());
+        EXPECT_EQ(ui.texts[0], "Nicht alles wird so übernommen, wie es in den Dateien steht:\n" + [&] {
+            std::string s;
+            for (const std::string& n : c.notes)
+                s += (s.empty() ? "" : "\n") + n;
+            return s;
+        }());
+        TOrderDoc doc;
+        std::vector<std::pair<std::string, int>> rows;
+        for (const TSTKL* e : orderElements(pf, doc))
+            rows.emplace_back(e->Teilbez.str(), static_cast<int>(e->Zuslange.toInt()));
+        EXPECT_EQ(rows, c.imported);
+        EXPECT_EQ(run.STKLDef()[IFZuslange].Column, c.column);
     }
 }
 
