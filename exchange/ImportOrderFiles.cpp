@@ -173,6 +173,13 @@ void TImportRun::WriteOrders(TImportUi* Ui)
                 ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
                 continue;
             }
+            // A collective order of this name would share the order's NC
+            // programs, and each run would overwrite the other's.
+            if (const std::string taken = OrderBaseNameTaken(folderPart(path), baseOf(path), false);
+                !taken.empty()) {
+                ShowMessage(Ui, BaseNameTakenMessage(taken), MsgBoxCaption, MbIconError);
+                continue;
+            }
             const std::string existing = resolveNoCase(path);
             if (!existing.empty()) {
                 path = existing;

@@ -374,3 +374,28 @@ TEST(ImportOutput, BadInputWritesNothing)
     EXPECT_TRUE(pf.names(Materiallistenpfad).empty());
     EXPECT_TRUE(pf.names(Stucklistenpfad).empty());
 }
+
+// An order key named like a collective order already in the order folder:
+// its NC programs would be the collective's, so the name is refused, the
+// dialog opens again, and another name is written. The collective and its
+// programs stay as they were.
+TEST(ImportOutput, OthersProgramsStayWhenTheOrderIsNamedLikeACollective)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n");
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    const std::string collective = "\"Zuta2000\" 0 \"\" 0 \"\" 100 e\r\nS \"Other.S01\"\r\n";
+    writeBytes(pf.order("k1.S00"), collective);
+    RecordingUi ui;
+    ui.orders = {pf.order("K1"), pf.order("K2")};
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun r;
+    r.ImportFiles("teile.ueb", files, &ui);
+
+    ASSERT_EQ(ui.proposed.size(), 2u);
+    ASSERT_FALSE(ui.texts.empty());
+    EXPECT_EQ(ui.texts[0], BaseNameTakenMessage(pf.order("k1.S00")));
+    EXPECT_EQ(readBytes(pf.order("k1.S00")), collective);
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K2.S01", "K2.Z01", "k1.S00"}));
+}
