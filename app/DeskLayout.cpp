@@ -47,7 +47,7 @@ bool PrepareLayoutSave(const std::string& Name)
         const int fd = openFileForReading(DesktopPfad);
         if (fd >= 0) {
             std::string line;
-            while (ReadFileLine(fd, line) > 0)
+            for (TFileLines lines(fd); lines.Next(line);)
                 bytes += encodeCodePage(line, systemCodePage()) + "\r\n";
             ::close(fd);
         }

@@ -8,6 +8,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "platform/SafeFile.h"
 #include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
@@ -17,7 +18,6 @@
 #include "print/PrinterDef.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -269,9 +269,8 @@ void TFormHilfe::FormCreate(const VersionBlock& Kernel)
     setWindowTitle(QString::fromStdString(LangText("FORMINFO", "Titel")));
     ZEQRPanelClickBm1->SetCaption(LangText("FORMINFO", "Drucken"));
     // 3. Manufacturer text; an unreadable file leaves the box empty.
-    QFile rtf(QString::fromStdString(SprachenPfad + "Hersteller.rtf"));
-    if (rtf.open(QIODevice::ReadOnly))
-        Adresse->setPlainText(QString::fromStdString(RtfToPlainText(rtf.readAll().toStdString())));
+    if (std::string rtf; readFileBytes(SprachenPfad + "Hersteller.rtf", rtf))
+        Adresse->setPlainText(QString::fromStdString(RtfToPlainText(rtf)));
     // 4. Program and kernel versions.
     QStringList lines;
     for (const std::string& l : InfoMemoLines(Kernel))
@@ -359,12 +358,16 @@ public:
         });
     }
 
-    QVariant loadResource(int Type, const QUrl& Name) override
+    QVariant loadResource(int, const QUrl& Name) override
     {
         const QUrl url = Name.isRelative() ? source().resolved(Name) : Name;
-        if (Inside(url).isEmpty())
+        const QString file = Inside(url);
+        // Read here rather than by the browser: a pipe standing in the
+        // Help folder is never waited for.
+        std::string bytes;
+        if (file.isEmpty() || !readFileBytes(file.toStdString(), bytes))
             return QVariant();
-        return QTextBrowser::loadResource(Type, url);
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
 
 private:
@@ -386,8 +389,7 @@ bool ShowManual(QWidget* Owner, const std::string& Path)
     const std::string file = ManualFileInside(help, Path);
     if (file.empty())
         return false;
-    QFile probe(QString::fromStdString(file));
-    if (!probe.open(QIODevice::ReadOnly) || probe.size() == 0)
+    if (std::string page; !readFileBytes(file, page) || page.empty())
         return false;
     // One manual window: a second call brings the open one forward.
     auto* window = Owner ? Owner->findChild<QWidget*>(QStringLiteral("ManualWindow"), Qt::FindDirectChildrenOnly)

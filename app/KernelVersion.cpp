@@ -1,9 +1,9 @@
 #include "app/KernelVersion.h"
 
 #include "common/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 
 namespace velto {
@@ -11,7 +11,7 @@ namespace velto {
 namespace {
 
 // No kernel library comes near this; a larger file is not ours.
-constexpr std::streamoff MaxLibraryBytes = 256 * 1024 * 1024;
+constexpr long long MaxLibraryBytes = 256LL * 1024 * 1024;
 
 // The next zero-closed text at pos, or false when the bytes end first.
 bool nextText(std::string_view bytes, std::size_t& pos, std::string_view& text)
@@ -61,15 +61,8 @@ VersionBlock VersionBlockFromFileBytes(std::string_view Bytes)
 
 VersionBlock ReadKernelVersionBlock(const std::string& LibraryPath)
 {
-    std::ifstream in(LibraryPath, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > MaxLibraryBytes)
-        return {};
-    in.seekg(0);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), size))
+    std::string bytes;
+    if (!readFileBytes(LibraryPath, bytes, nullptr, MaxLibraryBytes) || bytes.empty())
         return {};
     return VersionBlockFromFileBytes(bytes);
 }

@@ -8,13 +8,17 @@
 #include "common/QtText.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
+#include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/ZEQRadioButton.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QImage>
@@ -27,6 +31,21 @@
 namespace velto {
 
 namespace {
+
+// The format a picture is written in, by the extension of its name, as a
+// save to that name would choose it; nullptr for an extension of no
+// picture format.
+const char* pictureFormat(const std::string& Name)
+{
+    const QString ext = QFileInfo(Q(Name)).suffix().toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return "JPG";
+    if (ext == QLatin1String("png"))
+        return "PNG";
+    if (ext == QLatin1String("bmp"))
+        return "BMP";
+    return nullptr;
+}
 
 QFont HeaderFont(const std::string& Item, const QFont& Base)
 {
@@ -158,15 +177,21 @@ void TKonfigPrintPage::ChooseLogo()
         QFileDialog::getOpenFileName(this, QString(), Q(ImagesPfad), QStringLiteral("*.bmp *.jpg *.jpeg *.png"));
     if (file.isEmpty())
         return;
-    QImage img(file);
+    const QImage img = ReadPictureFile(S(file));
     if (img.isNull())
         return;
     Image1->setPixmap(QPixmap::fromImage(img));
     const std::string shortName = fileNamePart(S(file));
     Picture->setText(Q(shortName));
+    // A copy in the pictures folder, created beside whatever stands there:
+    // nothing of that name (not a link to a device) is written over.
     const std::string target = ImagesPfad + shortName;
-    if (!fileExists(target))
-        img.save(Q(target));
+    if (!fileExists(target)) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (buffer.open(QIODevice::WriteOnly) && img.save(&buffer, pictureFormat(shortName)))
+            createFileExclusive(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
 }
 
 void TKonfigPrintPage::ZEQRadioButton3Click(int Index)
@@ -208,9 +233,9 @@ void TKonfigPrintPage::LoadPrintHeader()
         const std::string inImages = ImagesPfad + pic;
         QImage img;
         if (fileExists(inImages))
-            img.load(Q(inImages));
+            img = ReadPictureFile(inImages);
         else if (fileExists(pic))
-            img.load(Q(pic));
+            img = ReadPictureFile(pic);
         if (!img.isNull())
             Image1->setPixmap(QPixmap::fromImage(img));
     }

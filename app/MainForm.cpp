@@ -8,6 +8,7 @@
 #include "app/Startform.h"
 #include "common/AppState.h"
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -15,8 +16,10 @@
 #include "common/QtText.h"
 #include "common/Version.h"
 #include "controls/LanguageFont.h"
+#include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
 #include "platform/CodePage.h"
+#include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -121,6 +124,19 @@ void TFormMain::showEvent(QShowEvent* e)
         resize(1, 1);
 }
 
+namespace {
+
+// A settings file far larger than any was not read, and the program runs on
+// its defaults: once the window shows, the operator is told which.
+void SayTooLargeSettings(TZEQBox& Box)
+{
+    for (const std::string& f : {KonfigDatei, IniDatei, SprachDatei})
+        if (IniFileTooLarge(f))
+            Box.MessageBox(FileTooLargeMessage(f, IniStore::MaxFileBytes), MsgBoxCaption, MB_ICONERROR);
+}
+
+} // namespace
+
 void TFormMain::Timer2Timer()
 {
     if (!SplashShown) {
@@ -156,6 +172,7 @@ void TFormMain::Timer2Timer()
         if (!isMaximized())
             move(available.topLeft());
         PlaceTitleArea();
+        SayTooLargeSettings(*ui_.ZEQBox1);
         OpenCommandLineOrder();
     } else {
         showMaximized();
@@ -168,6 +185,7 @@ void TFormMain::Timer2Timer()
         else
             ui_.MMKeyboard->hide();
         PlaceTitleArea();
+        SayTooLargeSettings(*ui_.ZEQBox1);
         OpenCommandLineOrder();
     }
 }
@@ -210,7 +228,7 @@ void TFormMain::LoadMailList()
     if (fd < 0)
         return;
     std::string line;
-    while (ReadFileLine(fd, line) >= 1)
+    for (TFileLines lines(fd); lines.Next(line);)
         MailAdressen.push_back(line);
     ::close(fd);
 }

@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -235,14 +236,18 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
         return giveUp(path_ + " " + Writeprotect1);
     int err = 0;
     const bool written = exists ? velto::WriteMaterialFile(path_, mat_, &err) : CreateMaterialFile(path_, mat_, &err);
-    if (!written)
-        return giveUp(exists ? path_ + " " + Writeprotect1 : NoCreat1 + " " + name + " " + NoCreat2);
+    if (!written) {
+        // A device, a pipe or a folder at the name (or where a link there
+        // leads) is said so; it is never written over.
+        const std::string otherwise = exists ? path_ + " " + Writeprotect1 : NoCreat1 + " " + name + " " + NoCreat2;
+        return giveUp(NotWrittenMessage(path_, err, otherwise));
+    }
     if (Handle >= 0 && Handle != handle_)
         ::close(Handle);
     if (handle_ >= 0)
         ::close(handle_);
     handle_ = -1;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = openFileForUpdate(path_);
     // After a save the window holds its new file shared with nobody.
     KeepFile(fd, static_cast<int>(FileShare::Exclusive));
     Handle = handle_;
@@ -299,7 +304,7 @@ void TFormMat::LoadDesignations()
     if (fd < 0)
         return;
     std::string line;
-    while (ReadFileLine(fd, line) > 0)
+    for (TFileLines lines(fd); lines.Next(line);)
         box->addItem(Q(line));
     ::close(fd);
 }

@@ -2,6 +2,7 @@
 // orders, the copy of orders with their NC files to a removable medium, and
 // the manual.
 #include "common/AppState.h"
+#include "common/FileMessages.h"
 #include "app/HilfeForm.h"
 #include "app/MainForm.h"
 #include "app/RemovableMedium.h"
@@ -155,7 +156,7 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
             == IDYES) {
             const int fd = openFileForReading(Name);
             if (fd < 0) {
-                Box.MessageBox(NoZugriff, MsgBoxCaption, MB_ICONERROR);
+                Box.MessageBox(NotReadMessage(Name, errno, NoZugriff), MsgBoxCaption, MB_ICONERROR);
                 return false;
             }
             ::close(fd);
@@ -166,10 +167,15 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
         // first file, whichever file was chosen.
         const std::string first = resolveNoCase(joinPath(folder, base + ".S01"));
         int fd = -1;
-        if (FileRegistry::instance().mayWrite(Name) && (first.empty() || FileRegistry::instance().mayWrite(first)))
-            fd = ::open(Name.c_str(), O_RDWR | O_CLOEXEC);
+        int err = EACCES;
+        if (FileRegistry::instance().mayWrite(Name) && (first.empty() || FileRegistry::instance().mayWrite(first))) {
+            fd = openFileForUpdate(Name);
+            err = errno;
+        }
         if (fd < 0) {
-            Box.MessageBox(Name + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+            // A file larger than any order's is named as such.
+            Box.MessageBox(NotReadMessage(Name, err, Name + " " + Writeprotect1), MsgBoxCaption,
+                           err == EFBIG ? MB_ICONERROR : MB_OK);
             return false;
         }
         ::close(fd);

@@ -2,11 +2,11 @@
 
 #include "common/LineReader.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 
 #include <QStorageInfo>
 
 #include <filesystem>
-#include <fstream>
 
 namespace velto {
 
@@ -25,9 +25,8 @@ bool RemovableDevice(const std::string& Device)
         return false;
     if (std::filesystem::exists(sys / "partition", ec))
         sys = sys.parent_path();
-    std::ifstream flag(sys / "removable");
-    char c = '0';
-    return flag.get(c) && c == '1';
+    std::string flag;
+    return readFileBytes((sys / "removable").string(), flag) && !flag.empty() && flag[0] == '1';
 }
 
 bool DesktopMount(const std::string& Root)

@@ -313,4 +313,10 @@ bool TIniBatch::Write(const std::string& FileName) const
     return writeAll(values_, FileName);
 }
 
+bool IniFileTooLarge(const std::string& FileName)
+{
+    struct stat st;
+    return ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > IniStore::MaxFileBytes;
+}
+
 } // namespace velto

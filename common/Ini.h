@@ -25,6 +25,10 @@ bool WriteIniFloat(const std::string& Section, const std::string& Key, int Decim
                    double Value);
 bool WriteIniBool(const std::string& Section, const std::string& Key, bool Value, const std::string& FileName);
 
+// The file stands but is not read for its size: larger than any INI file
+// (IniStore::MaxFileBytes), its values are the defaults.
+bool IniFileTooLarge(const std::string& FileName);
+
 // Many values for one file, written in one go: the file is read once, every
 // value set as the WriteIni functions above set it, and the file written
 // once, or not at all (false) when a key is refused or the file cannot be

@@ -1,6 +1,7 @@
 #include "common/LineReader.h"
 
 #include "platform/CodePage.h"
+#include "platform/SafeFile.h"
 
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -296,13 +298,52 @@ int ReadFileLine(int Handle, std::string& Line)
     return static_cast<int>(readFrom + static_cast<off_t>(next) - pos);
 }
 
+TTextLines::TTextLines(std::string_view File, std::size_t From) : file_(File)
+{
+    afterUtf8Mark(File, utf8_);
+    const std::size_t dataStart = utf8_ ? 3 : 0;
+    at_ = std::min(std::max(From, dataStart), File.size());
+    // The mark alone is one empty line, as ReadFileLine reads it.
+    markOnly_ = From < dataStart && File.size() == dataStart;
+    // After a line feed the file has line feeds, after a carriage return it
+    // has none (every earlier line of it ended so); from its start, the
+    // whole file tells.
+    const char before = at_ > dataStart ? File[at_ - 1] : '\0';
+    if (before == '\n' || before == '\r')
+        crLines_ = before == '\r';
+    else
+        crLines_ = File.find('\n', dataStart) == std::string_view::npos;
+}
+
+bool TTextLines::Next(std::string& Line)
+{
+    Line.clear();
+    if (markOnly_) {
+        markOnly_ = false;
+        return true;
+    }
+    if (at_ >= file_.size())
+        return false;
+    std::size_t end = 0, next = 0;
+    if (!findLineEnd(file_, at_, crLines_, true, end, next))
+        end = next = file_.size();
+    // A line of a file without line feeds holds no carriage return.
+    const std::string raw = withoutCarriageReturns(file_.substr(at_, end - at_));
+    at_ = next;
+    if (!raw.empty())
+        Line = decodeLine(raw, utf8_);
+    return true;
+}
+
 TFileLines::TFileLines(int Handle)
 {
     const off_t pos = ::lseek(Handle, 0, SEEK_CUR);
+    // Never more than a reader takes in, should the file grow while read.
+    const auto limit = static_cast<std::size_t>(MaxReadFileBytes);
     auto readRest = [&] {
         char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(Handle, buf, sizeof buf);
+        while (bytes_.size() < limit) {
+            const ssize_t n = ::read(Handle, buf, std::min(sizeof buf, limit - bytes_.size()));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -311,42 +352,19 @@ TFileLines::TFileLines(int Handle)
         }
     };
     if (pos == static_cast<off_t>(-1)) {
-        readRest(); // a pipe: lines end at line feeds, as ReadFileLine reads it
+        // A pipe: lines end at line feeds, as ReadFileLine reads it.
+        readRest();
+        lines_.file_ = bytes_;
         return;
     }
-    utf8_ = startsWithMark(Handle);
-    const off_t dataStart = utf8_ ? 3 : 0;
-    const off_t from = std::max(pos, dataStart);
-    char before = '\0';
-    if (from > dataStart)
-        readAt(Handle, &before, 1, from - 1);
-    ::lseek(Handle, from, SEEK_SET);
+    // The whole file: its mark and the line end before the position tell
+    // how its lines are read.
+    struct stat st {};
+    if (::fstat(Handle, &st) == 0 && st.st_size > 0)
+        bytes_.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
+    ::lseek(Handle, 0, SEEK_SET);
     readRest();
-    // The mark alone is one empty line, as ReadFileLine reads it.
-    markOnly_ = pos < dataStart && bytes_.empty();
-    if (before == '\n' || before == '\r')
-        crLines_ = before == '\r';
-    else
-        crLines_ = bytes_.find('\n') == std::string::npos && (from == dataStart || !hasLineFeed(Handle, dataStart));
-}
-
-bool TFileLines::Next(std::string& Line)
-{
-    Line.clear();
-    if (markOnly_) {
-        markOnly_ = false;
-        return true;
-    }
-    if (at_ >= bytes_.size())
-        return false;
-    std::size_t end = 0, next = 0;
-    if (!findLineEnd(bytes_, at_, crLines_, true, end, next))
-        end = next = bytes_.size();
-    // A line of a file without line feeds holds no carriage return.
-    const std::string raw = withoutCarriageReturns(std::string_view(bytes_).substr(at_, end - at_));
-    at_ = next;
-    Line = raw.empty() ? std::string() : decodeLine(raw, utf8_);
-    return true;
+    lines_ = TTextLines(bytes_, static_cast<std::size_t>(pos));
 }
 
 namespace {
@@ -367,6 +385,13 @@ void forEachLine(std::string_view Bytes, Fn&& fn)
     }
 }
 
+// How many lines forEachLine gives at most: the list is made once.
+std::size_t mostLines(std::string_view Bytes)
+{
+    const char end = Bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
+    return static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), end)) + 1;
+}
+
 } // namespace
 
 std::vector<std::string> SplitLines(std::string_view Bytes)
@@ -374,6 +399,7 @@ std::vector<std::string> SplitLines(std::string_view Bytes)
     bool mark = false;
     const std::string_view text = afterUtf8Mark(Bytes, mark);
     std::vector<std::string> lines;
+    lines.reserve(mostLines(text));
     if (mark && text.empty())
         lines.emplace_back(); // the mark alone, as ReadFileLine reads it
     forEachLine(text, [&](std::string_view raw) { lines.push_back(withoutCarriageReturns(raw)); });
@@ -385,6 +411,8 @@ std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty)
     bool utf8 = false;
     const std::string_view text = afterUtf8Mark(Bytes, utf8);
     std::vector<std::string> lines;
+    if (!SkipEmpty)
+        lines.reserve(mostLines(text));
     if (utf8 && text.empty() && !SkipEmpty)
         lines.emplace_back();
     forEachLine(text, [&](std::string_view raw) {

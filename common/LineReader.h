@@ -43,20 +43,42 @@ namespace velto {
 // carriage return.
 int ReadFileLine(int Handle, std::string& Line);
 
+// The lines of a whole file held in memory (its bytes, a byte-order mark
+// included), from the line that starts at offset From on, by the rules of
+// ReadFileLine reading from there. For readers that take a file in at once
+// and go back to offsets in it (the plans of a cutting-plan file): no
+// system call per line.
+class TTextLines {
+public:
+    explicit TTextLines(std::string_view File = {}, std::size_t From = 0);
+    // The next line, decoded; false at the end.
+    bool Next(std::string& Line);
+    // The offset in the file right after the lines taken so far.
+    std::size_t Position() const { return at_; }
+
+private:
+    friend class TFileLines;
+    std::string_view file_;
+    std::size_t at_ = 0;
+    bool crLines_ = false, utf8_ = false, markOnly_ = false;
+};
+
 // The lines of an open file from its position to its end, by the same rules
 // as ReadFileLine, for readers that go through a whole file: the file is
-// read in large pieces instead of a few system calls for every line. The
-// file position is at the end of the file once constructed.
+// read in large pieces instead of a few system calls for every line (at
+// most MaxReadFileBytes of it, however it grows meanwhile). The file
+// position is at the end of the file once constructed.
 class TFileLines {
 public:
     explicit TFileLines(int Handle);
+    TFileLines(const TFileLines&) = delete;
+    TFileLines& operator=(const TFileLines&) = delete;
     // The next line, decoded; false at the end.
-    bool Next(std::string& Line);
+    bool Next(std::string& Line) { return lines_.Next(Line); }
 
 private:
-    std::string bytes_; // from the first line's start to the end of the file
-    std::size_t at_ = 0;
-    bool crLines_ = false, utf8_ = false, markOnly_ = false;
+    std::string bytes_; // the whole file (from the handle's position on, for a pipe)
+    TTextLines lines_;  // over bytes_
 };
 
 // The lines of a file's bytes by the same rule, each without its line end

@@ -2,9 +2,9 @@
 
 #include "controls/TouchStyle.h"
 #include "controls/ZEQBmps.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -43,9 +43,12 @@ std::shared_ptr<const QImage> LoadFrame()
     if (auto f = SharedFrame().lock())
         return f;
     QImage pic;
-    QFile file(QDir::current().filePath(QStringLiteral("Border.bmp")));
-    // A picture too small for the corner blocks and slices is not used.
-    if (!file.open(QIODevice::ReadOnly) || !DecodeBmp(file.readAll(), pic) || pic.width() < 7 || pic.height() < 7)
+    std::string bytes;
+    // A picture too small for the corner blocks and slices is not used, nor
+    // anything but a plain file (a pipe at its name is never waited for).
+    if (!readFileBytes(QDir::current().filePath(QStringLiteral("Border.bmp")).toStdString(), bytes)
+        || !DecodeBmp(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), pic) || pic.width() < 7
+        || pic.height() < 7)
         pic = TVNForm1::BuiltInFrame();
     auto f = std::make_shared<const QImage>(pic);
     SharedFrame() = f;

@@ -1,5 +1,7 @@
 #include "controls/ZEQBmps.h"
 
+#include "platform/SafeFile.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -632,6 +634,19 @@ QImage ControlPicture(const QString& name)
 {
     QImage img(QStringLiteral(":/controls/images/") + name + QStringLiteral(".png"));
     return ToRgb565(img);
+}
+
+QImage ReadPictureFile(const std::string& Path, QByteArray* Format)
+{
+    std::string bytes;
+    if (!readFileBytes(Path, bytes))
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QImageReader reader(&buffer);
+    if (Format)
+        *Format = reader.format().toLower();
+    return reader.read();
 }
 
 } // namespace velto

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -194,5 +195,10 @@ private:
 // RGB565. Name is the file name without extension ("msg_error" ...). A
 // picture whose file is missing gives a null image.
 QImage ControlPicture(const QString& name);
+
+// A picture file of the user's (BMP, JPEG, PNG ...), read as a plain file:
+// a pipe, a folder or a device at its name gives a null image at once.
+// Format (optional) receives the format found, in lower case.
+QImage ReadPictureFile(const std::string& Path, QByteArray* Format = nullptr);
 
 } // namespace velto

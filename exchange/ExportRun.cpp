@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,16 +53,18 @@ Currency tenthsInt(int v) { return Currency::fromTenths(v); }
 // Angles are hundredths of a degree.
 Currency hundredthsInt(int v) { return Currency::fromRaw(static_cast<std::int64_t>(v) * 100); }
 
-// Reads every line of a file, empty lines included; false when it cannot
-// be opened.
+// Reads the lines of a file that are not empty (no reader of the export
+// looks at an empty line); false when it cannot be opened (nothing there,
+// or no plain file: a folder or a pipe).
 bool readLines(const std::string& path, std::vector<std::string>& lines)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(path);
     if (fd < 0)
         return false;
     std::string line;
-    while (ReadFileLine(fd, line) > 0)
-        lines.push_back(line);
+    for (TFileLines file(fd); file.Next(line);)
+        if (!line.empty())
+            lines.push_back(std::move(line));
     ::close(fd);
     return true;
 }
@@ -143,14 +146,25 @@ std::string placeRight(const std::string& s, int width)
     return rightChars(s, w);
 }
 
-void readCompanion(const std::vector<std::string>& lines, TSTKL& e)
+// The companion's record of each element: the first line with a "G" tag
+// that names the element, by its number, so that each element finds its
+// record at once, however long the file.
+std::unordered_map<int, const std::string*> companionRecords(const std::vector<std::string>& lines)
 {
+    std::unordered_map<int, const std::string*> records;
     for (const std::string& line : lines) {
-        if (line.empty())
-            continue;
         int f = 2;
-        if (GetFieldInt(f, line) != e.Nr || !HasTag(line, "G"))
-            continue;
+        const int nr = GetFieldInt(f, line);
+        if (HasTag(line, "G"))
+            records.try_emplace(nr, &line);
+    }
+    return records;
+}
+
+void readCompanion(const std::unordered_map<int, const std::string*>& records, TSTKL& e)
+{
+    if (const auto it = records.find(e.Nr); it != records.end()) {
+        const std::string& line = *it->second;
         Currency* const gw[8] = {&e.GWlinks, &e.GWrechts, &e.GWvorne, &e.GWhinten,
                                  &e.GWEcke1, &e.GWEcke2, &e.GWEcke4, &e.GWEcke3};
         // livo = corner 1 (front-left), lihi = 2, revo = 4, rehi = 3.
@@ -182,8 +196,8 @@ void readCompanion(const std::vector<std::string>& lines, TSTKL& e)
     e.GWEcke1 = e.GWEcke2 = e.GWEcke3 = e.GWEcke4 = Currency();
 }
 
-void readElement(const std::string& line, const std::string& material, const std::vector<std::string>& companion,
-                 bool hasCompanion, TExportRunData& data)
+void readElement(const std::string& line, const std::string& material,
+                 const std::unordered_map<int, const std::string*>& companion, bool hasCompanion, TExportRunData& data)
 {
     auto e = std::make_unique<TSTKL>();
     InitSTKL(*e);
@@ -311,7 +325,7 @@ void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& Pla
         return;
     }
     // The companion file: the extension's first character becomes "Z".
-    std::vector<std::string> companion;
+    std::vector<std::string> companionLines;
     bool hasCompanion = false;
     const std::string name = fileNamePart(Path);
     const std::size_t dot = name.rfind('.');
@@ -319,8 +333,9 @@ void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& Pla
         std::string zname = name;
         zname[dot + 1] = 'Z';
         const std::string zpath = findFileNoCase(folderPart(Path), zname);
-        hasCompanion = !zpath.empty() && readLines(zpath, companion);
+        hasCompanion = !zpath.empty() && readLines(zpath, companionLines);
     }
+    const auto companion = companionRecords(companionLines);
     std::string material;
     for (const std::string& line : lines) {
         if (line.empty())

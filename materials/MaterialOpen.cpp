@@ -1,10 +1,12 @@
 #include "materials/MaterialOpen.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "platform/FileRegistry.h"
 #include "platform/SafeFile.h"
 
-#include <fcntl.h>
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace velto {
@@ -29,12 +31,15 @@ bool MayOpenForReading(const std::string& Path)
 }
 
 // Opened for writing only when nobody else holds it for writing: not
-// another window, not another instance of the program.
+// another window, not another instance of the program. -1 with errno set
+// (EFBIG: larger than any material file) when it cannot be opened so.
 int OpenForWriting(const std::string& Path)
 {
-    if (isWriteProtected(Path) || !FileRegistry::instance().mayWrite(Path))
+    if (isWriteProtected(Path) || !FileRegistry::instance().mayWrite(Path)) {
+        errno = EACCES;
         return -1;
-    return ::open(Path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    return openFileForUpdate(Path);
 }
 
 } // namespace
@@ -44,6 +49,12 @@ TMaterialOpenResult OpenMaterialForWindow(const std::string& Path, TMaterialOpen
 {
     Handle = -1;
     ReadOnly = false;
+    // A file larger than any material's is named and not read, whatever
+    // else could be offered.
+    auto tooLarge = [&] {
+        Message(FileTooLargeMessage(Path), ErrorMessage);
+        return TMaterialOpenResult::Failed;
+    };
     std::string question;
     if (Rule == TMaterialOpenRule::AskWhenWriteProtected) {
         if (isWriteProtected(Path)) {
@@ -51,6 +62,8 @@ TMaterialOpenResult OpenMaterialForWindow(const std::string& Path, TMaterialOpen
         } else {
             Handle = OpenForWriting(Path);
             if (Handle < 0) {
+                if (errno == EFBIG)
+                    return tooLarge();
                 Message(Path + " " + Writeprotect1, PlainMessage);
                 return TMaterialOpenResult::Failed;
             }
@@ -60,15 +73,20 @@ TMaterialOpenResult OpenMaterialForWindow(const std::string& Path, TMaterialOpen
         Handle = OpenForWriting(Path);
         if (Handle >= 0)
             return TMaterialOpenResult::Opened;
+        if (errno == EFBIG)
+            return tooLarge();
         question = Path + " " + Writeprotect1 + "\n" + writeprotect2;
     }
     if (Message(question, YesNoWarning) != AnswerYes)
         return TMaterialOpenResult::Declined;
     Handle = openFileForReading(Path);
+    const int err = Handle < 0 ? errno : 0;
     if (Handle < 0 || !MayOpenForReading(Path)) {
         if (Handle >= 0)
             ::close(Handle);
         Handle = -1;
+        if (err == EFBIG)
+            return tooLarge();
         Message(NoZugriff, ErrorMessage);
         return TMaterialOpenResult::Failed;
     }

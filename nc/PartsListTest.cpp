@@ -13,6 +13,7 @@
 #include "common/ShortString.h"
 #include "common/Units.h"
 #include "nc/NcSyntax.h"
+#include "platform/SafeFile.h"
 
 namespace velto {
 
@@ -71,7 +72,7 @@ void ReadTestLine(const std::string& Line, TMatDat& Mat, const TTestBoard& Board
 // Reads the material file; false (nothing read) when it cannot be opened.
 bool ReadTestMaterial(const std::string& Path, TMatDat& Mat, const TTestBoard& Board)
 {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
     std::string line;

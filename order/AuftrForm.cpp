@@ -393,7 +393,7 @@ void TFormAuftr::LoadCoatingList()
     if (fd < 0)
         return;
     std::string line;
-    while (ReadFileLine(fd, line) >= 1)
+    for (TFileLines lines(fd); lines.Next(line);)
         doc_.Ord.Belage.emplace_back(line);
     ::close(fd);
 }

@@ -4,10 +4,10 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Units.h"
+#include "platform/SafeFile.h"
 
 #include <cmath>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace velto {
@@ -32,7 +32,7 @@ Currency share(Currency Board, Currency Parts, Currency Rest)
 
 bool ReadMaterialPrice(const std::string& Path, Currency& Price)
 {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
     std::string line;
@@ -54,10 +54,12 @@ void MaterialConsumption(TOrdDat& Ord, const std::string& Material, const std::s
         M.Materialverbrauch.clear();
         Currency sumBoard, sumParts, sumRest;
         const std::string path = MaterialFilePath(M.Material.str(), MaterialFolder);
+        // One price for every board of the material: its file is read once.
+        Currency price;
+        const bool priced = !M.BenutztePlatten.empty() && !path.empty() && ReadMaterialPrice(path, price);
         for (const TBenutztePlatte& b : M.BenutztePlatten) {
             TMatVerbrauch e;
-            Currency price;
-            if (!path.empty() && ReadMaterialPrice(path, price)) {
+            if (priced) {
                 e.Preis = price;
                 M.Preis = price;
             }

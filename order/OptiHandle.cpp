@@ -1,10 +1,16 @@
 #include "order/OptiHandle.h"
 
 #include "common/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QMetaObject>
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 namespace velto {
 
@@ -26,6 +32,15 @@ TOptiHandle::TOptiHandle(const std::string& Folder)
         return;
     }
 
+    // Only a plain file is handed to the loader: a pipe at the library's
+    // name would hold the program for good.
+    const int fd = openFileForReading(path, std::numeric_limits<long long>::max());
+    if (fd < 0 && errno != ENOENT) {
+        LoadError = path + ": " + std::strerror(errno);
+        return;
+    }
+    if (fd >= 0)
+        ::close(fd);
     LibHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!LibHandle) {
         const char* e = ::dlerror();

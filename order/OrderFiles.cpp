@@ -3,6 +3,7 @@
 #include "order/CollectiveOrder.h"
 
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/FieldText.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -117,35 +118,30 @@ bool isOrderExtension(const std::string& Ext)
 }
 
 // The non-empty lines of a file, as ReadFileLine gives them (line ends by
-// its rule, decoded as the file announces), read in one go.
+// its rule, decoded as the file announces), read in one go. False (errno
+// set) when it cannot be read: a pipe or a folder standing at an order
+// file's name is refused, not waited for, and so is a file larger than any
+// order's.
 bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
 {
-    // A pipe standing at an order file's name is read as empty, not waited for.
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
     std::string bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
+    int err = 0;
+    if (!readFileBytes(Path, bytes, &err)) {
+        errno = err;
+        return false;
     }
-    ::close(fd);
     Lines = DecodeLines(bytes, true);
     return true;
 }
 
-// A companion file's lines; False when it does not exist.
-bool readCompanion(const std::string& OrderFile, char Letter, std::vector<std::string>& Lines)
+// A companion file's lines. Present false when it does not exist; false
+// (errno set, Path the file) when it exists but cannot be read.
+bool readCompanion(const std::string& OrderFile, char Letter, std::vector<std::string>& Lines, bool& Present,
+                   std::string& Path)
 {
-    const std::string path = resolveNoCase(CompanionFileName(OrderFile, Letter));
-    if (path.empty())
-        return false;
-    return readAllLines(path, Lines);
+    Path = resolveNoCase(CompanionFileName(OrderFile, Letter));
+    Present = !Path.empty();
+    return !Present || readAllLines(Path, Lines);
 }
 
 void makeUntitled(TOrderDoc& Doc)
@@ -644,16 +640,23 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         Doc.HeldFile = FileName;
         Doc.OrderFileName = FileName;
     }
-    std::vector<std::string> lines;
-    if (!readAllLines(FileName, lines)) {
-        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+    // A file that cannot be read stops the reading; one larger than any
+    // order's is named.
+    auto unreadable = [&](const std::string& Path) {
+        const int err = errno;
+        ShowMessage(Ui, NotReadMessage(fileNamePart(Path), err, NoZugriff), MsgBoxCaption, MbIconError);
         makeUntitled(Doc);
         return false;
-    }
+    };
+    std::vector<std::string> lines;
+    if (!readAllLines(FileName, lines))
+        return unreadable(FileName);
     std::vector<std::string> nLines, zLines, fLines;
-    const bool hasN = readCompanion(FileName, 'N', nLines);
-    const bool hasZ = readCompanion(FileName, 'Z', zLines);
-    const bool hasF = readCompanion(FileName, 'F', fLines);
+    bool hasN = false, hasZ = false, hasF = false;
+    std::string companion;
+    if (!readCompanion(FileName, 'N', nLines, hasN, companion) || !readCompanion(FileName, 'Z', zLines, hasZ, companion)
+        || !readCompanion(FileName, 'F', fLines, hasF, companion))
+        return unreadable(companion);
     const LineIndex nIndex = indexLines(nLines, 0, nullptr);
     const LineIndex zIndex = indexLines(zLines, 2, "G");
     const LineIndex fIndex = indexLines(fLines, 0, nullptr);
@@ -1488,7 +1491,11 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     std::vector<std::string> written;
     for (const OrderFileBytes& f : files) {
         if (!group.add(f.path, f.bytes)) {
-            if (!f.failure.empty())
+            // A device, a pipe or a folder standing at the name (or where a
+            // link there leads) is named, whichever file it is.
+            if (isNotAPlainFileError(group.error()))
+                ShowMessage(Ui, NotAPlainFileMessage(fileNamePart(f.path)), MsgBoxCaption, MbIconError);
+            else if (!f.failure.empty())
                 ShowMessage(Ui, f.failure, ProgName, MbIconInformation);
             return false;
         }

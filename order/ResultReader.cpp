@@ -7,10 +7,7 @@
 #include "order/OrderFiles.h"
 #include "platform/CodePage.h"
 #include "platform/PathUtil.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -347,15 +344,6 @@ void clearResults(TMOrd& M)
     M.Schnittplane.clear();
 }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 std::string CuttingPlanFile(const TMOrd& M, const std::string& NcFolder)
@@ -371,24 +359,21 @@ TNcrRead ReadCuttingPlanFile(TMOrd& M, const std::string& Path)
     clearResults(M);
     if (Path.empty())
         return TNcrRead::Missing;
-    Fd f;
-    f.fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0)
+    // The file is taken in at once: its lines are gone through twice and
+    // the plans read from their offsets, with no system call per line.
+    std::string file;
+    if (!readFileBytes(Path, file))
         return TNcrRead::Missing;
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return TNcrRead::Missing;
-    const off_t size = st.st_size;
+    const std::size_t size = file.size();
 
     std::string line;
-    ReadFileLine(f.fd, line);
+    TTextLines(file).Next(line);
     if (line.empty())
         return TNcrRead::EmptyStart;
 
     // First pass: the plan index.
-    ::lseek(f.fd, 0, SEEK_SET);
     std::vector<int32_t> offsets;
-    while (ReadFileLine(f.fd, line) > 0) {
+    for (TTextLines lines(file); lines.Next(line);) {
         if (line.empty() || line[0] != 'T')
             continue;
         int field = 1;
@@ -407,8 +392,7 @@ TNcrRead ReadCuttingPlanFile(TMOrd& M, const std::string& Path)
 
     // Second pass: header, part descriptions, boards, totals.
     const EdgeLetters letters;
-    ::lseek(f.fd, 0, SEEK_SET);
-    while (ReadFileLine(f.fd, line) > 0) {
+    for (TTextLines lines(file); lines.Next(line);) {
         if (line.empty())
             continue;
         const char c = line[0];
@@ -441,18 +425,17 @@ TNcrRead ReadCuttingPlanFile(TMOrd& M, const std::string& Path)
     // The plans, each from its offset up to its end line. Plans do not
     // overlap, so their lines together are no longer than the file; offsets
     // that make them read the same lines again and again are damage.
-    const std::size_t maxLineBytes = 2 * static_cast<std::size_t>(size) + 4096;
+    const std::size_t maxLineBytes = 2 * size + 4096;
     std::size_t lineBytes = 0;
     try {
         for (TSchnittplan& plan : M.Schnittplane) {
             // An offset outside the file leaves the plan empty.
-            if (plan.Position < 1 || plan.Position > size)
-                continue;
-            if (::lseek(f.fd, plan.Position - 1, SEEK_SET) < 0)
+            if (plan.Position < 1 || static_cast<std::size_t>(plan.Position) > size)
                 continue;
             bool headSeen = false;
-            for (int n; (n = ReadFileLine(f.fd, line)) > 0;) {
-                lineBytes += static_cast<std::size_t>(n);
+            TTextLines lines(file, static_cast<std::size_t>(plan.Position - 1));
+            for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
+                lineBytes += lines.Position() - at;
                 if (lineBytes > maxLineBytes)
                     throw Damaged{};
                 if (line.empty())

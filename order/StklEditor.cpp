@@ -342,7 +342,7 @@ int ReadMaterialRotation(const std::string& Material)
         return -1;
     int result = -1;
     std::string line;
-    while (ReadFileLine(fd, line) >= 1) {
+    for (TFileLines lines(fd); lines.Next(line);) {
         if (!line.empty() && line[0] == 'P') {
             int field = 1;
             result = GetFieldInt(field, line);

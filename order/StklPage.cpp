@@ -14,6 +14,7 @@
 #include "order/OrderWidgets.h"
 #include "order/StklModel.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -271,12 +272,12 @@ void TStklPage::ApplyLanguageTexts()
 
 void TStklPage::LoadDesignationList()
 {
-    const int fd = ::open(BezeichnungDatei.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openFileForReading(BezeichnungDatei);
     if (fd < 0)
         return;
     QStringList items;
     std::string line;
-    while (ReadFileLine(fd, line) >= 1)
+    for (TFileLines lines(fd); lines.Next(line);)
         items << Q(line);
     ::close(fd);
     items.sort(Qt::CaseInsensitive);

@@ -1,12 +1,28 @@
 #include "platform/FileRegistry.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace velto {
+
+namespace {
+
+// A descriptor to hold a lock on: the file is opened only when it is a
+// plain file, whatever its size (a device is never opened, a pipe never
+// waited for).
+int openFileForLocking(const std::string& canon)
+{
+    return openFileForReading(canon, std::numeric_limits<long long>::max());
+}
+
+} // namespace
 
 FileRegistry& FileRegistry::instance()
 {
@@ -44,7 +60,7 @@ bool FileRegistry::lockedByOtherProcess(const std::string& canon) const
 {
     // Only called when no lock of ours is on the file: a shared lock that
     // cannot be had means another process holds the exclusive one.
-    const int fd = ::open(canon.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = openFileForLocking(canon);
     if (fd < 0)
         return false;
     const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
@@ -75,7 +91,7 @@ bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare
     }
     int fd = -1;
     if (share != FileShare::ReadOnly) {
-        fd = ::open(canon.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        fd = openFileForLocking(canon);
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             return false;

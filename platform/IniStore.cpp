@@ -70,6 +70,38 @@ std::string indexKey(const std::string& section, const std::string& key)
 
 } // namespace
 
+IniStore::Line::Line(const Line& other)
+    : text(other.text), end(other.end), kind(other.kind), section(other.section),
+      names(other.names ? std::make_unique<Names>(*other.names) : nullptr)
+{
+}
+
+IniStore::Line& IniStore::Line::operator=(const Line& other)
+{
+    if (this != &other)
+        *this = Line(other);
+    return *this;
+}
+
+namespace {
+const std::string& noText()
+{
+    static const std::string empty;
+    return empty;
+}
+} // namespace
+
+const std::string& IniStore::Line::name() const { return names ? names->name : noText(); }
+const std::string& IniStore::Line::spelling() const { return names ? names->spelling : noText(); }
+const std::string& IniStore::Line::unwritable() const { return names ? names->unwritable : noText(); }
+
+IniStore::Names& IniStore::Line::own()
+{
+    if (!names)
+        names = std::make_unique<Names>();
+    return *names;
+}
+
 IniStore::Line IniStore::plainLine(std::string text)
 {
     Line l;
@@ -82,7 +114,7 @@ IniStore IniStore::load(const std::string& fileName, int codePage, int nameCodeP
 {
     std::string bytes;
     int err = 0;
-    const bool read = readFileBytes(fileName, bytes, &err);
+    const bool read = readFileBytes(fileName, bytes, &err, MaxFileBytes);
     // Not there at all, or there but not readable (a folder or a pipe too).
     const bool existed = read || (err != ENOENT && err != ENOTDIR);
     const bool failed = !read && existed;
@@ -134,8 +166,12 @@ std::string IniStore::foldName(std::string_view bytes) const
 void IniStore::classify(Line& line, int currentSection) const
 {
     line.kind = Kind::Other;
-    line.name.clear();
-    line.spelling.clear();
+    if (line.names) {
+        line.names->name.clear();
+        line.names->spelling.clear();
+        if (line.names->unwritable.empty())
+            line.names.reset();
+    }
     line.section = -1;
     const std::string_view t = trim(line.text);
     if (t.empty() || t.front() == ';')
@@ -146,8 +182,9 @@ void IniStore::classify(Line& line, int currentSection) const
             return;
         const std::string_view name = trim(t.substr(1, close - 1));
         line.kind = Kind::Section;
-        line.spelling = decode(name, nameCodePage_);
-        line.name = foldCase(line.spelling);
+        Names& n = line.own();
+        n.spelling = decode(name, nameCodePage_);
+        n.name = foldCase(n.spelling);
         return;
     }
     const auto eq = t.find('=');
@@ -157,14 +194,16 @@ void IniStore::classify(Line& line, int currentSection) const
     if (key.empty())
         return;
     line.kind = Kind::Key;
-    line.spelling = decode(key, nameCodePage_);
-    line.name = foldCase(line.spelling);
+    Names& n = line.own();
+    n.spelling = decode(key, nameCodePage_);
+    n.name = foldCase(n.spelling);
     line.section = currentSection;
 }
 
 void IniStore::parse(std::string_view bytes)
 {
     lines_.clear();
+    lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     int currentSection = -1;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -197,9 +236,9 @@ void IniStore::reindex()
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
         const Line& l = lines_[static_cast<std::size_t>(i)];
         if (l.kind == Kind::Section)
-            sectionIndex_.try_emplace(l.name, i);
+            sectionIndex_.try_emplace(l.name(), i);
         else if (l.kind == Kind::Key)
-            keyIndex_.try_emplace(indexKey(lines_[static_cast<std::size_t>(l.section)].name, l.name), i);
+            keyIndex_.try_emplace(indexKey(lines_[static_cast<std::size_t>(l.section)].name(), l.name()), i);
     }
 }
 
@@ -237,8 +276,8 @@ std::vector<std::string> IniStore::sections() const
 {
     std::vector<std::string> out;
     for (const auto& l : lines_)
-        if (l.kind == Kind::Section && sectionIndex_.at(l.name) == &l - lines_.data())
-            out.push_back(l.spelling);
+        if (l.kind == Kind::Section && sectionIndex_.at(l.name()) == &l - lines_.data())
+            out.push_back(l.spelling());
     return out;
 }
 
@@ -247,9 +286,9 @@ std::vector<std::string> IniStore::keys(const std::string& section) const
     std::vector<std::string> out;
     const std::string fs = foldName(queryBytes(section));
     for (const auto& l : lines_)
-        if (l.kind == Kind::Key && lines_[static_cast<std::size_t>(l.section)].name == fs &&
-            keyIndex_.at(indexKey(fs, l.name)) == &l - lines_.data())
-            out.push_back(l.spelling);
+        if (l.kind == Kind::Key && lines_[static_cast<std::size_t>(l.section)].name() == fs &&
+            keyIndex_.at(indexKey(fs, l.name())) == &l - lines_.data())
+            out.push_back(l.spelling());
     return out;
 }
 
@@ -279,9 +318,9 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
         while (start < l.text.size() && (l.text[start] == ' ' || l.text[start] == '\t'))
             ++start;
         std::string text = l.text.substr(0, start) + v;
-        if (text != l.text || valueLacks != l.unwritable) {
+        if (text != l.text || valueLacks != l.unwritable()) {
             l.text = std::move(text);
-            l.unwritable = std::move(valueLacks);
+            l.own().unwritable = std::move(valueLacks);
             modified_ = true;
         }
         return true;
@@ -290,8 +329,8 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
     Line newKey;
     newKey.text = k + "=" + v;
     newKey.end = "\r\n";
-    newKey.unwritable = keyLacks;
-    noteCharacters(newKey.unwritable, valueLacks);
+    newKey.own().unwritable = keyLacks;
+    noteCharacters(newKey.own().unwritable, valueLacks);
     const auto sit = sectionIndex_.find(fs);
     if (sit != sectionIndex_.end()) {
         // After the last non-blank line of the (first) section.
@@ -299,18 +338,19 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
         for (std::size_t i = after + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
             if (!trim(lines_[i].text).empty())
                 after = i;
-        if (lines_[after].end.empty())
+        if (!*lines_[after].end)
             lines_[after].end = "\r\n";
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after) + 1, std::move(newKey));
     } else {
         if (!lines_.empty()) {
-            if (lines_.back().end.empty())
+            if (!*lines_.back().end)
                 lines_.back().end = "\r\n";
             if (!trim(lines_.back().text).empty())
                 lines_.push_back(plainLine(""));
         }
         lines_.push_back(plainLine("[" + sec + "]"));
-        lines_.back().unwritable = std::move(sectionLacks);
+        if (!sectionLacks.empty())
+            lines_.back().own().unwritable = std::move(sectionLacks);
         lines_.push_back(std::move(newKey));
     }
     // Indices of sections moved: classify again from the top.
@@ -340,7 +380,7 @@ std::string IniStore::encoded(std::string* unwritable) const
     for (const auto& l : lines_) {
         if (!utf8_) {
             out += l.text;
-            noteCharacters(lacks, l.unwritable);
+            noteCharacters(lacks, l.unwritable());
         } else {
             const std::size_t nameEnd =
                 l.kind == Kind::Section ? l.text.size() : l.kind == Kind::Key ? l.text.find('=') : 0;

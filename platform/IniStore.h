@@ -28,6 +28,7 @@
 // the file's code page decodes those bytes.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,17 @@ namespace velto {
 class IniStore {
 public:
     static constexpr int MaxValueChars = 254;
+    // The largest INI file that is read: the largest of the system's own
+    // (the print definitions) hold some 17 KB, the language files 15 KB.
+    // Every line of the file is kept, so a larger file (damaged, or not an
+    // INI file) is refused (EFBIG) rather than taking memory by the line.
+    static constexpr long long MaxFileBytes = 4LL << 20;
 
     IniStore() = default;
 
-    // Reads the file (missing or unreadable file = empty store). codePage
-    // decodes and encodes the values.
+    // Reads the file (missing or unreadable file = empty store, and a file
+    // larger than MaxFileBytes is unreadable). codePage decodes and encodes
+    // the values.
     // nameCodePage 0 = codePage.
     static IniStore load(const std::string& fileName, int codePage, int nameCodePage = 0);
     // The same from bytes in memory (fileName only names the target of save).
@@ -99,14 +106,30 @@ public:
 
 private:
     enum class Kind { Other, Section, Key };
-    struct Line {
-        std::string text;       // the line's bytes without its line end (UTF-8 in a file read as UTF-8)
-        std::string end;        // "\r\n", "\n" or "" (last line)
-        Kind kind = Kind::Other;
+    // What a section or key line holds beyond its text. Other lines (blank
+    // lines, comments, anything else) hold none, so that a damaged file of
+    // a million empty lines takes tens of megabytes, not hundreds.
+    struct Names {
         std::string name;       // section or key name, case-folded UTF-8 (via the name code page)
         std::string spelling;   // the same as spelled in the file, UTF-8
-        int section = -1;       // for keys: index of the line of its section
         std::string unwritable; // characters setValue could not put into text ("?" there)
+    };
+    struct Line {
+        std::string text;       // the line's bytes without its line end (UTF-8 in a file read as UTF-8)
+        const char* end = "";   // "\r\n", "\n" or "" (last line)
+        Kind kind = Kind::Other;
+        int section = -1;       // for keys: index of the line of its section
+        std::unique_ptr<Names> names;
+
+        Line() = default;
+        Line(Line&&) = default;
+        Line& operator=(Line&&) = default;
+        Line(const Line& other);
+        Line& operator=(const Line& other);
+        const std::string& name() const;
+        const std::string& spelling() const;
+        const std::string& unwritable() const;
+        Names& own(); // the names, made when the line has none
     };
     void reindex();
     static Line plainLine(std::string text);

@@ -75,6 +75,12 @@ void tidyOnce(const std::string& folder)
     tidyFolder(folder);
 }
 
+// The error of a name that leads to something other than a plain file.
+int notPlainError(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 // Appends what is left of the open file to out and closes it; false on a
 // read error (errno kept) or when the file holds more than limit bytes.
 bool readToEnd(int fd, std::string& out, std::size_t limit)
@@ -142,6 +148,12 @@ bool SafeFileWriter::open()
         return fail(ENOENT);
     if (mode_ == Mode::CreateNew && ::access(fileName_.c_str(), F_OK) == 0)
         return fail(EEXIST);
+    // Only a plain file is written over. A name that leads to a device, a
+    // pipe or a folder (itself or through a link) is refused before anything
+    // is created: the rename would put a plain file in place of a device
+    // node or a pipe, wherever the link leads.
+    if (const int err = leadsElsewhere(); err != 0)
+        return fail(err);
     const std::string folder = folderPart(fileName_);
     const std::string base = fileNamePart(fileName_);
     // The folder the caller named, not a link target's: tidying reaches no
@@ -217,10 +229,22 @@ bool SafeFileWriter::checkRenamedIn() const
     return false;
 }
 
+int SafeFileWriter::leadsElsewhere() const
+{
+    struct stat st;
+    if (mode_ != Mode::Replace || ::stat(fileName_.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return 0;
+    return notPlainError(st);
+}
+
 bool SafeFileWriter::commit()
 {
     if (!stage())
         return false;
+    // Once more right before the rename, should something have been put
+    // there since the temporary file was made.
+    if (const int err = leadsElsewhere(); err != 0)
+        return fail(err);
     if (mode_ != Mode::CreateNew) {
         if (::rename(tempName_.c_str(), fileName_.c_str()) != 0)
             return fail(errno);
@@ -288,7 +312,7 @@ bool isWriteProtected(const std::string& fileName)
     return ::stat(fileName.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
-bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber)
+bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber, long long maxBytes)
 {
     bytes.clear();
     auto fail = [&](int err) {
@@ -297,20 +321,47 @@ bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNu
             *errorNumber = err;
         return false;
     };
-    const int fd = openFileForReading(fileName);
+    const int fd = openFileForReading(fileName, maxBytes);
     if (fd < 0)
         return fail(errno);
-    return readToEnd(fd, bytes, bytes.max_size() / 2) || fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // A file that grows while it is read is still held to the bound.
+    return readToEnd(fd, bytes, static_cast<std::size_t>(maxBytes)) || fail(errno);
 }
 
-int openFileForReading(const std::string& fileName)
+namespace {
+
+int openPlain(const std::string& fileName, int access, long long maxBytes)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Looked at first: opening a device can have effects of its own (a tape
+    // rewinds, a watchdog starts), and opening a pipe waits for a writer.
+    struct stat before {};
+    if (::stat(fileName.c_str(), &before) != 0)
+        return -1;
+    if (!S_ISREG(before.st_mode)) {
+        errno = notPlainError(before);
+        return -1;
+    }
+    if (before.st_size > maxBytes) {
+        errno = EFBIG;
+        return -1;
+    }
+    // Not waiting and no controlling terminal, should something else have
+    // been put there meanwhile; what was opened is checked again.
+    const int fd = ::open(fileName.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = notPlainError(st);
+    else if (st.st_size > maxBytes)
+        err = EFBIG;
+    if (err != 0) {
         ::close(fd);
         errno = err;
         return -1;
@@ -318,6 +369,23 @@ int openFileForReading(const std::string& fileName)
     // Regular files never block; clearing the flag keeps later reads plain.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+} // namespace
+
+int openFileForReading(const std::string& fileName, long long maxBytes)
+{
+    return openPlain(fileName, O_RDONLY, maxBytes);
+}
+
+int openFileForUpdate(const std::string& fileName, long long maxBytes)
+{
+    return openPlain(fileName, O_RDWR, maxBytes);
+}
+
+bool isNotAPlainFileError(int Err)
+{
+    return Err == EISDIR || Err == EINVAL;
 }
 
 // ---- File groups ----

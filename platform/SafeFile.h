@@ -19,6 +19,9 @@ class SafeFileWriter {
 public:
     enum class Mode {
         Replace,      // create or replace the file; a link is written through
+                      // to the plain file it leads to, and a name that leads
+                      // to anything else (a folder, a pipe, a device) is
+                      // refused: nothing is created, nothing replaced
         CreateNew,    // create the file; fail when it exists already
         ReplaceEntry, // create or replace what stands at the name: a link
                       // there is replaced, never followed
@@ -30,7 +33,8 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     // Creates the temporary file. False when the folder is missing or not
-    // writable, or (CreateNew) when the file exists.
+    // writable, (CreateNew) when the file exists, or (Replace) when the name
+    // leads to a folder (EISDIR) or to a pipe, device or socket (EINVAL).
     bool open();
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
@@ -57,6 +61,9 @@ public:
 
 private:
     bool fail(int err);
+    // Replace: EISDIR or EINVAL when the name leads to a folder, or to a
+    // pipe, device or socket; 0 when a plain file or nothing stands there.
+    int leadsElsewhere() const;
 
     std::string fileName_; // the file to create or replace (links resolved)
     std::string folder_;   // the folder of the name as given, tidied before the first write
@@ -80,18 +87,40 @@ bool createFileExclusive(const std::string& fileName, std::string_view bytes, in
 // it. Root may write such a file, so the mode is asked, not access().
 bool isWriteProtected(const std::string& fileName);
 
+// The largest file that a reader of the program takes in. The largest file
+// of a real order is far smaller: a run takes at most 20,000 parts of one
+// material, and 20,000 rows of an order file with every text filled to its
+// capacity make less than 30 MB (a real row takes 100 to 300 bytes, so a
+// real order of that size about 5 MB); a material file holds at most 1,261
+// lines, well under 1 MB; settings, lists and layouts are a few kilobytes.
+// A file beyond this bound is damaged or not one of ours: it is refused
+// (EFBIG) before it is read, never read into memory.
+inline constexpr long long MaxReadFileBytes = 64LL << 20;
+
 // Reads a whole file (a link to one is followed). Only a regular file is
 // read: a folder (EISDIR) or a pipe or device (EINVAL) standing at the name
-// fails at once, without waiting for a writer. errorNumber (optional)
+// fails at once, without waiting for a writer, and a file larger than
+// maxBytes fails (EFBIG) before anything is read. errorNumber (optional)
 // receives the operating-system error number on failure (ENOENT: nothing
 // there); bytes is then empty.
-bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber = nullptr);
+bool readFileBytes(const std::string& fileName, std::string& bytes, int* errorNumber = nullptr,
+                   long long maxBytes = MaxReadFileBytes);
 
 // A descriptor for reading a regular file (a link to one is followed), or
-// -1 with errno set: EISDIR for a folder, EINVAL for a pipe or device. It
-// never waits for a writer, as a plain open of a pipe standing where a file
-// belongs would, holding the program for good. The caller closes it.
-int openFileForReading(const std::string& fileName);
+// -1 with errno set: EISDIR for a folder, EINVAL for a pipe, device or
+// socket, EFBIG for a file larger than maxBytes. What stands at the name is
+// looked at before it is opened: a device is never opened, and a pipe is
+// never waited for, as a plain open of a pipe standing where a file belongs
+// would, holding the program for good. Every reader of the program opens
+// its files here. The caller closes the descriptor.
+int openFileForReading(const std::string& fileName, long long maxBytes = MaxReadFileBytes);
+
+// The same for reading and writing (a window that keeps its file open).
+int openFileForUpdate(const std::string& fileName, long long maxBytes = MaxReadFileBytes);
+
+// Whether Err, as a reader or the safe writer gives it, says that no plain
+// file stands at the name (a folder, a pipe or a device, or a link to one).
+bool isNotAPlainFileError(int Err);
 
 // Several files of one folder replaced together, so that a reader never
 // sees some of them new and others old. Every new file is first written in

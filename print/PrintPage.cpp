@@ -5,6 +5,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
 #include "platform/PathUtil.h"
 #include "print/PPreview.h"
@@ -12,7 +13,6 @@
 #include "print/PrinterDef.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QLocale>
 
 #include <algorithm>
@@ -104,9 +104,8 @@ std::string LogoFile(const std::string& Name)
 
 QImage LoadLogo(const std::string& Path)
 {
-    QImageReader reader(QString::fromStdString(Path));
-    const QByteArray format = reader.format().toLower();
-    QImage img = reader.read();
+    QByteArray format;
+    QImage img = ReadPictureFile(Path, &format);
     if (img.isNull())
         return img;
     // Bitmaps are drawn transparent: the colour of their bottom left pixel

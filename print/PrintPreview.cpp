@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/Units.h"
 #include "print/PrinterDef.h"
+#include "platform/SafeFile.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -16,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <unistd.h>
 
 namespace velto {
 
@@ -426,9 +430,15 @@ bool TPrintPreview::SaveToFile(const std::string& Path) const
 
 bool TPrintPreview::LoadFromFile(const std::string& Path)
 {
-    QFile f(QString::fromStdString(Path));
-    if (!f.open(QIODevice::ReadOnly))
+    // Streamed, never read whole: its size is not bounded, but only a plain
+    // file is opened (a pipe at its name is never waited for).
+    const int fd = openFileForReading(Path, std::numeric_limits<long long>::max());
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, version = 0;

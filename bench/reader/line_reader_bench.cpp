@@ -15,42 +15,25 @@
 // files takes well under a second, except ReadFileLine line by line over a
 // million lines, which costs a few system calls per line (TFileLines reads
 // the same in large pieces; the file readers use it).
+#include "BenchSupport.h"
+
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <sstream>
 
 using namespace velto;
+using namespace velto::bench;
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Every CR LF of Bytes as a CR alone.
 std::string crOnly(std::string bytes)
@@ -90,33 +73,6 @@ std::size_t readFileLines(const std::string& path)
     return n;
 }
 
-// Processor time of this process (user and system), seconds.
-double cpuSeconds()
-{
-    rusage r {};
-    ::getrusage(RUSAGE_SELF, &r);
-    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-        + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
-}
-
-void measure(const char* what, std::size_t bytes, int runs, const std::function<std::size_t()>& read)
-{
-    QElapsedTimer timer;
-    double best = 1e300, worst = 0, cpuBest = 1e300;
-    std::size_t result = 0;
-    for (int k = 0; k < runs; ++k) {
-        const double cpu = cpuSeconds();
-        timer.start();
-        result = read();
-        const double s = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        best = std::min(best, s);
-        worst = std::max(worst, s);
-        cpuBest = std::min(cpuBest, cpuSeconds() - cpu);
-    }
-    std::printf("%-52s %8zu bytes %8zu lines  fastest %.3f s  slowest %.3f s  (processor %.3f s)\n", what, bytes,
-                result, best, worst, cpuBest);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,12 +80,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::size_t crs = 1000000;
     int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--crs"))
-            crs = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
-        else if (!std::strcmp(argv[i], "--runs"))
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
+    readOptions(argc, argv, "crs", crs, runs);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     const std::string run(crs, '\r');

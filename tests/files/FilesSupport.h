@@ -6,9 +6,14 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
+#include "common/Defaults.h"
+#include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -73,6 +78,60 @@ inline bool endsWithoutWaiting(const std::function<void()>& Work, const std::vec
             if (const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
                 ::close(fd);
     return false;
+}
+
+// Runs Work on this thread (windows live here) and says whether it ended
+// within Limit. A call that waits on one of Pipes for a writer is released
+// by a helper thread that opens the pipe for writing once Limit has
+// passed, so that the test itself ends.
+inline bool returnsAtOnce(const std::function<void()>& Work, const std::vector<std::string>& Pipes,
+                          std::chrono::seconds Limit = std::chrono::seconds(10))
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread release([&] {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, Limit, [&] { return done; }))
+            return;
+        while (!done) {
+            for (const std::string& p : Pipes)
+                if (const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    ::close(fd);
+            cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    const bool inTime = std::chrono::steady_clock::now() - start < Limit;
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    release.join();
+    return inTime;
+}
+
+// Appends a material record (NC base name NcName) and one row of it (one
+// piece of 500 x 300 mm designated Teilbez) to Doc; the row.
+inline TSTKL& addMaterialRow(TOrderDoc& Doc, const std::string& Material, const std::string& NcName,
+                             const std::string& Teilbez)
+{
+    auto m = std::make_unique<TMOrd>();
+    m->Material = Material;
+    m->NCName = NcName;
+    Doc.Ord.Materialien.push_back(std::move(m));
+    auto e = std::make_unique<TSTKL>();
+    InitSTKL(*e);
+    e->Nr = static_cast<int>(Doc.Ord.Elemente.size()) + 1;
+    e->Plakb = Material;
+    e->Teilbez = Teilbez;
+    e->stuck = 1;
+    e->Zuslange = Currency::fromInt(500);
+    e->Zusbreite = Currency::fromInt(300);
+    Doc.Ord.Elemente.push_back(std::move(e));
+    return *Doc.Ord.Elemente.back();
 }
 
 struct RecordingUi : TOrderUi {

@@ -222,20 +222,7 @@ void writeUtf8Order(const std::string& Folder, const std::string& Material, cons
                     const std::string& AufPos)
 {
     TOrderDoc doc;
-    auto m = std::make_unique<TMOrd>();
-    m->Material = Material;
-    m->NCName = "U#" + Material;
-    doc.Ord.Materialien.push_back(std::move(m));
-    auto e = std::make_unique<TSTKL>();
-    InitSTKL(*e);
-    e->Nr = 1;
-    e->Plakb = Material;
-    e->Teilbez = Teilbez;
-    e->AufPos = AufPos;
-    e->stuck = 1;
-    e->Zuslange = Currency::fromInt(500);
-    e->Zusbreite = Currency::fromInt(300);
-    doc.Ord.Elemente.push_back(std::move(e));
+    addMaterialRow(doc, Material, "U#" + Material, Teilbez).AufPos = AufPos;
     ASSERT_TRUE(SaveOrderFile(doc, Folder + "U.S01", nullptr));
     doc.ReleaseFile();
     for (const char* f : {"U.S01", "U.Z01"})

@@ -43,5 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
     if (lines != whole)
         __builtin_trap();
+    // The reader of files held in memory too, from the start and from the
+    // line after the first one.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> inMemory;
+    TTextLines text(bytes);
+    std::size_t second = 0;
+    while (text.Next(line)) {
+        if (inMemory.empty())
+            second = text.Position();
+        inMemory.push_back(line);
+    }
+    if (inMemory != whole)
+        __builtin_trap();
+    std::size_t n = 1;
+    for (TTextLines rest(bytes, second); rest.Next(line); ++n)
+        if (n >= whole.size() || line != whole[n])
+            __builtin_trap();
+    if (!whole.empty() && n != whole.size())
+        __builtin_trap();
     return 0;
 }

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Message {
@@ -106,9 +108,24 @@ TEST_F(KonvWindow, ReportsReadAndWriteFailures)
         form.FormActivate();
     }
 
-    ASSERT_EQ(messages.size(), 4u);
+    // A pipe or a folder where the input belongs is an input that cannot
+    // be opened: "Import error in", at once, and no CSV.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.kxdat"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.kxdat"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& input : {pipe, folder}) {
+        velto::TForm1 form(input.toStdString());
+        form.FormActivate();
+    }
+
+    ASSERT_EQ(messages.size(), 6u);
     for (const Message& m : messages)
         EXPECT_EQ(m.caption, QStringLiteral("ERROR"));
+    EXPECT_EQ(messages[4].text, QStringLiteral("Import error in \"%1\"").arg(pipe));
+    EXPECT_EQ(messages[5].text, QStringLiteral("Import error in \"%1\"").arg(folder));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pipe.csv"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("folder.csv"))));
     EXPECT_EQ(messages[0].text, QStringLiteral("Import error in \"%1\"").arg(bad));
     EXPECT_EQ(messages[1].text, QStringLiteral("Import error in \"%1\"").arg(self));
     EXPECT_EQ(messages[2].text,

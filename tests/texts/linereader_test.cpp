@@ -86,6 +86,53 @@ std::vector<std::string> readAllLines(const std::string& Bytes)
     return read;
 }
 
+// The lines of Bytes as the readers of whole files give them: TFileLines
+// on the open file, and TTextLines on the bytes in memory.
+std::vector<std::string> wholeFileLines(const std::string& Bytes)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lines.txt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<std::string> read, inMemory;
+    std::string line;
+    for (TFileLines lines(fd); lines.Next(line);)
+        read.push_back(line);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(Bytes.size()));
+    ::close(fd);
+    for (TTextLines lines(Bytes); lines.Next(line);)
+        inMemory.push_back(line);
+    EXPECT_EQ(inMemory, read);
+    return read;
+}
+
+// From every line start that ReadFileLine reaches, TTextLines reads the same
+// lines and ends each where ReadFileLine leaves the file position.
+void sameFromEveryLineStart(const std::string& Bytes)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lines.txt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<off_t> starts{0};
+    std::string line;
+    while (ReadFileLine(fd, line) > 0)
+        starts.push_back(::lseek(fd, 0, SEEK_CUR));
+    for (const off_t from : starts) {
+        SCOPED_TRACE(from);
+        ::lseek(fd, from, SEEK_SET);
+        TTextLines inMemory(Bytes, static_cast<std::size_t>(from));
+        std::string other;
+        for (int n; (n = ReadFileLine(fd, line)) > 0;) {
+            ASSERT_TRUE(inMemory.Next(other));
+            EXPECT_EQ(other, line);
+            EXPECT_EQ(static_cast<off_t>(inMemory.Position()), ::lseek(fd, 0, SEEK_CUR));
+        }
+        EXPECT_FALSE(inMemory.Next(other));
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 // Line ends of files from other systems: a file with a line feed anywhere
@@ -123,7 +170,13 @@ TEST(LineReader, LoneCarriageReturnEndsLinesOnlyInFilesWithoutLineFeeds)
         EXPECT_EQ(DecodeLines(c.bytes), c.lines);
         EXPECT_EQ(SplitLines(c.bytes).size(), c.lines.size());
         EXPECT_EQ(readAllLines(c.bytes), c.lines);
+        EXPECT_EQ(wholeFileLines(c.bytes), c.lines);
+        if (c.lines.size() < 50)
+            sameFromEveryLineStart(c.bytes);
     }
+    // A byte-order mark alone is one empty line.
+    EXPECT_EQ(wholeFileLines("\xEF\xBB\xBF"), std::vector<std::string>{""});
+    EXPECT_EQ(readAllLines("\xEF\xBB\xBF"), std::vector<std::string>{""});
 
     // Read from the start of a line the caller seeked to, as the result
     // reader does with its plan offsets.

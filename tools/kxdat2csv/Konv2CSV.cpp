@@ -221,10 +221,14 @@ namespace {
 
 // Opens the input when it is a plain file (a link to one is followed). A
 // pipe at its name would hold the converter, and the import waiting for it,
-// until some writer came; a folder holds no records.
+// until some writer came; a folder holds no records; a device is looked at,
+// never opened.
 std::FILE* openInput(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat before;
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st;

@@ -103,7 +103,10 @@ void TForm1::FormActivate()
             fs::path folder = fs::path(outputPath).parent_path();
             if (folder.empty())
                 folder = ".";
-            if (fs::is_regular_file(InputPath, ec) && fs::is_directory(folder, ec)) {
+            // Whatever stands at the input's name is converted, so that a
+            // pipe or a folder there is told as a file that cannot be
+            // opened; only a missing input is passed over without a word.
+            if (fs::exists(InputPath, ec) && fs::is_directory(folder, ec)) {
                 switch (ConvertKxdatFile(InputPath, outputPath, systemDecimalSeparator())) {
                 case KxdatResult::Converted:
                 case KxdatResult::NoParts:

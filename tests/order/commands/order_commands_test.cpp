@@ -5,6 +5,7 @@
 #include "app/MatForm.h"
 #include "app/MenuRules.h"
 #include "app/RemovableMedium.h"
+#include "common/FileMessages.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -271,7 +272,7 @@ TEST_F(OrderCmdTest, SaveAsThatRefusesSaysWhyOnce)
     choices_.push_back({Stucklistenpfad + "Ordner"});
     main_->MMAuftrSaveAsClick();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, NoCreat1 + " Ordner.S01 " + NoCreat2);
+    EXPECT_EQ(messages_[0].text, NotAPlainFileMessage("Ordner.S01"));
 }
 
 TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)

@@ -1,0 +1,27 @@
+// The messages that name a file which the program would not read or write
+// because of what stands at its name: a file larger than any of its kind,
+// or something other than a plain file where a save would write.
+#pragma once
+
+#include "platform/SafeFile.h"
+
+#include <string>
+
+namespace velto {
+
+// FileName, then that it is larger than Bound (in whole megabytes) and not
+// read.
+std::string FileTooLargeMessage(const std::string& FileName, long long Bound = MaxReadFileBytes);
+// FileName, then that it is no plain file (a folder, a pipe or a device, or
+// a link to one) and is not written over.
+std::string NotAPlainFileMessage(const std::string& FileName);
+
+// The message for FileName that a reader could not read (its error number
+// Err): FileTooLargeMessage for EFBIG, else Otherwise.
+std::string NotReadMessage(const std::string& FileName, int Err, const std::string& Otherwise);
+// The message for FileName that the safe writer refused (its error number
+// Err): NotAPlainFileMessage when no plain file stands there, else
+// Otherwise.
+std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise);
+
+} // namespace velto
