@@ -79,9 +79,4 @@ bool DeleteLayoutFile(const std::string& Name)
     return fileExists(target) && std::remove(target.c_str()) == 0;
 }
 
-int ColumnState(const std::string& Section, const std::string& Key)
-{
-    return ReadIniInt(Section, Key, 3, StatusDatei);
-}
-
 } // namespace velto

@@ -33,8 +33,4 @@ bool SelectLayout(const std::string& Name);
 // be removed.
 bool DeleteLayoutFile(const std::string& Name);
 
-// The input kind of a column from Status.txt: 1 integer, 2 length, 3 text,
-// 4 check column; 3 when the file or key is missing.
-int ColumnState(const std::string& Section, const std::string& Key);
-
 } // namespace velto

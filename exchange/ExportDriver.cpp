@@ -196,17 +196,6 @@ int VarIndex(const std::string& Name)
     return -1;
 }
 
-std::string VarListLine(const TImpDat& Var) { return "{" + Var.Name + "}=" + Var.Beschreibung; }
-
-void ResetFormats(TexpDef& Def)
-{
-    for (TImpDat& v : Def.Vars) {
-        v.Dim.clear();
-        v.Linksb = v.Allklein = v.Allgross = false;
-        v.MinFeldbreite = v.Nachkomma = 0;
-    }
-}
-
 const std::vector<std::string>& TemplateKeys()
 {
     static const std::vector<std::string> keys = {

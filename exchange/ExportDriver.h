@@ -65,13 +65,6 @@ int FindVar(const TexpDef& Def, const std::string& Name);
 // FindVar); -1 for a name that is not in it.
 int VarIndex(const std::string& Name);
 
-// The line of the variable list for an entry: "{" Name "}=" Beschreibung.
-std::string VarListLine(const TImpDat& Var);
-
-// Restores every format of Def to its default (Dim empty, numbers 0, flags
-// false); names, kinds and descriptions stay.
-void ResetFormats(TexpDef& Def);
-
 // The eleven template keys in the order a driver writes them.
 const std::vector<std::string>& TemplateKeys();
 

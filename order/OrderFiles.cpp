@@ -886,26 +886,6 @@ bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, cons
     return loadOneFile(Doc, FileName, true, &NCName, Ui);
 }
 
-bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui)
-{
-    const std::string base = baseNamePart(AnyOrderFile);
-    if (!IsValidOrderName(base)) {
-        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
-        return false;
-    }
-    const std::string folder = folderPart(AnyOrderFile);
-    Doc.OrderFileName = joinPath(folder, base + ".S01");
-    Doc.Ord.Name = base;
-    Doc.Ord.AuftrDatei = Doc.OrderFileName;
-    bool any = false;
-    for (const std::string& f : FindOrderFiles(folder, base)) {
-        if (!LoadOrderFile(Doc, f, false, Ui))
-            return false;
-        any = true;
-    }
-    return any;
-}
-
 // ---- Writing ----
 
 namespace {

@@ -126,13 +126,6 @@ void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 // could not take are noted in Doc.UnreadLines.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
-// Opens an order from the path of one of its files: the document takes the
-// first file's path and reads every order file of the order in name order.
-// The main window's open command runs SetOrderFileName and the settings load
-// around it. False when the name is not a valid order name (message to Ui)
-// or no file of the order could be read.
-bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui);
-
 // Gives every row a unique id: a repeated id is replaced by the largest id
 // + 1 (and the members of the row's material's blocks follow it).
 void MakeRowIdsUnique(TOrdDat& Ord);

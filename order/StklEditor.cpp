@@ -239,11 +239,6 @@ bool outOfOrder(int Kind, const std::string& a, const std::string& b, bool desce
 
 } // namespace
 
-bool StklKeyGreater(int Kind, const std::string& a, const std::string& b)
-{
-    return outOfOrder(Kind, a, b, false);
-}
-
 void SortStklRows(TOrdDat& Ord, std::vector<std::string> Keys, int Kind, bool Descending)
 {
     auto& rows = Ord.Elemente;

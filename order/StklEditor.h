@@ -75,8 +75,6 @@ bool KindAcceptsChar(int Kind, char32_t Ch);
 // Sorts the rows by the keys (one per row, in row order) of a column kind;
 // equal keys keep their order. Kind 0 changes nothing.
 void SortStklRows(TOrdDat& Ord, std::vector<std::string> Keys, int Kind, bool Descending);
-// True when key a belongs after key b in ascending order of the kind.
-bool StklKeyGreater(int Kind, const std::string& a, const std::string& b);
 
 // Deep copies of the given rows (0-based) for the row clipboard: block flag
 // cleared, ids above the order's highest.

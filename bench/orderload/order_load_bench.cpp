@@ -8,6 +8,7 @@
 #include "OrderGen.h"
 
 #include "common/Paths.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

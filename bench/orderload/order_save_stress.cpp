@@ -20,6 +20,7 @@
 #include "OrderGen.h"
 
 #include "materials/MaterialFile.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 

@@ -34,6 +34,7 @@
 #include "platform/IniStore.h"
 #include "platform/SafeFile.h"
 #include "tools/kxdat2csv/Konv2CSV.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

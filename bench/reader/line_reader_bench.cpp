@@ -20,6 +20,7 @@
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,6 +15,7 @@
 #include "order/OrderFiles.h"
 #include "order/ResultReader.h"
 #include "order/RunController.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -144,5 +144,4 @@ TEST_F(AppTest, LayoutNamesThatLeaveTheDataFolderAreRefused)
     EXPECT_FALSE(fileExists(folder_ + "x.desk"));
     EXPECT_FALSE(IsValidLayoutName(".."));
     EXPECT_TRUE(IsValidLayoutName("Werkstatt 2"));
-    EXPECT_EQ(ColumnState("Auftrag", "STKL9"), 3); // not in Status.txt
 }

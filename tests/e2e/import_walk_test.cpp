@@ -6,6 +6,7 @@
 #include "tests/import/ImpFormProbe.h"
 
 #include "order/OrderFiles.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -18,6 +18,7 @@
 #include "print/PrintPreview.h"
 #include "order/OrderFiles.h"
 #include "order/ErrorPanel.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QFile>
 #include <QRegularExpression>

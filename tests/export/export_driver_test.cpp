@@ -47,7 +47,6 @@ TEST(ExportDriver, VarTableHasTheFixedNamesKindsAndDescriptions)
     EXPECT_EQ(def.Vars[3].Beschreibung, LangText("Konfig", "STKL1"));
     EXPECT_EQ(def.Vars[34].Beschreibung,
               LangText("Konfig", "KVL1") + " " + LangText("Auftr", "vorne") + " " + LangText("Auftr", "links"));
-    EXPECT_EQ(VarListLine(def.Vars[3]), "{Elnr}=" + def.Vars[3].Beschreibung);
     // Names match ignoring case and outer blanks.
     EXPECT_EQ(FindVar(def, " zuslange "), 5);
     EXPECT_EQ(FindVar(def, "Zus Lange"), -1);

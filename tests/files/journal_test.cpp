@@ -5,6 +5,7 @@
 #include "bench/orderload/OrderGen.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QDir>
 

@@ -14,6 +14,7 @@
 #include "order/OrderFiles.h"
 #include "order/OrderMaterials.h"
 #include "platform/CodePage.h"
+#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "order/OrderFiles.h"
+#include "tests/support/OrderFamily.h"
 
 #include <cstdio>
 #include <cstdlib>

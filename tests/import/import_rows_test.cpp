@@ -10,6 +10,7 @@
 
 #include "common/Units.h"
 #include "order/OrderFiles.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QString>
 

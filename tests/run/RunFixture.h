@@ -11,6 +11,7 @@
 #include "order/OrderUi.h"
 #include "order/RunController.h"
 #include "tests/order/files/TestSupport.h"
+#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "common/LineReader.h"
 #include "order/CollectiveOrder.h"
 #include "order/Consumption.h"
+#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

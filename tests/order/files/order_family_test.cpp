@@ -7,6 +7,7 @@
 
 #include "common/Language.h"
 #include "platform/SafeFile.h"
+#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

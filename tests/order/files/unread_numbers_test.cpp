@@ -12,6 +12,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "platform/PathUtil.h"
+#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 
