@@ -183,7 +183,6 @@ private:
 
     void BuildPage();
     void BuildColumnMenus();
-    void FitDefaultColumnsToTitles();
     // Widens the columns without a stored width to their titles and to the
     // texts of rows FirstRow to LastRow (none when LastRow < FirstRow).
     void FitDefaultColumns(int FirstRow, int LastRow);

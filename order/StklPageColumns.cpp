@@ -39,7 +39,9 @@ void TStklPage::LoadColumnLayout()
         if (row >= 0 && col >= 0)
             STKLGrid->setCurrentCell(std::min(row, model_->rowCount() - 1), std::min(col, model_->columnCount() - 1));
     }
-    FitDefaultColumnsToTitles();
+    // Laid out again for an order that has rows (Save As, a layout file
+    // loaded), the columns fit those rows as they did on opening.
+    FitDefaultColumnsToRows();
     BuildColumnMenus();
 }
 
@@ -48,8 +50,6 @@ void TStklPage::SaveColumnLayout(const std::string& DeskFile)
     SaveGridLayout(*STKLGrid, layout_, DeskFile);
     WriteIniInt("Auftrag", "SplitterZusDatGrosse", zusatzHeight_, DesktopPfad);
 }
-
-void TStklPage::FitDefaultColumnsToTitles() { FitDefaultColumns(0, -1); }
 
 void TStklPage::FitDefaultColumnsToRows() { FitDefaultColumns(0, RowCount() - 1); }
 

@@ -296,11 +296,21 @@ TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
     }
     EXPECT_EQ(Active(), w);
 
-    // Save as: the order family under the new name, the window keeps it.
+    // Save as: the order family under the new name, the window keeps it,
+    // and its columns stay as wide as the rows made them on opening.
+    const auto widths = [&] {
+        std::vector<int> out;
+        const QTableView* g = Probe::STKLGrid(w);
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            out.push_back(g->columnWidth(c));
+        return out;
+    };
+    const std::vector<int> opened = widths();
     messages_.clear();
     choices_.push_back({Stucklistenpfad + "Kopie"});
     main_->MMAuftrSaveAsClick();
     EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(widths(), opened);
     EXPECT_TRUE(fileExists(Order("Kopie.S01")));
     EXPECT_TRUE(fileExists(Order("Kopie.S02")));
     EXPECT_EQ(w->OrderName(), "Kopie");
