@@ -66,6 +66,7 @@ TEST(KalviValidPlan, KernelCasesGiveSoundPlans)
         {"trimcut_joined_strips", 0, 1, KALVI_OK, 13},
         {"blocking_merged_strips", 0, 1, KALVI_OK, 2},   // merged strips side by side, each lengthened
         {"split_band_over_limit", 0, 1, KALVI_OK, 2},    // a merged strip's extra within the band's limit
+        {"trimcut_band_over_limit", 0, -1, KALVI_NO_STOCK, 2},   // the separator's cuts within the limit
         {"stop_unmerged", 1, 0, KALVI_STOPPED, 1},   // stopped after a complete run
         {"stop_ignored", 1, -1, KALVI_STOPPED, 0},   // seen in the next pass's search
         {"stop_status", 6, -1, KALVI_STOPPED, 0},
