@@ -66,6 +66,7 @@ TEST(KalviValidPlan, KernelCasesGiveSoundPlans)
         {"trimcut_joined_strips", 0, 1, KALVI_OK, 13},
         {"blocking_merged_strips", 0, 1, KALVI_OK, 2},   // merged strips side by side, each lengthened
         {"split_band_over_limit", 0, 1, KALVI_OK, 2},    // a merged strip's extra within the band's limit
+        {"split_last_band_over_limit", 0, 1, KALVI_OK, 2},   // in the last band too
         {"trimcut_band_over_limit", 0, -1, KALVI_NO_STOCK, 2},   // the separator's cuts within the limit
         {"filler_across_cut", 0, 1, KALVI_OK, 13},       // a released column's area split at the cut
         {"stop_unmerged", 1, 0, KALVI_STOPPED, 1},   // stopped after a complete run
