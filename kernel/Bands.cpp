@@ -1,9 +1,11 @@
 #include "kernel/Bands.h"
 
+#include <algorithm>
+
 namespace kalvi {
 
 TBandEnde CloseBand(const TGrafikListe& Band, bool Last, const TOptiDat& Job, int32_t Besaumzugabe, int32_t Breite,
-                    int32_t& Offset, TGrafikListe& Into)
+                    int32_t Raum, int32_t& Offset, TGrafikListe& Into)
 {
     const size_t start = Into.size();
     for (size_t i = 1; i < Band.size(); ++i) {
@@ -43,14 +45,24 @@ TBandEnde CloseBand(const TGrafikListe& Band, bool Last, const TOptiDat& Job, in
         Into.push_back(kopie);
     } else {
         const int32_t halb = Besaumzugabe / 2;
+        // The band's strips before the separator is added.
+        int32_t streifen = 0;
+        for (size_t i = start; i < Into.size(); ++i)
+            if (Into[i].Art == ART_STREIFEN || Into[i].Art == ART_RESTSTREIFEN)
+                streifen += Into[i].Lange;
         Into.push_back(element(ART_SCHNITT, halb, Offset));
         Offset += halb;
         Into.push_back(element(ART_RESTSTREIFEN, 0, Offset));
         Into.push_back(element(ART_SCHNITT, halb, Offset));
         Offset += halb;
+        // The last strip grows by Besaumzugabe, but the recording lays the
+        // first cut behind it: it grows no further than the band may reach.
+        int32_t mehr = Besaumzugabe;
+        if (mehr > 0)
+            mehr = std::clamp(Raum - streifen - halb, 0, mehr);
         for (size_t i = Into.size(); i-- > start;)
             if (Into[i].Art == ART_STREIFEN) {
-                Into[i].Lange += Besaumzugabe;
+                Into[i].Lange += mehr;
                 break;
             }
         ende.Trenner = halb;

@@ -26,8 +26,12 @@ struct TBandEnde {
 // without trimming; with trimming a rest strip of length 0 between two half
 // trim cuts (the band's own closing trim cut halved, or two new cuts of half
 // Besaumzugabe with the last strip lengthened by Besaumzugabe). Every element
-// added spans the width Breite.
+// added spans the width Breite. Raum is the machine limit less what the
+// recorded plan lays before the band (the leading trim, or the second cut of
+// the separator before it): the recording lays the separator's first cut
+// behind the band's strips, so the last strip is lengthened only as far as
+// strips and that cut stay within Raum.
 TBandEnde CloseBand(const TGrafikListe& Band, bool Last, const TOptiDat& Job, int32_t Besaumzugabe,
-                         int32_t Breite, int32_t& Offset, TGrafikListe& Into);
+                    int32_t Breite, int32_t Raum, int32_t& Offset, TGrafikListe& Into);
 
 } // namespace kalvi

@@ -484,9 +484,14 @@ double TOptiThread::PlanBoard(int32_t b, uint8_t& Gedreht, TPools& P, TGrafikLis
                 bandWert = planRect(ausdehnung, breite, o, Q, fill, schwelle, refill, band, bandVerbrauch, bandTiefe);
             };
             // Close the band and append it to the combined plan; the rest of
-            // the board shrinks by what the band and its separator take.
+            // the board shrinks by what the band and its separator take. A
+            // band reaches from the leading trim, or from the separator
+            // before it, at most to the machine limit.
+            int32_t davor = zweiterRand;
             auto closeAndAppend = [&](bool letztes) {
-                const TBandEnde ende = CloseBand(band, letztes, j, Besaumzugabe, breite, offset, comb);
+                const TBandEnde ende =
+                    CloseBand(band, letztes, j, Besaumzugabe, breite, MaxMass + k - davor, offset, comb);
+                davor = ende.Trenner;
                 if (ende.Verlangert)
                     bandVerbrauch = static_cast<double>(static_cast<Ext>(bandVerbrauch) + Besaumzugabe);
                 rest -= ende.Verbraucht();

@@ -162,8 +162,12 @@ double LengthStripFill(TOptiThread& T, int32_t Platte, TCounts& Offen, bool Rese
     double wert = 0.0;
     TGrafikListe sec;
     TCounts secPlatziert;
+    // A section reaches from the leading trim, or from the separator before
+    // it, at most to the machine limit.
+    int32_t davor = t1;
     auto closeAndAppend = [&](bool last) {
-        const TBandEnde ende = CloseBand(sec, last, j, T.Besaumzugabe, W, runY, board);
+        const TBandEnde ende = CloseBand(sec, last, j, T.Besaumzugabe, W, j.MaxMass1 + k - davor, runY, board);
+        davor = ende.Trenner;
         if (!last)
             t = ende.Trenner;
         R -= ende.Verbraucht();

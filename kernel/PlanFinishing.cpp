@@ -30,6 +30,7 @@ struct TRestLst {
 // One rectangle of an arrangement over the sorted columns First..Last.
 struct TRechteck {
     int32_t First = 0, Last = 0;
+    int32_t Freigabe = 0;   // Last before the tail released columns: Last+1..Freigabe are released
     int32_t Lange = 0, Breite = 0;
     int32_t Versatz = 0;   // width already covered at the far edge (arrangement 0)
     TGrafikListe Plan;
@@ -220,6 +221,8 @@ void TFinisher::Finish(std::vector<TRestLst> cols, int32_t start, int32_t ende)
 
     // Tails: columns at a rectangle's top that lie wholly in its empty tail
     // are released from it (not in arrangement 2).
+    for (TRechteck& r : rects)
+        r.Freigabe = r.Last;
     if (w != 2)
         for (TRechteck& r : rects)
             while (r.Last > r.First && r.TailElement >= 0 && cols[r.Last].Lange <= r.Tail) {
@@ -354,6 +357,23 @@ double TFinisher::Run()
     return Result;
 }
 
+// Whether the saw can part rectangle r from the columns r.Last+1..to below
+// it with a straight cut, so that it need not cut along r's band down
+// through them: above one of those columns no rectangle runs on from an
+// earlier column, apart from rectangles whose bands lie wholly nearer the
+// far edge than r's (they are cut off along their own sides first).
+bool PartedBelow(const std::vector<TRechteck>& rects, const TRechteck& r, int32_t to)
+{
+    for (int32_t q = r.Last + 1; q <= to; ++q) {
+        bool crossed = false;
+        for (const TRechteck& o : rects)
+            crossed = crossed || (o.First < q && q <= o.Last && o.Versatz + o.Breite > r.Versatz);
+        if (!crossed)
+            return true;
+    }
+    return false;
+}
+
 void TFinisher::WriteSection(const TSektion& sek, TGrafikListe& out, int32_t& laufY)
 {
     const std::vector<TRestLst>& cols = sek.Spalten;
@@ -431,18 +451,26 @@ void TFinisher::WriteSection(const TSektion& sek, TGrafikListe& out, int32_t& la
                 out.push_back(e);
             }
         }
-        // The column's area outside the bands of its rectangles.
+        // The column's area outside the bands of its rectangles. A rectangle
+        // that released the column from its tail ends above it; unless a
+        // straight cut can part the two, the saw cuts that rectangle's band
+        // off along its sides down through the column, so the area is split
+        // where the band ends: neither the area nor what later fills it may
+        // lie across that cut.
         if (inRect[i] || !c.Endrest) {
             const int32_t kante = c.X + c.Breite;
             std::vector<std::pair<int32_t, int32_t>> bands;
-            for (const TRechteck& r : rects)
+            std::vector<int32_t> cuts;
+            for (const TRechteck& r : rects) {
                 if (i >= r.First && i <= r.Last)
                     bands.push_back({kante - r.Versatz - r.Breite, kante - r.Versatz});
+                else if (i > r.Last && i <= r.Freigabe && !PartedBelow(rects, r, i))
+                    cuts.insert(cuts.end(), {kante - r.Versatz - r.Breite, kante - r.Versatz});
+            }
             std::sort(bands.begin(), bands.end());
+            std::sort(cuts.begin(), cuts.end());
             int32_t x = c.X;
-            auto piece = [&](int32_t x0, int32_t x1) {
-                if (x1 <= x0 || c.Lange < 1)
-                    return;
+            auto emit = [&](int32_t x0, int32_t x1) {
                 TGrafikElement e = Plan[c.Element];
                 e.Art = inRect[i] ? ART_REST_X : e.Art;
                 e.Index = -1;
@@ -451,6 +479,16 @@ void TFinisher::WriteSection(const TSektion& sek, TGrafikListe& out, int32_t& la
                 e.Y = y;
                 e.Lange = c.Lange;
                 out.push_back(e);
+            };
+            auto piece = [&](int32_t x0, int32_t x1) {
+                if (x1 <= x0 || c.Lange < 1)
+                    return;
+                for (int32_t cut : cuts)
+                    if (cut > x0 && cut < x1) {
+                        emit(x0, cut);
+                        x0 = cut;
+                    }
+                emit(x0, x1);
             };
             for (const auto& [b0, b1] : bands) {
                 piece(x, std::max(x, b0));

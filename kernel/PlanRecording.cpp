@@ -343,27 +343,51 @@ struct Recorder {
             return std::min(v, j.Blockung);
         };
         // Merged strips that have not received an extra yet, in the plan and
-        // in the current section (which ends at a rest strip).
+        // in the current section. A section ends at a rest strip, which
+        // closes a band of a split board: every merged strip of such a
+        // section shares the room the band has left up to the machine limit,
+        // so that no band grows past it. On a split board the last band
+        // (behind the last rest strip) is bounded alike, up to the end of its
+        // last strip or cut; a board in one piece only by its rest.
         int32_t waiting = 0;
-        for (size_t i = 1; i < l.size(); ++i)
+        bool bands = false;
+        for (size_t i = 1; i < l.size(); ++i) {
             if (l[i].Art == ART_VERBUND)
                 ++waiting;
+            bands = bands || l[i].Art == ART_RESTSTREIFEN;
+        }
         int32_t sectionStart = 0, sectionWaiting = 0;
+        size_t closing = 0;   // the rest strip that ends the section, or l.size()
+        auto sectionEnd = [&]() -> int32_t {
+            if (closing < l.size())
+                return l[closing].Y;
+            for (size_t x = l.size(); x-- > 1;)
+                if (IsStrip(l[x].Art) || IsCutOrRest(l[x].Art))
+                    return End(l[x]);
+            return sectionStart;
+        };
+        auto openSection = [&](size_t from) {
+            sectionWaiting = 0;
+            closing = from;
+            for (; closing < l.size() && l[closing].Art != ART_RESTSTREIFEN; ++closing)
+                if (l[closing].Art == ART_VERBUND)
+                    ++sectionWaiting;
+        };
+        openSection(1);
         for (size_t i = 1; i < l.size(); ++i) {
             if (l[i].Art == ART_RESTSTREIFEN) {
                 sectionStart = l[i].Y;
-                sectionWaiting = 0;
+                openSection(i + 1);
                 continue;
             }
             if (l[i].Art != ART_VERBUND)
                 continue;
             l[i].Art = ART_STREIFEN;
-            ++sectionWaiting;
             const int32_t kk = 2 * waiting;
             int32_t extra = kk > 0 ? bounded(A / kk) : 0;
             const size_t end = ContentEnd(l, i);
-            if (end < l.size() && l[end].Art == ART_RESTSTREIFEN) {
-                const int32_t room = std::min(T.MaxMass - (l[end].Y - sectionStart), A);
+            if (bands) {
+                const int32_t room = std::min(T.MaxMass - (sectionEnd() - sectionStart), A);
                 const int32_t jj = 2 * sectionWaiting;
                 const int32_t e2 = jj > 0 ? bounded(room / jj) : 0;
                 extra = std::min(extra, e2);

@@ -1,5 +1,5 @@
 // kalvi_sweep [--lib PATH] [--ref-lib PATH] [--jobs N] [--first I] [--seed S] [--procs N]
-//             [--threads N] [--timeout S] [--out DIR] [--quiet]
+//             [--threads N] [--timeout S] [--out DIR] [--only SETTING]... [--quiet]
 //
 // Runs generated jobs over the whole interface through libKalvi.so (dlopen,
 // as the program loads it) and runs the plan checker over every result. The
@@ -15,8 +15,10 @@
 // the sequential run). --ref-lib runs every job through a second library as
 // well and reports the jobs whose result bytes differ. --out writes every job
 // with a finding or a difference as a text job file (with the findings as
-// comments). The last lines count the jobs per setting. Exit code 2 when a
-// job had a finding.
+// comments). --only (given once or more) runs only the generated jobs that
+// exercise every setting named, e.g. --only "split boards" --only "filler
+// parts"; a job keeps its number, and --jobs counts the jobs run. The last
+// lines count the jobs per setting. Exit code 2 when a job had a finding.
 #include "bench/kernel/Lcg.h"
 #include "tests/kernel/support/KalviLib.h"
 #include "tests/kernel/support/PlanCheck.h"
@@ -306,6 +308,7 @@ int main(int argc, char** argv)
     uint64_t seed = 1;
     int jobs = 1000, first = 0, procs = 3, threads = 1, timeout = 300;
     bool quiet = false;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -327,11 +330,14 @@ int main(int argc, char** argv)
             timeout = std::atoi(next().c_str());
         else if (a == "--out")
             outDir = next();
+        else if (a == "--only")
+            only.push_back(next());
         else if (a == "--quiet")
             quiet = true;
         else {
             std::fprintf(stderr, "usage: kalvi_sweep [--lib PATH] [--ref-lib PATH] [--jobs N] [--first I] [--seed S] "
-                                 "[--procs N] [--threads N] [--timeout S] [--out DIR] [--quiet]\n");
+                                 "[--procs N] [--threads N] [--timeout S] [--out DIR] [--only SETTING]... "
+                                 "[--quiet]\n");
             return 1;
         }
     }
@@ -340,15 +346,39 @@ int main(int argc, char** argv)
 
     std::map<std::string, int> perSetting, faultsPerSetting, changedPerSetting;
     int withFaults = 0, changed = 0, refFaults = 0, stopped = 0;
+    // Whether a generated job exercises every setting of --only.
+    auto wanted = [&](const SweepJob& s) {
+        for (const std::string& o : only)
+            if (std::find(s.settings.begin(), s.settings.end(), o) == s.settings.end())
+                return false;
+        return true;
+    };
     // Runs the jobs in windows of --procs children per library.
-    for (int base = first; base < first + jobs; base += procs) {
-        const int n = std::min(procs, first + jobs - base);
+    int next = first, run = 0;
+    while (run < jobs) {
         std::vector<SweepJob> batch;
-        std::vector<Child> kids, refKids;
-        for (int k = 0; k < n; ++k) {
-            batch.push_back(Generate(seed, base + k));
-            kids.push_back(Spawn(lib, batch.back(), threads, timeout));
+        std::vector<int> number;
+        int misses = 0;   // a setting no job exercises (a misspelt --only) ends the sweep
+        while (static_cast<int>(batch.size()) < procs && run < jobs && misses < 100000) {
+            SweepJob s = Generate(seed, next);
+            if (wanted(s)) {
+                batch.push_back(std::move(s));
+                number.push_back(next);
+                ++run;
+                misses = 0;
+            } else {
+                ++misses;
+            }
+            ++next;
         }
+        const int n = static_cast<int>(batch.size());
+        if (n == 0) {
+            std::fprintf(stderr, "no generated job exercises every setting of --only\n");
+            break;
+        }
+        std::vector<Child> kids, refKids;
+        for (const SweepJob& s : batch)
+            kids.push_back(Spawn(lib, s, threads, timeout));
         std::vector<Report> reps, refReps(static_cast<size_t>(n));
         for (Child& c : kids)
             reps.push_back(Collect(c));
@@ -378,7 +408,7 @@ int main(int argc, char** argv)
             for (const std::string& st : s.settings)
                 settings += (settings.empty() ? "" : ", ") + st;
             if (!quiet || !rep.faults.empty() || differs) {
-                std::printf("job %d: status %d code %d plans %d%s%s [%s]\n", base + k, rep.status, rep.code, rep.plans,
+                std::printf("job %d: status %d code %d plans %d%s%s [%s]\n", number[static_cast<size_t>(k)], rep.status, rep.code, rep.plans,
                             differs ? (ref.faults.empty() ? ", differs from the reference"
                                                           : ", differs from the reference (which had findings)")
                                     : "",
@@ -387,8 +417,9 @@ int main(int argc, char** argv)
                     std::printf("    %s\n", f.c_str());
             }
             if (!outDir.empty() && (!rep.faults.empty() || differs)) {
-                std::ofstream f(fs::path(outDir) / ("sweep_" + std::to_string(base + k) + ".job"));
-                f << "# kalvi_sweep seed " << seed << " job " << (base + k);
+                const int nr = number[static_cast<size_t>(k)];
+                std::ofstream f(fs::path(outDir) / ("sweep_" + std::to_string(nr) + ".job"));
+                f << "# kalvi_sweep seed " << seed << " job " << nr;
                 if (s.stop > 0)
                     f << ", stop in progress message " << s.stop;
                 f << "\n# settings: " << settings << "\n";
@@ -401,8 +432,10 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
     }
-    std::printf("jobs %d (seed %llu, from %d), with findings %d, stopped %d", jobs,
-                static_cast<unsigned long long>(seed), first, withFaults, stopped);
+    std::printf("jobs %d (seed %llu, from %d to %d", run, static_cast<unsigned long long>(seed), first, next - 1);
+    for (const std::string& o : only)
+        std::printf(", %s", o.c_str());
+    std::printf("), with findings %d, stopped %d", withFaults, stopped);
     if (!refLib.empty())
         std::printf(", differing from the reference %d, reference with findings %d", changed, refFaults);
     std::printf("\n");

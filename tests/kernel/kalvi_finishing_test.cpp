@@ -105,6 +105,61 @@ TEST_F(FinishFixture, StaircaseMergesTheColumnsOfOneBlock)
     }
 }
 
+TEST_F(FinishFixture, ReleasedColumnKeepsItsAreaApartAtTheCutsOfTheLayersAbove)
+{
+    // Rest columns 100, 200, 300 and 300 wide at the far edge (x 2000) of
+    // strips 200, 600, 400 and 200 long. Every rectangle 100 wide gets one
+    // piece up to 1000 long. Layers from the narrowest: the first (x
+    // 1900-2000) and the second (x 1800-1900) leave empty tails that release
+    // the last column, the third (x 1700-1800) runs over that column. The saw
+    // cuts the first two layers off down through it, so its area lies in two
+    // pieces, each inside its cut.
+    const TGrafikListe start = {
+        El(1, -1, 1400, 2000, 0, 0),     El(1, -1, 200, 2000, 0, 0),      El(2, 1, 200, 1900, 0, 0),
+        El(3, -1, 200, 100, 1900, 0),    El(1, -1, 600, 2000, 0, 200),    El(2, 1, 600, 1800, 0, 200),
+        El(3, -1, 600, 200, 1800, 200),  El(1, -1, 400, 2000, 0, 800),    El(2, 1, 400, 1700, 0, 800),
+        El(3, -1, 400, 300, 1700, 800),  El(1, -1, 200, 2000, 0, 1200),   El(2, 1, 200, 1700, 0, 1200),
+        El(3, -1, 200, 300, 1700, 1200)};
+    TArbEintrag e;
+    e.Nr = 0;
+    e.Mass1 = 200;
+    e.Mass2 = 100;
+    k.T->Kand1 = {e};
+    k.Steps->Pattern = [](TOptiThread&, int32_t Lange, int32_t Breite, TCounts& Offen, TGrafikListe& Plan,
+                          TCounts& Platziert, const TPatternSettings&, double& Verbrauch, int32_t& Tiefe) {
+        Verbrauch = static_cast<double>(Area(Lange, Breite));
+        Tiefe = 5;
+        if (Breite != 100 || Lange < 200)
+            return 0.0;
+        const int32_t l = std::min(Lange, 1000);
+        Plan = {El(1, -1, Lange, Breite, 0, 0), El(1, -1, l, Breite, 0, 0), El(2, 0, l, Breite, 0, 0)};
+        if (Lange > l)
+            Plan.push_back(El(10, -1, Lange - l, Breite, 0, l));
+        --Offen[0];
+        ++Platziert[0];
+        Verbrauch = static_cast<double>(Area(l, Breite));
+        return static_cast<double>(Area(l, Breite));
+    };
+    TGrafikListe plan = start;
+    TCounts offen{5, 5}, platziert{0, 0};
+    TPatternSettings s;
+    s.FullFlag = false;
+    int32_t tiefe = 7;
+    EXPECT_GT(FinishPlanStrips(*k.T, plan, offen, platziert, s, tiefe), 0.0);
+    EXPECT_EQ(platziert, (TCounts{3, 0}));
+    EXPECT_EQ(RawPlanFaults(plan), "");
+    std::vector<Rect> rects;
+    std::vector<int32_t> lastColumn;
+    for (const TGrafikElement& x : plan)
+        if ((x.Art == ART_TEIL || x.Art == ART_REST_X) && x.Lange > 0 && x.Breite > 0) {
+            rects.push_back({x.X, x.Y, x.Breite, x.Lange});
+            if (x.Art == ART_REST_X && x.Y == 1200)
+                lastColumn.push_back(x.X);
+        }
+    EXPECT_TRUE(IsGuillotine(rects));
+    EXPECT_EQ(lastColumn, (std::vector<int32_t>{1800, 1900}));
+}
+
 TEST_F(FinishFixture, NothingChangesWithoutTwoColumnsOrInModeOne)
 {
     TPatternSettings s;

@@ -170,6 +170,16 @@ TEST(KalviPlanCheck, FindsBrokenStripsCutsAndMerges)
              f.job.Teile[0].Stuckzahl = 2;
          },
          "merged but carry Zahlindex 0 and 1"},
+        {"an area across a cut (parts and areas in a pinwheel)",
+         [&](Fixture& f) {
+             f.job.AddPart(100, 200, 2, 0);
+             f.plan.resize(5);
+             f.plan.push_back(el(ART_TEIL, 1, 100, 200, 0, 500));
+             f.plan.push_back(el(ART_REST_X, -1, 200, 100, 200, 500));
+             f.plan.push_back(el(ART_TEIL, 1, 100, 200, 100, 700));
+             f.plan.push_back(el(ART_REST_X, -1, 200, 100, 0, 600));
+         },
+         "an area lies across a cut"},
         {"a part merged into an unequal one",
          [](Fixture& f) {
              f.job.AddPart(300, 400, 1, 0).Zahlindex = 0;
@@ -183,6 +193,36 @@ TEST(KalviPlanCheck, FindsBrokenStripsCutsAndMerges)
         for (const std::string& s : f.Check())
             all += s + "\n";
         EXPECT_NE(all.find(c.finding), std::string::npos) << c.why << ":\n" << all;
+    }
+}
+
+TEST(KalviPlanCheck, BandsOfASplitBoardWithinTheMachineLimit)
+{
+    // Two bands of 500 each, a rest strip between them.
+    struct Case {
+        int32_t maxMass1, maxMass2, modus;
+        bool restStrip, finding;
+    } const cases[] = {
+        {500, 500, 7, true, false},      // exactly at the limit
+        {499, 100000, 7, true, true},    // the smaller limit counts
+        {100000, 499, 7, true, true},
+        {100000, 499, 0, true, false},   // the length mode cuts its sections to MaxMass1
+        {499, 100000, 0, true, true},
+        {499, 499, 7, false, false},     // a board in one piece has no bands
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.job.Dat.MaxMass1 = c.maxMass1;
+        f.job.Dat.MaxMass2 = c.maxMass2;
+        f.job.Dat.Modus = c.modus;
+        if (c.restStrip)
+            f.plan.insert(f.plan.begin() + 4, Fixture::El(ART_RESTSTREIFEN, -1, 0, 800, 0, 500));
+        std::string all;
+        for (const std::string& s : f.Check())
+            all += s + "\n";
+        for (const char* band : {"band 0-500 longer than the machine limit 499", "band 500-1000 longer"})
+            EXPECT_EQ(all.find(band) != std::string::npos, c.finding)
+                << band << ", limits " << c.maxMass1 << " " << c.maxMass2 << ", mode " << c.modus << ":\n" << all;
     }
 }
 

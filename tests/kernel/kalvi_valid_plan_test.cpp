@@ -3,8 +3,9 @@
 // broke a plan rule: pieces overlapping with 37 strategies and more, parts and
 // trim cuts past the board on split boards with trim cuts, a trim cut of
 // negative length or over the parts of a strip, merged strips lengthened over
-// each other, a stopped run writing back unmerged entries beside its plans;
-// and two stops that were seen a board pass late. Each job runs one
+// each other, a stopped run writing back unmerged entries beside its plans,
+// bands of split boards longer than the machine limit, a filler part across
+// a column cut; and two stops that were seen a board pass late. Each job runs one
 // strategy after the other and on the worker pool, and the plan checker reads
 // every result.
 #include "tests/kernel/KernelFixture.h"
@@ -64,6 +65,10 @@ TEST(KalviValidPlan, KernelCasesGiveSoundPlans)
         {"trimcut_grouped_strips", 0, 1, KALVI_OK, 2},
         {"trimcut_joined_strips", 0, 1, KALVI_OK, 13},
         {"blocking_merged_strips", 0, 1, KALVI_OK, 2},   // merged strips side by side, each lengthened
+        {"split_band_over_limit", 0, 1, KALVI_OK, 2},    // a merged strip's extra within the band's limit
+        {"split_last_band_over_limit", 0, 1, KALVI_OK, 2},   // in the last band too
+        {"trimcut_band_over_limit", 0, -1, KALVI_NO_STOCK, 2},   // the separator's cuts within the limit
+        {"filler_across_cut", 0, 1, KALVI_OK, 13},       // a released column's area split at the cut
         {"stop_unmerged", 1, 0, KALVI_STOPPED, 1},   // stopped after a complete run
         {"stop_ignored", 1, -1, KALVI_STOPPED, 0},   // seen in the next pass's search
         {"stop_status", 6, -1, KALVI_STOPPED, 0},

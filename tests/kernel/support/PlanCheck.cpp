@@ -161,6 +161,13 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
             fail(p, 0, "negative kerf or trim");
         const I64 xMax = xExt + k - xTrim;
         const I64 yMin = lead, yMax = yExt + k - tail;
+        // The machine limit of a band: the length mode cuts its sections to
+        // MaxMass1, the board pass its bands to the smaller of both limits.
+        const I64 bandLimit =
+            (job.Modus == 0 ? I64{job.MaxMass1} : std::min<I64>(job.MaxMass1, job.MaxMass2)) + k;
+        int split = 0;   // rest strips: the board is planned in bands
+        for (int32_t e = 1; e < pl.Count; ++e)
+            split += pl.Data[e].Art == ART_RESTSTREIFEN;
 
         // Strips, rest strips, leading and trailing trim cuts and offcut
         // candidates are bands across the whole board, stacked along Y inside
@@ -170,7 +177,7 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         board.X = 0;
         board.Y = 0;
         std::vector<int> solids, bands, cuts;
-        std::vector<Rect> pieces;
+        std::vector<Rect> pieces, areas;
         int strip = -1;
         auto inStrip = [&](int32_t e) {
             if (strip < 0)
@@ -205,6 +212,7 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
                 if (Positive(x)) {
                     solids.push_back(e);
                     inStrip(e);
+                    areas.push_back({x.X, x.Y, x.Breite, x.Lange});
                 }
                 break;
             case ART_TEIL: case ART_FULLTEIL: {
@@ -250,8 +258,43 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         apart(solids, solids, true);
         apart(bands, bands, true);
         apart(solids, cuts, false);
-        if (!IsGuillotine(pieces))
+        // A board longer than the machine cuts in one piece is planned in
+        // bands, separated by rest strips; the saw cuts each band off the
+        // board first, so none may reach further than the machine limit (and
+        // the kerf of the cut that ends it). A separator belongs to the band
+        // behind it; a band ends with its last strip or trim cut.
+        if (split > 0) {
+            I64 start = 0, end = 0;
+            int first = 1;
+            auto closeBand = [&](int e) {
+                if (end - start > bandLimit)
+                    fail(p, first, "band " + std::to_string(start) + "-" + std::to_string(end) +
+                                       " longer than the machine limit " + std::to_string(bandLimit));
+                if (e < pl.Count) {
+                    start = pl.Data[e].Y;
+                    end = start;
+                    first = e;
+                }
+            };
+            for (int32_t e = 1; e < pl.Count; ++e) {
+                const TGrafikElement& x = pl.Data[e];
+                if (x.Art == ART_RESTSTREIFEN)
+                    closeBand(e);
+                if (x.Art == ART_STREIFEN || x.Art == ART_RESTSTREIFEN || x.Art == ART_SCHNITT ||
+                    x.Art == ART_SCHNITT_VORN || x.Art == ART_SCHNITT_HINTEN)
+                    end = std::max(end, I64{x.Y} + x.Lange);
+            }
+            closeBand(pl.Count);
+        }
+        if (!IsGuillotine(pieces)) {
             fail(p, -1, "not a guillotine pattern");
+        } else {
+            // An area is cut from the board as one piece too (an offcut, or
+            // room a later step fills): it must not lie across a cut.
+            areas.insert(areas.end(), pieces.begin(), pieces.end());
+            if (!IsGuillotine(areas))
+                fail(p, -1, "an area lies across a cut");
+        }
     }
 
     for (auto [b, used] : boardsUsed)
