@@ -1,0 +1,182 @@
+// The names of an order's files, the files of an order on disk, and the
+// names an order shares with other orders and collective orders.
+#include "order/OrderFileParts.h"
+
+#include "common/FileMessages.h"
+#include "common/Language.h"
+#include "common/Units.h"
+#include "platform/CaseFold.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velto {
+
+namespace {
+
+// The name part before the extension is exactly Base, letter case aside
+// (a listing by pattern also matches names where Base holds "*" or "?").
+bool hasBase(const std::string& Name, const std::string& Base)
+{
+    if (Name.size() <= Base.size())
+        return false;
+    for (std::size_t i = 0; i < Base.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(Name[i])) != std::tolower(static_cast<unsigned char>(Base[i])))
+            return false;
+    return true;
+}
+
+bool isOrderExtension(const std::string& Ext)
+{
+    if (Ext.size() < 3 || Ext[0] != '.' || (Ext[1] != 'S' && Ext[1] != 's'))
+        return false;
+    for (std::size_t i = 2; i < Ext.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(Ext[i])))
+            return false;
+    return true;
+}
+
+// The non-empty lines of a file, as ReadFileLine gives them (line ends by
+// its rule, decoded as the file announces), read in one go. False (errno
+
+} // namespace
+
+namespace orderfiles {
+
+// The journal of an order's save: hidden, beside the order's files.
+std::string orderJournal(const std::string& Folder, const std::string& Base)
+{
+    return joinPath(Folder, "." + Base + ".journal");
+}
+
+// The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
+// .Z followed by digits, letter case aside; not the collective order .S00.
+std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".*")) {
+        if (!hasBase(name, Base))
+            continue;
+        const std::string ext = name.substr(Base.size());
+        if (ext.size() < 3 || ext[0] != '.')
+            continue;
+        const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
+        if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
+            continue;
+        const std::string digits = ext.substr(2);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        if (digits == "00")
+            continue; // a collective order, not part of this order
+        out.push_back(joinPath(Folder, name));
+    }
+    return out;
+}
+
+} // namespace orderfiles
+
+// A save that was interrupted once all its new files were written is
+// completed before the order is read or written again, so that the files
+// are all of one save.
+void finishInterruptedSave(const std::string& Folder, const std::string& Base)
+{
+    const std::string journal = findFileNoCase(Folder.empty() ? "./" : Folder, "." + Base + ".journal");
+    if (!journal.empty())
+        finishFileGroup(journal);
+}
+
+// ---- Names ----
+
+std::string OrderFileExtension(int k)
+{
+    if (k <= 9)
+        return ".S0" + std::to_string(k < 1 ? 1 : k);
+    return ".S" + std::to_string(k);
+}
+
+std::string CompanionFileName(const std::string& OrderFile, char Letter)
+{
+    const std::size_t slash = OrderFile.rfind('/');
+    const std::size_t dot = OrderFile.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= OrderFile.size())
+        return OrderFile;
+    std::string out = OrderFile;
+    out[dot + 1] = Letter;
+    return out;
+}
+
+bool IsValidOrderName(const std::string& Name)
+{
+    if (Name.empty() || Name.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : Name)
+        if (c == '/' || c == '\\' || c == '"' || c < 0x20 || c == 0x7f)
+            return false;
+    return isPlainFileName(Name);
+}
+
+std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    if (!IsValidOrderName(Base))
+        return out;
+    finishInterruptedSave(Folder, Base);
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
+        if (!hasBase(name, Base))
+            continue;
+        const std::string ext = name.substr(Base.size());
+        if (!isOrderExtension(ext))
+            continue;
+        if (ext == ".S00" || ext == ".s00")
+            continue;
+        out.push_back(joinPath(Folder, name));
+    }
+    return out;
+}
+
+namespace {
+
+// The part of the NC programs' names that an order or collective order
+// named Base gives them, compared without regard to case.
+std::string ncNameKey(const std::string& Base)
+{
+    return foldCase(NCBaseName(Base, std::string()));
+}
+
+} // namespace
+
+std::vector<std::string> NcNamesakes(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    const std::string folder = Folder.empty() ? std::string("./") : Folder;
+    const std::string key = ncNameKey(Base);
+    for (const std::string& name : listFilesNoCase(folder, "*.S*")) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !isOrderExtension(name.substr(dot)))
+            continue;
+        if (ncNameKey(name.substr(0, dot)) == key)
+            out.push_back(joinPath(folder, name));
+    }
+    return out;
+}
+
+std::string OrderBaseNameTaken(const std::string& Folder, const std::string& Base, bool Collective)
+{
+    for (const std::string& path : NcNamesakes(Folder, Base)) {
+        const std::string name = fileNamePart(path);
+        const std::size_t dot = name.rfind('.');
+        const bool collective = name.compare(dot + 2, std::string::npos, "00") == 0;
+        if (collective != Collective || !equalsNoCase(name.substr(0, dot), Base))
+            return path;
+    }
+    return std::string();
+}
+
+std::string BaseNameTakenMessage(const std::string& Taken)
+{
+    return fileNamePart(Taken) + "  " + FileExist1 + "\r" + LangText("FORMMAIN", "NameVergeben");
+}
+
+} // namespace velto

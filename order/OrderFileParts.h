@@ -1,0 +1,63 @@
+// What the order files' reader, writer and names share: the lines a save
+// writes (the reader compares what it read with them), the lines read with
+// numbers beyond 32 bits, and the journal and files of an order on disk.
+// Used by OrderFileRead, OrderFileWrite, OrderFileLines and OrderFileNames
+// only; other callers use order/OrderFiles.h.
+#pragma once
+
+#include "order/OrderFiles.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velto::orderfiles {
+
+// Corner edges in the order of the .Z line: hinten-links, hinten-rechts,
+// vorne-links, vorne-rechts.
+inline constexpr int cornerEdge[4] = {KanteHintenLinks, KanteHintenRechts, KanteVorneLinks, KanteVorneRechts};
+
+// ---- The lines a save writes ----
+
+// The row belongs to material M.
+bool rowOf(const TSTKL& E, const TMOrd& M);
+std::string settings1(const TOrdParam& P);
+std::string settings2(const TOrdParam& P);
+std::string eLine(const TSTKL& E);
+std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos);
+std::string headerLine(const TMOrd& M);
+std::string blockLine(const TBlock& b);
+std::string memberLine(const TBlock& b, const TBlockTeil& t);
+std::string grooveLine(const TSTKL& E, const TNut& n);
+// A window slot that holds a window (both sizes above 0) of a row that has
+// windows.
+bool holdsWindow(const TSTKL& E, std::size_t Slot);
+std::string windowLine(const TSTKL& E, std::size_t Slot);
+
+// ---- Lines read with numbers beyond 32 bits ----
+
+// A line read with a number beyond 32 bits, and what it was read into.
+struct ReadBeyond {
+    char kind = 0; // as TUnreadLine::Kind
+    TSTKL* row = nullptr;
+    TMOrd* material = nullptr;
+    TBlock* block = nullptr;
+    std::size_t index = 0;
+    std::string file;
+    const std::string* line = nullptr;
+};
+
+// Notes in Doc the fields of Lines that the order, as read, holds otherwise
+// than the file did (compared with the lines a save writes).
+void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines);
+
+// ---- An order's files on disk ----
+
+// The journal of an order's save: hidden, beside the order's files.
+std::string orderJournal(const std::string& Folder, const std::string& Base);
+
+// The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
+// .Z followed by digits, letter case aside; not the collective order .S00.
+std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base);
+
+} // namespace velto::orderfiles
