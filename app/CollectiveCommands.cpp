@@ -169,10 +169,8 @@ void TFormMain::Button2Click()
     // Not under the name of an order (a listed one or any other), nor of
     // another collective order whose name gives the same NC programs: the
     // runs of the two would delete and overwrite each other's programs.
-    if (const std::string taken = OrderBaseNameTaken(folderPart(path), baseNamePart(path), true); !taken.empty()) {
-        ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
+    if (TBoxUi box(*ui_.ZEQBox1); RefuseTakenBaseName(folderPart(path), baseNamePart(path), true, &box))
         return;
-    }
     if (fileExists(path)
         && ui_.ZEQBox1->MessageBox(name + "  " + FileExist1 + "\r" + FileExist2, std::string(),
                                    MB_YESNO | MB_ICONWARNING)

@@ -175,11 +175,8 @@ void TImportRun::WriteOrders(TImportUi* Ui)
             }
             // A collective order of this name would share the order's NC
             // programs, and each run would overwrite the other's.
-            if (const std::string taken = OrderBaseNameTaken(folderPart(path), baseOf(path), false);
-                !taken.empty()) {
-                ShowMessage(Ui, BaseNameTakenMessage(taken), MsgBoxCaption, MbIconError);
+            if (RefuseTakenBaseName(folderPart(path), baseOf(path), false, Ui))
                 continue;
-            }
             const std::string existing = resolveNoCase(path);
             if (!existing.empty()) {
                 path = existing;

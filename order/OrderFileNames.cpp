@@ -179,4 +179,12 @@ std::string BaseNameTakenMessage(const std::string& Taken)
     return fileNamePart(Taken) + "  " + FileExist1 + "\r" + LangText("FORMMAIN", "NameVergeben");
 }
 
+bool RefuseTakenBaseName(const std::string& Folder, const std::string& Base, bool Collective, TOrderUi* Ui)
+{
+    const std::string taken = OrderBaseNameTaken(Folder, Base, Collective);
+    if (!taken.empty())
+        ShowMessage(Ui, BaseNameTakenMessage(taken), MsgBoxCaption, MbIconError);
+    return !taken.empty();
+}
+
 } // namespace velto

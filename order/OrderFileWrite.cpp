@@ -112,10 +112,8 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     // Not under the name of a collective order, nor of another order whose
     // name gives the same NC programs: the runs of the two would delete and
     // overwrite each other's programs.
-    if (const std::string taken = OrderBaseNameTaken(folder, base, false); !taken.empty()) {
-        ShowMessage(Ui, BaseNameTakenMessage(taken), MsgBoxCaption, MbIconError);
+    if (RefuseTakenBaseName(folder, base, false, Ui))
         return false;
-    }
     const std::string stem = joinPath(folder, base);
     FileRegistry& reg = FileRegistry::instance();
 

@@ -110,6 +110,10 @@ std::string OrderBaseNameTaken(const std::string& Folder, const std::string& Bas
 // cannot be used.
 std::string BaseNameTakenMessage(const std::string& Taken);
 
+// OrderBaseNameTaken with its refusal said: true, once BaseNameTakenMessage
+// was shown through Ui, when Base may not be written in Folder.
+bool RefuseTakenBaseName(const std::string& Folder, const std::string& Base, bool Collective, TOrderUi* Ui);
+
 // ---- Reading ----
 
 // Completes a save of the order Base in Folder that was interrupted while

@@ -42,6 +42,19 @@ public:
     }
 };
 
+class TZEQBox;
+
+// The questions and messages of the layer shown in a window's touch message
+// box (windows with no TOrderUi of their own, such as the main window).
+class TBoxUi : public TOrderUi {
+public:
+    explicit TBoxUi(TZEQBox& Box) : box_(Box) {}
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
+
+private:
+    TZEQBox& box_;
+};
+
 // Shows a message through Ui when there is one; 0 otherwise.
 inline int ShowMessage(TOrderUi* Ui, const std::string& Text, const std::string& Caption, int Flags)
 {
