@@ -112,22 +112,18 @@ bool IsSafeNCName(const std::string& Name)
     return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
 }
 
-// The NC base name that an order file or a collective order's line names
-// for the order Base, when it is that order's own (NCBaseName of Base and
-// the material, also with an extension after it); empty otherwise. An
-// order saved under a new name, or a collective order that shows its
-// member orders' results, names programs of another order: copied, they
-// would replace that order's programs on the medium.
-std::string OwnNCName(const std::string& NCName, const std::string& Base, const std::string& Material)
+// The NC base name that an order file's header or a collective order's
+// line names, with any extension taken off. A dot of the name itself (a
+// material "Span.platte 19") stays when the name is an order's own NC base
+// name (Own) or programs of the whole name are in the NC folder.
+std::string NamedNCBase(const std::string& NCName, bool Own)
 {
-    const std::string own = NCBaseName(Base, Material);
-    // A dot may also belong to the material's name ("X#Span.platte 19").
-    if (SameTextTrim(NCName, own))
+    if (Own || !FilesStartingWith(NCDatenPfad, NCName + ".nc").empty())
         return NCName;
     std::string bare = NCName;
     if (const auto dot = bare.rfind('.'); dot != std::string::npos)
         bare.erase(dot);
-    return SameTextTrim(bare, own) ? bare : std::string();
+    return bare;
 }
 
 // Removes an order window that never got its order, without the save
@@ -302,10 +298,8 @@ void TFormMain::MMAuftroffnenClick()
             return;
         }
         // A new order does not take the name of a collective order.
-        if (const std::string taken = OrderBaseNameTaken(folder, base, false); !taken.empty()) {
-            ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
+        if (TBoxUi box(*ui_.ZEQBox1); RefuseTakenBaseName(folder, base, false, &box))
             return;
-        }
         TFormAuftr* w = CreateOrderWindow();
         const std::string target = joinPath(folder, shown);
         int err = 0;
@@ -463,12 +457,57 @@ void TFormMain::MMAMAUFTRDISKClick()
         ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
         return false;
     };
-    auto copyNC = [&](const std::string& NCName) {
-        if (!IsSafeNCName(NCName))
-            return true;
-        for (const std::string& f : FilesStartingWith(NCDatenPfad, NCName + ".nc"))
-            if (!copy(joinPath(NCDatenPfad, f)))
+    // The programs (NCDatenPfad + NC base name + ".nc*") named by each
+    // material of an order or collective order. Programs of another order
+    // (an order saved under a new name and not run since names those it was
+    // saved from) go onto the medium too, but never in place of programs of
+    // that name held there: the medium's order would get programs that are
+    // not its own.
+    struct Programs {
+        std::vector<std::string> files; // in NCDatenPfad
+        bool own = false;               // the copied order's (or a listed order's) own
+    };
+    std::vector<Programs> programs;
+    auto addPrograms = [&](const std::string& NCName, const std::vector<std::string>& Owners,
+                           const std::string& Material) {
+        auto ownName = [&](const std::string& NC) {
+            return std::any_of(Owners.begin(), Owners.end(),
+                               [&](const std::string& o) { return SameTextTrim(NC, NCBaseName(o, Material)); });
+        };
+        const std::string nc = NamedNCBase(NCName, ownName(NCName));
+        if (!IsSafeNCName(nc))
+            return;
+        Programs p;
+        p.own = ownName(nc);
+        p.files = FilesStartingWith(NCDatenPfad, nc + ".nc");
+        programs.push_back(std::move(p));
+    };
+    // True, once it was said, when a program of another order would replace
+    // another file of its name on the medium (the same bytes are no other
+    // file: an order copied again).
+    auto replacesOthers = [&] {
+        auto differs = [&](const std::string& File) {
+            const std::string there = findFileNoCase(target, File);
+            if (there.empty())
                 return false;
+            std::string a, b;
+            return !readFileBytes(there, a) || !readFileBytes(joinPath(NCDatenPfad, File), b)
+                || a != b;
+        };
+        for (const Programs& p : programs)
+            for (const std::string& f : p.files)
+                if (!p.own && differs(f)) {
+                    ui_.ZEQBox1->MessageBox(f + "  " + FileExist1 + "\r" + LangText("FORMMAIN", "NCProgrammVergeben"),
+                                            MsgBoxCaption, MB_ICONERROR);
+                    return true;
+                }
+        return false;
+    };
+    auto copyPrograms = [&] {
+        for (const Programs& p : programs)
+            for (const std::string& f : p.files)
+                if (!copy(joinPath(NCDatenPfad, f)))
+                    return false;
         return true;
     };
     for (const std::string& chosen : files) {
@@ -478,30 +517,25 @@ void TFormMain::MMAMAUFTRDISKClick()
         const std::string base = baseNamePart(name);
         // On the medium, too, an order and a collective order of one name
         // would share their NC programs.
-        auto nameTaken = [&](bool Collective) {
-            const std::string taken = OrderBaseNameTaken(target, base, Collective);
-            if (!taken.empty())
-                ui_.ZEQBox1->MessageBox(BaseNameTakenMessage(taken), MsgBoxCaption, MB_ICONERROR);
-            return !taken.empty();
-        };
+        TBoxUi box(*ui_.ZEQBox1);
+        auto nameTaken = [&](bool Collective) { return RefuseTakenBaseName(target, base, Collective, &box); };
+        programs.clear();
         if (IsCollectiveFile(name)) {
             if (targetMissing())
                 return;
             if (fileExists(name)) {
-                if (nameTaken(true) || !copy(name))
+                if (nameTaken(true))
                     return;
-                // The programs of the collective order's own run, or else
-                // those of the listed orders themselves.
+                // The programs of the collective order's own run, or those
+                // of the listed orders themselves.
                 std::vector<TSammelPos> orders;
                 ReadCollectiveOrderFile(name, orders);
-                for (const TSammelPos& o : orders) {
-                    const std::string material = o.Material.str();
-                    std::string nc = OwnNCName(o.NCName.str(), base, material);
-                    if (nc.empty())
-                        nc = OwnNCName(o.NCName.str(), baseNamePart(toSlashes(o.AuftrDatei.str())), material);
-                    if (!copyNC(nc))
-                        return;
-                }
+                for (const TSammelPos& o : orders)
+                    addPrograms(o.NCName.str(), {base, baseNamePart(toSlashes(o.AuftrDatei.str()))},
+                                o.Material.str());
+                if (replacesOthers() || !copy(name))
+                    return;
+                copyPrograms();
             }
             // Only the first collective order chosen is copied.
             return;
@@ -513,10 +547,6 @@ void TFormMain::MMAMAUFTRDISKClick()
         }
         if (targetMissing() || nameTaken(false))
             return;
-        // A collective order of the order's name is no file of the order.
-        for (const std::string& f : FilesStartingWith(folder, base + "."))
-            if (!IsCollectiveFile(f) && !copy(joinPath(folder, f)))
-                return;
         // The NC files of every material of the order: each order file
         // names its own in its header.
         std::vector<std::string> headers = FindOrderFiles(folder, base);
@@ -525,9 +555,16 @@ void TFormMain::MMAMAUFTRDISKClick()
         for (const std::string& h : headers) {
             std::string material, nc;
             ReadOrderFileHeader(h, material, nc);
-            if (!copyNC(OwnNCName(nc, base, material)))
-                return;
+            addPrograms(nc, {base}, material);
         }
+        if (replacesOthers())
+            return;
+        // A collective order of the order's name is no file of the order.
+        for (const std::string& f : FilesStartingWith(folder, base + "."))
+            if (!IsCollectiveFile(f) && !copy(joinPath(folder, f)))
+                return;
+        if (!copyPrograms())
+            return;
     }
 }
 

@@ -294,8 +294,8 @@ const Road Roads[] = {
     {"CopyToTheMedium",
      [](NcNames& t) {
          // Neu1 was saved from Unterschrank and not run: its headers name
-         // Unterschrank's programs. The medium holds them from an earlier
-         // copy, and a collective order Run1.
+         // Unterschrank's programs. The medium holds other programs of that
+         // name, and a collective order Run1.
          t.Programs("Unterschrank", Sample);
          t.CopyOrder("Unterschrank", "Neu1", Stucklistenpfad);
          writeBytes(t.prog_ + "Medium/Unterschrank#Spanplatte 19.ncr", "on the medium");
@@ -303,14 +303,16 @@ const Road Roads[] = {
          writeBytes(t.Order("Neu1.S00"), "a collective order of the order's name");
      },
      [](NcNames& t) {
+         // Neu1's programs would replace those on the medium: refused before
+         // anything is copied.
          t.CopyToMedium(t.Order("Neu1.S01"));
-         EXPECT_TRUE(t.messages_.empty());
-         EXPECT_EQ(readBytes(t.prog_ + "Medium/Neu1.S02"), readBytes(t.Order("Neu1.S02")));
+         EXPECT_TRUE(t.Said("Unterschrank#Spanplatte 19.ncr  " + FileExist1 + "\r"
+                            + LangText("FORMMAIN", "NCProgrammVergeben")));
          // Run1 beside the medium's collective order Run1: refused.
          t.CopyToMedium(t.Order("Run1.S01"));
          EXPECT_TRUE(t.Said(BaseNameTakenMessage(t.prog_ + "Medium/Run1.S00")));
      },
-     {"Medium/Neu1.S01", "Medium/Neu1.S02"}},
+     {}},
 
     {"CollectiveListingTheSameOrderTwice",
      [](NcNames& t) {
@@ -380,3 +382,33 @@ TEST_P(NcNames, OthersProgramsStay)
 
 INSTANTIATE_TEST_SUITE_P(Roads, NcNames, ::testing::Range(0, static_cast<int>(std::size(Roads))),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(Roads[info.param].name); });
+
+// An order saved under a new name and not run since names in its headers the
+// programs of the order it was saved from: the medium gets those programs
+// with it, and a second copy replaces them with the same bytes.
+TEST_F(NcNames, CopyToMediumTakesTheProgramsTheHeaderNames)
+{
+    Programs("Unterschrank", Sample);
+    ASSERT_NE(OpenOrder(Order("Unterschrank.S01")), nullptr);
+    SaveAs("Neu1");
+    CloseAll();
+    messages_.clear();
+    std::vector<std::string> named;
+    for (const std::string& f : FindOrderFiles(Stucklistenpfad, "Neu1")) {
+        std::string material, nc;
+        ReadOrderFileHeader(f, material, nc);
+        EXPECT_EQ(nc, "Unterschrank#" + material);
+        named.push_back(nc);
+    }
+    ASSERT_EQ(named.size(), Sample.size());
+
+    for (int copy = 0; copy < 2; ++copy) {
+        CopyToMedium(Order("Neu1.S01"));
+        EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.front().text);
+        for (const char* f : {"Neu1.S01", "Neu1.S02"})
+            EXPECT_EQ(readBytes(prog_ + "Medium/" + f), readBytes(Order(f))) << f;
+        for (const std::string& nc : named)
+            for (const char* ext : {".ncr", ".ncg", ".ncf"})
+                EXPECT_EQ(readBytes(prog_ + "Medium/" + nc + ext), readBytes(NCDatenPfad + nc + ext)) << nc << ext;
+    }
+}

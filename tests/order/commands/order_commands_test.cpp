@@ -533,8 +533,8 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
 
     // Collective orders: only the first chosen is copied, with the programs
-    // of its own run; programs of another order that a line names, and an
-    // NC name leading out of the NC folder, copy nothing.
+    // each line names (those of another order too); an NC name leading out
+    // of the NC folder copies nothing.
     writeBytes(prog_ + "secret.ncr", "x");
     writeBytes(NCDatenPfad + "S1#Buche 16.ncr", "S1");
     writeBytes(Order("S1.S00"), "L \"Run1.S01\" \"Eiche 19\" \"Other#Eiche 19\"\r\nL \"x\" \"y\" \"../secret\"\r\n"
@@ -544,7 +544,7 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     main_->MMAMAUFTRDISKClick();
     EXPECT_TRUE(fileExists(medium + "S1.S00"));
     EXPECT_TRUE(fileExists(medium + "S1#Buche 16.ncr"));
-    EXPECT_FALSE(fileExists(medium + "Other#Eiche 19.ncr"));
+    EXPECT_EQ(readBytes(medium + "Other#Eiche 19.ncr"), "Other#Eiche 19.ncr");
     EXPECT_FALSE(fileExists(medium + "secret.ncr"));
     EXPECT_FALSE(fileExists(medium + "S2.S00"));
 
