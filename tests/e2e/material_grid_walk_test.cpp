@@ -39,7 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(MaterialGridWalkTest, MaterialGridAsThePartSaysInGermanMmAndEnglishInch)
+TEST_F(MaterialGridWalkTest, MaterialGridInGermanMmAndEnglishInch)
 {
     struct Case {
         const char* language;

@@ -79,7 +79,7 @@ bool Closing(End e) { return e == End::CloseNo || e == End::CloseYes || e == End
 // grid it does not). Closing asks each time whether to save: Yes writes
 // what was typed, No leaves the file, Cancel keeps the window with what was
 // typed.
-TEST_F(MatTest, MaterialGridAsThePartSaysTypedValuesAndHowTheirEditEnds)
+TEST_F(MatTest, MaterialGridTypedValuesAndHowTheirEditEnds)
 {
     struct Column {
         bool filler;
