@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the whole tree into build/ (preset "release" of
-# CMakePresets.json; warnings are errors); the runnable program folder is
-# build/bin/.
+# Configures and builds into build/ (preset "release" of CMakePresets.json;
+# warnings are errors); the runnable program folder is build/bin/. With
+# target names as arguments only those are built, otherwise the whole tree
+# (tests and benchmarks too).
 #
 # BUILD_TYPE picks the CMake build type (RelWithDebInfo on a first build).
 # A build type asked for that differs from the one build/ was configured
@@ -23,4 +24,8 @@ elif [ -n "${BUILD_TYPE:-}" ] && [ "$BUILD_TYPE" != "$cached" ]; then
   echo "build/ was configured as $cached; reconfiguring it as $BUILD_TYPE."
   cmake --preset release -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${launcher[@]}"
 fi
-cmake --build --preset release --parallel "${JOBS:-$(nproc)}"
+targets=()
+if [ $# -gt 0 ]; then
+  targets=(--target "$@")
+fi
+cmake --build --preset release --parallel "${JOBS:-$(nproc)}" "${targets[@]}"

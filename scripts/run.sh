@@ -10,11 +10,13 @@ There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the
 program cannot open its window. Start it from a desktop session, or on a
 machine without one under a virtual display:
 
-    sudo apt-get install xvfb
+    apt-get install xvfb        (as root, or with sudo)
     xvfb-run -a -s "-screen 0 1024x768x24" ./scripts/run.sh
 MSG
   exit 1
 fi
 ./scripts/install-deps.sh
-./scripts/build.sh
+# The program, the kernel, the converter and the program folder's data
+# only: scripts/test.sh builds the tests and benchmarks.
+./scripts/build.sh velto_plan Kalvi KXDAT2CSV program_data
 exec ./build/bin/velto_plan "$@"
