@@ -109,6 +109,46 @@ int LeadingInt(const std::string& Text)
     return static_cast<int>(value);
 }
 
+int32_t BoardNumberTenths(const std::string& Designation)
+{
+    const std::string t = TrimText(Designation);
+    auto digit = [&t](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    const bool negative = !t.empty() && t[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (!digit(i))
+        return 0;
+    int64_t whole = 0;
+    for (; digit(i); ++i) {
+        whole = whole * 10 + (t[i] - '0');
+        if (whole > INT32_MAX / 10)
+            return 0;
+    }
+    int64_t tenth = 0;
+    if (i < t.size()) {
+        if (t[i] != '.' || !digit(i + 1))
+            return 0;
+        tenth = t[i + 1] - '0';
+        for (i += 2; digit(i); ++i) {
+        }
+        if (i < t.size())
+            return 0;
+    }
+    const int64_t tenths = whole * 10 + tenth;
+    if (tenths > INT32_MAX)
+        return 0;
+    return static_cast<int32_t>(negative ? -tenths : tenths);
+}
+
+std::string BoardNumberText(int32_t Tenths)
+{
+    const int64_t v = Tenths;
+    const int64_t a = v < 0 ? -v : v;
+    std::string s = (v < 0 ? "-" : "") + std::to_string(a / 10);
+    if (a % 10 != 0)
+        s += "." + std::to_string(a % 10);
+    return s;
+}
+
 std::string NcFileNameOnly(const std::string& Path)
 {
     const std::size_t slash = Path.find_last_of('/');

@@ -66,6 +66,18 @@ int LeadingInt(const std::string& Text);
 // The file name without its folder.
 std::string NcFileNameOnly(const std::string& Path);
 
+// The number a stock board's designation stands for, in tenths: the job's
+// board number. A run designates its standard boards by their widths in
+// millimetres ("2070", "2044.7"), and an inch-sized board is seldom a whole
+// millimetre wide, so the tenths of the width are kept. Outer blanks are
+// removed; digits with an optional leading minus and optionally a point
+// and further digits, decimals beyond the first cut off; anything else, or
+// a number whose tenths do not fit 32 bits, gives 0 ("A12", "2044,7").
+int32_t BoardNumberTenths(const std::string& Designation);
+// A board number in tenths written as the designation's number: whole
+// numbers without a point ("2070"), others with one decimal ("2044.7").
+std::string BoardNumberText(int32_t Tenths);
+
 // First line (the number of header lines) and V line.
 void WriteNcFileStart(NcFile& F, const NcContext& Ctx, const std::string& VersionText, int HeaderLines,
                       const TOptiDat& Job);

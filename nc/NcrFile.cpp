@@ -152,11 +152,13 @@ void WritePlanProgram(TONCGlobal& st, int planNo, int32_t repetitions, NcFile& F
             std::string s = "A0 000" + boardRef + " P" + std::to_string(planNo) + " M" + std::to_string(e.Wert) + " G" +
                             rect + " f\"" + f + "\"";
             if (firstA) {
+                // T: the board's number in whole units, only where designations
+                // are numbers; t: its text, always.
                 const int32_t L = turned ? board.Breite : board.Lange;
                 const int32_t B = turned ? board.Lange : board.Breite;
                 s += " S" + std::to_string(repetitions) + " L" + std::to_string(L) + " B" + std::to_string(B) + " T" +
-                     std::to_string(settings.STDBezNumeric ? board.PlattenNr : 0) + " t\"" +
-                     std::to_string(board.PlattenNr) + "\"";
+                     std::to_string(settings.STDBezNumeric ? board.PlattenNr / 10 : 0) + " t\"" +
+                     BoardNumberText(board.PlattenNr) + "\"";
                 firstA = false;
             } else {
                 s += " S1";
@@ -334,14 +336,16 @@ bool WriteNcrFile(TONCGlobal& NcState, TOrdDat& Order, const TMatDat& Material, 
         const TOptiPlatte& p = Job.Platten.Data[b];
         std::string s;
         if (p.Typ == 1) {
+            // T and t: the number the board's designation stands for, in
+            // tenths and as its text (the width 2070 mm: T20700 t"2070";
+            // 2044.7 mm: T20447 t"2044.7").
             const int64_t priority = std::llrint(p.Prioritat * 100.0);
             s = "MF" + std::to_string(p.Zeilenindex + 1);
             s += " L" + std::to_string(p.Lange) + " B" + std::to_string(p.Breite) + " s" + std::to_string(p.Bestand) +
                  " i" + std::to_string(p.Verbraucht) + " a" + std::to_string(Job.Richtung + 1) + " v" +
                  std::to_string(p.RandB1) + " h" + std::to_string(p.RandB2) + " l" + std::to_string(p.RandL1) + " r" +
-                 std::to_string(p.RandL2) + " p" + std::to_string(priority) + " T" +
-                 std::to_string(static_cast<int64_t>(p.PlattenNr) * 10) + " t\"" + std::to_string(p.PlattenNr) +
-                 "\" e";
+                 std::to_string(p.RandL2) + " p" + std::to_string(priority) + " T" + std::to_string(p.PlattenNr) +
+                 " t\"" + BoardNumberText(p.PlattenNr) + "\" e";
         } else {
             if (p.Zeilenindex < 0 || p.Zeilenindex >= static_cast<int32_t>(Material.Reste.size()))
                 return fail();

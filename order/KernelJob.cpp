@@ -149,7 +149,11 @@ void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& Mat
         p.RandB2 = JobTenths(trims.Hinten);
         p.RandL1 = JobTenths(trims.Links);
         p.RandL2 = JobTenths(trims.Rechts);
-        p.PlattenNr = StrToIntStrict(b.Bezeichnung);
+        // The designation is the board's width as the file gives it, in
+        // tenths: a width of 2044.7 mm (80.5 in) is no whole number, and
+        // read as an integer it would make the board 0 mm wide in the NC
+        // file and in the consumption list.
+        p.PlattenNr = BoardNumberTenths(b.Bezeichnung);
         J.Platten.push_back(p);
     }
 

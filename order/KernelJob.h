@@ -39,7 +39,8 @@ public:
 // as the parts-list test read it from its file. Aussenlange and STDSlinks are
 // the values of the settings page's edits "aussenlange" and "STDSlinks" in
 // millimetres, whatever unit they show. Lengths go to the job in tenths of a
-// millimetre, truncated toward zero.
+// millimetre, truncated toward zero; so does a board's number, the number
+// its designation stands for (BoardNumberTenths).
 void BuildOptiJob(const TOrdDat& Ord, const TMatDat& Mat, const std::string& MaterialName, Currency Aussenlange,
                   Currency STDSlinks, TOptiJob& Job);
 

@@ -44,6 +44,31 @@ TEST(NcFormat, JobFieldsHoldTenthsBeyond32BitsAtTheirLimit)
     }
 }
 
+// A board's number is the width its designation gives, in tenths; it reads
+// back as the same text wherever that text is a number, and a whole number
+// is written as it always was.
+TEST(NcFormat, BoardNumberKeepsTheTenthsOfItsDesignation)
+{
+    struct Case {
+        const char* designation;
+        int32_t tenths;
+        const char* text; // as the MF and A0 000 lines write it
+    } cases[] = {
+        {"2070", 20700, "2070"},         {"2044.7", 20447, "2044.7"},  {" 1219.2 ", 12192, "1219.2"},
+        {"2044.75", 20447, "2044.7"},    {"2044.0", 20440, "2044"},    {"-5", -50, "-5"},
+        {"-0.5", -5, "-0.5"},            {"0", 0, "0"},                {"A12", 0, "0"},
+        {"2044,7", 0, "0"},              {"2044.", 0, "0"},            {".5", 0, "0"},
+        {"+5", 0, "0"},                  {"20 44", 0, "0"},            {"2044.7x", 0, "0"},
+        {"", 0, "0"},                    {"214748364.7", INT32_MAX, "214748364.7"},
+        {"214748364.8", 0, "0"},         {"2147483647", 0, "0"},       {"-214748364.7", -INT32_MAX, "-214748364.7"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BoardNumberTenths(c.designation), c.tenths) << c.designation;
+        EXPECT_EQ(BoardNumberText(c.tenths), c.text) << c.designation;
+    }
+    EXPECT_EQ(BoardNumberText(INT32_MIN), "-214748364.8");
+}
+
 TEST(NcFormat, QuotedTextsCannotBreakTheRecord)
 {
     EXPECT_EQ(NcText("15\" Tür\r\nx"), "15' Tür  x");

@@ -37,7 +37,7 @@ TOptiPlatte standardBoard()
     p.Lange = 28000;
     p.Breite = 20700;
     p.Bestand = 9999;
-    p.PlattenNr = 2070;
+    p.PlattenNr = 20700; // the designation "2070" in tenths
     return p;
 }
 

@@ -140,7 +140,7 @@ TEST(KernelJob, FixedSettingsPartsBoardsAndFillers)
     EXPECT_EQ(p0.RandB2, 105); // back
     EXPECT_EQ(p0.RandL1, 95);  // left
     EXPECT_EQ(p0.RandL2, 105); // right
-    EXPECT_EQ(p0.PlattenNr, 2070);
+    EXPECT_EQ(p0.PlattenNr, 20700); // the designation "2070" in tenths
     EXPECT_EQ(d.Platten.Data[1].Zeilenindex, 2);
     EXPECT_EQ(d.Platten.Data[1].PlattenNr, 0); // "A12" is not a number
 
