@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 
 #include "app/HilfeForm.h"
+#include "app/QtTranslations.h"
 #include "app/Startform.h"
 #include "common/AppState.h"
 #include "common/Defaults.h"
@@ -84,6 +85,8 @@ void TFormMain::FormCreate(const std::string& ProgramFolder)
     LoadKonfigDefaults(KonfigDatei);
     steps_.push_back("defaults");
     Spracheladen();
+    // Qt's own dialogs speak the program's language too.
+    UseQtTranslationsOfActiveLanguage();
     steps_.push_back("language");
     ApplyLanguageFont(this);
     steps_.push_back("fonts");

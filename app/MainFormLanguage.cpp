@@ -3,6 +3,7 @@
 // to the chosen language at once, Cancel leaves it as it is.
 #include "app/MainForm.h"
 
+#include "app/QtTranslations.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -68,6 +69,7 @@ void TFormMain::SprachOk()
     for (std::size_t i = 0; i < ui_.LanguageButtons.size() && i < Sprachen.size(); ++i)
         if (ui_.LanguageButtons[i]->isChecked()) {
             SetActiveLanguage(Sprachen[i]);
+            UseQtTranslationsOfActiveLanguage();
             break;
         }
     ApplyLanguageFont(this);

@@ -10,10 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -30,6 +34,33 @@ namespace velto {
 
 namespace {
 
+// Qt's print dialog asks in a box of its own before it lets a PDF file that
+// exists be replaced; the preview asks that in the program's box once the
+// dialog is closed. So Print on such a file (a regular file that may be
+// written) closes the dialog at once, and only the program asks. The
+// dialog's other checks (a folder, a file that cannot be written) stay.
+// Where the dialog is not built as expected, it keeps its own question.
+void LeaveReplaceQuestionToPreview(QPrintDialog& Dialog)
+{
+    auto* buttons = Dialog.findChild<QDialogButtonBox*>();
+    auto* file = Dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !file || Dialog.metaObject()->indexOfMethod("_q_checkFields()") < 0)
+        return;
+    if (!QObject::disconnect(buttons, SIGNAL(accepted()), &Dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, [&Dialog, file] {
+        // The dialog takes a relative name as one in the home folder.
+        QString path = file->text();
+        if (QDir::isRelativePath(path))
+            path = QDir::homePath() + QLatin1Char('/') + path;
+        const QFileInfo target(path);
+        if (file->isEnabled() && target.isFile() && target.isWritable())
+            Dialog.accept();
+        else
+            QMetaObject::invokeMethod(&Dialog, "_q_checkFields");
+    });
+}
+
 class TQtPrintUi : public TPrintUi {
 public:
     bool RunPrintDialog(QWidget* Parent, QPrinter& Printer, bool WithRange, int& From, int& To,
@@ -44,6 +75,7 @@ public:
             dlg.setPrintRange(QAbstractPrintDialog::AllPages);
         }
         dlg.setOptions(o);
+        LeaveReplaceQuestionToPreview(dlg);
         if (dlg.exec() != QDialog::Accepted)
             return false;
         AllPages = !WithRange || dlg.printRange() != QAbstractPrintDialog::PageRange;
@@ -379,6 +411,10 @@ void TPPForm::FilePrintClick()
         QPrinter& printer = CurrentPrinter();
         if (PrintUi().RunPrintDialog(this, printer, true, from, to, all)) {
             StorePrinterDef();
+            // A PDF file of that name is replaced only when the user agrees;
+            // otherwise the pages stay on screen for another file name.
+            if (!MayReplacePdfFile(printer))
+                return;
             bool printed = false;
             {
                 TBusyCursor busy;
@@ -398,6 +434,20 @@ void TPPForm::FilePrintClick()
         }
     }
     close();
+}
+
+bool TPPForm::MayReplacePdfFile(const QPrinter& Printer)
+{
+    if (Printer.outputFormat() != QPrinter::PdfFormat)
+        return true;
+    const QString file = Printer.outputFileName();
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return true;
+    const std::string shown = QFileInfo(file).fileName().toStdString();
+    TZEQBox box(this);
+    return box.MessageBox(file.toStdString() + "  " + FileExist1 + "\r" + FileExist2, shown,
+                          MB_YESNO | MB_ICONWARNING)
+           == IDYES;
 }
 
 void TPPForm::FileExitClick() { close(); }

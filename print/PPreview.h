@@ -100,6 +100,9 @@ private:
     friend struct TPreviewWindowProbe;
 
     void PlaceOnScreen(QWidget* Owner);
+    // For PDF output into a file that exists: whether the user lets it be
+    // replaced (the program's overwrite question). True for other output.
+    bool MayReplacePdfFile(const QPrinter& Printer);
 
     TThumbnailPreview* ThumbnailPreview = nullptr;
     QSplitter* Splitter1 = nullptr;

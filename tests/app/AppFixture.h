@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "app/MainForm.h"
+#include "app/QtTranslations.h"
 #include "tests/app/MainWindowAccess.h"
 #include "common/Ini.h"
 #include "common/Language.h"
@@ -62,6 +63,8 @@ protected:
         main_ = nullptr;
         TZEQBox::SetResponder(nullptr);
         ReloadLanguageFile();
+        // Qt's own texts back in English for the next test.
+        UseQtTranslations(std::string());
     }
 
     // The main window on the test folder, its timers stopped so that the

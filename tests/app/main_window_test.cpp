@@ -9,6 +9,10 @@
 #include "controls/ZEQPages.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -304,6 +308,53 @@ TEST_F(AppTest, LanguageSwitchRetranslatesAtOnce)
     w->SprachClick();
     EXPECT_TRUE(ui().LanguageButtons[1]->isChecked());
     w->SprachCancel();
+}
+
+// Qt's own dialogs speak the program's language: at start and when the
+// language is switched in place. Without Qt's translation for a language
+// they stay in English and the program goes on.
+TEST_F(AppTest, QtDialogsFollowTheProgramsLanguage)
+{
+    const auto cancelOfPrintDialog = [] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        return buttons && buttons->button(QDialogButtonBox::Cancel)
+                   ? buttons->button(QDialogButtonBox::Cancel)->text().toStdString()
+                   : std::string("(no button)");
+    };
+    const auto qt = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text).toStdString();
+    };
+    TFormMain* w = Start();
+    EXPECT_EQ(cancelOfPrintDialog(), "Abbrechen");
+    EXPECT_EQ(qt("QPrintDialog", "&Print"), "&Drucken");
+
+    ShowActive();
+    w->SprachClick();
+    ui().LanguageButtons[1]->setChecked(true);
+    ui().ZEQRPanelClickBm9->Click();
+    EXPECT_EQ(cancelOfPrintDialog(), "Cancel");
+    EXPECT_EQ(qt("QPrintDialog", "&Print"), "&Print");
+    w->SprachClick();
+    ui().LanguageButtons[0]->setChecked(true);
+    ui().ZEQRPanelClickBm9->Click();
+    EXPECT_EQ(cancelOfPrintDialog(), "Abbrechen");
+
+    // No translation file where they are looked for, or a language Qt does
+    // not know: Qt's English, and nothing else changes.
+    EXPECT_FALSE(UseQtTranslations("Deutsch", QString::fromStdString(folder_)));
+    EXPECT_EQ(cancelOfPrintDialog(), "Cancel");
+    EXPECT_FALSE(UseQtTranslations("Klingonisch"));
+    EXPECT_EQ(qt("QPrintDialog", "&Print"), "&Print");
+    EXPECT_EQ(ui().MMAuftr->Caption(), "Auftrag");
+
+    // The names a language of the list may go by.
+    const std::pair<const char*, QLocale::Language> names[] = {
+        {"Deutsch", QLocale::German}, {"english", QLocale::English}, {" Français ", QLocale::French},
+        {"German", QLocale::German},  {"Klingonisch", QLocale::AnyLanguage}, {"", QLocale::AnyLanguage}};
+    for (const auto& [name, language] : names)
+        EXPECT_EQ(QtLanguageOf(name), language) << name;
 }
 
 TEST_F(AppTest, OfficeModeSizeIsStoredInKonfig)

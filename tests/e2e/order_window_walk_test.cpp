@@ -6,7 +6,9 @@
 
 #include "common/Units.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 
 using namespace velto;
 using namespace velto::testing;
@@ -85,5 +87,73 @@ TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved
         EXPECT_NE(saved.find("E 1 1 \"1\" 3 7200"), std::string::npos);
         EXPECT_EQ(saved.find("4294967296"), std::string::npos);
         EXPECT_EQ(w->OrderName(), "Korrigiert");
+    }
+}
+
+// The parts list in a window too narrow for all its columns: the strip
+// below the grid shows its four buttons, and they move the cursor across
+// the columns, each time an order is opened: the first window, a second
+// one beside it, and the order closed and opened again.
+TEST_F(OrderWindowWalkTest, ColumnButtonsShowEachTimeAnOrderIsOpened)
+{
+    const auto checkStrip = [this](TFormAuftr* w) {
+        TStklGrid* g = Probe::STKLGrid(w);
+        // The timer keeps the window maximised; its layout settles.
+        QTest::qWait(700);
+        ASSERT_GT(g->horizontalHeader()->length(), g->viewport()->width());
+        auto* strip = w->findChild<QWidget*>(QStringLiteral("Panel45"));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->isVisible());
+        const auto buttons = strip->findChildren<TZEQRPanelClickBm*>();
+        ASSERT_EQ(buttons.size(), 4);
+        // What the screen shows of each button is the button as drawn.
+        const QImage screen = main_->screen()->grabWindow(main_->winId()).toImage();
+        for (TZEQRPanelClickBm* b : buttons) {
+            const std::string name = b->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible()) << name;
+            EXPECT_TRUE(b->isEnabled()) << name;
+            EXPECT_TRUE(strip->rect().contains(QRect(b->mapTo(strip, QPoint(0, 0)), b->size()))) << name;
+            const QImage drawn = b->grab().toImage();
+            const QPoint at = b->mapTo(main_, QPoint(0, 0));
+            int same = 0, inside = 0;
+            for (int y = 4; y < b->height() - 4; ++y)
+                for (int x = 4; x < b->width() - 4; ++x, ++inside)
+                    same += screen.pixel(at.x() + x, at.y() + y) == drawn.pixel(x, y);
+            EXPECT_GT(same, inside * 9 / 10) << name << " is not on the screen as drawn";
+        }
+        const int first = g->horizontalHeader()->visualIndex(g->currentIndex().column());
+        Click(strip->findChild<TZEQRPanelClickBm*>(QStringLiteral("LastColumn")));
+        EXPECT_GT(g->horizontalHeader()->visualIndex(g->currentIndex().column()), first);
+        Click(strip->findChild<TZEQRPanelClickBm*>(QStringLiteral("FirstColumn")));
+        EXPECT_EQ(g->horizontalHeader()->visualIndex(g->currentIndex().column()), first);
+    };
+    std::filesystem::copy_file(folder_ + "Auftraege/Unterschrank.S01", folder_ + "Auftraege/Zweit.S01");
+    std::filesystem::copy_file(folder_ + "Auftraege/Unterschrank.S02", folder_ + "Auftraege/Zweit.S02");
+    for (const char* language : {"Deutsch", "English"}) {
+        const int unit = std::string(language) == "Deutsch" ? 0 : 1;
+        SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
+        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
+        WriteIniInt("System", "Masseinheit", unit, Konfig());
+        delete main_;
+        main_ = nullptr;
+        Open();
+        main_->resize(800, 600);
+        {
+            SCOPED_TRACE("first window");
+            checkStrip(OpenOrder("Unterschrank.S01"));
+        }
+        {
+            SCOPED_TRACE("second window beside the first");
+            checkStrip(OpenOrder("Zweit.S01"));
+        }
+        // Both closed without saving, the first opened again.
+        answers_ = {IDNO, IDNO, IDNO, IDNO};
+        Menu(ui().MMAuftr, ui().MMAuftrExit);
+        Menu(ui().MMAuftr, ui().MMAuftrExit);
+        ASSERT_EQ(AuftrFormCount, 0);
+        {
+            SCOPED_TRACE("opened again");
+            checkStrip(OpenOrder("Unterschrank.S01"));
+        }
     }
 }

@@ -7,15 +7,22 @@
 #include "controls/ZEQPages.h"
 #include "controls/ZEQRadioButton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace velto;
@@ -285,6 +292,115 @@ TEST_F(PreviewWindow, FailedPrintSaysSoAndKeepsThePreview)
     CurrentPrinter().setOutputFileName(pdf_);
     w->FilePrintClick();
     EXPECT_EQ(PdfPageCount(pdf_), 3);
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+// A print into a PDF file that exists asks first, as the program asks for
+// its own files: No prints nothing and keeps the file and the pages on
+// screen; Yes replaces the file. A new file is written without a question.
+TEST_F(PreviewWindow, AsksBeforeAnExistingPdfIsReplaced)
+{
+    LoadSharedMessageTexts();
+    struct Question {
+        std::string Text, Caption;
+        int Icon;
+    };
+    std::vector<Question> questions;
+    int answer = IDNO;
+    TZEQBox::SetResponder([&](TZEQMBox& box) {
+        questions.push_back({box.Text(), box.Caption(), box.IconIndex()});
+        return answer;
+    });
+    const auto noResponder = qScopeGuard([] { TZEQBox::SetResponder(nullptr); });
+
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    DrawPages(*w->Preview(), 2);
+    w->FilePrintClick();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+
+    const std::string first = ReadFile("out.pdf");
+    w = new TPPForm(nullptr);
+    DrawPages(*w->Preview(), 3);
+    w->FilePrintClick();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].Text.find(pdf_.toStdString()), std::string::npos) << questions[0].Text;
+    EXPECT_NE(questions[0].Text.find(FileExist1), std::string::npos) << questions[0].Text;
+    EXPECT_NE(questions[0].Text.find(FileExist2), std::string::npos) << questions[0].Text;
+    EXPECT_EQ(questions[0].Caption, "out.pdf");
+    EXPECT_EQ(questions[0].Icon, 2); // warning
+    EXPECT_EQ(ReadFile("out.pdf"), first);
+    FlushDeletes();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Preview()->TotalPages(), 3);
+
+    answer = IDYES;
+    w->FilePrintClick();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(PdfPageCount(pdf_), 3);
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+// Qt's own print dialog leaves that question to the program: Print on an
+// existing PDF file closes the dialog without a box of Qt's, and the
+// preview asks in the program's box.
+TEST_F(PreviewWindow, QtPrintDialogLeavesTheReplaceQuestionToTheProgram)
+{
+    SetPrintUi(nullptr);
+    WriteFile("out.pdf", "old");
+    int questions = 0;
+    int answer = IDNO;
+    TZEQBox::SetResponder([&](TZEQMBox&) {
+        ++questions;
+        return answer;
+    });
+    const auto noResponder = qScopeGuard([] { TZEQBox::SetResponder(nullptr); });
+    // Print pressed once in each dialog; a box of Qt's is noted and
+    // answered Yes.
+    int dialogs = 0, qtBoxes = 0;
+    QPointer<QPrintDialog> pressed;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        for (QWidget* top : tops)
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                ++qtBoxes;
+                box->done(QMessageBox::Yes);
+                return;
+            }
+        for (QWidget* top : tops)
+            if (auto* dialog = qobject_cast<QPrintDialog*>(top); dialog && dialog->isVisible() && dialog != pressed) {
+                ++dialogs;
+                pressed = dialog;
+                // Queued: the box the click may open runs a loop of its
+                // own, in which this timer has to go on.
+                QMetaObject::invokeMethod(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), "click",
+                                          Qt::QueuedConnection);
+                return;
+            }
+    });
+    driver.start(20);
+
+    QPointer<TPPForm> w = new TPPForm(nullptr);
+    DrawPages(*w->Preview(), 2);
+    w->FilePrintClick();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(qtBoxes, 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(ReadFile("out.pdf"), "old");
+    ASSERT_FALSE(w.isNull());
+
+    answer = IDYES;
+    w->FilePrintClick();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(qtBoxes, 0);
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
     FlushDeletes();
     EXPECT_TRUE(w.isNull());
 }
