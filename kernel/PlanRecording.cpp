@@ -43,6 +43,12 @@ struct Recorder {
 
     // Board extents and trims in the current orientation.
     int32_t yExt = 0, xExt = 0, lead = 0, endTrim = 0, xTrims = 0;
+    // The longest band the machine cuts in one piece (the length mode cuts
+    // its sections to MaxMass1), and whether the board, without the trim at
+    // its end, is longer: then it is planned in bands, and a plan that keeps
+    // a single band has no rest strip left to say so.
+    int32_t limit = 0;
+    bool split = false;
 
     Recorder(TOptiThread& t, int32_t board, uint8_t& f) : T(t), j(*t.Job), b(board), flag(f), k(t.Job->Schnittbreite) {}
 
@@ -76,6 +82,18 @@ struct Recorder {
             lead = std::max(lead, j.Besaumbreite / 2);
             endTrim = std::max(endTrim, j.Besaumbreite / 2);
         }
+        limit = j.Modus == 0 ? j.MaxMass1 : T.MaxMass;
+        split = static_cast<long long>(yExt) - endTrim > limit;
+    }
+
+    // Where the plan's last band starts: at its last rest strip, or at the
+    // plan's start when it has none.
+    static int32_t LastBandStart(const TGrafikListe& l)
+    {
+        for (size_t i = l.size(); i-- > 1;)
+            if (l[i].Art == ART_RESTSTREIFEN)
+                return l[i].Y;
+        return 0;
     }
 
     // ---- cut positions of a strip's first row ----
@@ -347,10 +365,11 @@ struct Recorder {
         // closes a band of a split board: every merged strip of such a
         // section shares the room the band has left up to the machine limit,
         // so that no band grows past it. On a split board the last band
-        // (behind the last rest strip) is bounded alike, up to the end of its
-        // last strip or cut; a board in one piece only by its rest.
+        // (behind the last rest strip, or the only band when the plan keeps
+        // no rest strip) is bounded alike, up to the end of its last strip or
+        // cut; a board in one piece only by its rest.
         int32_t waiting = 0;
-        bool bands = false;
+        bool bands = split;
         for (size_t i = 1; i < l.size(); ++i) {
             if (l[i].Art == ART_VERBUND)
                 ++waiting;
@@ -387,7 +406,7 @@ struct Recorder {
             int32_t extra = kk > 0 ? bounded(A / kk) : 0;
             const size_t end = ContentEnd(l, i);
             if (bands) {
-                const int32_t room = std::min(T.MaxMass - (sectionEnd() - sectionStart), A);
+                const int32_t room = std::min(limit - (sectionEnd() - sectionStart), A);
                 const int32_t jj = 2 * sectionWaiting;
                 const int32_t e2 = jj > 0 ? bounded(room / jj) : 0;
                 extra = std::min(extra, e2);
@@ -536,6 +555,17 @@ struct Recorder {
         GroupEqualStrips(l);
         if (!turned)
             MergeEqualStrips(l, xTrims);
+        // On a split board the trailing trim cut ends the last band: it takes
+        // no more than the band has left up to the machine limit and its cut.
+        // The bands are planned with room for the separator's cut behind
+        // their strips, which is shorter than this one when the first band
+        // turns out to be the only one.
+        if (split && j.Besaumung > 0 && l.back().Art == ART_SCHNITT_HINTEN) {
+            TGrafikElement& c = l.back();
+            const long long reach = static_cast<long long>(LastBandStart(l)) + limit + k;
+            if (c.Y <= reach && static_cast<long long>(c.Y) + c.Lange > reach)
+                c.Lange = static_cast<int32_t>(reach - c.Y);
+        }
         auto lastEnd = [&](int32_t fallback) {
             for (size_t i = l.size(); i-- > 1;)
                 if (IsStrip(l[i].Art) || IsCutOrRest(l[i].Art))
@@ -561,9 +591,13 @@ struct Recorder {
                     break;
                 }
             }
+            // The band that takes the rest must stay within the machine
+            // limit. On a split board whose plan keeps no rest strip, that is
+            // its only band, from the plan's start.
             bool give = !restMet || restPos == 1;
-            if (restMet && !give) {
-                const long long D = static_cast<long long>(seen ? stripEnd : 0) + u - l[restPos].Y;
+            if ((restMet && !give) || (split && !restMet)) {
+                const long long D =
+                    static_cast<long long>(seen ? stripEnd : 0) + u - (restMet ? l[restPos].Y : 0);
                 give = D <= T.MaxMass && D <= j.MaxMass2;
             }
             if (give)

@@ -17,7 +17,10 @@
 // with a finding or a difference as a text job file (with the findings as
 // comments). --only (given once or more) runs only the generated jobs that
 // exercise every setting named, e.g. --only "split boards" --only "filler
-// parts"; a job keeps its number, and --jobs counts the jobs run. The last
+// parts"; a job keeps its number, and --jobs counts the jobs run. With
+// --ref-lib, a job whose bytes differ gets a line with its plans that
+// changed (by position, with the boards each is cut on before and after),
+// its boards and its plans with findings in the reference and here. The last
 // lines count the jobs per setting. Exit code 2 when a job had a finding.
 #include "bench/kernel/Lcg.h"
 #include "tests/kernel/support/KalviLib.h"
@@ -187,6 +190,29 @@ struct Report {
     int32_t status = 0, code = 0, plans = 0;
     uint64_t hash = 0;
     std::vector<std::string> faults;
+    // Per plan: a digest of its elements and its repetition count (the
+    // boards cut with it).
+    std::vector<uint64_t> planHash;
+    std::vector<long long> planBoards;
+    long long Boards() const
+    {
+        long long n = 0;
+        for (long long b : planBoards)
+            n += b;
+        return n;
+    }
+    // The plans that break a rule (findings that name a plan).
+    int InvalidPlans() const
+    {
+        std::vector<int> seen;
+        for (const std::string& f : faults) {
+            int p = -1;
+            if (std::sscanf(f.c_str(), "plan %d", &p) == 1 && p >= 0 &&
+                std::find(seen.begin(), seen.end(), p) == seen.end())
+                seen.push_back(p);
+        }
+        return static_cast<int>(seen.size());
+    }
 };
 
 uint64_t Fnv(uint64_t h, const void* p, size_t n)
@@ -221,14 +247,20 @@ std::string RunInChild(const std::string& lib, SweepJob s, int threads, int time
     uint64_t h = 1469598103934665603ULL;
     h = Fnv(h, &r.Status, sizeof r.Status);
     h = Fnv(h, &r.Code, sizeof r.Code);
-    for (int32_t p = 0; p < r.Plane.Count; ++p)
-        h = Fnv(h, r.Plane.Data[p].Data, sizeof(TGrafikElement) * static_cast<size_t>(r.Plane.Data[p].Count));
+    std::string plans;
+    for (int32_t p = 0; p < r.Plane.Count; ++p) {
+        const TGrafikListeArray& pl = r.Plane.Data[p];
+        const size_t bytes = sizeof(TGrafikElement) * static_cast<size_t>(pl.Count);
+        h = Fnv(h, pl.Data, bytes);
+        plans += "plan " + std::to_string(Fnv(1469598103934665603ULL, pl.Data, bytes)) + " " +
+                 std::to_string(pl.Count > 0 ? pl.Data[0].Index : 0) + "\n";
+    }
     h = Fnv(h, s.job.Teile.data(), s.job.Teile.size() * sizeof(TOptiTeil));
     h = Fnv(h, s.job.Fullteile.data(), s.job.Fullteile.size() * sizeof(TOptiTeil));
     CheckOptions opt;
     opt.FillerStock = stock;
     std::string out = "result " + std::to_string(r.Status) + " " + std::to_string(r.Code) + " " +
-                      std::to_string(r.Plane.Count) + " " + std::to_string(h) + "\n";
+                      std::to_string(r.Plane.Count) + " " + std::to_string(h) + "\n" + plans;
     for (const std::string& f : CheckResult(s.job.Dat, r, opt))
         out += "fault " + f + "\n";
     kalvi.Free(t);
@@ -285,6 +317,13 @@ Report Collect(Child c)
             if (std::sscanf(line.c_str(), "result %d %d %d %llu", &rep.status, &rep.code, &rep.plans, &h) == 4) {
                 rep.hash = h;
                 rep.ran = true;
+            }
+        } else if (line.rfind("plan ", 0) == 0) {
+            unsigned long long ph = 0;
+            long long boards = 0;
+            if (std::sscanf(line.c_str(), "plan %llu %lld", &ph, &boards) == 2) {
+                rep.planHash.push_back(ph);
+                rep.planBoards.push_back(boards);
             }
         } else if (line.rfind("fault ", 0) == 0) {
             rep.faults.push_back(line.substr(6));
@@ -346,6 +385,7 @@ int main(int argc, char** argv)
 
     std::map<std::string, int> perSetting, faultsPerSetting, changedPerSetting;
     int withFaults = 0, changed = 0, refFaults = 0, stopped = 0;
+    long long invalidPlans = 0, refInvalidPlans = 0, plansChanged = 0, boardsBefore = 0, boardsAfter = 0;
     // Whether a generated job exercises every setting of --only.
     auto wanted = [&](const SweepJob& s) {
         for (const std::string& o : only)
@@ -403,6 +443,26 @@ int main(int argc, char** argv)
             withFaults += !rep.faults.empty();
             changed += differs;
             refFaults += !ref.faults.empty();
+            invalidPlans += rep.InvalidPlans();
+            refInvalidPlans += ref.InvalidPlans();
+            // The plans that differ from the reference's plan in the same
+            // place (or have none there), with their boards before and after.
+            std::string planChanges;
+            int planChanged = 0;
+            if (differs) {
+                const size_t n = std::max(rep.planHash.size(), ref.planHash.size());
+                for (size_t p = 0; p < n; ++p) {
+                    const bool here = p < rep.planHash.size(), there = p < ref.planHash.size();
+                    if (here && there && rep.planHash[p] == ref.planHash[p])
+                        continue;
+                    ++planChanged;
+                    planChanges += " " + std::to_string(p) + " (" + (there ? std::to_string(ref.planBoards[p]) : "-") +
+                                   " -> " + (here ? std::to_string(rep.planBoards[p]) : "-") + ")";
+                }
+                plansChanged += planChanged;
+                boardsBefore += ref.Boards();
+                boardsAfter += rep.Boards();
+            }
             stopped += rep.code == KALVI_STOPPED;
             std::string settings;
             for (const std::string& st : s.settings)
@@ -413,6 +473,11 @@ int main(int argc, char** argv)
                                                           : ", differs from the reference (which had findings)")
                                     : "",
                             rep.faults.empty() ? "" : ", FINDINGS", settings.c_str());
+                if (differs)
+                    std::printf("    plans changed %d of %zu (reference %zu):%s; boards %lld -> %lld; "
+                                "plans with findings %d -> %d\n",
+                                planChanged, rep.planHash.size(), ref.planHash.size(), planChanges.c_str(),
+                                ref.Boards(), rep.Boards(), ref.InvalidPlans(), rep.InvalidPlans());
                 for (const std::string& f : rep.faults)
                     std::printf("    %s\n", f.c_str());
             }
@@ -435,9 +500,11 @@ int main(int argc, char** argv)
     std::printf("jobs %d (seed %llu, from %d to %d", run, static_cast<unsigned long long>(seed), first, next - 1);
     for (const std::string& o : only)
         std::printf(", %s", o.c_str());
-    std::printf("), with findings %d, stopped %d", withFaults, stopped);
+    std::printf("), with findings %d, stopped %d, plans with findings %lld", withFaults, stopped, invalidPlans);
     if (!refLib.empty())
-        std::printf(", differing from the reference %d, reference with findings %d", changed, refFaults);
+        std::printf(", differing from the reference %d, reference with findings %d, reference plans with findings "
+                    "%lld, plans changed %lld, boards of the differing jobs %lld -> %lld",
+                    changed, refFaults, refInvalidPlans, plansChanged, boardsBefore, boardsAfter);
     std::printf("\n");
     for (const auto& [st, count] : perSetting) {
         std::printf("  %-32s %6d jobs, %4d with findings", st.c_str(), count, faultsPerSetting[st]);

@@ -385,6 +385,99 @@ TEST_F(RecordingFixture, OneStripPlanWithFullLengthAreaIsTurned)
     EXPECT_TRUE(area4);
 }
 
+// A board longer than the machine limit whose plan keeps a single band (no
+// rest strip): that band stays within the limit and one kerf, as every band
+// of a split board does. Each case is recorded once with the limit below the
+// board (split) and once above it (in one piece), where nothing changes.
+TEST_F(RecordingFixture, OnlyBandOfASplitBoardStaysWithinTheMachineLimit)
+{
+    // Orientation 0: Y runs along the board's Breite (30500), X along its Lange (12200).
+    auto record = [](TestJob j, int32_t limit, kalvi::TGrafikListe plan) {
+        j.Dat.MaxMass1 = j.Dat.MaxMass2 = limit;
+        j.AddBoard(12200, 30500);
+        Kernel k;
+        k.Prepare(j);
+        for (TGrafikElement& e : plan)
+            if (e.Art == ART_TEIL)
+                e.Index = 0;
+        uint8_t flag = 0;
+        kalvi::AnalysePlan(*k.T, 0, flag, plan);
+        return plan;
+    };
+    auto find = [](const kalvi::TGrafikListe& l, int32_t art, size_t nth = 0) {
+        for (size_t i = 1; i < l.size(); ++i)
+            if (l[i].Art == art && nth-- == 0)
+                return l[i];
+        ADD_FAILURE() << "no element of kind " << art;
+        return TGrafikElement{};
+    };
+    using kalvi::Element;
+
+    {   // The board's rest would lengthen the strip and the area behind its
+        // part, which then passes the offcut test: on a split board the rest
+        // stays an offcut candidate.
+        TestJob j;
+        j.Dat.MinRestLange = 500;
+        j.Dat.MinRestBreite = 1000;
+        j.Dat.MinRestFlache = 0.1;
+        j.Dat.RestQuer = 0;
+        const kalvi::TGrafikListe raw{Element(ART_STREIFEN, 30500, 12200, 0, 0), Element(ART_STREIFEN, 30000, 12200, 0, 0),
+                                      Element(ART_TEIL, 20000, 12200, 0, 0), Element(ART_REST_Y, 10000, 12200, 0, 20000)};
+        const kalvi::TGrafikListe one = record(j, 31000, raw);
+        EXPECT_EQ(find(one, ART_STREIFEN).Lange, 30500);
+        EXPECT_EQ(find(one, ART_NUTZREST).Lange, 10500);
+        EXPECT_EQ(one.back().Art, ART_NUTZREST);
+        const kalvi::TGrafikListe split = record(j, 30000, raw);
+        EXPECT_EQ(find(split, ART_STREIFEN).Lange, 30000);
+        EXPECT_EQ(find(split, ART_REST_Y).Lange, 10000);
+        EXPECT_EQ(split.back().Art, ART_RESTKANDIDAT);
+        EXPECT_EQ(split.back().Y, 30000);
+        EXPECT_EQ(split.back().Lange, 500);
+    }
+    {   // Two equal strips merged, each side lengthened by Blockung: on a split
+        // board by no more than the room the band has left to the limit.
+        TestJob j;
+        j.Dat.Blockung = 500;
+        j.Dat.RestZuStreifen = 0;
+        kalvi::TGrafikListe raw{Element(ART_STREIFEN, 30500, 12200, 0, 0)};
+        for (int32_t y : {0, 5000}) {
+            raw.push_back(Element(ART_STREIFEN, 5000, 12200, 0, y));
+            raw.push_back(Element(ART_TEIL, 5000, 6000, 0, y));
+            raw.push_back(Element(ART_REST_X, 5000, 3000, 6000, y));
+            raw.push_back(Element(ART_REST_X, 5000, 3200, 9000, y));
+        }
+        raw.push_back(Element(ART_STREIFEN, 19000, 12200, 0, 10000));
+        raw.push_back(Element(ART_TEIL, 19000, 12200, 0, 10000));
+        const kalvi::TGrafikListe one = record(j, 31000, raw);
+        EXPECT_EQ(find(one, ART_STREIFEN).Lange, 11000);
+        EXPECT_EQ(find(one, ART_STREIFEN, 1).Y, 11000);
+        // Limit 29500: the band's strips end at 29000 before the extra.
+        const kalvi::TGrafikListe split = record(j, 29500, raw);
+        EXPECT_EQ(find(split, ART_STREIFEN).Lange, 10500);
+        EXPECT_EQ(find(split, ART_STREIFEN, 1).Y, 10500);
+        EXPECT_EQ(split.back().Art, ART_RESTKANDIDAT);
+        EXPECT_EQ(split.back().Y, 29500);
+    }
+    {   // Trim cuts (half the trim-cut width: 500) and a kerf of 40: the
+        // trailing trim cut behind the last strip ends at the limit plus kerf.
+        TestJob j;
+        j.Dat.Schnittbreite = 40;
+        j.Dat.Besaumung = 1;
+        j.Dat.Besaumbreite = 1000;
+        const kalvi::TGrafikListe raw{Element(ART_STREIFEN, 30500, 12240, 0, 0), Element(ART_STREIFEN, 28800, 12240, 0, 0),
+                                      Element(ART_TEIL, 28800, 12240, 0, 0)};
+        const kalvi::TGrafikListe one = record(j, 31000, raw);
+        EXPECT_EQ(find(one, ART_SCHNITT_HINTEN).Y, 29300);
+        EXPECT_EQ(find(one, ART_SCHNITT_HINTEN).Lange, 500);
+        const kalvi::TGrafikListe split = record(j, 29500, raw);
+        EXPECT_EQ(find(split, ART_SCHNITT_HINTEN).Y, 29300);
+        EXPECT_EQ(find(split, ART_SCHNITT_HINTEN).Lange, 240);
+        EXPECT_EQ(split.back().Art, ART_RESTKANDIDAT);
+        EXPECT_EQ(split.back().Y, 29540);
+        EXPECT_EQ(split.back().Lange, 30540 - 29540);
+    }
+}
+
 // A size that the kerf takes to 0 or below would be divided by: the job is
 // refused before anything changes.
 TEST(KalviPlanning, PartNoLargerThanANegativeKerfIsRefused)

@@ -4,8 +4,10 @@
 // trim cuts past the board on split boards with trim cuts, a trim cut of
 // negative length or over the parts of a strip, merged strips lengthened over
 // each other, a stopped run writing back unmerged entries beside its plans,
-// bands of split boards longer than the machine limit, a filler part across
-// a column cut; and two stops that were seen a board pass late. Each job runs one
+// bands of split boards longer than the machine limit (the only band of a
+// plan without rest strips too: the board's rest given to a strip, a merged
+// strip's extra length, the trailing trim cut), a filler part across a column
+// cut; and two stops that were seen a board pass late. Each job runs one
 // strategy after the other and on the worker pool, and the plan checker reads
 // every result.
 #include "tests/kernel/KernelFixture.h"
@@ -68,6 +70,11 @@ TEST(KalviValidPlan, KernelCasesGiveSoundPlans)
         {"split_band_over_limit", 0, 1, KALVI_OK, 2},    // a merged strip's extra within the band's limit
         {"split_last_band_over_limit", 0, 1, KALVI_OK, 2},   // in the last band too
         {"trimcut_band_over_limit", 0, -1, KALVI_NO_STOCK, 2},   // the separator's cuts within the limit
+        // Split boards whose plan keeps a single band, without a rest strip:
+        {"split_one_band_rest_to_strip", 0, 1, KALVI_OK, 1},           // the board's rest not given
+        {"split_one_band_rest_given_past_limit", 0, 1, KALVI_OK, 1},   // to any of three strips
+        {"split_one_band_blockung_past_limit", 0, 1, KALVI_OK, 2},     // a merged strip's extra bounded
+        {"split_trailing_trimcut_last_band", 0, -1, KALVI_NO_FIT, 2},     // the trailing trim cut too
         {"filler_across_cut", 0, 1, KALVI_OK, 13},       // a released column's area split at the cut
         {"stop_unmerged", 1, 0, KALVI_STOPPED, 1},   // stopped after a complete run
         {"stop_ignored", 1, -1, KALVI_STOPPED, 0},   // seen in the next pass's search

@@ -165,7 +165,10 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         // MaxMass1, the board pass its bands to the smaller of both limits.
         const I64 bandLimit =
             (job.Modus == 0 ? I64{job.MaxMass1} : std::min<I64>(job.MaxMass1, job.MaxMass2)) + k;
-        int split = 0;   // rest strips: the board is planned in bands
+        // A board longer than a band, without the trim at its end, is
+        // planned in bands: rest strips separate them, and a plan that keeps
+        // a single band has none.
+        int split = yExt - tail > bandLimit - k;
         for (int32_t e = 1; e < pl.Count; ++e)
             split += pl.Data[e].Art == ART_RESTSTREIFEN;
 
@@ -262,7 +265,9 @@ std::vector<std::string> CheckResult(const TOptiDat& job, const TOptiErgebins& e
         // bands, separated by rest strips; the saw cuts each band off the
         // board first, so none may reach further than the machine limit (and
         // the kerf of the cut that ends it). A separator belongs to the band
-        // behind it; a band ends with its last strip or trim cut.
+        // behind it; a band ends with its last strip or trim cut, the
+        // trailing trim cut behind the last strip included. The only band of
+        // a plan without rest strips starts at the plan's start.
         if (split > 0) {
             I64 start = 0, end = 0;
             int first = 1;

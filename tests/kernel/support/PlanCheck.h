@@ -13,10 +13,12 @@
 // trim cut (sizes include the kerf); part elements have their part's size
 // (kerf included) and a part that may not turn keeps its length along the
 // board's length; the parts form a guillotine cut tree, and so do the parts
-// and areas together; on a board planned in bands (rest strips between
-// them) no band, from its separator to its last strip or trim cut, is longer
-// than the machine limit and one kerf (MaxMass1 in the length mode, else the
-// smaller of both limits); no working kinds
+// and areas together; on a board planned in bands (longer than the machine
+// limit without the trim at its end, or with rest strips between bands) no
+// band, from its separator (or the plan's start) to its last strip or trim
+// cut, is longer than the machine limit and one kerf (MaxMass1 in the length
+// mode, else the smaller of both limits), the only band of a plan without
+// rest strips included; no working kinds
 // (10, 13, 15, -1) are left; repetition counts are >= 1 and the boards used
 // stay within stock; pieces made per part lie within Stuckzahl - Mindermenge
 // (complete results only) and Stuckzahl + Mehrmenge; filler pieces booked
