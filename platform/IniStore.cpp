@@ -136,6 +136,7 @@ IniStore IniStore::load(const std::string& fileName, int codePage, int nameCodeP
     IniStore store = fromBytes(bytes, fileName, codePage, nameCodePage);
     store.existed_ = existed;
     store.readFailed_ = failed;
+    store.readError_ = failed ? err : 0;
     return store;
 }
 
@@ -457,9 +458,11 @@ std::string IniStore::bytes() const
 bool IniStore::save(int* errorNumber) const
 {
     if (readFailed_) {
-        // Writing what little we know would lose the rest of the file.
+        // Writing what little we know would lose the rest of the file; what
+        // stands at the name (a folder, a pipe, a device) is said by the
+        // read's error.
         if (errorNumber)
-            *errorNumber = EIO;
+            *errorNumber = readError_ ? readError_ : EIO;
         return false;
     }
     // The user protected the file against changes.
