@@ -1,4 +1,4 @@
-// every_reader_bench [--bytes N] [--runs K] [--shape NAME]
+// every_reader_bench [--bytes N] [--runs K] [--shape NAME] [--reader TEXT]
 //
 // Puts a damaged file at the name of every file reader of the program and
 // reads it K times (default 3) in a fresh process of its own, printing the
@@ -12,7 +12,7 @@
 //   - random bytes (a fixed seed: the same file on every run);
 //   - short lines ("x" and a line feed, N / 2 lines).
 // --shape runs one of them only ("lone CRs", "empty lines", "random bytes",
-// "short lines").
+// "short lines"), --reader only the readers whose name holds TEXT.
 // Readers: the line reader itself (ReadFileLine line by line, which costs a
 // few system calls a line and reads single lines only; TFileLines; the
 // lists SplitLines and DecodeLines), the material file, the order files,
@@ -237,10 +237,13 @@ int main(int argc, char** argv)
     std::size_t size = 1 << 20;
     int runs = 3;
     readOptions(argc, argv, "bytes", size, runs);
-    std::string onlyShape;
-    for (int i = 1; i + 1 < argc; i += 2)
+    std::string onlyShape, onlyReader;
+    for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--shape")
             onlyShape = argv[i + 1];
+        else if (std::string(argv[i]) == "--reader")
+            onlyReader = argv[i + 1];
+    }
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
 
@@ -273,6 +276,8 @@ int main(int argc, char** argv)
         const std::string damage = in.bytes();
         for (std::size_t r = 0; r < std::size(readers); ++r)
             for (const std::string& head : {std::string(), std::string(readers[r].head)}) {
+                if (std::string(readers[r].name).find(onlyReader) == std::string::npos)
+                    break;
                 const std::string path = folder + readers[r].file;
                 writeFile(path, head + damage);
                 const CaseFigures f =
