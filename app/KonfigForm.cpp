@@ -11,6 +11,7 @@
 #include "common/AppState.h"
 #include "common/Defaults.h"
 #include "common/FieldText.h"
+#include "common/FileMessages.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
@@ -139,11 +140,14 @@ void TFormKonfig::LoadSettings()
     PKopfeinst->LoadPrintHeader();
 }
 
-void TFormKonfig::SayNotWritten(const std::string& File, const std::string& Lacks)
+void TFormKonfig::SayNotWritten(const std::string& File, const std::string& Lacks, int Err)
 {
+    // What the user can act on: characters to replace, something other than
+    // a plain file at the name, another save of the file at the same time.
     const std::string name = fileNamePart(File);
     TZEQBox box(this);
-    box.MessageBox(Lacks.empty() ? NoCreat1 + " " + name + " " + NoCreat2 : UnwritableCharactersMessage(name, Lacks),
+    box.MessageBox(Lacks.empty() ? NotWrittenMessage(name, Err, NoCreat1 + " " + name + " " + NoCreat2)
+                                 : UnwritableCharactersMessage(name, Lacks),
                    MsgBoxCaption, MB_OK | MB_ICONERROR);
 }
 
@@ -157,8 +161,9 @@ bool TFormKonfig::SaveSettings()
     // without a word; the dialog stays open. A character the code page lacks
     // (in a field, or in a file an editor saved as UTF-8) is named, as the
     // order and material saves name it.
-    if (!WriteKonfigSettings(s, KonfigDatei)) {
-        SayNotWritten(KonfigDatei, KonfigUnwritableCharacters(s, KonfigDatei));
+    int err = 0;
+    if (!WriteKonfigSettings(s, KonfigDatei, &err)) {
+        SayNotWritten(KonfigDatei, KonfigUnwritableCharacters(s, KonfigDatei), err);
         return false;
     }
     // The folders take effect at once.
@@ -166,12 +171,12 @@ bool TFormKonfig::SaveSettings()
     Materiallistenpfad = ConfiguredFolder(FolderForIni(s.Materiallistenpfad), ProgPfad, ProgPfad);
     ImportPfad = ConfiguredFolder(FolderForIni(s.Importpfad), ProgPfad, ProgPfad);
     // The page header and the input options live in files of their own.
-    if (!PKopfeinst->SavePrintHeader()) {
-        SayNotWritten(PrintKopfDatei, PKopfeinst->UnwritableHeaderCharacters());
+    if (!PKopfeinst->SavePrintHeader(&err)) {
+        SayNotWritten(PrintKopfDatei, PKopfeinst->UnwritableHeaderCharacters(), err);
         return false;
     }
-    if (!KSAuftr->SaveInputOptions()) {
-        SayNotWritten(DesktopPfad, {});
+    if (!KSAuftr->SaveInputOptions(&err)) {
+        SayNotWritten(DesktopPfad, {}, err);
         return false;
     }
     return true;

@@ -76,7 +76,8 @@ private:
 
     // The message that File was not written: the characters its code page
     // lacks when there are any, else that it cannot be created.
-    void SayNotWritten(const std::string& File, const std::string& Lacks);
+    // Err: the error number of the failed write.
+    void SayNotWritten(const std::string& File, const std::string& Lacks, int Err);
 
     void FormCreate();
     void BuildControls();

@@ -86,9 +86,9 @@ void TKonfigOrderPage::LoadInputOptions()
     marks_->ShowOptions(ReadInputOptions(DesktopPfad));
 }
 
-bool TKonfigOrderPage::SaveInputOptions()
+bool TKonfigOrderPage::SaveInputOptions(int* ErrorNumber)
 {
-    return WriteInputOptions(marks_->Options(), DesktopPfad);
+    return WriteInputOptions(marks_->Options(), DesktopPfad, ErrorNumber);
 }
 
 } // namespace velto

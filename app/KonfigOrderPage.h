@@ -27,7 +27,7 @@ public:
     void ShowStandardElementPage();
     // The input options from and into the current table layout file (DesktopPfad).
     void LoadInputOptions();
-    [[nodiscard]] bool SaveInputOptions();
+    [[nodiscard]] bool SaveInputOptions(int* ErrorNumber = nullptr);
 
 private:
     friend struct TKonfigProbe;

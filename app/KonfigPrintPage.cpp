@@ -258,7 +258,7 @@ void TKonfigPrintPage::LoadPrintHeader()
     ZEQRadioButton3Click(index);
 }
 
-bool TKonfigPrintPage::SavePrintHeader()
+bool TKonfigPrintPage::SavePrintHeader(int* ErrorNumber)
 {
     const std::string centre = Kopfmitte->currentIndex() == 0 && Kopfmitte->currentText() == Kopfmitte->itemText(0)
                                    ? std::string("SZ")
@@ -275,7 +275,7 @@ bool TKonfigPrintPage::SavePrintHeader()
               FontItems(Kopfzeile->font()) + "; T1:" + S(Kopfzeile->text()) + "; T2:" + centre + "; T3:" + right +
                   "; POSY:9;");
     AddHeaderBlock(batch, "KOPF");
-    return batch.Write(PrintKopfDatei);
+    return batch.Write(PrintKopfDatei, ErrorNumber);
 }
 
 std::string TKonfigPrintPage::UnwritableHeaderCharacters() const

@@ -26,9 +26,10 @@ public:
     explicit TKonfigPrintPage(TZEQSeiteControl* Pages);
 
     // The page header from and into PrintKopfDatei; false when the file
-    // could not be written (it then keeps its old text).
+    // could not be written (it then keeps its old text; ErrorNumber, when
+    // given, says why as TIniBatch::Write does).
     void LoadPrintHeader();
-    [[nodiscard]] bool SavePrintHeader();
+    [[nodiscard]] bool SavePrintHeader(int* ErrorNumber = nullptr);
     // The characters of the header's texts (and of the file) that the code
     // page cannot hold: a save refuses them.
     std::string UnwritableHeaderCharacters() const;

@@ -88,7 +88,7 @@ TKonfigSettings ReadKonfigSettings(const std::string& F)
     return S;
 }
 
-bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
+bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F, int* ErrorNumber)
 {
     // One read and one write of the file for all settings.
     TIniBatch batch;
@@ -145,7 +145,7 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F)
     len("STDElement", "Lange", S.Lange);
     len("STDElement", "Breite", S.Breite);
     flag("STDElement", "drehbar", S.Drehbar);
-    return batch.Write(F);
+    return batch.Write(F, ErrorNumber);
 }
 
 std::string IniUnwritableCharacters(const std::string& IniFile, const std::string& Texts)
@@ -196,7 +196,8 @@ std::array<TInputOption, InputOptionRows> ReadInputOptions(const std::string& La
     return options;
 }
 
-bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options, const std::string& LayoutFile)
+bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options, const std::string& LayoutFile,
+                       int* ErrorNumber)
 {
     TIniBatch batch;
     for (int n = 1; n <= InputOptionRows; ++n) {
@@ -204,7 +205,7 @@ bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options,
         const int mode = o.Mode == 0 ? 0 : o.Mode == 1 ? 1 : 2;
         batch.Str("Auftrag", "IOL" + std::to_string(n), std::to_string(mode) + " " + (o.Skip ? "1" : "-1"));
     }
-    return batch.Write(LayoutFile);
+    return batch.Write(LayoutFile, ErrorNumber);
 }
 
 std::vector<std::string> KonfigFileSet()

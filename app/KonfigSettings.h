@@ -54,8 +54,9 @@ struct TKonfigSettings {
 TKonfigSettings ReadKonfigSettings(const std::string& KonfigFile);
 // Writes every key of the dialog, keeping all other lines of the file.
 // Lengths (millimetres) go out with one decimal. The file is written once, with
-// every key or (false) not at all.
-bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile);
+// every key or (false) not at all; ErrorNumber (optional) gets the error
+// number of a file that cannot be written (TIniBatch::Write).
+bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile, int* ErrorNumber = nullptr);
 // The characters that the code page cannot hold, in the file (one saved as
 // UTF-8 by an editor) and in the dialog's texts: a write refuses them.
 std::string KonfigUnwritableCharacters(const TKonfigSettings& S, const std::string& KonfigFile);
@@ -76,7 +77,8 @@ struct TInputOption {
 constexpr int InputOptionRows = 8;
 // [Auftrag] IOL1 ... IOL8 of a table layout file (default "2 -1").
 std::array<TInputOption, InputOptionRows> ReadInputOptions(const std::string& LayoutFile);
-bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options, const std::string& LayoutFile);
+bool WriteInputOptions(const std::array<TInputOption, InputOptionRows>& Options, const std::string& LayoutFile,
+                       int* ErrorNumber = nullptr);
 
 // The configuration files that backup and restore copy, in order:
 // Konfig.txt, the program's INI file, the current layout file, PrintDef.txt,

@@ -18,8 +18,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <string_view>
 
 namespace velto {
 
@@ -35,26 +38,37 @@ std::string upperAscii(std::string s)
     return s;
 }
 
-// The section a line starts, recognised trimmed and without regard to case.
-Section startOf(const std::string& Line)
+bool isTrimmed(char c)
 {
-    const std::string t = upperAscii(TrimText(Line));
-    const std::string d = MatDatDelimiter;
-    if (t == d + "HEAD")
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// The section a line starts, recognised trimmed and without regard to case.
+Section startOf(std::string_view Line)
+{
+    while (!Line.empty() && isTrimmed(Line.front()))
+        Line.remove_prefix(1);
+    while (!Line.empty() && isTrimmed(Line.back()))
+        Line.remove_suffix(1);
+    const std::string_view d = MatDatDelimiter;
+    if (!Line.starts_with(d))
+        return Section::None;
+    const std::string name = upperAscii(std::string(Line.substr(d.size())));
+    if (name == "HEAD")
         return Section::Head;
-    if (t == d + "MAT")
+    if (name == "MAT")
         return Section::Mat;
-    if (t == d + "KANT")
+    if (name == "KANT")
         return Section::Kant;
-    if (t == d + "KONFIG")
+    if (name == "KONFIG")
         return Section::Konfig;
     return Section::None;
 }
 
 // Ends a section: the first 12 characters are exactly the delimiter.
-bool isDelimiter(const std::string& Line)
+bool isDelimiter(std::string_view Line)
 {
-    return Line.compare(0, 12, MatDatDelimiter) == 0;
+    return Line.starts_with(MatDatDelimiter);
 }
 
 // Which section may start after the last one read (None: nothing read yet).
@@ -77,21 +91,20 @@ bool mayStart(Section s, Section last)
 
 // A Mat section's line into the material: N the name, S the thickness in
 // tenths of a millimetre, M a standard board kept as its whole line.
-void matLine(const std::string& Line, TMats& Mat)
+void matLine(std::string_view Line, TMats& Mat)
 {
     if (Line.empty())
         return;
-    const std::string rest = Line.substr(1);
     switch (Line[0]) {
     case 'N':
-        Mat.Name = TrimText(rest);
+        Mat.Name = TrimText(std::string(Line.substr(1)));
         break;
     case 'S':
-        Mat.Materialstarke = Currency::divInt(TextToCurr(TrimText(rest)), 10);
+        Mat.Materialstarke = Currency::divInt(TextToCurr(TrimText(std::string(Line.substr(1)))), 10);
         break;
     case 'M': {
         TFormats f;
-        f.Zeile = Line;
+        f.Zeile = std::string(Line);
         Mat.Formate.push_back(std::move(f));
         break;
     }
@@ -100,70 +113,26 @@ void matLine(const std::string& Line, TMats& Mat)
     }
 }
 
-std::string joinLines(const std::vector<std::string>& Lines)
-{
-    std::string out;
-    for (const std::string& l : Lines)
-        out += encodeCodePage(l, systemCodePage()) + "\r\n";
-    return out;
-}
-
-// Konfig.txt as the master gives it, with the machine's own folders, unit,
-// mode (office or machine), on-screen keyboard and removable medium: a
-// master made for the whole workshop must not turn a machine workstation
-// into an office one. A key the machine leaves unset stays unset (empty
-// reads as the program's default), whatever the master says.
-std::string konfigBytes(const std::vector<std::string>& Lines)
-{
-    IniStore ini = IniStore::fromBytes(joinLines(Lines), KonfigDatei, systemCodePage());
-    const IniStore machine = IniStore::load(KonfigDatei, systemCodePage());
-    for (const char* key : {"OfficeMode", "Touchkeyboard", "Diskdrive"}) {
-        const std::optional<std::string> own = machine.value("System", key);
-        if (own || ini.value("System", key))
-            ini.setValue("System", key, own.value_or(std::string()));
-    }
-    ini.setValue("System", "Stucklistenpfad", Stucklistenpfad);
-    ini.setValue("System", "Materiallistenpfad", Materiallistenpfad);
-    ini.setValue("System", "ImportPfad", ImportPfad);
-    ini.setValue("System", "Datenexportpfad", Datenexportpfad);
-    ini.setValue("System", "Masseinheit", upperAscii(TrimText(MassText)) == "MM" ? "0" : "1");
-    ini.setValue("System", "NCDateienpfad", NCDatenPfad);
-    return ini.bytes();
-}
-
-std::string materialBytes(const TMats& Mat)
-{
-    std::string out = encodeCodePage(MatDatOLine(Mat.Materialstarke), systemCodePage()) + "\r\n";
-    for (const TFormats& f : Mat.Formate)
-        out += encodeCodePage(f.Zeile, systemCodePage()) + "\r\n";
-    return out;
-}
-
-std::string folderOf(const std::string& Folder)
-{
-    if (Folder.empty() || Folder.back() == '/')
-        return Folder;
-    return Folder + "/";
-}
-
-} // namespace
-
-void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Master)
+// The sections of a master from its lines, which Next gives one at a time
+// (false at the end; the line it fills stays valid until the next call).
+// Which line is examined again as a possible start depends on the section
+// it ends; lines outside sections are passed over.
+template <class NextLine>
+void readSections(NextLine&& Next, TMatDatMaster& Master)
 {
     Section last = Section::None;
-    std::size_t i = 0;
-    const std::size_t n = Lines.size();
-    while (i < n && last != Section::Konfig) {
-        const Section s = startOf(Lines[i]);
-        ++i;
+    std::string_view line;
+    bool have = Next(line);
+    while (have && last != Section::Konfig) {
+        const Section s = startOf(line);
+        have = Next(line);
         if (!mayStart(s, last))
             continue; // outside a section, or a section out of order
         last = s;
         TMats mat;
         // The section's lines up to the next delimiter line, which the loop
         // examines again as a possible start.
-        for (; i < n && !isDelimiter(Lines[i]); ++i) {
-            const std::string& line = Lines[i];
+        for (; have && !isDelimiter(line); have = Next(line)) {
             switch (s) {
             case Section::Head:
                 Master.Head.push_back(line);
@@ -200,13 +169,148 @@ void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Maste
     }
 }
 
+std::string joinLines(const TMatDatLines& Lines)
+{
+    std::string out;
+    for (const std::string_view l : Lines) {
+        out += encodeCodePage(l, systemCodePage());
+        out += "\r\n";
+    }
+    return out;
+}
+
+// Writes the lines, each followed by CR LF, in the code page, through the
+// safe writer a piece at a time: an edge list of many megabytes is never
+// held a second time in memory.
+bool writeLines(const std::string& File, const TMatDatLines& Lines)
+{
+    SafeFileWriter w(File);
+    if (!w.open())
+        return false;
+    std::string piece;
+    for (const std::string_view l : Lines) {
+        piece += encodeCodePage(l, systemCodePage());
+        piece += "\r\n";
+        if (piece.size() >= (1 << 16)) {
+            if (!w.write(piece))
+                return false;
+            piece.clear();
+        }
+    }
+    return w.write(piece) && w.commit();
+}
+
+// Konfig.txt as the master gives it, with the machine's own folders, unit,
+// mode (office or machine), on-screen keyboard and removable medium: a
+// master made for the whole workshop must not turn a machine workstation
+// into an office one. A key the machine leaves unset stays unset (empty
+// reads as the program's default), whatever the master says.
+std::string konfigBytes(const TMatDatLines& Lines)
+{
+    IniStore ini = IniStore::fromBytes(joinLines(Lines), KonfigDatei, systemCodePage());
+    const IniStore machine = IniStore::load(KonfigDatei, systemCodePage());
+    for (const char* key : {"OfficeMode", "Touchkeyboard", "Diskdrive"}) {
+        const std::optional<std::string> own = machine.value("System", key);
+        if (own || ini.value("System", key))
+            ini.setValue("System", key, own.value_or(std::string()));
+    }
+    ini.setValue("System", "Stucklistenpfad", Stucklistenpfad);
+    ini.setValue("System", "Materiallistenpfad", Materiallistenpfad);
+    ini.setValue("System", "ImportPfad", ImportPfad);
+    ini.setValue("System", "Datenexportpfad", Datenexportpfad);
+    ini.setValue("System", "Masseinheit", upperAscii(TrimText(MassText)) == "MM" ? "0" : "1");
+    ini.setValue("System", "NCDateienpfad", NCDatenPfad);
+    return ini.bytes();
+}
+
+std::string materialBytes(const TMats& Mat)
+{
+    std::string out = encodeCodePage(MatDatOLine(Mat.Materialstarke), systemCodePage()) + "\r\n";
+    for (const TFormats& f : Mat.Formate)
+        out += encodeCodePage(f.Zeile, systemCodePage()) + "\r\n";
+    return out;
+}
+
+std::string folderOf(const std::string& Folder)
+{
+    if (Folder.empty() || Folder.back() == '/')
+        return Folder;
+    return Folder + "/";
+}
+
+} // namespace
+
+std::string_view TMatDatLines::const_iterator::operator*() const
+{
+    const std::string& piece = (*pieces_)[piece_];
+    return std::string_view(piece).substr(at_, piece.find('\n', at_) - at_);
+}
+
+TMatDatLines::const_iterator& TMatDatLines::const_iterator::operator++()
+{
+    const std::string& piece = (*pieces_)[piece_];
+    at_ = piece.find('\n', at_) + 1;
+    if (at_ >= piece.size()) {
+        ++piece_;
+        at_ = 0;
+    }
+    return *this;
+}
+
+TMatDatLines::const_iterator TMatDatLines::const_iterator::operator++(int)
+{
+    const const_iterator before = *this;
+    ++*this;
+    return before;
+}
+
+void TMatDatLines::push_back(std::string_view Line)
+{
+    // A new piece when the line does not fit into the last one: the pieces
+    // are never moved in memory as one string growing would be.
+    constexpr std::size_t PieceBytes = 1 << 20;
+    if (pieces_.empty() || pieces_.back().size() + Line.size() + 1 > pieces_.back().capacity()) {
+        pieces_.emplace_back();
+        pieces_.back().reserve(std::max(PieceBytes, Line.size() + 1));
+    }
+    pieces_.back() += Line;
+    pieces_.back() += '\n';
+    ++count_;
+}
+
+bool TMatDatLines::operator==(const std::vector<std::string>& Lines) const
+{
+    return size() == Lines.size() && std::equal(begin(), end(), Lines.begin());
+}
+
+void PrintTo(const TMatDatLines& Lines, std::ostream* Out)
+{
+    *Out << "{";
+    const char* sep = " ";
+    for (const std::string_view l : Lines) {
+        *Out << sep << '"' << l << '"';
+        sep = ", ";
+    }
+    *Out << " }";
+}
+
+void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Master)
+{
+    std::size_t i = 0;
+    readSections(
+        [&](std::string_view& Line) {
+            if (i >= Lines.size())
+                return false;
+            Line = Lines[i++];
+            return true;
+        },
+        Master);
+}
+
 void ReadMatDat(int Handle, TMatDatMaster& Master)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (TFileLines file(Handle); file.Next(line);)
-        lines.push_back(line);
-    ReadMatDatLines(lines, Master);
+    TFileLines file(Handle);
+    readSections([&](std::string_view& Line) { return file.Next(Line); }, Master);
 }
 
 bool IsMatDatFileName(const std::string& FileName)
@@ -276,7 +380,7 @@ TMatDatResult ImportMatDat(const std::string& FileName)
 
     // Kanten.txt and Konfig.txt are replaced, never deleted first: a failed
     // write keeps the old file.
-    writeFileAtomic(KantenDatei, joinLines(r.Master.Kant));
+    writeLines(KantenDatei, r.Master.Kant);
     writeFileAtomic(KonfigDatei, konfigBytes(r.Master.Konfig));
 
     // The material files, then the old ones that the master does not hold.
@@ -306,8 +410,10 @@ TMatDatResult ImportMatDat(const std::string& FileName)
 
     r.Status = TMatDatStatus::Imported;
     r.Message = "Der Materialstamm:\r\r";
-    for (const std::string& h : r.Master.Head)
-        r.Message += h + "\r";
+    for (const std::string_view h : r.Master.Head) {
+        r.Message += h;
+        r.Message += "\r";
+    }
     r.Message += "\rwurde erfolgreich importiert!!!";
     return r;
 }

@@ -14,18 +14,65 @@
 
 #include "common/Records.h"
 
+#include <cstddef>
 #include <functional>
+#include <iosfwd>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto {
 
+// The lines of a section, kept in pieces of a megabyte of memory (each line
+// followed by a line feed, which no line holds): a section of a million
+// short lines takes about the memory of its text, not a string for every
+// line.
+class TMatDatLines {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+        const_iterator() = default;
+        std::string_view operator*() const;
+        const_iterator& operator++();
+        const_iterator operator++(int);
+        bool operator==(const const_iterator& Other) const { return piece_ == Other.piece_ && at_ == Other.at_; }
+
+    private:
+        friend class TMatDatLines;
+        const_iterator(const std::vector<std::string>* Pieces, std::size_t Piece) : pieces_(Pieces), piece_(Piece) {}
+        const std::vector<std::string>* pieces_ = nullptr;
+        std::size_t piece_ = 0;
+        std::size_t at_ = 0; // in the piece
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+
+    void push_back(std::string_view Line);
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const_iterator begin() const { return const_iterator(&pieces_, 0); }
+    const_iterator end() const { return const_iterator(&pieces_, pieces_.size()); }
+
+    bool operator==(const std::vector<std::string>& Lines) const;
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t count_ = 0;
+};
+void PrintTo(const TMatDatLines& Lines, std::ostream* Out);
+
 // The content of a master as read.
 struct TMatDatMaster {
-    std::vector<std::string> Head;   // listed in the success message
-    TMMat Mats;                      // one per Mat section, in file order
-    std::vector<std::string> Kant;   // become Kanten.txt
-    std::vector<std::string> Konfig; // become Konfig.txt
+    TMatDatLines Head;   // listed in the success message
+    TMMat Mats;          // one per Mat section, in file order
+    TMatDatLines Kant;   // become Kanten.txt
+    TMatDatLines Konfig; // become Konfig.txt
     bool HasHead = false;
     bool HasKant = false;
     bool HasKonfig = false;
@@ -34,7 +81,8 @@ struct TMatDatMaster {
 // The delimiter every section line begins with.
 inline constexpr const char* MatDatDelimiter = "****////****";
 
-// Reads the lines of an open master (a file descriptor at its start).
+// Reads the lines of an open master (a file descriptor at its start), one
+// at a time: only the lines of its sections are kept.
 void ReadMatDat(int Handle, TMatDatMaster& Master);
 // The same from lines in memory (UTF-8, without line ends).
 void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Master);

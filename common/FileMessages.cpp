@@ -19,6 +19,11 @@ std::string NotAPlainFileMessage(const std::string& FileName)
     return FileName + " " + LangText("ERROR", "KeineDatei");
 }
 
+std::string SavedMeanwhileMessage(const std::string& FileName)
+{
+    return FileName + " " + LangText("ERROR", "GleichzeitigErsetzt");
+}
+
 std::string NotReadMessage(const std::string& FileName, int Err, const std::string& Otherwise)
 {
     return Err == EFBIG ? FileTooLargeMessage(FileName) : Otherwise;
@@ -26,7 +31,9 @@ std::string NotReadMessage(const std::string& FileName, int Err, const std::stri
 
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise)
 {
-    return isNotAPlainFileError(Err) ? NotAPlainFileMessage(FileName) : Otherwise;
+    if (isNotAPlainFileError(Err))
+        return NotAPlainFileMessage(FileName);
+    return isSavedMeanwhileError(Err) ? SavedMeanwhileMessage(FileName) : Otherwise;
 }
 
 } // namespace velto

@@ -16,12 +16,17 @@ std::string FileTooLargeMessage(const std::string& FileName, long long Bound = M
 // a link to one) and is not written over.
 std::string NotAPlainFileMessage(const std::string& FileName);
 
+// FileName, then that another save of it replaced this one at the same
+// time: it holds that save's contents, and the user may save again.
+std::string SavedMeanwhileMessage(const std::string& FileName);
+
 // The message for FileName that a reader could not read (its error number
 // Err): FileTooLargeMessage for EFBIG, else Otherwise.
 std::string NotReadMessage(const std::string& FileName, int Err, const std::string& Otherwise);
 // The message for FileName that the safe writer refused (its error number
-// Err): NotAPlainFileMessage when no plain file stands there, else
-// Otherwise.
+// Err): NotAPlainFileMessage when no plain file stands there,
+// SavedMeanwhileMessage when another save replaced it at the same time,
+// else Otherwise.
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise);
 
 } // namespace velto

@@ -66,10 +66,13 @@ std::optional<std::string> lookup(const std::string& section, const std::string&
 }
 
 // Sets every value (section, key, text) in one copy of the file's store and
-// writes it once.
+// writes it once. errorNumber (optional) gets the operating-system error
+// number of a failed write (0 for a key that cannot be written).
 template <class Values>
-bool writeAll(const Values& values, const std::string& fileName)
+bool writeAll(const Values& values, const std::string& fileName, int* errorNumber = nullptr)
 {
+    if (errorNumber)
+        *errorNumber = 0;
     std::lock_guard lock(g_mutex);
     IniStore store = current(fileName); // a copy: the cache changes only once the file is written
     for (const auto& [section, key, text] : values)
@@ -77,7 +80,7 @@ bool writeAll(const Values& values, const std::string& fileName)
             return false;
     if (store.existed() && !store.modified())
         return true; // the file holds that value already
-    if (!store.save()) {
+    if (!store.save(errorNumber)) {
         g_cache.erase(fileName);
         return false;
     }
@@ -308,9 +311,9 @@ void TIniBatch::Bool(const std::string& Section, const std::string& Key, bool Va
     values_.push_back({Section, Key, Value ? "True" : "False"});
 }
 
-bool TIniBatch::Write(const std::string& FileName) const
+bool TIniBatch::Write(const std::string& FileName, int* ErrorNumber) const
 {
-    return writeAll(values_, FileName);
+    return writeAll(values_, FileName, ErrorNumber);
 }
 
 bool IniFileTooLarge(const std::string& FileName)

@@ -32,14 +32,17 @@ bool IniFileTooLarge(const std::string& FileName);
 // Many values for one file, written in one go: the file is read once, every
 // value set as the WriteIni functions above set it, and the file written
 // once, or not at all (false) when a key is refused or the file cannot be
-// written, so it never holds some of the values and not others.
+// written, so it never holds some of the values and not others. Write's
+// ErrorNumber (optional) gets the safe writer's error number of a file
+// that cannot be written (a folder, pipe or device at its name, another
+// save at the same time ...), 0 for a refused key.
 class TIniBatch {
 public:
     void Str(const std::string& Section, const std::string& Key, const std::string& Value);
     void Int(const std::string& Section, const std::string& Key, int Value);
     void Float(const std::string& Section, const std::string& Key, int Decimals, double Value);
     void Bool(const std::string& Section, const std::string& Key, bool Value);
-    bool Write(const std::string& FileName) const;
+    bool Write(const std::string& FileName, int* ErrorNumber = nullptr) const;
 
 private:
     struct Value {

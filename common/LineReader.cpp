@@ -298,7 +298,7 @@ int ReadFileLine(int Handle, std::string& Line)
     return static_cast<int>(readFrom + static_cast<off_t>(next) - pos);
 }
 
-TTextLines::TTextLines(std::string_view File, std::size_t From) : file_(File)
+TTextLines::TTextLines(std::string_view File, std::size_t From, bool Decode) : file_(File), decode_(Decode)
 {
     afterUtf8Mark(File, utf8_);
     const std::size_t dataStart = utf8_ ? 3 : 0;
@@ -315,9 +315,9 @@ TTextLines::TTextLines(std::string_view File, std::size_t From) : file_(File)
         crLines_ = File.find('\n', dataStart) == std::string_view::npos;
 }
 
-bool TTextLines::Next(std::string& Line)
+bool TTextLines::Next(std::string_view& Line)
 {
-    Line.clear();
+    Line = {};
     if (markOnly_) {
         markOnly_ = false;
         return true;
@@ -327,11 +327,39 @@ bool TTextLines::Next(std::string& Line)
     std::size_t end = 0, next = 0;
     if (!findLineEnd(file_, at_, crLines_, true, end, next))
         end = next = file_.size();
-    // A line of a file without line feeds holds no carriage return.
-    const std::string raw = withoutCarriageReturns(file_.substr(at_, end - at_));
+    std::string_view raw = file_.substr(at_, end - at_);
     at_ = next;
-    if (!raw.empty())
-        Line = decodeLine(raw, utf8_);
+    // A line of a file without line feeds holds no carriage return.
+    if (!crLines_ && std::memchr(raw.data(), '\r', raw.size())) {
+        buffer_ = withoutCarriageReturns(raw);
+        raw = buffer_;
+    }
+    // A line of plain ASCII reads as it stands, in every code page.
+    if (decode_ && hasHighByte(raw)) {
+        std::string decoded = decodeLine(raw, utf8_);
+        buffer_.swap(decoded);
+        raw = buffer_;
+    }
+    Line = raw;
+    return true;
+}
+
+void TTextLines::Seek(std::size_t LineStart)
+{
+    const std::size_t dataStart = utf8_ ? 3 : 0;
+    at_ = std::min(std::max(LineStart, dataStart), file_.size());
+    // The mark alone is its one empty line.
+    markOnly_ = utf8_ && file_.size() == dataStart;
+}
+
+bool TTextLines::Next(std::string& Line)
+{
+    std::string_view view;
+    if (!Next(view)) {
+        Line.clear();
+        return false;
+    }
+    Line.assign(view);
     return true;
 }
 

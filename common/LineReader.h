@@ -48,19 +48,36 @@ int ReadFileLine(int Handle, std::string& Line);
 // ReadFileLine reading from there. For readers that take a file in at once
 // and go back to offsets in it (the plans of a cutting-plan file): no
 // system call per line.
+//
+// A line costs no memory of its own: Next(std::string&) fills the caller's
+// string (its memory used again line after line), and Next(std::string_view&)
+// gives a view of the file's own bytes where the line needs no change (no
+// carriage return in it, nothing to decode), otherwise of a buffer that the
+// next line uses again. A reader that keeps lines keeps their offsets
+// (Position before Next) and reads them again with Seek.
 class TTextLines {
 public:
-    explicit TTextLines(std::string_view File = {}, std::size_t From = 0);
+    // Decode false: each line's bytes as they stand in the file, carriage
+    // returns dropped, not decoded (the lines of SplitLines, one at a time).
+    explicit TTextLines(std::string_view File = {}, std::size_t From = 0, bool Decode = true);
     // The next line, decoded; false at the end.
     bool Next(std::string& Line);
-    // The offset in the file right after the lines taken so far.
+    // The same as a view, valid until the next call (and while the file's
+    // bytes are).
+    bool Next(std::string_view& Line);
+    // The offset in the file right after the lines taken so far: where the
+    // next line starts.
     std::size_t Position() const { return at_; }
+    // Goes to the start of a line that Position gave (the file's lines are
+    // read by the rule found for the whole file).
+    void Seek(std::size_t LineStart);
 
 private:
     friend class TFileLines;
     std::string_view file_;
     std::size_t at_ = 0;
-    bool crLines_ = false, utf8_ = false, markOnly_ = false;
+    bool crLines_ = false, utf8_ = false, markOnly_ = false, decode_ = true;
+    std::string buffer_; // a line that had to be changed
 };
 
 // The lines of an open file from its position to its end, by the same rules
@@ -75,6 +92,8 @@ public:
     TFileLines& operator=(const TFileLines&) = delete;
     // The next line, decoded; false at the end.
     bool Next(std::string& Line) { return lines_.Next(Line); }
+    // The same as a view, valid until the next call.
+    bool Next(std::string_view& Line) { return lines_.Next(Line); }
 
 private:
     std::string bytes_; // the whole file (from the handle's position on, for a pipe)

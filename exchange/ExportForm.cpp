@@ -1,6 +1,7 @@
 #include "exchange/ExportForm.h"
 
 #include "common/FieldText.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -563,7 +564,8 @@ void TFormExport::ZEQRPanelClickBm4Click()
     for (std::size_t i = 0; i < Templates.size(); ++i)
         d.Templates[i] = editorLines(Templates[i]);
     std::string unwritable;
-    const bool ok = WriteExportDriver(path, d, ExpDef, nullptr, &unwritable);
+    int err = 0;
+    const bool ok = WriteExportDriver(path, d, ExpDef, &err, &unwritable);
     // The editors lose their empty last lines, as the stored text does.
     for (std::size_t i = 0; i < Templates.size(); ++i)
         if (editorLines(Templates[i]) != d.Templates[i])
@@ -571,9 +573,10 @@ void TFormExport::ZEQRPanelClickBm4Click()
     DruckBar->setValue(30);
     DruckPanel->hide();
     // A character the code page cannot hold is named, as the order save
-    // names it; the older driver stays as it was.
+    // names it, and so are a folder, pipe or device at the driver's name and
+    // another save of it at the same time; the older driver stays as it was.
     if (!ok)
-        Message(unwritable.empty() ? NoCreat1 + " " + name + " " + NoCreat2
+        Message(unwritable.empty() ? NotWrittenMessage(name, err, NoCreat1 + " " + name + " " + NoCreat2)
                                    : UnwritableCharactersMessage(name, unwritable),
                 MsgBoxCaption, MB_OK | MB_ICONERROR);
 }

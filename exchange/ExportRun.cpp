@@ -15,7 +15,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,20 +57,13 @@ Currency tenthsInt(int v) { return Currency::fromTenths(v); }
 // Angles are hundredths of a degree.
 Currency hundredthsInt(int v) { return Currency::fromRaw(static_cast<std::int64_t>(v) * 100); }
 
-// Reads the lines of a file that are not empty (no reader of the export
-// looks at an empty line); false when it cannot be opened (nothing there,
-// or no plain file: a folder or a pipe).
-bool readLines(const std::string& path, std::vector<std::string>& lines)
+// The bytes of a file, whose lines are then read one at a time (TTextLines;
+// no reader of the export looks at an empty line); false when it cannot be
+// read (nothing there, no plain file: a folder or a pipe, or a file larger
+// than any of the program's).
+bool readBytes(const std::string& path, std::string& bytes)
 {
-    const int fd = openFileForReading(path);
-    if (fd < 0)
-        return false;
-    std::string line;
-    for (TFileLines file(fd); file.Next(line);)
-        if (!line.empty())
-            lines.push_back(std::move(line));
-    ::close(fd);
-    return true;
+    return readFileBytes(path, bytes);
 }
 
 // One character (code point) in upper or lower case, kept when the mapped
@@ -148,23 +145,43 @@ std::string placeRight(const std::string& s, int width)
 
 // The companion's record of each element: the first line with a "G" tag
 // that names the element, by its number, so that each element finds its
-// record at once, however long the file.
-std::unordered_map<int, const std::string*> companionRecords(const std::vector<std::string>& lines)
+// record at once, however long the file. A record is kept as the offset of
+// its line in the companion's bytes, and only for the numbers of the order
+// file's elements (Numbers): lines no element reads take no memory.
+using CompanionRecords = std::unordered_map<int, std::uint32_t>;
+static_assert(MaxReadFileBytes <= std::numeric_limits<std::uint32_t>::max());
+
+CompanionRecords companionRecords(std::string_view bytes, const std::unordered_set<int>& Numbers)
 {
-    std::unordered_map<int, const std::string*> records;
-    for (const std::string& line : lines) {
+    CompanionRecords records;
+    std::string line;
+    TTextLines lines(bytes);
+    for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
+        if (line.empty())
+            continue;
         int f = 2;
         const int nr = GetFieldInt(f, line);
-        if (HasTag(line, "G"))
-            records.try_emplace(nr, &line);
+        if (Numbers.count(nr) && HasTag(line, "G"))
+            records.try_emplace(nr, static_cast<std::uint32_t>(at));
     }
     return records;
 }
 
-void readCompanion(const std::unordered_map<int, const std::string*>& records, TSTKL& e)
+// The companion file of an order file: its bytes, the lines read from them
+// and the record of each element.
+struct Companion {
+    std::string bytes;
+    TTextLines lines;
+    CompanionRecords records;
+    std::string line; // a record read again
+};
+
+void readCompanion(Companion& companion, TSTKL& e)
 {
-    if (const auto it = records.find(e.Nr); it != records.end()) {
-        const std::string& line = *it->second;
+    if (const auto it = companion.records.find(e.Nr); it != companion.records.end()) {
+        companion.lines.Seek(it->second);
+        companion.lines.Next(companion.line);
+        const std::string& line = companion.line;
         Currency* const gw[8] = {&e.GWlinks, &e.GWrechts, &e.GWvorne, &e.GWhinten,
                                  &e.GWEcke1, &e.GWEcke2, &e.GWEcke4, &e.GWEcke3};
         // livo = corner 1 (front-left), lihi = 2, revo = 4, rehi = 3.
@@ -196,8 +213,8 @@ void readCompanion(const std::unordered_map<int, const std::string*>& records, T
     e.GWEcke1 = e.GWEcke2 = e.GWEcke3 = e.GWEcke4 = Currency();
 }
 
-void readElement(const std::string& line, const std::string& material,
-                 const std::unordered_map<int, const std::string*>& companion, bool hasCompanion, TExportRunData& data)
+void readElement(const std::string& line, const std::string& material, Companion& companion, bool hasCompanion,
+                 TExportRunData& data)
 {
     auto e = std::make_unique<TSTKL>();
     InitSTKL(*e);
@@ -270,13 +287,14 @@ void TExportRunData::Clear()
 
 void ReadExportResultFile(const std::string& Path, TMOrd& Mat, TExportRunData& Data, int& PlanCount)
 {
-    std::vector<std::string> lines;
-    if (!readLines(Path, lines)) {
+    std::string bytes;
+    if (!readBytes(Path, bytes)) {
         Data.Skipped.push_back(Path);
         return;
     }
     bool countTaken = false;
-    for (const std::string& line : lines) {
+    std::string line;
+    for (TTextLines lines(bytes); lines.Next(line);) {
         if (line.empty())
             continue;
         switch (line[0]) {
@@ -319,13 +337,13 @@ void ReadExportResultFile(const std::string& Path, TMOrd& Mat, TExportRunData& D
 
 void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& PlanCount)
 {
-    std::vector<std::string> lines;
-    if (!readLines(Path, lines)) {
+    std::string bytes;
+    if (!readBytes(Path, bytes)) {
         Data.Skipped.push_back(Path);
         return;
     }
     // The companion file: the extension's first character becomes "Z".
-    std::vector<std::string> companionLines;
+    Companion companion;
     bool hasCompanion = false;
     const std::string name = fileNamePart(Path);
     const std::size_t dot = name.rfind('.');
@@ -333,11 +351,22 @@ void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& Pla
         std::string zname = name;
         zname[dot + 1] = 'Z';
         const std::string zpath = findFileNoCase(folderPart(Path), zname);
-        hasCompanion = !zpath.empty() && readLines(zpath, companionLines);
+        hasCompanion = !zpath.empty() && readBytes(zpath, companion.bytes);
     }
-    const auto companion = companionRecords(companionLines);
+    std::string line;
+    if (hasCompanion) {
+        // The numbers of the elements, whose records are looked for.
+        std::unordered_set<int> numbers;
+        for (TTextLines lines(bytes); lines.Next(line);)
+            if (!line.empty() && line[0] == 'E') {
+                int f = 2;
+                numbers.insert(GetFieldInt(f, line));
+            }
+        companion.records = companionRecords(companion.bytes, numbers);
+        companion.lines = TTextLines(companion.bytes);
+    }
     std::string material;
-    for (const std::string& line : lines) {
+    for (TTextLines lines(bytes); lines.Next(line);) {
         if (line.empty())
             continue;
         if (line[0] == '"') {

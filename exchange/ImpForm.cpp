@@ -125,8 +125,15 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
             FillOrderList();
             for (const auto& m : run_.Materialien())
                 Materialien->addItem(QString::fromStdString(m->Material.str()));
-            for (const TImportNote& n : run_.Notes())
-                Hinweise->addItem(QString::fromStdString(ImportNoteText(n)));
+            // A damaged input gives a note for nearly every line: a list of
+            // millions of them would take more memory than the whole run.
+            // The list names the first ones and counts the rest.
+            std::size_t listed = 0;
+            for (auto n = run_.Notes().begin(); n != run_.Notes().end() && listed < ListedNotes; ++n, ++listed)
+                Hinweise->addItem(QString::fromStdString(ImportNoteText(*n)));
+            if (run_.Notes().size() > listed)
+                Hinweise->addItem(QString::fromStdString("(+" + std::to_string(run_.Notes().size() - listed) + " "
+                                                         + LangText("FORMMAIN", "ImpNichtAufgefuehrt") + ")"));
             // The list is on screen while the message names what it holds.
             run_.TellNotes(this);
             run_.WriteMaterials(this);

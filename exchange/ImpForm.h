@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
 
 class QLabel;
@@ -37,6 +38,9 @@ public:
     void ImportFiles(const std::string& DriverFile, QStringList& Files);
 
     TImportRun& Run() { return run_; }
+
+    // The notes the list names at most; a last line counts the others.
+    static constexpr std::size_t ListedNotes = 10000;
 
     // The window's own size: the main window shows it at this size, not
     // maximised, and its frame takes the size from here.
@@ -66,8 +70,8 @@ private:
     QListWidget* Auftrage = nullptr;
     QListWidget* Materialien = nullptr;
     // What is not imported as the files give it (rows not taken, values
-    // read as 0, files without rows, captions in two columns); filled
-    // before the run names it in its message.
+    // read as 0, files without rows, captions in two columns), the first
+    // ListedNotes of it; filled before the run names it in its message.
     QListWidget* Hinweise = nullptr;
     TZEQRPanelClickBm* ZeqaTast1 = nullptr;
     TZEQBox* ZEQBox1 = nullptr;

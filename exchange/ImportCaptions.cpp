@@ -11,7 +11,7 @@
 
 namespace velto {
 
-void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
+void TImportRun::mapHeaderCaptions(std::string_view Bytes)
 {
     // Every key once, so that a header of many captions costs one look-up
     // per caption.
@@ -35,7 +35,8 @@ void TImportRun::mapHeaderCaptions(const std::vector<std::string>& Lines)
     int index = 0;
     // Only the header lines carry captions: a data value that happens to
     // equal a key must not move that key's column.
-    for (const std::string& line : Lines) {
+    std::string line;
+    for (TTextLines lines(Bytes, 0, false); lines.Next(line);) {
         if (line.empty())
             continue;
         const int i = index++;

@@ -179,7 +179,7 @@ std::string TImportRun::matValue(int Field) const
 Currency TImportRun::currOf(const std::string& Text, const std::string& Name)
 {
     if (beyondCurrency(Text))
-        valueNotes_.push_back(Name + " " + Text + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+        valueNotes_.push_back(Name + " " + Text + " " + texts_.Zahlbereich);
     return TextToCurr(Text);
 }
 
@@ -187,7 +187,7 @@ int TImportRun::countOf(Currency Value, const TImpDat& Def)
 {
     const int64_t n = intPartOf(Value, Def);
     if (n > MaxStructuredCount) {
-        valueNotes_.push_back(Def.Name + " " + std::to_string(n) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+        valueNotes_.push_back(Def.Name + " " + std::to_string(n) + " " + texts_.Zahlbereich);
         return 0;
     }
     return static_cast<int>(std::max<int64_t>(n, 0));
@@ -196,7 +196,7 @@ int TImportRun::countOf(Currency Value, const TImpDat& Def)
 int TImportRun::intOf(const std::string& Text, const std::string& Name)
 {
     if (beyondInt32(Text))
-        valueNotes_.push_back(Name + " " + TrimText(Text) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+        valueNotes_.push_back(Name + " " + TrimText(Text) + " " + texts_.Zahlbereich);
     return StrToIntStrict(Text);
 }
 

@@ -79,33 +79,31 @@ bool endsInsideQuotes(const std::string& Line, char Separator, bool StartsInside
 
 } // namespace
 
-bool TImportRun::readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const
+bool TImportRun::readInputBytes(const std::string& FileName, std::string& Bytes, TImportUi* Ui) const
 {
-    std::string bytes;
     // Read in one piece: a parts list may be many megabytes.
-    if (!readFileBytes(FileName, bytes)) {
+    if (!readFileBytes(FileName, Bytes)) {
         ShowMessage(Ui, NoZugriff + " " + fileNamePart(FileName), ProgName, MbIconInformation);
         return false;
     }
-    if (!toInputCodePage(bytes, inputCodePage())) {
+    if (!toInputCodePage(Bytes, inputCodePage())) {
         ShowMessage(Ui, fileNamePart(FileName) + " " + LangText("FORMMAIN", "ImpKeinText"), ProgName,
                     MbIconInformation);
         return false;
     }
-    Lines = SplitLines(bytes);
     return true;
 }
 
 bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui)
 {
-    std::vector<std::string> lines;
-    if (!readInputLines(FileName, lines, Ui))
+    std::string bytes;
+    if (!readInputBytes(FileName, bytes, Ui))
         return false;
-    readLines(FileName, lines, IsMaterialList);
+    readLines(FileName, bytes, IsMaterialList);
     return true;
 }
 
-void TImportRun::readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList)
+void TImportRun::readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList)
 {
     const int start = std::max(driver_.Start, 0);
     const int header = std::max(driver_.Header, 0);
@@ -117,8 +115,14 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
     // are the rest of it; 0 otherwise.
     int brokenLine = 0;
     row_.File = fileNamePart(FileName);
-    for (std::size_t n = 0; n < Lines.size(); ++n) {
-        const std::string& line = Lines[n];
+    texts_ = {LangText("FORMMAIN", "ImpZahlbereich"), LangText("FORMMAIN", "ImpFehlt"),
+              LangText("FORMMAIN", "ImpKeineZahl"),   LangText("FORMMAIN", "ImpIstNull"),
+              LangText("FORMMAIN", "ImpBruchstueck"), LangText("FORMMAIN", "ImpUmbruch")};
+    // The lines one at a time, as the file holds them (undecoded: each
+    // field is decoded on its own), each into the current line in turn.
+    const std::string& line = currentLine_;
+    std::size_t n = 0;
+    for (TTextLines lines(Bytes, 0, false); lines.Next(currentLine_); ++n) {
         // Empty lines are neither read nor counted.
         if (line.empty())
             continue;
@@ -126,7 +130,6 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
         if (semicolonsOnly(line) || i < start || i < start + header)
             continue;
         ++rows;
-        currentLine_ = line;
         row_.Line = static_cast<int>(n + 1);
         const int fragmentOf = brokenLine;
         if (separated)
@@ -147,8 +150,7 @@ void TImportRun::readLines(const std::string& FileName, const std::vector<std::s
             // A fragment's fields stand in the wrong columns: what it is
             // tells more than what they read as.
             if (fragmentOf)
-                why = LangText("FORMMAIN", "ImpBruchstueck") + " " + std::to_string(fragmentOf) + " "
-                    + LangText("FORMMAIN", "ImpUmbruch");
+                why = texts_.Bruchstueck + " " + std::to_string(fragmentOf) + " " + texts_.Umbruch;
         }
         // A dropped fragment is no row of its own, so it makes no material
         // either; a row dropped for its size still gives its material and
@@ -213,12 +215,12 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
         matListName_.clear();
     for (const std::string& f : Files) {
         // Read once for its captions and its rows.
-        std::vector<std::string> lines;
-        if (readInputLines(f, lines, Ui)) {
+        std::string bytes;
+        if (readInputBytes(f, bytes, Ui)) {
             row_.File = fileNamePart(f);
             if (driver_.Header > 0)
-                mapHeaderCaptions(lines);
-            readLines(f, lines, !matListName_.empty() && sameText(fileNamePart(f), matListName_));
+                mapHeaderCaptions(bytes);
+            readLines(f, bytes, !matListName_.empty() && sameText(fileNamePart(f), matListName_));
         }
         RemoveDuplicateMaterials();
         updateAuftrage();
@@ -229,9 +231,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     std::unordered_map<std::string, std::size_t> fileOrder;
     for (const std::string& f : Files)
         fileOrder.emplace(fileNamePart(f), fileOrder.size());
-    std::stable_sort(notes_.begin(), notes_.end(), [&](const TImportNote& a, const TImportNote& b) {
-        return std::make_pair(fileOrder[a.File], a.Line) < std::make_pair(fileOrder[b.File], b.Line);
-    });
+    notes_.sortByFileAndLine([&](const std::string& File) { return fileOrder[File]; });
 }
 
 } // namespace velto

@@ -33,18 +33,41 @@ void applyEdgeKind(TKante& Kante, const std::string& KindText, int32_t& AusbM)
 
 bool TImportRun::readElementLine(std::string& Why)
 {
+    // What the row counts for when it is dropped: its material (the
+    // material step takes it) and its finished size. A row without a
+    // finished size is dropped, and nothing else of it is kept (the notes on
+    // its other values neither), so the rest is read only for a row that is
+    // taken: a damaged input of a million lines that are no rows is read at
+    // the cost of these three fields a line. A size that is read at all
+    // holds no number beyond its range, so reading it first adds no note.
+    const ShortString<63> plakb(SafeFileName(value(IFPlakb)));
+    const Currency zuslange = curr(IFZuslange);
+    const Currency zusbreite = curr(IFZusbreite);
+    if (zuslange.raw == 0 || zusbreite.raw == 0) {
+        lastPlakb_ = plakb.str();
+        haveElement_ = true;
+        // An element without a finished size is dropped, and its block with
+        // it: the next element takes its number, so the block would name the
+        // wrong element.
+        Why.clear();
+        for (int f : {IFZuslange, IFZusbreite})
+            if ((f == IFZuslange ? zuslange : zusbreite).raw == 0)
+                Why += (Why.empty() ? "" : "; ") + zeroSizeReason(f);
+        return false;
+    }
+
     auto elem = std::make_unique<TSTKL>();
     TSTKL& E = *elem;
     InitSTKL(E);
     E.Nr = static_cast<int32_t>(elemente_.size() + 1);
 
     E.Aufkb = SafeFileName(value(IFAufkb));
-    E.Plakb = SafeFileName(value(IFPlakb));
+    E.Plakb = plakb;
     E.Auftrag = value(IFAuftrag);
     E.ElNr = integer(IFElnr);
     E.stuck = integer(IFStuck);
-    E.Zuslange = curr(IFZuslange);
-    E.Zusbreite = curr(IFZusbreite);
+    E.Zuslange = zuslange;
+    E.Zusbreite = zusbreite;
     E.Optlange = curr(IFOptlange);
     E.Optbreite = curr(IFOptbreite);
     E.drehbar = TextToBool(value(IFDrehbar));
@@ -118,7 +141,7 @@ bool TImportRun::readElementLine(std::string& Why)
             const int64_t i = intPartOf(v, nd);
             if (i >= INT32_MIN && i <= INT32_MAX)
                 return static_cast<int32_t>(i);
-            valueNotes_.push_back(nd.Name + " " + std::to_string(i) + " " + LangText("FORMMAIN", "ImpZahlbereich"));
+            valueNotes_.push_back(nd.Name + " " + std::to_string(i) + " " + texts_.Zahlbereich);
             return int32_t{0};
         };
         for (int g = 0; g < n; ++g) {
@@ -210,16 +233,6 @@ bool TImportRun::readElementLine(std::string& Why)
 
     lastPlakb_ = E.Plakb.str();
     haveElement_ = true;
-    // An element without a finished size is dropped, and its block with it:
-    // the next element takes its number, so the block would name the wrong
-    // element.
-    if (E.Zuslange.raw == 0 || E.Zusbreite.raw == 0) {
-        Why.clear();
-        for (int f : {IFZuslange, IFZusbreite})
-            if ((f == IFZuslange ? E.Zuslange : E.Zusbreite).raw == 0)
-                Why += (Why.empty() ? "" : "; ") + zeroSizeReason(f);
-        return false;
-    }
     if (block)
         blocke_.push_back(std::move(block));
     elemente_.push_back(std::move(elem));
@@ -243,12 +256,12 @@ std::string TImportRun::zeroSizeReason(int Field) const
     const std::string scaled = fieldValue(d, def);
     Currency parsed;
     if (beyondCurrency(text) || beyondCurrency(scaled))
-        return d.Name + " " + (beyondCurrency(text) ? text : scaled) + " " + LangText("FORMMAIN", "ImpZahlbereich");
+        return d.Name + " " + (beyondCurrency(text) ? text : scaled) + " " + texts_.Zahlbereich;
     if (text.empty())
-        return d.Name + " " + LangText("FORMMAIN", "ImpFehlt");
+        return d.Name + " " + texts_.Fehlt;
     if (!TryTextToCurr(text, parsed))
-        return d.Name + " \"" + text + "\" " + LangText("FORMMAIN", "ImpKeineZahl");
-    return d.Name + " " + LangText("FORMMAIN", "ImpIstNull");
+        return d.Name + " \"" + text + "\" " + texts_.KeineZahl;
+    return d.Name + " " + texts_.IstNull;
 }
 
 void TImportRun::readMaterialLine(bool HaveMaterialList)

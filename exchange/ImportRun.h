@@ -13,10 +13,15 @@
 #include "order/OrderUi.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +68,66 @@ struct TImportNote {
 // "<file>, line <n>[ not imported]: <reason>" or "<file>: <reason>" in the
 // active language.
 std::string ImportNoteText(const TImportNote& Note);
+
+// The notes of a run, read like a list of TImportNote in order, and kept
+// small: a damaged input gives a note for nearly every line, mostly the
+// same one line after line, so consecutive lines of one file with the same
+// note are kept once, as a run of lines.
+class TImportNotes {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TImportNote;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TImportNote*;
+        using reference = TImportNote;
+        const_iterator() = default;
+        TImportNote operator*() const { return notes_->note(run_, offset_); }
+        const_iterator& operator++();
+        const_iterator operator++(int);
+        bool operator==(const const_iterator& Other) const
+        {
+            return run_ == Other.run_ && offset_ == Other.offset_;
+        }
+
+    private:
+        friend class TImportNotes;
+        const_iterator(const TImportNotes* Notes, std::size_t Run) : notes_(Notes), run_(Run) {}
+        const TImportNotes* notes_ = nullptr;
+        std::size_t run_ = 0;
+        std::size_t offset_ = 0; // within the run
+    };
+    using iterator = const_iterator;
+    using value_type = TImportNote;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    TImportNote operator[](std::size_t Index) const;
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, runs_.size()); }
+
+    void push_back(const TImportNote& Note);
+    void clear();
+    // Orders the notes by file (FileOrder gives a file's place) and line,
+    // as a stable sort does.
+    void sortByFileAndLine(const std::function<std::size_t(const std::string& File)>& FileOrder);
+
+private:
+    struct Run {
+        std::uint32_t File = 0; // in files_
+        bool Dropped = false;
+        int FirstLine = 0;
+        std::uint32_t Count = 0;
+        std::string Reason;
+    };
+    TImportNote note(std::size_t Run, std::size_t Offset) const;
+
+    std::vector<Run> runs_;
+    std::vector<std::size_t> firstNote_; // index of each run's first note
+    std::vector<std::string> files_;
+    std::size_t size_ = 0;
+};
 
 class TImportRun {
 public:
@@ -127,21 +192,22 @@ public:
     const std::vector<std::string>& Auftrage() const { return auftrage_; }
     // What is not imported as the files give it, in file and line order
     // (the notes on a whole file first).
-    const std::vector<TImportNote>& Notes() const { return notes_; }
+    const TImportNotes& Notes() const { return notes_; }
     // Paths of the files written, in order.
     const std::vector<std::string>& Written() const { return written_; }
 
 private:
     friend struct TImportRunProbe;
 
-    // The lines of an input file; false, with a message, when it cannot be
-    // read or is no text.
-    bool readInputLines(const std::string& FileName, std::vector<std::string>& Lines, TImportUi* Ui) const;
-    void readLines(const std::string& FileName, const std::vector<std::string>& Lines, bool IsMaterialList);
+    // The bytes of an input file in the input's code page; false, with a
+    // message, when it cannot be read or is no text. Its lines are read
+    // from them one at a time.
+    bool readInputBytes(const std::string& FileName, std::string& Bytes, TImportUi* Ui) const;
+    void readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList);
     // Header lines: each caption that names a field sets that field's
     // column; of a caption in more than one column the last one counts, and
     // a note names the columns and the one read.
-    void mapHeaderCaptions(const std::vector<std::string>& Lines);
+    void mapHeaderCaptions(std::string_view Bytes);
     // The field's text; Default is the field's default text when it is
     // known already (the run's own definitions), else null.
     std::string fieldValue(const TImpDat& Def, const std::string* Default) const;
@@ -201,11 +267,17 @@ private:
     std::vector<std::unique_ptr<TMOrd>> materialien_;
     std::unordered_map<std::string, TMaterialEntry> materialIndex_; // by sameTextKey of the name
     std::vector<std::string> auftrage_;
-    std::vector<TImportNote> notes_;
+    TImportNotes notes_;
     std::vector<std::string> written_;
     TImportNote row_;              // file and line of currentLine_
     std::vector<TImportNote> elementRows_; // file and line of each element
     std::vector<std::string> valueNotes_;  // numbers of currentLine_ read as 0
+    // The texts of the notes on a row, looked up once for each file read
+    // (the notes of a damaged file take them line after line).
+    struct TNoteTexts {
+        std::string Zahlbereich, Fehlt, KeineZahl, IstNull, Bruchstueck, Umbruch;
+    };
+    TNoteTexts texts_;
     std::string lastPlakb_;        // material of the element built last
     bool haveElement_ = false;
     std::string matListName_;

@@ -340,7 +340,7 @@ namespace orderfiles {
 void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines)
 {
     for (const ReadBeyond& b : Lines) {
-        const std::vector<std::string> read = lineFields(*b.line);
+        const std::vector<std::string> read = lineFields(b.line);
         const std::vector<std::string> written =
             lineFields(writtenLine(Doc.Ord, b.kind, b.row, b.material, b.block, b.index));
         TUnreadLine u;
@@ -367,7 +367,7 @@ void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines)
         u.Block = b.block;
         u.Index = b.index;
         u.File = b.file;
-        u.Line = *b.line;
+        u.Line = b.line;
         Doc.UnreadLines.push_back(std::move(u));
     }
 }

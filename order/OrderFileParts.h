@@ -44,7 +44,7 @@ struct ReadBeyond {
     TBlock* block = nullptr;
     std::size_t index = 0;
     std::string file;
-    const std::string* line = nullptr;
+    std::string line;
 };
 
 // Notes in Doc the fields of Lines that the order, as read, holds otherwise

@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -72,28 +74,28 @@ std::string extensionOf(const std::string& Path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// The bytes of a file of the order; false (errno set) when it cannot be
+// read. Only a plain file is read: a pipe or a folder standing at the
 // file's name is refused, not waited for, and so is a file larger than any
-// order's.
-bool readAllLines(const std::string& Path, std::vector<std::string>& Lines)
+// order's. Its lines are read from the bytes one at a time (TTextLines):
+// no line takes memory of its own.
+bool readAllBytes(const std::string& Path, std::string& Bytes)
 {
-    std::string bytes;
     int err = 0;
-    if (!readFileBytes(Path, bytes, &err)) {
+    if (!readFileBytes(Path, Bytes, &err)) {
         errno = err;
         return false;
     }
-    Lines = DecodeLines(bytes, true);
     return true;
 }
 
-// A companion file's lines. Present false when it does not exist; false
+// A companion file's bytes. Present false when it does not exist; false
 // (errno set, Path the file) when it exists but cannot be read.
-bool readCompanion(const std::string& OrderFile, char Letter, std::vector<std::string>& Lines, bool& Present,
-                   std::string& Path)
+bool readCompanion(const std::string& OrderFile, char Letter, std::string& Bytes, bool& Present, std::string& Path)
 {
     Path = resolveNoCase(CompanionFileName(OrderFile, Letter));
     Present = !Path.empty();
-    return !Present || readAllLines(Path, Lines);
+    return !Present || readAllBytes(Path, Bytes);
 }
 
 void makeUntitled(TOrderDoc& Doc)
@@ -171,22 +173,48 @@ bool is12(int v)
 
 // Corner edges in the order of the .Z line: hinten-links, hinten-rechts,
 // The companion lines of a file by the row id they belong to, in file
-// order, so that reading a row looks at its own lines only.
-using LineIndex = std::unordered_map<int32_t, std::vector<std::size_t>>;
+// order, so that reading a row looks at its own lines only. A line is kept
+// as the offset where it starts in the file's bytes, and only when a row
+// of the order file has its id: lines that no row reads (a damaged file of
+// a million lines) take no memory.
+static_assert(MaxReadFileBytes <= std::numeric_limits<std::uint32_t>::max());
+using LineIndex = std::unordered_map<int32_t, std::vector<std::uint32_t>>;
 
-LineIndex indexLines(const std::vector<std::string>& Lines, int IdField, const char* Tag)
+// Indexes the non-empty lines of Bytes (those with the tag only, when Tag
+// is given) under the id in their field IdField, and calls Each with every
+// non-empty line.
+template <class Fn>
+LineIndex indexLines(std::string_view Bytes, int IdField, const char* Tag, const std::unordered_set<int32_t>& RowIds,
+                     Fn&& Each)
 {
     LineIndex index;
-    for (std::size_t i = 0; i < Lines.size(); ++i)
-        if (!Tag || HasTag(Lines[i], Tag))
-            index[intField(IdField, Lines[i])].push_back(i);
+    std::string line;
+    TTextLines lines(Bytes);
+    for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
+        if (line.empty())
+            continue;
+        Each(line);
+        if (Tag && !HasTag(line, Tag))
+            continue;
+        const int32_t id = intField(IdField, line);
+        if (RowIds.count(id))
+            index[id].push_back(static_cast<std::uint32_t>(at));
+    }
     return index;
 }
 
-const std::vector<std::size_t>* linesOf(const LineIndex& Index, int32_t Id)
+const std::vector<std::uint32_t>* linesOf(const LineIndex& Index, int32_t Id)
 {
     const auto it = Index.find(Id);
     return it == Index.end() ? nullptr : &it->second;
+}
+
+// The line that starts at offset At of the file Lines reads.
+const std::string& lineAt(TTextLines& Lines, std::uint32_t At, std::string& Line)
+{
+    Lines.Seek(At);
+    Lines.Next(Line);
+    return Line;
 }
 
 // The extra machining of a row from its .Z line (the first one of its id
@@ -471,18 +499,23 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         makeUntitled(Doc);
         return false;
     };
-    std::vector<std::string> lines;
-    if (!readAllLines(FileName, lines))
+    std::string bytes;
+    if (!readAllBytes(FileName, bytes))
         return unreadable(FileName);
-    std::vector<std::string> nLines, zLines, fLines;
+    std::string nBytes, zBytes, fBytes;
     bool hasN = false, hasZ = false, hasF = false;
     std::string companion;
-    if (!readCompanion(FileName, 'N', nLines, hasN, companion) || !readCompanion(FileName, 'Z', zLines, hasZ, companion)
-        || !readCompanion(FileName, 'F', fLines, hasF, companion))
+    if (!readCompanion(FileName, 'N', nBytes, hasN, companion) || !readCompanion(FileName, 'Z', zBytes, hasZ, companion)
+        || !readCompanion(FileName, 'F', fBytes, hasF, companion))
         return unreadable(companion);
-    const LineIndex nIndex = indexLines(nLines, 0, nullptr);
-    const LineIndex zIndex = indexLines(zLines, 2, "G");
-    const LineIndex fIndex = indexLines(fLines, 0, nullptr);
+    // The ids of the rows, whose companion lines are kept.
+    std::unordered_set<int32_t> rowIds;
+    {
+        std::string L;
+        for (TTextLines lines(bytes); lines.Next(L);)
+            if (!L.empty() && L[0] == 'E')
+                rowIds.insert(intField(2, L));
+    }
     // A number beyond 32 bits reads as 0 (or as a value no field takes):
     // the file is said so, and a save asks before it writes what was read.
     std::string beyond;
@@ -490,9 +523,11 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         if (beyond.empty() && HoldsNumberBeyond32Bits(Line))
             beyond = Line;
     };
-    for (const std::vector<std::string>* companion : {&nLines, &zLines, &fLines})
-        for (const std::string& l : *companion)
-            checkNumbers(l);
+    const LineIndex nIndex = indexLines(nBytes, 0, nullptr, rowIds, checkNumbers);
+    const LineIndex zIndex = indexLines(zBytes, 2, "G", rowIds, checkNumbers);
+    const LineIndex fIndex = indexLines(fBytes, 0, nullptr, rowIds, checkNumbers);
+    TTextLines nLines(nBytes), zLines(zBytes), fLines(fBytes);
+    std::string n, z, f; // a companion line read again
     std::vector<ReadBeyond> beyondLines;
     const std::string shownName = fileNamePart(FileName);
     auto noteBeyond = [&](char Kind, const std::string& Line, char Companion = 0) -> ReadBeyond* {
@@ -501,11 +536,13 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
         ReadBeyond b;
         b.kind = Kind;
         b.file = Companion ? fileNamePart(CompanionFileName(FileName, Companion)) : shownName;
-        b.line = &Line;
-        beyondLines.push_back(b);
+        b.line = Line;
+        beyondLines.push_back(std::move(b));
         return &beyondLines.back();
     };
-    const std::string* header = nullptr;
+    // The last header line read.
+    std::string header;
+    bool hasHeader = false;
 
     std::string material;
     Currency thickness;
@@ -519,8 +556,13 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     const std::size_t rowsBefore = Ord.Elemente.size();
     const std::size_t blocksBefore = Ord.Blocke.size();
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& L = lines[i];
+    // The non-empty lines counted from 0: the settings lines are the 5th
+    // and the 6th.
+    std::size_t i = 0;
+    std::string L;
+    for (TTextLines lines(bytes); lines.Next(L);) {
+        if (L.empty())
+            continue;
         if (i == 4)
             readSettings1(L, Ord.Param);
         else if (i == 5)
@@ -547,7 +589,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             }
             material = next;
             thickness = tenths(4, L);
-            header = &L;
+            header = L;
+            hasHeader = true;
             if (!Collective)
                 ncName = strField(5, L);
         } else if (c == 'E') {
@@ -564,8 +607,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             if (hasN) {
                 E.Nuten.clear();
                 if (const auto* own = linesOf(nIndex, E.Nr))
-                    for (std::size_t li : *own) {
-                        const std::string& n = nLines[li];
+                    for (const std::uint32_t at : *own) {
+                        lineAt(nLines, at, n);
                         if (ReadBeyond* b = noteBeyond('N', n, 'N')) {
                             b->row = &E;
                             b->index = E.Nuten.size();
@@ -583,10 +626,11 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                     }
                 E.NutDaten = !E.Nuten.empty();
             }
-            const std::vector<std::size_t>* zOwn = hasZ ? linesOf(zIndex, E.Nr) : nullptr;
+            const std::vector<std::uint32_t>* zOwn = hasZ ? linesOf(zIndex, E.Nr) : nullptr;
             if (zOwn) {
-                readZLine(zLines[zOwn->front()], E, Ord);
-                if (ReadBeyond* b = noteBeyond('Z', zLines[zOwn->front()], 'Z'))
+                lineAt(zLines, zOwn->front(), z);
+                readZLine(z, E, Ord);
+                if (ReadBeyond* b = noteBeyond('Z', z, 'Z'))
                     b->row = &E;
             } else {
                 E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
@@ -599,10 +643,10 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             if (hasF) {
                 std::size_t filled = 0;
                 if (const auto* own = linesOf(fIndex, E.Nr))
-                    for (std::size_t li : *own) {
+                    for (const std::uint32_t at : *own) {
                         if (filled >= E.Fenster.size())
                             break;
-                        const std::string& f = fLines[li];
+                        lineAt(fLines, at, f);
                         // A line without both sizes is no window: the writer
                         // never writes one, so it takes no entry either (it
                         // would be dropped at the next save and the windows
@@ -660,6 +704,7 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                 Ord.Blocke.push_back(std::move(b));
             }
         }
+        ++i;
     }
 
     if (NCOverride)
@@ -671,8 +716,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
             auto rec = std::make_unique<TMOrd>();
             InitNewMOrd(*rec, material, ncName, thickness);
             // The header's thickness is taken by a new record only.
-            if (header)
-                if (ReadBeyond* b = noteBeyond('H', *header))
+            if (hasHeader)
+                if (ReadBeyond* b = noteBeyond('H', header))
                     b->material = rec.get();
             Ord.Materialien.push_back(std::move(rec));
         }

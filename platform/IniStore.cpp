@@ -68,6 +68,21 @@ std::string indexKey(const std::string& section, const std::string& key)
     return section + '\n' + key;
 }
 
+// Text of blanks only; a run of lines held as one (see parse) counts its
+// line ends as blanks.
+bool isBlankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c) || c == '\n'; });
+}
+
+// A line that is no section and no key wherever it stands, and stays so:
+// blank, or without "=" and not opening with "[" (text, a comment).
+bool isInert(std::string_view text)
+{
+    const std::string_view t = trim(text);
+    return t.empty() || (t.front() != '[' && t.find('=') == std::string_view::npos);
+}
+
 } // namespace
 
 IniStore::Line::Line(const Line& other)
@@ -121,6 +136,7 @@ IniStore IniStore::load(const std::string& fileName, int codePage, int nameCodeP
     IniStore store = fromBytes(bytes, fileName, codePage, nameCodePage);
     store.existed_ = existed;
     store.readFailed_ = failed;
+    store.readError_ = failed ? err : 0;
     return store;
 }
 
@@ -203,24 +219,57 @@ void IniStore::classify(Line& line, int currentSection) const
 void IniStore::parse(std::string_view bytes)
 {
     lines_.clear();
-    lines_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     int currentSection = -1;
+    // The line at pos: its text (without its line end) and the start of the
+    // next line.
+    struct Span {
+        std::string_view text;
+        const char* end = "";
+        std::size_t next = 0;
+    };
+    auto lineAt = [&](std::size_t pos) {
+        Span l;
+        const auto lf = bytes.find('\n', pos);
+        if (lf == std::string_view::npos) {
+            l.text = bytes.substr(pos);
+            l.next = bytes.size();
+            return l;
+        }
+        l.text = bytes.substr(pos, lf - pos);
+        l.end = "\n";
+        if (!l.text.empty() && l.text.back() == '\r') {
+            l.text.remove_suffix(1);
+            l.end = "\r\n";
+        }
+        l.next = lf + 1;
+        return l;
+    };
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const auto lf = bytes.find('\n', pos);
+        Span first = lineAt(pos);
         Line line;
-        if (lf == std::string_view::npos) {
-            line.text = std::string(bytes.substr(pos));
-            pos = bytes.size();
-        } else {
-            line.text = std::string(bytes.substr(pos, lf - pos));
-            line.end = "\n";
-            if (!line.text.empty() && line.text.back() == '\r') {
-                line.text.pop_back();
-                line.end = "\r\n";
+        line.end = first.end;
+        // Lines that are no section and no key (text, comments, blank
+        // lines) are never looked at again but kept as they are. A run of
+        // them, blank or not alike, is held as one line with its inner line
+        // ends, so that a file of a million short lines takes memory of
+        // about its size, not a record for every line; it is written back
+        // byte for byte and still reads as no section and no key.
+        std::size_t textEnd = static_cast<std::size_t>(first.text.data() - bytes.data()) + first.text.size();
+        std::size_t next = first.next;
+        if (isInert(first.text)) {
+            const bool blank = trim(first.text).empty();
+            while (next < bytes.size()) {
+                const Span l = lineAt(next);
+                if (!isInert(l.text) || trim(l.text).empty() != blank)
+                    break;
+                textEnd = static_cast<std::size_t>(l.text.data() - bytes.data()) + l.text.size();
+                line.end = l.end;
+                next = l.next;
             }
-            pos = lf + 1;
         }
+        line.text = std::string(bytes.substr(pos, textEnd - pos));
+        pos = next;
         classify(line, currentSection);
         if (line.kind == Kind::Section)
             currentSection = static_cast<int>(lines_.size());
@@ -336,7 +385,7 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
         // After the last non-blank line of the (first) section.
         std::size_t after = static_cast<std::size_t>(sit->second);
         for (std::size_t i = after + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
-            if (!trim(lines_[i].text).empty())
+            if (!isBlankText(lines_[i].text))
                 after = i;
         if (!*lines_[after].end)
             lines_[after].end = "\r\n";
@@ -345,7 +394,7 @@ bool IniStore::setValue(const std::string& section, const std::string& key, cons
         if (!lines_.empty()) {
             if (!*lines_.back().end)
                 lines_.back().end = "\r\n";
-            if (!trim(lines_.back().text).empty())
+            if (!isBlankText(lines_.back().text))
                 lines_.push_back(plainLine(""));
         }
         lines_.push_back(plainLine("[" + sec + "]"));
@@ -409,9 +458,11 @@ std::string IniStore::bytes() const
 bool IniStore::save(int* errorNumber) const
 {
     if (readFailed_) {
-        // Writing what little we know would lose the rest of the file.
+        // Writing what little we know would lose the rest of the file; what
+        // stands at the name (a folder, a pipe, a device) is said by the
+        // read's error.
         if (errorNumber)
-            *errorNumber = EIO;
+            *errorNumber = readError_ ? readError_ : EIO;
         return false;
     }
     // The user protected the file against changes.

@@ -60,7 +60,8 @@ public:
     // The file existed when it was loaded.
     bool existed() const { return existed_; }
     // The file exists but could not be read: the store is empty, and save()
-    // refuses to write it.
+    // refuses to write it (with the read's error number: EISDIR or EINVAL
+    // for a folder, pipe or device at the name, EFBIG for a file too large).
     bool readFailed() const { return readFailed_; }
     const std::string& fileName() const { return fileName_; }
     int codePage() const { return codePage_; }
@@ -149,6 +150,7 @@ private:
     bool utf8_ = false;       // the file began with a UTF-8 byte-order mark
     bool existed_ = false;
     bool readFailed_ = false;
+    int readError_ = 0; // the error number of the failed read
     bool modified_ = false;
     std::vector<Line> lines_;
     // folded section -> first section line; folded section + '\n' + folded

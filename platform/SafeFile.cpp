@@ -217,16 +217,26 @@ bool SafeFileWriter::stage()
 
 bool SafeFileWriter::checkRenamedIn() const
 {
+    return renamedInError() == 0;
+}
+
+int SafeFileWriter::renamedInError() const
+{
     struct stat st;
     if (::lstat(fileName_.c_str(), &st) != 0)
-        return false; // gone again: nothing of anybody's stands there
-    if (S_ISREG(st.st_mode))
-        return st.st_dev == tempDev_ && st.st_ino == tempIno_;
+        return ELOOP; // gone again: nothing of anybody's stands there
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_dev == tempDev_ && st.st_ino == tempIno_)
+            return 0;
+        // Another save of the file renamed its own file in right after this
+        // one: the file is whole, and it is that save's.
+        return SavedMeanwhileError;
+    }
     // Someone swapped the temporary file for a link (or a pipe) before the
     // rename: it goes again, so that no write ever follows it. Removing a
     // link leaves what it names alone.
     ::unlink(fileName_.c_str());
-    return false;
+    return ELOOP;
 }
 
 int SafeFileWriter::leadsElsewhere() const
@@ -263,8 +273,8 @@ bool SafeFileWriter::commit()
         }
     }
     tempName_.clear();
-    if (!checkRenamedIn()) {
-        error_ = ELOOP;
+    if (const int err = renamedInError(); err != 0) {
+        error_ = err;
         return false;
     }
     syncFolder(folderPart(fileName_));
@@ -386,6 +396,11 @@ int openFileForUpdate(const std::string& fileName, long long maxBytes)
 bool isNotAPlainFileError(int Err)
 {
     return Err == EISDIR || Err == EINVAL;
+}
+
+bool isSavedMeanwhileError(int Err)
+{
+    return Err == SavedMeanwhileError;
 }
 
 // ---- File groups ----

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,9 @@ public:
     // (or no file) and removes the temporary one. What was renamed in is
     // checked to be the file written: when someone swapped the temporary
     // file meanwhile the commit fails (ELOOP), and a link renamed in is
-    // removed again, so that no later write follows it.
+    // removed again, so that no later write follows it; when another save
+    // of the file put its own file in place right after this one, the
+    // commit fails with SavedMeanwhileError (the file is that save's, whole).
     bool commit();
     void discard();
     // Syncs and closes the temporary file without putting it in place; the
@@ -61,6 +64,10 @@ public:
 
 private:
     bool fail(int err);
+    // 0 when the file written stands at the name; SavedMeanwhileError when
+    // another plain file stands there; ELOOP otherwise (a link or pipe
+    // renamed in is removed again).
+    int renamedInError() const;
     // Replace: EISDIR or EINVAL when the name leads to a folder, or to a
     // pipe, device or socket; 0 when a plain file or nothing stands there.
     int leadsElsewhere() const;
@@ -74,6 +81,16 @@ private:
     int fd_ = -1;
     int error_ = 0;
 };
+
+// The error of a save that another save of the same file overtook: both
+// put a whole file in place, one right after the other, and the file holds
+// the other save's contents, not this one's. (EBUSY: the file was busy
+// with another save.)
+inline constexpr int SavedMeanwhileError = EBUSY;
+
+// Whether Err, as the safe writer gives it, says that another save of the
+// file replaced this one's at the same time.
+bool isSavedMeanwhileError(int Err);
 
 // Writes the whole file through SafeFileWriter. errorNumber (optional)
 // receives the operating-system error number on failure.

@@ -1,22 +1,30 @@
-// every_reader_bench [--bytes N] [--runs K]
+// every_reader_bench [--bytes N] [--runs K] [--shape NAME] [--reader TEXT]
 //
 // Puts a damaged file at the name of every file reader of the program and
-// reads it K times (default 3), printing the fastest and the slowest
-// reading. Three kinds of damage of N bytes each (default 1 MiB), alone and
-// after a sound first line of the reader's kind (with which the file is
-// read on instead of being refused at its first line):
+// reads it K times (default 3) in a fresh process of its own, printing the
+// fastest and the slowest reading, and the process's peak memory with what
+// the reading added to it (as a multiple of the file's size). Four shapes
+// of N bytes each (default 1 MiB), alone and after a sound first line of
+// the reader's kind (with which the file is read on instead of being
+// refused at its first line):
 //   - lone carriage returns (N empty lines of a file without line feeds);
 //   - line feeds (N empty lines);
-//   - random bytes (a fixed seed: the same file on every run).
-// Readers: the line reader itself (ReadFileLine line by line, TFileLines,
-// SplitLines, DecodeLines), the material file, the order files, an order's
-// header, the collective order, the settings (INI) files, the material
-// price of the consumption lists, the material's rotation and its margin
-// and gap, the cutting-plan file (.ncr) of the results, the export's order
-// and result readers, the material master and the KXDAT converter's reader.
-// The lists of the windows (designations, coatings, mail addresses, table
-// layouts) read with TFileLines. Each reader must take well under a second
-// per megabyte, however its file is damaged.
+//   - random bytes (a fixed seed: the same file on every run);
+//   - short lines ("x" and a line feed, N / 2 lines).
+// --shape runs one of them only ("lone CRs", "empty lines", "random bytes",
+// "short lines"), --reader only the readers whose name holds TEXT.
+// Readers: the line reader itself (ReadFileLine line by line, which costs a
+// few system calls a line and reads single lines only; TFileLines; the
+// lists SplitLines and DecodeLines), the material file, the order files,
+// an order's header, the collective order, the settings (INI) files, the
+// material price of the consumption lists, the material's rotation and its
+// margin and gap, the cutting-plan file (.ncr) of the results, the
+// export's order and result readers, the material master and the KXDAT
+// converter's reader. The lists of the windows (designations, coatings,
+// mail addresses, table layouts) read with TFileLines. Each reader must
+// take well under a second per megabyte, however its file is damaged, and
+// memory a small multiple of the file's size (run with --bytes 10485760
+// for files of 10 MB; the settings files are refused beyond 4 MB).
 #include "BenchSupport.h"
 
 #include "app/MatDatImport.h"
@@ -113,8 +121,12 @@ const Reader readers[] = {
              return n;
          });
      }},
-    {"SplitLines", "lines.txt", "", [](const std::string& p) { return SplitLines(readFile(p)).size(); }},
-    {"DecodeLines", "lines.txt", "", [](const std::string& p) { return DecodeLines(readFile(p)).size(); }},
+    // Lists of every line, a string each: no reader of the program uses
+    // them (they take some 32 bytes for every line).
+    {"SplitLines (a list; no reader uses it)", "lines.txt", "",
+     [](const std::string& p) { return SplitLines(readFile(p)).size(); }},
+    {"DecodeLines (a list; no reader uses it)", "lines.txt", "",
+     [](const std::string& p) { return DecodeLines(readFile(p)).size(); }},
     {"material file", "Mat.vmf", "O1000 0 0 1250 0 0\r\n",
      [](const std::string& p) {
          TMatDat mat;
@@ -210,38 +222,70 @@ const Reader readers[] = {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // One case in this fresh process: --case READER FOLDER PATH RUNS.
+    if (argc == 6 && std::string(argv[1]) == "--case") {
+        const std::size_t r = static_cast<std::size_t>(std::atoi(argv[2]));
+        const std::string folder = argv[3];
+        Materiallistenpfad = folder;
+        Stucklistenpfad = folder;
+        NCDatenPfad = folder;
+        const std::string path = argv[4];
+        if (r >= std::size(readers))
+            return 64;
+        return reportCase(std::max(1, std::atoi(argv[5])), [&] { return readers[r].read(path); });
+    }
     std::size_t size = 1 << 20;
     int runs = 3;
     readOptions(argc, argv, "bytes", size, runs);
+    std::string onlyShape, onlyReader;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--shape")
+            onlyShape = argv[i + 1];
+        else if (std::string(argv[i]) == "--reader")
+            onlyReader = argv[i + 1];
+    }
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
-    Materiallistenpfad = folder;
-    Stucklistenpfad = folder;
-    NCDatenPfad = folder;
 
-    std::string random(size, '\0');
-    std::mt19937 gen(20240611);
-    for (char& c : random)
-        c = static_cast<char>(gen() & 0xFF);
     const struct {
         const char* name;
-        std::string bytes;
+        std::function<std::string()> bytes;
     } inputs[] = {
-        {"lone CRs", std::string(size, '\r')},
-        {"empty lines", std::string(size, '\n')},
-        {"random bytes", random},
+        {"lone CRs", [&] { return std::string(size, '\r'); }},
+        {"empty lines", [&] { return std::string(size, '\n'); }},
+        {"random bytes",
+         [&] {
+             std::string random(size, '\0');
+             std::mt19937 gen(20240611);
+             for (char& c : random)
+                 c = static_cast<char>(gen() & 0xFF);
+             return random;
+         }},
+        {"short lines",
+         [&] {
+             std::string lines(size / 2 * 2, 'x');
+             for (std::size_t i = 1; i < lines.size(); i += 2)
+                 lines[i] = '\n';
+             return lines;
+         }},
     };
     for (const auto& in : inputs) {
+        if (!onlyShape.empty() && onlyShape != in.name)
+            continue;
         std::printf("-- %s\n", in.name);
-        for (const Reader& r : readers)
-            for (const std::string& head : {std::string(), std::string(r.head)}) {
-                const std::string path = folder + r.file;
-                const std::string bytes = head + in.bytes;
-                writeFile(path, bytes);
-                measure(std::string(r.name) + (head.empty() ? "" : ", after a first line"), bytes.size(), runs,
-                        [&] { return r.read(path); });
+        const std::string damage = in.bytes();
+        for (std::size_t r = 0; r < std::size(readers); ++r)
+            for (const std::string& head : {std::string(), std::string(readers[r].head)}) {
+                if (std::string(readers[r].name).find(onlyReader) == std::string::npos)
+                    break;
+                const std::string path = folder + readers[r].file;
+                writeFile(path, head + damage);
+                const CaseFigures f =
+                    runCase({"--case", std::to_string(r), folder, path, std::to_string(runs)});
+                printCase(std::string(readers[r].name) + (head.empty() ? "" : ", after a first line"),
+                          head.size() + damage.size(), f);
                 ::unlink(path.c_str());
-                if (!*r.head)
+                if (!*readers[r].head)
                     break;
             }
     }

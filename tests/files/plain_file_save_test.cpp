@@ -12,6 +12,7 @@
 #include "controls/ZEQBox.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
+#include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -115,6 +116,24 @@ TEST(Saves, SaveOnlyOverAPlainFileNeverThroughALinkToADevicePipeOrFolder)
          [](const std::string&) { return NotAPlainFileMessage("A.S02"); }},
         {"the settings", "Konfig.txt",
          [](const std::string& Path, std::vector<std::string>&) { return WriteIniStr("System", "Masseinheit", "1", Path); },
+         nullptr},
+        // The settings' writers tell why: no plain file stands there (not a
+        // failed read or an input/output error).
+        {"the settings, many values at once", "Konfig.txt",
+         [](const std::string& Path, std::vector<std::string>&) {
+             TIniBatch batch;
+             batch.Int("System", "Masseinheit", 1);
+             int err = 0;
+             return batch.Write(Path, &err) || !isNotAPlainFileError(err);
+         },
+         nullptr},
+        {"a settings file loaded and saved", "velto_plan.ini",
+         [](const std::string& Path, std::vector<std::string>&) {
+             IniStore store = IniStore::load(Path, 1252);
+             store.setValue("SPRACHE", "AktSprachFile", "English");
+             int err = 0;
+             return store.save(&err) || !isNotAPlainFileError(err);
+         },
          nullptr},
     };
 

@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -342,4 +344,53 @@ TEST(ImportRows, NotesAreToldOnceBeforeWriting)
     EXPECT_EQ(ui.texts[1].rfind("Die Materialdatei \"Eiche\"", 0), 0u);
     EXPECT_EQ(pf.names(Materiallistenpfad), std::vector<std::string>{"Eiche.vmf"});
     EXPECT_EQ(orderRows(pf), std::vector<std::string>{"gut"});
+}
+
+// The notes of a run read back as they were given, line for line, however
+// they are kept (runs of lines with the same note are kept once), and are
+// put in file and line order as a stable sort puts them.
+TEST(ImportRows, NotesReadBackAsGivenAndSortByFileAndLine)
+{
+    const std::vector<TImportNote> given = {
+        {"a.csv", 0, false, "caption"},
+        {"a.csv", 3, true, "Zuslange fehlt"},
+        {"a.csv", 4, true, "Zuslange fehlt"},
+        {"a.csv", 5, true, "Zuslange fehlt"},
+        {"a.csv", 6, false, "Zuslange fehlt"}, // kept: not the same note
+        {"a.csv", 7, true, "Zuslange fehlt"},
+        {"a.csv", 9, true, "Zuslange fehlt"},  // a line between
+        {"b.csv", 10, true, "Zuslange fehlt"}, // another file
+        {"b.csv", 11, true, "other"},
+        {"a.csv", 0, false, "no rows"},
+        {"a.csv", 1, false, "no rows"}, // a file's note (line 0) starts no run
+    };
+    TImportNotes notes;
+    for (const TImportNote& n : given)
+        notes.push_back(n);
+    auto same = [](const TImportNote& a, const TImportNote& b) {
+        return a.File == b.File && a.Line == b.Line && a.Dropped == b.Dropped && a.Reason == b.Reason;
+    };
+    auto check = [&](const std::vector<TImportNote>& expected) {
+        ASSERT_EQ(notes.size(), expected.size());
+        std::size_t i = 0;
+        for (const TImportNote& n : notes) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(same(n, expected[i]));
+            EXPECT_TRUE(same(notes[i], expected[i]));
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size());
+    };
+    check(given);
+
+    // Sorted by file, then line, the notes of one line in the order given.
+    std::vector<TImportNote> sorted = given;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TImportNote& a, const TImportNote& b) {
+        return std::make_pair(a.File, a.Line) < std::make_pair(b.File, b.Line);
+    });
+    notes.sortByFileAndLine([](const std::string& File) { return File == "a.csv" ? 0u : 1u; });
+    check(sorted);
+    // Sorted already: nothing moves.
+    notes.sortByFileAndLine([](const std::string& File) { return File == "a.csv" ? 0u : 1u; });
+    check(sorted);
 }

@@ -82,3 +82,29 @@ TEST(ImportWindow, RunsTheImportAndClosesOnOk)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
 }
+
+// A damaged input gives a note for nearly every line: the list names the
+// first ListedNotes of them and counts the others in its last line.
+TEST(ImportWindow, ListsTheFirstNotesOfAnInputOfManyAndCountsTheRest)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"),
+               "[Daten]\r\nName=Teileliste\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nZuslange=3\r\n"
+               "Zusbreite=4\r\n");
+    std::string input;
+    for (std::size_t i = 0; i < TFormImp::ListedNotes + 5; ++i)
+        input += "x\n";
+    writeBytes(pf.file("teile.csv"), input);
+    TZEQBox::SetResponder([](TZEQMBox&) { return IDYES; });
+    QPointer<TestFormImp> form = new TestFormImp;
+    QStringList files{QString::fromStdString(pf.file("teile.csv"))};
+    form->ImportFiles("teile.ueb", files);
+    TZEQBox::SetResponder(nullptr);
+
+    EXPECT_EQ(form->Run().Notes().size(), TFormImp::ListedNotes + 5);
+    const QListWidget* list = Probe::Hinweise(form);
+    ASSERT_EQ(static_cast<std::size_t>(list->count()), TFormImp::ListedNotes + 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), ImportNoteText(form->Run().Notes()[0]));
+    EXPECT_EQ(list->item(list->count() - 1)->text(), QStringLiteral("(+5 weitere, hier nicht aufgeführt)"));
+    delete form;
+}

@@ -7,8 +7,10 @@
 #include "app/MainForm.h"
 #include "tests/app/MainWindowAccess.h"
 #include "common/FieldText.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 #include "common/Records.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
@@ -25,7 +27,11 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 using namespace velto::testing;
@@ -390,7 +396,7 @@ TEST_F(KonfigFormTest, OkThatCannotWriteTheHeaderOrTheLayoutSaysWhichAndKeepsThe
             P::Kopfzeile(f)->setText(QString::fromUtf8("Firma \xCE\xA9"));
         P::Okbutton(f)->Click();
         EXPECT_EQ(lastMessage_, header ? UnwritableCharactersMessage(fileNamePart(PrintKopfDatei), "\xCE\xA9")
-                                       : NoCreat1 + " " + fileNamePart(DesktopPfad) + " " + NoCreat2);
+                                       : NotAPlainFileMessage(fileNamePart(DesktopPfad)));
         if (header) {
             EXPECT_EQ(ReadAll(PrintKopfDatei), headerBefore);
         }
@@ -398,6 +404,64 @@ TEST_F(KonfigFormTest, OkThatCannotWriteTheHeaderOrTheLayoutSaysWhichAndKeepsThe
         EXPECT_TRUE(KonfigOpen);
         EXPECT_TRUE(f->isVisible());
         delete form_.data();
+    }
+}
+
+// OK onto a Konfig.txt that cannot be written says what the user can act
+// on: something other than a plain file stands at its name (a pipe, a link
+// to a device, a folder: each left as it is), or another save of the file
+// replaced it at the same moment. The dialog stays open with what was
+// typed, and the program does not restart.
+TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSaveReplacedIt)
+{
+    const std::string konfig = Konfig();
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string message;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(konfig.c_str(), 0600), 0); }, NotAPlainFileMessage("Konfig.txt")},
+        {"a link to a device", [&] { ASSERT_EQ(::symlink("/dev/null", konfig.c_str()), 0); },
+         NotAPlainFileMessage("Konfig.txt")},
+        {"a folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(konfig)); }, NotAPlainFileMessage("Konfig.txt")},
+        // Another save put its file in place right after this one's (as a
+        // save racing this one does; the writer's hook stands in for it).
+        {"another save at the same time",
+         [&] {
+             setSafeFileWriteHook([](const std::string& File) {
+                 return fileNamePart(File) == "Konfig.txt" ? SavedMeanwhileError : 0;
+             });
+         },
+         SavedMeanwhileMessage("Konfig.txt")},
+    };
+    const std::string shipped = ReadAll(konfig);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(konfig);
+        WriteAll(konfig, shipped);
+        TFormKonfig* f = Open();
+        if (std::string(c.what) != "another save at the same time")
+            std::filesystem::remove(konfig);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(konfig.c_str(), &before), 0);
+        TypeNumber(P::STDlange(f), "2500");
+        RestartRequest = false;
+        lastMessage_.clear();
+        P::Okbutton(f)->Click();
+        setSafeFileWriteHook(nullptr);
+        EXPECT_EQ(lastMessage_, c.message);
+        EXPECT_FALSE(RestartRequest);
+        EXPECT_TRUE(f->isVisible());
+        struct stat after {};
+        ASSERT_EQ(::lstat(konfig.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        delete form_.data();
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(konfig)))
+            std::filesystem::remove(konfig);
+        else
+            std::filesystem::remove_all(konfig);
     }
 }
 

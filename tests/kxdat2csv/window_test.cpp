@@ -3,6 +3,9 @@
 
 #include "tools/kxdat2csv/KonvKXDAT.h"
 
+#include "platform/SafeFile.h"
+#include "tools/kxdat2csv/Konv2CSV.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,4 +142,83 @@ TEST_F(KonvWindow, ReportsReadAndWriteFailures)
     QFile kept(self);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("PRT1,1\r\n"));
+}
+
+// Only a plain file at the CSV's name is written over: a pipe, a link to a
+// device and a folder there stay as they are (never removed, never opened),
+// and the user is told that the CSV cannot be created.
+TEST_F(KonvWindow, KxdatCsvOnlyOverAPlainFile)
+{
+    const std::string base = dir.path().toStdString() + "/";
+    struct Node {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        std::function<bool(const struct stat&)> kind; // what lstat sees at the name
+    };
+    const Node nodes[] = {
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+        {"device link", [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0; },
+         [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+        {"folder", [](const std::string& p) { return QDir().mkpath(QString::fromStdString(p + "/kept")); },
+         [](const struct stat& st) { return S_ISDIR(st.st_mode); }},
+    };
+    for (const Node& n : nodes) {
+        SCOPED_TRACE(n.name);
+        messages.clear();
+        const std::string in = base + n.name + ".kxdat";
+        const std::string csv = base + n.name + ".csv";
+        write(QString::fromStdString(in), "PRT1,1\r\n");
+        ASSERT_TRUE(n.make(csv));
+        struct stat before {};
+        ASSERT_EQ(::lstat(csv.c_str(), &before), 0);
+        {
+            velto::TForm1 form(in);
+            form.FormActivate();
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("ERROR"));
+        EXPECT_EQ(messages[0].text, QStringLiteral("Not able to create \"%1\"").arg(QString::fromStdString(csv)));
+        struct stat after {};
+        ASSERT_EQ(::lstat(csv.c_str(), &after), 0);
+        EXPECT_TRUE(n.kind(after));
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    // The link still leads to the device, the folder keeps what it held.
+    char target[64] = {};
+    ASSERT_GT(::readlink((base + "device link.csv").c_str(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/dev/null");
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+    EXPECT_TRUE(QDir(QString::fromStdString(base + "folder.csv/kept")).exists());
+    // No temporary file is left beside them: the inputs and the three nodes.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+              6);
+}
+
+// An input larger than the bound of the program's readers is refused by its
+// size, before a byte of it is read: "Import error in", and no CSV.
+TEST_F(KonvWindow, AnInputBeyondTheReadersBoundIsRefused)
+{
+    static_assert(velto::KxMaxInputBytes == velto::MaxReadFileBytes);
+    const std::string in = dir.path().toStdString() + "/big.kxdat";
+    const std::string csv = dir.path().toStdString() + "/big.csv";
+    // A sparse file: a part record, then nothing (NUL bytes) beyond the bound.
+    write(QString::fromStdString(in), "PRT1,1\n");
+    ASSERT_EQ(::truncate(in.c_str(), velto::KxMaxInputBytes + 1), 0);
+    // Refused as an input that cannot be opened: one that was read would
+    // fail on its NUL bytes instead.
+    EXPECT_EQ(velto::ConvertKxdatFile(in, csv), velto::KxdatResult::OpenFailed);
+    {
+        velto::TForm1 form(in);
+        form.FormActivate();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Import error in \"%1\"").arg(QString::fromStdString(in)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(csv)));
+    // One byte less is within the bound: read (and refused for its NUL bytes).
+    ASSERT_EQ(::truncate(in.c_str(), velto::KxMaxInputBytes), 0);
+    EXPECT_EQ(velto::ConvertKxdatFile(in, csv), velto::KxdatResult::ReadFailed);
 }

@@ -5,7 +5,9 @@
 #include "tests/support/MatWindowProbe.h"
 #include "tests/support/MaterialLists.h"
 
+#include "common/FileMessages.h"
 #include "common/Ini.h"
+#include "common/Language.h"
 #include "common/LineReader.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
@@ -15,6 +17,7 @@
 #include "materials/MaterialFile.h"
 #include "platform/CodePage.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -534,6 +537,32 @@ TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], path + " " + Writeprotect1);
     ::chmod(path.c_str(), 0644);
+    delete w;
+}
+
+// A save that another save of the same file overtook (both renamed a whole
+// file in, the other right after this one) says so: the user checks the
+// file and saves again. The window keeps what was typed.
+TEST_F(MatTest, ASaveThatAnotherSaveReplacedSaysSo)
+{
+    const std::string path = MatFile("A.vmf");
+    WriteAll(path, Lines(FixtureLines()));
+    TFormMat* w = Open(path);
+    Probe::Matstarke(w)->SetValue(3.0);
+    // The writer's hook stands in for the other save's rename.
+    setSafeFileWriteHook([&](const std::string& File) { return File == path ? SavedMeanwhileError : 0; });
+    int h = w->GetFileHandle();
+    EXPECT_FALSE(w->WriteMaterialFile(std::string(), h));
+    setSafeFileWriteHook(nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], SavedMeanwhileMessage(path));
+    EXPECT_EQ(messages_[0], path + " " + LangText("ERROR", "GleichzeitigErsetzt"));
+    w->ReadBackSettings();
+    EXPECT_EQ(w->Mat().Param.Materialstarke, Currency::fromInt(3));
+    // Saved again, the file holds what the window holds.
+    h = w->GetFileHandle();
+    EXPECT_TRUE(w->WriteMaterialFile(std::string(), h));
+    EXPECT_EQ(ReadAll(path).substr(0, 25), "O1000 30 -20 1250 20 10\r\n");
     delete w;
 }
 

@@ -169,6 +169,43 @@ TEST(Ini, WritingAKeyKeepsEveryOtherByte)
     EXPECT_EQ(readBytes(f), expected);
 }
 
+// Runs of lines that are no section and no key (text, comments, blank
+// lines; a damaged file of a million of them) are kept as one, and still
+// read and are written back as the separate lines they are: a new key goes
+// after the last line of its section that is not blank, each line keeps its
+// line end, and nothing in a run reads as a section or a key.
+TEST(IniStore, RunsOfPlainLinesStayLinesOfTheirOwn)
+{
+    const std::string file = "text before\r\n; note\nmore text\r\n"
+                             "[A]\r\n"
+                             "x=1\r\n"
+                             "junk\n"
+                             "  ; comment ]\r\n"
+                             "[unclosed\r\n"
+                             "more ] junk\r\n"
+                             "\r\n"
+                             " \t\n"
+                             "\r\n"
+                             "[B]\r\n"
+                             "y=2";
+    IniStore ini = IniStore::fromBytes(file, "x.ini", 1252);
+    EXPECT_EQ(ini.bytes(), file);
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ini.keys("A"), std::vector<std::string>{"x"});
+    EXPECT_FALSE(ini.hasSection("unclosed"));
+    EXPECT_EQ(ini.value("B", "y"), "2");
+
+    ASSERT_TRUE(ini.setValue("A", "neu", "v"));
+    ASSERT_TRUE(ini.setValue("C", "k", "1"));
+    std::string expected = file;
+    expected.insert(expected.find("\r\n \t\n"), "neu=v\r\n");
+    expected += "\r\n\r\n[C]\r\nk=1\r\n";
+    EXPECT_EQ(ini.bytes(), expected);
+    EXPECT_EQ(ini.keys("A"), (std::vector<std::string>{"x", "neu"}));
+    EXPECT_FALSE(ini.value("A", "junk"));
+    EXPECT_EQ(ini.value("C", "k"), "1");
+}
+
 TEST(Ini, WritesCreateFileAndRefuseBadNames)
 {
     TempFolder tmp;

@@ -103,6 +103,24 @@ std::vector<std::string> wholeFileLines(const std::string& Bytes)
     for (TTextLines lines(Bytes); lines.Next(line);)
         inMemory.push_back(line);
     EXPECT_EQ(inMemory, read);
+    // The same as views, each line read again from its start with Seek, and
+    // undecoded the lines of SplitLines.
+    std::vector<std::string> views;
+    std::vector<std::size_t> starts;
+    TTextLines lines(Bytes);
+    for (std::string_view view; starts.push_back(lines.Position()), lines.Next(view);)
+        views.emplace_back(view);
+    EXPECT_EQ(views, read);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        std::string_view view;
+        lines.Seek(starts[i]);
+        EXPECT_TRUE(lines.Next(view));
+        EXPECT_EQ(view, views[i]);
+    }
+    std::vector<std::string> raw;
+    for (TTextLines undecoded(Bytes, 0, false); undecoded.Next(line);)
+        raw.push_back(line);
+    EXPECT_EQ(raw, SplitLines(Bytes));
     return read;
 }
 
@@ -211,6 +229,7 @@ TEST(LineReader, ReadsUtf8WhereTheByteOrderMarkSaysSo)
     const std::string mixed = "\xEF\xBB\xBF" "1 \"S\xC3\xBC" "d\"\r\n2 \"K\xFC" "che\"\r\n";
     EXPECT_EQ(readAllLines(mixed), (std::vector<std::string>{"1 \"Süd\"", "2 \"Küche\""}));
     EXPECT_EQ(DecodeLines(mixed), readAllLines(mixed));
+    EXPECT_EQ(wholeFileLines(mixed), readAllLines(mixed));
 }
 
 // One line read field by field, as the file readers do.

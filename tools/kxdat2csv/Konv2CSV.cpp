@@ -219,20 +219,23 @@ void InitCsvPart(TCsvPart& part)
 
 namespace {
 
-// Opens the input when it is a plain file (a link to one is followed). A
-// pipe at its name would hold the converter, and the import waiting for it,
-// until some writer came; a folder holds no records; a device is looked at,
-// never opened.
+// Opens the input when it is a plain file (a link to one is followed) of at
+// most KxMaxInputBytes. A pipe at its name would hold the converter, and
+// the import waiting for it, until some writer came; a folder holds no
+// records; a device is looked at, never opened; a larger file is refused by
+// its size, without a byte of it read.
 std::FILE* openInput(const std::string& path)
 {
     struct stat before;
-    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > KxMaxInputBytes)
         return nullptr;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st;
-    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= KxMaxInputBytes
+        ? ::fdopen(fd, "rb")
+        : nullptr;
     if (!f)
         ::close(fd);
     return f;
@@ -264,8 +267,13 @@ KxdatResult ReadKxdatFile(const std::string& inputPath, std::vector<TCsvPart>& p
     KxdatResult result = KxdatResult::Converted;
     std::string line;
     bool firstLine = true;
+    // A file that grows while it is read is held to the bound all the same.
+    long long consumed = 0;
     try {
-        while (ReadKxdatLine(f, line) > 0) {
+        for (std::size_t n; (n = ReadKxdatLine(f, line)) > 0;) {
+            consumed += static_cast<long long>(n);
+            if (consumed > KxMaxInputBytes)
+                throw ReadError{};
             // A text with NUL bytes is no KXDAT file of ours (UTF-16 among
             // them): its records would be read as nothing without a word.
             if (line.find('\0') != std::string::npos)
@@ -438,8 +446,14 @@ bool writeAll(int fd, const std::string& data)
 
 // Writes the whole file beside its final name and renames it into place,
 // so that a failed write never leaves a partial CSV for the import to read.
+// Only a plain file is written over, as every save of the program does it:
+// the name is looked at before the temporary file is made and again right
+// before the rename, and what was renamed in is checked to be the file
+// written.
 bool writeFileWhole(const std::string& path, const std::string& data)
 {
+    if (!CsvPathIsWritable(path))
+        return false;
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -453,11 +467,25 @@ bool writeFileWhole(const std::string& path, const std::string& data)
     ::umask(mask);
     bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
     ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
+    struct stat written {};
+    ok = ok && ::fstat(fd, &written) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok)
+    ok = ok && CsvPathIsWritable(path) && ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok) {
         ::unlink(tmpl.c_str());
-    return ok;
+        return false;
+    }
+    // Someone may have swapped the temporary file for a link or a pipe
+    // before the rename: such a thing is removed again (a link, not what it
+    // names), and the CSV counts as not written.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return st.st_dev == written.st_dev && st.st_ino == written.st_ino;
 }
 
 // A file that ends its lines with CR alone: no line feed, and a carriage
@@ -481,6 +509,17 @@ bool endsLinesWithCrAlone(const std::string& path)
 }
 
 } // namespace
+
+bool CsvPathIsWritable(const std::string& outputPath)
+{
+    struct stat st;
+    if (::stat(outputPath.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    // Nothing there, or a link that leads nowhere (replaced, as any entry
+    // of a plain file would be); a name that cannot be looked at is not
+    // written.
+    return errno == ENOENT;
+}
 
 KxdatResult ConvertKxdatFile(const std::string& inputPath, const std::string& outputPath,
                              std::string_view decimalSep)

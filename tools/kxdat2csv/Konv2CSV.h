@@ -19,6 +19,11 @@ namespace velto {
 inline constexpr std::size_t KxHeaderCodeLen = 3;
 inline constexpr std::size_t KxTextLen = 63;
 
+// The largest input that is read, the bound of every reader of velto_plan:
+// a KXDAT job of the largest run the program takes is far smaller. A larger
+// file is damaged or not a job, and is refused before it is read.
+inline constexpr long long KxMaxInputBytes = 64LL << 20;
+
 // Fixed-point millimetres: value × 10000.
 using KxLength = std::int64_t;
 inline constexpr KxLength KxLengthScale = 10000;
@@ -56,8 +61,9 @@ enum class KxdatResult {
     NoParts,        // no PRT1 record: no CSV, nothing to report
     NoRecords,      // no PRT1 record, and the lines end with CR alone: with every
                     // CR dropped the file was one line ("No records in")
-    OpenFailed,     // input could not be opened or is no plain file (a pipe, a
-                    // folder: not waited for) ("Import error in")
+    OpenFailed,     // input could not be opened, is no plain file (a pipe, a
+                    // folder: not waited for) or is larger than
+                    // KxMaxInputBytes (not read) ("Import error in")
     ReadFailed,     // read error, malformed record or NUL bytes (UTF-16) ("Import error in")
     WriteFailed,    // CSV could not be created or written ("Not able to create")
 };
@@ -101,8 +107,15 @@ std::string FormatLength1(KxLength value, std::string_view decimalSep);
 // (appended when the name has none).
 std::string CsvPathFor(const std::string& inputPath);
 
+// Whether a CSV may be written at outputPath: nothing stands there, or a
+// plain file (a link to one included). A folder, a pipe, a device or a
+// socket there (or where a link there leads) is never written over.
+bool CsvPathIsWritable(const std::string& outputPath);
+
 // Reads inputPath and writes outputPath. The CSV appears whole or not at
-// all: it is written to a temporary file beside it and renamed into place.
+// all: it is written to a temporary file beside it and renamed into place,
+// only over a plain file (WriteFailed otherwise, with whatever stands at the
+// name left as it was).
 // When no part was read, no file is written (NoRecords when the file ends
 // its lines with CR alone: its records were read as one line).
 // decimalSep is the system's decimal separator, used for the lengths.

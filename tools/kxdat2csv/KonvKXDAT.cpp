@@ -95,9 +95,12 @@ void TForm1::FormActivate()
             // delete the input itself.
             ShowError(QStringLiteral("Import error in"), InputPath);
         } else {
-            // A stale CSV must not be mistaken for this run's result.
+            // A stale CSV must not be mistaken for this run's result. A
+            // folder, a pipe or a device at its name (or where a link there
+            // leads) is no CSV: it stays as it is, and the conversion, which
+            // never writes over it, says that the CSV cannot be created.
             const auto st = fs::symlink_status(outputPath, ec);
-            if (!ec && fs::exists(st) && !fs::is_directory(st))
+            if (!ec && fs::exists(st) && CsvPathIsWritable(outputPath))
                 fs::remove(outputPath, ec);
 
             fs::path folder = fs::path(outputPath).parent_path();
