@@ -59,24 +59,36 @@ inline void readOptions(int argc, char** argv, const char* SizeOption, std::size
     }
 }
 
-// Runs read `runs` times; prints its result (a count of lines, records ...)
-// with the fastest and the slowest wall time and the least processor time.
-inline void measure(const std::string& what, std::size_t bytes, int runs, const std::function<std::size_t()>& read)
-{
-    QElapsedTimer timer;
-    double best = 1e300, worst = 0, cpuBest = 1e300;
+// What `runs` calls of a reading gave: its result (a count of lines,
+// records ...), the fastest and the slowest wall time and the least
+// processor time.
+struct Timing {
     std::size_t result = 0;
+    double best = 1e300, worst = 0, cpuBest = 1e300;
+};
+
+inline Timing timeRuns(int runs, const std::function<std::size_t()>& read)
+{
+    Timing t;
+    QElapsedTimer timer;
     for (int k = 0; k < runs; ++k) {
         const double cpu = cpuSeconds();
         timer.start();
-        result = read();
+        t.result = read();
         const double s = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        best = std::min(best, s);
-        worst = std::max(worst, s);
-        cpuBest = std::min(cpuBest, cpuSeconds() - cpu);
+        t.best = std::min(t.best, s);
+        t.worst = std::max(t.worst, s);
+        t.cpuBest = std::min(t.cpuBest, cpuSeconds() - cpu);
     }
+    return t;
+}
+
+// Runs read `runs` times and prints what it gave.
+inline void measure(const std::string& what, std::size_t bytes, int runs, const std::function<std::size_t()>& read)
+{
+    const Timing t = timeRuns(runs, read);
     std::printf("%-52s %8zu bytes %8zu lines  fastest %.3f s  slowest %.3f s  (processor %.3f s)\n", what.c_str(),
-                bytes, result, best, worst, cpuBest);
+                bytes, t.result, t.best, t.worst, t.cpuBest);
     std::fflush(stdout);
 }
 
@@ -122,19 +134,8 @@ inline int reportCase(int runs, const std::function<std::size_t()>& read)
 {
     const long base = statusKiB("VmRSS");
     const bool counted = resetPeakMemory();
-    QElapsedTimer timer;
-    double best = 1e300, worst = 0, cpuBest = 1e300;
-    std::size_t result = 0;
-    for (int k = 0; k < runs; ++k) {
-        const double cpu = cpuSeconds();
-        timer.start();
-        result = read();
-        const double s = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        best = std::min(best, s);
-        worst = std::max(worst, s);
-        cpuBest = std::min(cpuBest, cpuSeconds() - cpu);
-    }
-    std::printf("case %zu %.6f %.6f %.6f %ld %ld\n", result, best, worst, cpuBest, base,
+    const Timing t = timeRuns(runs, read);
+    std::printf("case %zu %.6f %.6f %.6f %ld %ld\n", t.result, t.best, t.worst, t.cpuBest, base,
                 counted ? statusKiB("VmHWM") : 0L);
     std::fflush(stdout);
     return 0;
