@@ -412,9 +412,11 @@ void TPPForm::FilePrintClick()
         if (PrintUi().RunPrintDialog(this, printer, true, from, to, all)) {
             StorePrinterDef();
             // A PDF file of that name is replaced only when the user agrees;
-            // otherwise the pages stay on screen for another file name.
-            if (!MayReplacePdfFile(printer))
+            // No ends the command as Cancel does.
+            if (!MayReplacePdfFile(printer)) {
+                close();
                 return;
+            }
             bool printed = false;
             {
                 TBusyCursor busy;

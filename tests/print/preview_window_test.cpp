@@ -333,12 +333,13 @@ TEST_F(PreviewWindow, AsksBeforeAnExistingPdfIsReplaced)
     EXPECT_EQ(questions[0].Caption, "out.pdf");
     EXPECT_EQ(questions[0].Icon, 2); // warning
     EXPECT_EQ(ReadFile("out.pdf"), first);
+    // No ends the command as Cancel does: the preview closes.
     FlushDeletes();
-    ASSERT_FALSE(w.isNull());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->Preview()->TotalPages(), 3);
+    EXPECT_TRUE(w.isNull());
 
     answer = IDYES;
+    w = new TPPForm(nullptr);
+    DrawPages(*w->Preview(), 3);
     w->FilePrintClick();
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(PdfPageCount(pdf_), 3);
@@ -393,9 +394,12 @@ TEST_F(PreviewWindow, QtPrintDialogLeavesTheReplaceQuestionToTheProgram)
     EXPECT_EQ(qtBoxes, 0);
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(ReadFile("out.pdf"), "old");
-    ASSERT_FALSE(w.isNull());
+    FlushDeletes();
+    EXPECT_TRUE(w.isNull());
 
     answer = IDYES;
+    w = new TPPForm(nullptr);
+    DrawPages(*w->Preview(), 2);
     w->FilePrintClick();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(qtBoxes, 0);
