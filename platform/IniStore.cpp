@@ -227,21 +227,27 @@ void IniStore::parse(std::string_view bytes)
         const char* end = "";
         std::size_t next = 0;
     };
+    // A line ends at CR LF, at LF or at a CR alone, as the program's other
+    // readers take a file whose lines end with CR alone; CR CR LF is a line
+    // ending in CR followed by an empty line. Each line keeps its own line
+    // end, so that a key set in a line ending with CR alone never takes the
+    // text after that CR with it.
     auto lineAt = [&](std::size_t pos) {
         Span l;
-        const auto lf = bytes.find('\n', pos);
-        if (lf == std::string_view::npos) {
-            l.text = bytes.substr(pos);
-            l.next = bytes.size();
+        std::size_t e = pos;
+        while (e < bytes.size() && bytes[e] != '\n' && bytes[e] != '\r')
+            ++e;
+        l.text = bytes.substr(pos, e - pos);
+        l.next = e;
+        if (e == bytes.size())
             return l;
-        }
-        l.text = bytes.substr(pos, lf - pos);
-        l.end = "\n";
-        if (!l.text.empty() && l.text.back() == '\r') {
-            l.text.remove_suffix(1);
+        if (bytes[e] == '\n')
+            l.end = "\n";
+        else if (e + 1 < bytes.size() && bytes[e + 1] == '\n')
             l.end = "\r\n";
-        }
-        l.next = lf + 1;
+        else
+            l.end = "\r";
+        l.next += std::char_traits<char>::length(l.end);
         return l;
     };
     std::size_t pos = 0;

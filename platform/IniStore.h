@@ -12,8 +12,10 @@
 //   from its first occurrence in the file and written there.
 // - A value loses one pair of enclosing double quotes and is cut to 254
 //   characters (in a multi-byte code page without splitting a character).
-// - Lines may end in CR LF or LF; the last line may lack its line end.
-//   Lines the program adds end in CR LF; all other lines keep their bytes.
+// - Lines may end in CR LF, LF or a CR alone, mixed in one file too (CR CR
+//   LF is a line ending in CR and an empty line); the last line may lack
+//   its line end. Lines the program adds end in CR LF; all other lines keep
+//   their bytes and their own line ends.
 //
 // A file that begins with a UTF-8 byte-order mark (an editor saved it so) is
 // read as UTF-8 by the rule of the data files' line reader: the mark is no
@@ -117,7 +119,7 @@ private:
     };
     struct Line {
         std::string text;       // the line's bytes without its line end (UTF-8 in a file read as UTF-8)
-        const char* end = "";   // "\r\n", "\n" or "" (last line)
+        const char* end = "";   // "\r\n", "\n", "\r" or "" (last line)
         Kind kind = Kind::Other;
         int section = -1;       // for keys: index of the line of its section
         std::unique_ptr<Names> names;

@@ -44,25 +44,30 @@ TEST_F(AppTest, GridLayoutAppliedAndSavedBack)
 {
     InitPaths(folder_);
     const std::string desk = folder_ + "Daten/G.desk";
-    WriteAll(desk, "[Material]\r\nSTD1=2 50\r\nSTD2=1 90\r\nSTD3=3 -1\r\nSTD4=x\r\n");
-    QTableWidget grid;
-    TGridLayout layout{"Material", "STD", 4, {}, {}};
-    LoadGridLayout(grid, layout, desk);
-    // STD4 is not a number: position -1, never shown; columns 1..3.
-    ASSERT_EQ(grid.columnCount(), 3);
-    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QString::fromStdString(LangText("Konfig", "STD2")));
-    EXPECT_EQ(grid.columnWidth(0), 90);
-    EXPECT_EQ(grid.columnWidth(1), 50);
-    EXPECT_TRUE(grid.isColumnHidden(2));
+    // A layout file whose lines end with CR alone reads the same.
+    for (const std::string end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end == "\r" ? "CR" : "CR LF");
+        WriteAll(desk,
+                 "[Material]" + end + "STD1=2 50" + end + "STD2=1 90" + end + "STD3=3 -1" + end + "STD4=x" + end);
+        QTableWidget grid;
+        TGridLayout layout{"Material", "STD", 4, {}, {}};
+        LoadGridLayout(grid, layout, desk);
+        // STD4 is not a number: position -1, never shown; columns 1..3.
+        ASSERT_EQ(grid.columnCount(), 3);
+        EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QString::fromStdString(LangText("Konfig", "STD2")));
+        EXPECT_EQ(grid.columnWidth(0), 90);
+        EXPECT_EQ(grid.columnWidth(1), 50);
+        EXPECT_TRUE(grid.isColumnHidden(2));
 
-    // The user drags column 0 behind column 1 and widens it.
-    grid.horizontalHeader()->moveSection(0, 1);
-    grid.setColumnWidth(0, 100);
-    ASSERT_TRUE(SaveGridLayout(grid, layout, desk));
-    EXPECT_EQ(ReadIniStr("Material", "STD1", "", desk), "1 50");
-    EXPECT_EQ(ReadIniStr("Material", "STD2", "", desk), "2 100");
-    EXPECT_EQ(ReadIniStr("Material", "STD3", "", desk), "3 -1"); // hidden stays hidden
-    EXPECT_EQ(ReadIniStr("Material", "STD4", "", desk), "-1 60");
+        // The user drags column 0 behind column 1 and widens it.
+        grid.horizontalHeader()->moveSection(0, 1);
+        grid.setColumnWidth(0, 100);
+        ASSERT_TRUE(SaveGridLayout(grid, layout, desk));
+        EXPECT_EQ(ReadIniStr("Material", "STD1", "", desk), "1 50");
+        EXPECT_EQ(ReadIniStr("Material", "STD2", "", desk), "2 100");
+        EXPECT_EQ(ReadIniStr("Material", "STD3", "", desk), "3 -1"); // hidden stays hidden
+        EXPECT_EQ(ReadIniStr("Material", "STD4", "", desk), "-1 60");
+    }
 }
 
 TEST_F(AppTest, LayoutsAreSavedLoadedAndDeletedThroughTheirPanels)

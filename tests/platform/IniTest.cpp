@@ -1,6 +1,8 @@
 #include "TestFiles.h"
 
 #include "common/Ini.h"
+#include "common/Language.h"
+#include "common/Paths.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
 
@@ -204,6 +206,83 @@ TEST(IniStore, RunsOfPlainLinesStayLinesOfTheirOwn)
     EXPECT_EQ(ini.keys("A"), (std::vector<std::string>{"x", "neu"}));
     EXPECT_FALSE(ini.value("A", "junk"));
     EXPECT_EQ(ini.value("C", "k"), "1");
+}
+
+// Line ends as editors and other systems leave them: CR LF, LF, a CR
+// alone, all of them in one file, CR CR LF, and a last line with no line
+// end or with a CR alone. Every key is found, a save without a change
+// writes the file back byte for byte, and setting a key changes that line
+// only: the line after it stays, and no second section is added.
+TEST(Ini, SettingsFilesWithLoneCarriageReturns)
+{
+    struct FileLine {
+        std::string text;
+        const char* end;
+    };
+    const auto bytesOf = [](const std::vector<FileLine>& lines) {
+        std::string out;
+        for (const auto& l : lines)
+            out += l.text + l.end;
+        return out;
+    };
+    const auto uniform = [](const char* end, const char* last) {
+        return std::vector<FileLine>{{"; Konfig", end},       {"[System]", end}, {"Masseinheit=0", end},
+                                     {"Matnotexist3=Eiche", end}, {"[Mat]", end},    {"info1=Hersteller", last}};
+    };
+    const struct {
+        const char* why;
+        std::vector<FileLine> lines;
+        std::size_t set; // the line whose key is set
+    } rows[] = {
+        {"CR LF", uniform("\r\n", "\r\n"), 2},
+        {"LF", uniform("\n", "\n"), 2},
+        {"CR", uniform("\r", "\r"), 2},
+        {"mixed",
+         {{"; Konfig", "\r\n"}, {"[System]", "\n"}, {"Masseinheit=0", "\r"}, {"Matnotexist3=Eiche", "\r\n"},
+          {"[Mat]", "\r"}, {"info1=Hersteller", "\n"}},
+         2},
+        {"CR CR LF",
+         {{"; Konfig", "\r\n"}, {"[System]", "\r\n"}, {"Masseinheit=0", "\r"}, {"", "\r\n"},
+          {"Matnotexist3=Eiche", "\r"}, {"", "\r\n"}, {"[Mat]", "\r\n"}, {"info1=Hersteller", "\r\n"}},
+         2},
+        {"no final line end, CR before", uniform("\r", ""), 5},
+        {"a CR at the very end", uniform("\n", "\r"), 5},
+        {"a CR ending a run of comments",
+         {{"[System]", "\r"}, {"; eins", "\r"}, {"; zwei", "\r"}, {"Masseinheit=0", "\r"},
+          {"Matnotexist3=Eiche", "\r"}, {"[Mat]", "\r"}, {"info1=Hersteller", "\r"}},
+         3},
+    };
+    TempFolder tmp;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        const std::string f = tmp.file("Konfig.txt");
+        const std::string file = bytesOf(r.lines);
+        writeBytes(f, file);
+        EXPECT_EQ(ReadIniInt("System", "Masseinheit", -1, f), 0);
+        EXPECT_EQ(ReadIniStr("System", "Matnotexist3", "", f), "Eiche");
+        EXPECT_EQ(ReadIniStr("Mat", "info1", "", f), "Hersteller");
+        EXPECT_EQ(IniStore::load(f, 1252).sections(), (std::vector<std::string>{"System", "Mat"}));
+
+        const IniStore unchanged = IniStore::load(f, 1252);
+        EXPECT_EQ(unchanged.bytes(), file);
+        ASSERT_TRUE(unchanged.save());
+        EXPECT_EQ(readBytes(f), file);
+
+        std::vector<FileLine> expected = r.lines;
+        std::string& line = expected[r.set].text;
+        const std::string key = line.substr(0, line.find('='));
+        ASSERT_TRUE(WriteIniStr(key == "info1" ? "Mat" : "System", key, "1", f));
+        line = key + "=1";
+        EXPECT_EQ(readBytes(f), bytesOf(expected));
+    }
+
+    // The language texts are read by the same rules.
+    const std::string former = SprachDatei;
+    SprachDatei = tmp.file("Cr.txt");
+    writeBytes(SprachDatei, "[FormMain]\rMMschlie\xDF" "en=Schlie\xDF" "en\rMMNeu=Neu\r");
+    EXPECT_EQ(LangText("FORMMAIN", "MMschließen"), "Schließen");
+    EXPECT_EQ(LangText("FORMMAIN", "MMNeu"), "Neu");
+    SprachDatei = former;
 }
 
 TEST(Ini, WritesCreateFileAndRefuseBadNames)
