@@ -144,9 +144,10 @@ TEST_F(KonvWindow, ReportsReadAndWriteFailures)
     EXPECT_EQ(kept.readAll(), QByteArray("PRT1,1\r\n"));
 }
 
-// Only a plain file at the CSV's name is written over: a pipe, a link to a
-// device and a folder there stay as they are (never removed, never opened),
-// and the user is told that the CSV cannot be created.
+// Only a plain file that may be written is written over at the CSV's name:
+// a pipe, a link to a device, a folder and a write-protected file there stay
+// as they are (never removed, never opened), and the user is told that the
+// CSV cannot be created.
 TEST_F(KonvWindow, KxdatCsvOnlyOverAPlainFile)
 {
     const std::string base = dir.path().toStdString() + "/";
@@ -162,6 +163,18 @@ TEST_F(KonvWindow, KxdatCsvOnlyOverAPlainFile)
          [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
         {"folder", [](const std::string& p) { return QDir().mkpath(QString::fromStdString(p + "/kept")); },
          [](const struct stat& st) { return S_ISDIR(st.st_mode); }},
+        // A CSV its owner protected against writing (root may write it all
+        // the same, so the mode decides).
+        {"protected",
+         [](const std::string& p) {
+             {
+                 QFile f(QString::fromStdString(p));
+                 if (!f.open(QIODevice::WriteOnly) || f.write("old") != 3)
+                     return false;
+             }
+             return ::chmod(p.c_str(), 0444) == 0;
+         },
+         [](const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0444; }},
     };
     for (const Node& n : nodes) {
         SCOPED_TRACE(n.name);
@@ -193,9 +206,12 @@ TEST_F(KonvWindow, KxdatCsvOnlyOverAPlainFile)
     ASSERT_EQ(::stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
     EXPECT_TRUE(QDir(QString::fromStdString(base + "folder.csv/kept")).exists());
-    // No temporary file is left beside them: the inputs and the three nodes.
+    QFile kept(QString::fromStdString(base + "protected.csv"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old"));
+    // No temporary file is left beside them: the inputs and the four nodes.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
-              6);
+              8);
 }
 
 // An input larger than the bound of the program's readers is refused by its

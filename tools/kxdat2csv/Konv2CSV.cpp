@@ -513,8 +513,10 @@ bool endsLinesWithCrAlone(const std::string& path)
 bool CsvPathIsWritable(const std::string& outputPath)
 {
     struct stat st;
+    // A file without a write permission bit was protected by its owner; the
+    // mode is asked, not access(), since root may write anything.
     if (::stat(outputPath.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode);
+        return S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0;
     // Nothing there, or a link that leads nowhere (replaced, as any entry
     // of a plain file would be); a name that cannot be looked at is not
     // written.

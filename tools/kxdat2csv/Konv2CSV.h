@@ -108,14 +108,15 @@ std::string FormatLength1(KxLength value, std::string_view decimalSep);
 std::string CsvPathFor(const std::string& inputPath);
 
 // Whether a CSV may be written at outputPath: nothing stands there, or a
-// plain file (a link to one included). A folder, a pipe, a device or a
+// plain file (a link to one included) with a write permission bit. A file
+// without one (protected by its owner), a folder, a pipe, a device or a
 // socket there (or where a link there leads) is never written over.
 bool CsvPathIsWritable(const std::string& outputPath);
 
 // Reads inputPath and writes outputPath. The CSV appears whole or not at
 // all: it is written to a temporary file beside it and renamed into place,
-// only over a plain file (WriteFailed otherwise, with whatever stands at the
-// name left as it was).
+// only over a plain file that may be written (WriteFailed otherwise, with
+// whatever stands at the name left as it was).
 // When no part was read, no file is written (NoRecords when the file ends
 // its lines with CR alone: its records were read as one line).
 // decimalSep is the system's decimal separator, used for the lengths.

@@ -97,8 +97,10 @@ void TForm1::FormActivate()
         } else {
             // A stale CSV must not be mistaken for this run's result. A
             // folder, a pipe or a device at its name (or where a link there
-            // leads) is no CSV: it stays as it is, and the conversion, which
-            // never writes over it, says that the CSV cannot be created.
+            // leads) is no CSV, and a CSV without a write permission bit was
+            // protected by its owner: either stays as it is, and the
+            // conversion, which never writes over it, says that the CSV
+            // cannot be created.
             const auto st = fs::symlink_status(outputPath, ec);
             if (!ec && fs::exists(st) && CsvPathIsWritable(outputPath))
                 fs::remove(outputPath, ec);
