@@ -398,3 +398,24 @@ TEST(Konv2Csv, AByteOrderMarkOrCrLfGiveTheSameRowsAndUtf16IsRefused)
         EXPECT_FALSE(r.written);
     }
 }
+
+// A NUL ends the read of its line at once: the line is refused without a
+// byte after the NUL read, however much follows.
+TEST(Konv2Csv, ANulIsRefusedWithoutReadingFurther)
+{
+    const std::string tail(1 << 20, 'x');
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::string bytes = std::string("PRT1,1\r\0", 8) + tail + "\nPRT1,2\n";
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::rewind(f);
+    std::string line;
+    EXPECT_EQ(velto::ReadKxdatLine(f, line), 8u);
+    EXPECT_EQ(line, std::string("PRT1,1\0", 7));
+    EXPECT_EQ(std::ftell(f), 8);
+    std::fclose(f);
+
+    const Converted c = convert(bytes);
+    EXPECT_EQ(c.result, KxdatResult::ReadFailed);
+    EXPECT_FALSE(c.written);
+}

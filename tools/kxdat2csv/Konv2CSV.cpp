@@ -100,6 +100,10 @@ std::size_t ReadKxdatLine(std::FILE* f, std::string& line)
             break;
         if (c != '\r')
             line.push_back(static_cast<char>(c));
+        // A NUL makes the file no KXDAT text: the reader refuses it with
+        // this line, so the rest of the file (up to 64 MB) is not read.
+        if (c == '\0')
+            break;
     }
     return consumed;
 }

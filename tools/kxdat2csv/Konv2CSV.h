@@ -72,8 +72,10 @@ enum class KxdatResult {
 extern const char* const KxCsvHeader;
 
 // Reads one line: bytes up to and including the next LF, with every CR
-// dropped and the LF not stored. Returns the number of bytes consumed;
-// 0 means end of file. A read error sets ferror(f).
+// dropped and the LF not stored. A NUL byte ends the read as well and is
+// kept as the line's last byte: such a line is refused, and nothing after
+// it needs reading. Returns the number of bytes consumed; 0 means end of
+// file. A read error sets ferror(f).
 std::size_t ReadKxdatLine(std::FILE* f, std::string& line);
 
 // The trimmed text from pos to the next comma or the end of the line; pos
