@@ -4,9 +4,12 @@
 #include "platform/CaseFold.h"
 #include "platform/PathUtil.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -22,6 +25,25 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole + 1;
 constexpr int FolderRole = Qt::UserRole + 2;
+
+// The list speaks the language of Qt's own file views, whose translations
+// follow the program's language: the heads of Qt's file model, and the
+// kinds of Qt's file icon provider. Qt names no kind of a file by its
+// extension, so that is the extension before Qt's word for a file.
+QString HeadText(int Col)
+{
+    static const char* const heads[TShellListView::ColCount] = {"Name", "Size", "Type", "Date Modified"};
+    return QCoreApplication::translate("QFileSystemModel", heads[Col]);
+}
+
+QString TypeText(const std::string& Name, bool Folder)
+{
+    if (Folder)
+        return QCoreApplication::translate("QAbstractFileIconProvider", "File Folder");
+    const QString file = QCoreApplication::translate("QAbstractFileIconProvider", "File");
+    const std::string ext = DlgFileExt(Name);
+    return ext.empty() ? file : QString::fromStdString(ext.substr(1)).toUpper() + QLatin1Char(' ') + file;
+}
 
 } // namespace
 
@@ -54,7 +76,7 @@ using TListIconView = TListEditView<QListView>;
 TShellListView::TShellListView(QWidget* parent) : QWidget(parent)
 {
     model_ = new QStandardItemModel(0, ColCount, this);
-    model_->setHorizontalHeaderLabels({"Name", "Size", "Type", "Date Modified"});
+    SetHeadTexts();
     auto* details = new TListDetailsView(this);
     auto* list = new TListIconView(this);
     detailsView_ = details;
@@ -127,17 +149,12 @@ void TShellListView::Refresh()
         name->setData(QString::fromStdString(joinPath(folder_, e.name)), PathRole);
         name->setData(e.folder, FolderRole);
         name->setEditable(true);
-        QString sizeText, typeText;
-        if (e.folder) {
-            typeText = QStringLiteral("File folder");
-        } else {
+        QString sizeText;
+        if (!e.folder)
             sizeText = QLocale::system().toString((e.info.size() + 1023) / 1024) + QStringLiteral(" KB");
-            const std::string ext = DlgFileExt(e.name);
-            typeText = ext.empty() ? QStringLiteral("File") : QString::fromStdString(ext.substr(1)).toUpper() + QStringLiteral(" File");
-        }
         auto* size = new QStandardItem(sizeText);
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* type = new QStandardItem(typeText);
+        auto* type = new QStandardItem(TypeText(e.name, e.folder));
         auto* date = new QStandardItem(QLocale::system().toString(e.info.lastModified(), QLocale::ShortFormat));
         for (QStandardItem* it : {size, type, date})
             it->setEditable(false);
@@ -151,6 +168,39 @@ void TShellListView::AutoSizeColumns()
     for (int c = 0; c < ColCount; ++c)
         if (storedWidths_[c] <= 0)
             detailsView_->resizeColumnToContents(c);
+    // A size is shown whole, also where a narrower width was kept: a cut
+    // number reads as another size. Each row is measured, not only those
+    // on screen.
+    const QFontMetrics fm(detailsView_->font());
+    int widest = 0;
+    for (int r = 0; r < Count(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(model_->item(r, ColSize)->text()));
+    if (widest > 0) {
+        // The margins a view item gives its text on either side.
+        const int margin = detailsView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, detailsView_) + 1;
+        QHeaderView* h = detailsView_->header();
+        const int needed = std::min(widest + 2 * margin, h->maximumSectionSize());
+        if (h->sectionSize(ColSize) < needed)
+            h->resizeSection(ColSize, needed);
+    }
+}
+
+void TShellListView::SetHeadTexts()
+{
+    QStringList heads;
+    for (int c = 0; c < ColCount; ++c)
+        heads << HeadText(c);
+    model_->setHorizontalHeaderLabels(heads);
+}
+
+void TShellListView::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::LanguageChange)
+        return;
+    SetHeadTexts();
+    for (int r = 0; r < Count(); ++r)
+        model_->item(r, ColType)->setText(TypeText(DisplayName(r), IsFolder(r)));
 }
 
 int TShellListView::Count() const

@@ -69,11 +69,16 @@ public:
 
     QStandardItemModel* Model() const { return model_; }
 
+protected:
+    // Heads and kinds in the language now in force.
+    void changeEvent(QEvent* e) override;
+
 private:
     template <class View>
     friend class TListEditView;
     void EditorClosed(int Hint);
     void AutoSizeColumns();
+    void SetHeadTexts();
 
     std::string folder_;
     std::string mask_ = "*.*";

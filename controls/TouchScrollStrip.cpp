@@ -178,13 +178,6 @@ TZEQRPanel* TTouchScrollStrips::BuildStrip(bool Vertical, const QString& GaugeNa
     auto* strip = new TZEQRPanel(grid_->parentWidget());
     strip->setObjectName(GaugeName + QStringLiteral("Strip"));
     strip->SetRBorderStyle(rNone);
-    // A strip is shown and placed by the layout when the grid's size asks
-    // for it. Qt may move a widget that says it paints all its pixels by
-    // copying what the screen shows of it; in an order window opened over
-    // another one the strip then showed as an empty white bar, its buttons
-    // and gauge never drawn on the screen. Drawn afresh where it lands, it
-    // shows them.
-    strip->setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (Vertical)
         strip->setFixedWidth(StripThickness);
     else

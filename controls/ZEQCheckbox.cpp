@@ -197,9 +197,9 @@ void TZEQCheckbox::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------- TZEQProgressBar
 
+// Not marked as painting every pixel: see TZEQRPanel.
 TZEQProgressBar::TZEQProgressBar(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
 }
 

@@ -15,9 +15,14 @@ namespace velto {
 
 // --------------------------------------------------------------- TZEQRPanel
 
+// The panels do not tell Qt that they paint every pixel, although they
+// fill their face: Qt moves a widget that says so by copying what the
+// screen shows of it, and a panel that a layout moves before it was first
+// drawn (in an order window opened over another one) then showed as an
+// empty white bar. Painted afresh where it lands, it shows as drawn. The
+// page control, its pages and the progress bar follow the same rule.
 TZEQRPanel::TZEQRPanel(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -59,9 +59,10 @@ const std::vector<std::uint16_t>& TZEQSeiteControl::JointTemplate()
 
 // --------------------------------------------------------- TZEQSeiteControl
 
+// Neither the control nor its pages are marked as painting every pixel
+// (see TZEQRPanel); a page that is not the active one paints nothing.
 TZEQSeiteControl::TZEQSeiteControl(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     resize(200, 200);
     ComputeTabHeight();
@@ -544,7 +545,6 @@ void TZEQSeiteControl::changeEvent(QEvent* e)
 
 TZEQSeite::TZEQSeite(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
     TryPlace();
 }

@@ -135,7 +135,7 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
                 Hinweise->addItem(QString::fromStdString("(+" + std::to_string(run_.Notes().size() - listed) + " "
                                                          + LangText("FORMMAIN", "ImpNichtAufgefuehrt") + ")"));
             // The list is on screen while the message names what it holds.
-            run_.TellNotes(this);
+            run_.TellNotes(this, ListedNotes);
             run_.WriteMaterials(this);
             run_.WriteOrders(this);
             // Renamed materials show their new names.

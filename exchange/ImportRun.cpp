@@ -125,18 +125,24 @@ void TImportRun::LoadFieldDefinitions()
         matDefaults_[i] = GetDefaultValue(matDef_[i]);
 }
 
-void TImportRun::TellNotes(TImportUi* Ui)
+void TImportRun::TellNotes(TImportUi* Ui, std::size_t Listed)
 {
     if (notes_.empty())
         return;
-    // The box names the first notes, one a line; the import window lists
-    // them all.
-    constexpr std::size_t Named = 3;
+    // The box names the first notes, one a line, and counts the others the
+    // way the import window's list holds them. Its text has room for eight
+    // lines: the caption and two notes take two lines each, which leaves
+    // the counts in sight.
+    constexpr std::size_t Named = 2;
+    const std::size_t named = std::min(notes_.size(), Named);
+    const std::size_t listed = std::max(named, std::min(notes_.size(), Listed));
     std::string text = LangText("FORMMAIN", "ImpNichtAlles");
-    for (std::size_t i = 0; i < notes_.size() && i < Named; ++i)
+    for (std::size_t i = 0; i < named; ++i)
         text += "\n" + ImportNoteText(notes_[i]);
-    if (notes_.size() > Named)
-        text += "\n(+" + std::to_string(notes_.size() - Named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+    if (listed > named)
+        text += "\n(+" + std::to_string(listed - named) + " " + LangText("FORMMAIN", "ImpWeitereZeilen") + ")";
+    if (notes_.size() > listed)
+        text += "\n(+" + std::to_string(notes_.size() - listed) + " " + LangText("FORMMAIN", "ImpAuchDortNicht") + ")";
     ShowMessage(Ui, text, MsgBoxCaption, MbIconInformation);
 }
 

@@ -155,8 +155,10 @@ public:
     // notes the elements whose material the material list lacks.
     void ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
     // Before anything is written: names what is not imported as the files
-    // give it, in one message. The import goes on afterwards.
-    void TellNotes(TImportUi* Ui);
+    // give it, in one message: the first notes, and how many more the
+    // import window's list holds (its first Listed notes) and how many it
+    // does not. The import goes on afterwards.
+    void TellNotes(TImportUi* Ui, std::size_t Listed = SIZE_MAX);
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
     void SetCaptionColumn(const std::string& Caption, int Column);
     void RemoveDuplicateMaterials();

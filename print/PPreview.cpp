@@ -11,13 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -34,31 +32,21 @@ namespace velto {
 
 namespace {
 
-// Qt's print dialog asks in a box of its own before it lets a PDF file that
-// exists be replaced; the preview asks that in the program's box once the
-// dialog is closed. So Print on such a file (a regular file that may be
-// written) closes the dialog at once, and only the program asks. The
-// dialog's other checks (a folder, a file that cannot be written) stay.
-// Where the dialog is not built as expected, it keeps its own question.
-void LeaveReplaceQuestionToPreview(QPrintDialog& Dialog)
+// Qt's print dialog, when Print is pressed in its PDF mode, asks in a box
+// of its own before a file that exists is replaced, and for a name typed
+// without a folder it looks in the working folder while the PDF goes into
+// the home folder. The preview asks instead, about the file the printer
+// writes, once the dialog is closed. No option of the dialog turns its
+// question off, so its Print button is led to accept() alone, which takes
+// over the choices. False where the dialog is not built that way: it then
+// asks itself.
+bool LeaveReplaceQuestionToPreview(QPrintDialog& Dialog)
 {
     auto* buttons = Dialog.findChild<QDialogButtonBox*>();
-    auto* file = Dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!buttons || !file || Dialog.metaObject()->indexOfMethod("_q_checkFields()") < 0)
-        return;
-    if (!QObject::disconnect(buttons, SIGNAL(accepted()), &Dialog, SLOT(_q_checkFields())))
-        return;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, [&Dialog, file] {
-        // The dialog takes a relative name as one in the home folder.
-        QString path = file->text();
-        if (QDir::isRelativePath(path))
-            path = QDir::homePath() + QLatin1Char('/') + path;
-        const QFileInfo target(path);
-        if (file->isEnabled() && target.isFile() && target.isWritable())
-            Dialog.accept();
-        else
-            QMetaObject::invokeMethod(&Dialog, "_q_checkFields");
-    });
+    if (!buttons || !QObject::disconnect(buttons, &QDialogButtonBox::accepted, &Dialog, nullptr))
+        return false;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    return true;
 }
 
 class TQtPrintUi : public TPrintUi {
@@ -75,9 +63,12 @@ public:
             dlg.setPrintRange(QAbstractPrintDialog::AllPages);
         }
         dlg.setOptions(o);
-        LeaveReplaceQuestionToPreview(dlg);
+        const bool previewAsks = LeaveReplaceQuestionToPreview(dlg);
+        replaceConfirmed_ = false;
         if (dlg.exec() != QDialog::Accepted)
             return false;
+        // Otherwise the dialog asked in its PDF mode, and Yes let it close.
+        replaceConfirmed_ = !previewAsks && Printer.outputFormat() == QPrinter::PdfFormat;
         AllPages = !WithRange || dlg.printRange() != QAbstractPrintDialog::PageRange;
         if (!AllPages) {
             From = dlg.fromPage();
@@ -96,6 +87,11 @@ public:
             return {};
         return dlg.selectedFiles().front().toStdString();
     }
+
+    bool ConfirmedReplacingFile() const override { return replaceConfirmed_; }
+
+private:
+    bool replaceConfirmed_ = false;
 };
 
 std::unique_ptr<TPrintUi>& UiSlot()
@@ -411,9 +407,9 @@ void TPPForm::FilePrintClick()
         QPrinter& printer = CurrentPrinter();
         if (PrintUi().RunPrintDialog(this, printer, true, from, to, all)) {
             StorePrinterDef();
-            // A PDF file of that name is replaced only when the user agrees;
-            // No ends the command as Cancel does.
-            if (!MayReplacePdfFile(printer)) {
+            // A PDF file of that name is replaced only when the user agrees,
+            // asked once; No ends the command as Cancel does.
+            if (!PrintUi().ConfirmedReplacingFile() && !MayReplacePdfFile(printer)) {
                 close();
                 return;
             }

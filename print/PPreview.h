@@ -37,6 +37,9 @@ public:
                                 bool& AllPages) = 0;
     // The "Load Preview" dialog; empty when cancelled.
     virtual std::string ChoosePreviewFile(QWidget* Parent) = 0;
+    // Whether the last print dialog asked itself before the file it prints
+    // into is replaced, so that the caller does not ask again.
+    virtual bool ConfirmedReplacingFile() const { return false; }
 };
 
 // The dialogs in use; SetPrintUi(nullptr) restores the standard ones.

@@ -128,9 +128,9 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
             EXPECT_EQ(messages_[0],
                       (german ? "Nicht alles wird so übernommen, wie es in den Dateien steht:\n"
                               : "Not everything is imported as the files give it:\n")
-                          + expected[0] + "\n" + expected[1] + "\n" + expected[2]
-                          + (german ? "\n(+2 weitere, siehe die Liste im Importfenster)"
-                                    : "\n(+2 more, see the list in the import window)"));
+                          + expected[0] + "\n" + expected[1]
+                          + (german ? "\n(+3 weitere, siehe die Liste im Importfenster)"
+                                    : "\n(+3 more, see the list in the import window)"));
             EXPECT_EQ(dialogs.size(), 2u); // the files, then the order's name
             // The fragment leaves no material behind.
             EXPECT_EQ(items(TFormImpProbe::Materialien(form)), (std::vector<std::string>{"Spanplatte 19", "HDF 3"}));

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <map>
+
 using namespace velto;
 using namespace velto::testing;
 
@@ -121,6 +123,23 @@ TEST_F(OrderWindowWalkTest, ColumnButtonsShowEachTimeAnOrderIsOpened)
                     same += screen.pixel(at.x() + x, at.y() + y) == drawn.pixel(x, y);
             EXPECT_GT(same, inside * 9 / 10) << name << " is not on the screen as drawn";
         }
+        // And nothing else of the window shows other than drawn: each
+        // panel, page and gauge where a layout placed it. Where the screen
+        // differs, the deepest widget there is named.
+        // The corners the main window's rounded region leaves out are not
+        // its own.
+        const QImage drawnWindow = main_->grab().toImage();
+        const QRegion shape = main_->mask().isEmpty() ? QRegion(main_->rect()) : main_->mask();
+        std::map<std::string, int> differing;
+        for (int y = 0; y < drawnWindow.height(); ++y)
+            for (int x = 0; x < drawnWindow.width(); ++x)
+                if (shape.contains(QPoint(x, y)) && screen.pixel(x, y) != drawnWindow.pixel(x, y)) {
+                    QWidget* at = main_->childAt(x, y);
+                    ++differing[at ? (at->metaObject()->className() + std::string(" ") + at->objectName().toStdString())
+                                   : std::string("main window")];
+                }
+        for (const auto& [where, pixels] : differing)
+            ADD_FAILURE() << pixels << " pixels of " << where << " are not on the screen as drawn";
         const int first = g->horizontalHeader()->visualIndex(g->currentIndex().column());
         Click(strip->findChild<TZEQRPanelClickBm*>(QStringLiteral("LastColumn")));
         EXPECT_GT(g->horizontalHeader()->visualIndex(g->currentIndex().column()), first);

@@ -13,16 +13,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 using Dlg = TTouchDlgProbe;
@@ -332,6 +338,63 @@ TEST_F(TouchDlg, LayoutFileIsReadAtActivationAndWrittenAtTheEnd)
     EXPECT_EQ(ReadIniInt("width", "treeview", 0, file), 230);
     EXPECT_EQ(ReadIniInt("width", "viewstyle", 0, file), 1);
     EXPECT_EQ(ReadIniInt("width", "col0", 0, file), 150);
+}
+
+// The list's heads and kinds are those of Qt's own file views in the
+// language of Qt's translations in force, and follow a switch of it. A size
+// is shown whole, also where the layout file keeps its column narrower.
+TEST_F(TouchDlg, ListSpeaksTheLanguageInForceAndShowsSizesWhole)
+{
+    QTranslator german;
+    if (!german.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        GTEST_SKIP() << "Qt's German translations are not installed";
+    Touch(orders + "/Gross.S01");
+    ASSERT_EQ(::truncate((orders + "/Gross.S01").c_str(), 14 * 1000 * 1000 + 480 * 1000), 0);
+    Touch(orders + "/Makefile");
+    ::mkdir((orders + "/Kunde").c_str(), 0777);
+    WriteIniInt("width", "col1", 40, root + "/prog/TouchDLGFile.ini");
+
+    struct Texts {
+        std::vector<std::string> Heads, Kinds; // Kinds: folder, S01 file, file
+    };
+    const Texts deutsch{{"Name", "Größe", "Typ", "Änderungsdatum"}, {"Ordner", "S01 Datei", "Datei"}};
+    const Texts english{{"Name", "Size", "Type", "Date Modified"}, {"File Folder", "S01 File", "File"}};
+    const auto expectTexts = [](TShellListView* list, const Texts& t) {
+        for (int c = 0; c < TShellListView::ColCount; ++c)
+            EXPECT_EQ(list->Model()->horizontalHeaderItem(c)->text().toStdString(), t.Heads[c]) << c;
+        const int rows[] = {list->RowOf("Kunde"), list->RowOf("Gross.S01"), list->RowOf("Makefile")};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_GE(rows[i], 0) << i;
+            EXPECT_EQ(list->Model()->item(rows[i], TShellListView::ColType)->text().toStdString(), t.Kinds[i]);
+        }
+    };
+
+    QCoreApplication::installTranslator(&german);
+    const auto noGerman = qScopeGuard([&] { QCoreApplication::removeTranslator(&german); });
+    TZEQTouchDlg dlg;
+    dlg.Filter = "Alle Dateien (*.*)|*.*";
+    dlg.SetInitialDir(orders);
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& f) {
+        TShellListView* list = Dlg::ShellListView1(f);
+        {
+            SCOPED_TRACE("German");
+            expectTexts(list, deutsch);
+        }
+        const QString size = list->Model()->item(list->RowOf("Gross.S01"), TShellListView::ColSize)->text();
+        EXPECT_TRUE(size.endsWith(QStringLiteral(" KB"))) << size.toStdString();
+        EXPECT_LE(QFontMetrics(list->DetailsView()->font()).horizontalAdvance(size),
+                  list->ColumnWidth(TShellListView::ColSize))
+            << size.toStdString();
+        QCoreApplication::removeTranslator(&german);
+        QCoreApplication::processEvents();
+        {
+            SCOPED_TRACE("English after the switch");
+            expectTexts(list, english);
+        }
+        f.CancelBtnClick();
+    });
+    EXPECT_FALSE(dlg.Execute());
 }
 
 TEST_F(TouchDlg, CopyAndPasteAnOrderWithItsCompanion)

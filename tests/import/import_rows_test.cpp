@@ -337,8 +337,7 @@ TEST(ImportRows, NotesAreToldOnceBeforeWriting)
     EXPECT_EQ(ui.texts[0], "Nicht alles wird so übernommen, wie es in den Dateien steht:\n"
                            "in.csv, Zeile 2 nicht übernommen: Zuslange ist 0\n"
                            "in.csv, Zeile 3 nicht übernommen: Zuslange ist 0\n"
-                           "in.csv, Zeile 4 nicht übernommen: Zuslange ist 0\n"
-                           "(+2 weitere, siehe die Liste im Importfenster)");
+                           "(+3 weitere, siehe die Liste im Importfenster)");
     EXPECT_EQ(ui.flags[0], MbIconInformation);
     // Then the question about the new material, then the writing.
     EXPECT_EQ(ui.texts[1].rfind("Die Materialdatei \"Eiche\"", 0), 0u);

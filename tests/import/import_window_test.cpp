@@ -3,6 +3,7 @@
 
 #include "ImpFormProbe.h"
 #include "ImportSupport.h"
+#include "tests/support/ControlsProbe.h"
 
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
@@ -84,27 +85,49 @@ TEST(ImportWindow, RunsTheImportAndClosesOnOk)
 }
 
 // A damaged input gives a note for nearly every line: the list names the
-// first ListedNotes of them and counts the others in its last line.
+// first ListedNotes of them and counts the others in its last line; the
+// box names the first two and counts the rest as the list holds them, all
+// of it in sight in the box.
 TEST(ImportWindow, ListsTheFirstNotesOfAnInputOfManyAndCountsTheRest)
 {
     ProgramFolder pf;
     writeBytes(pf.driver("teile.ueb"),
                "[Daten]\r\nName=Teileliste\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nZuslange=3\r\n"
                "Zusbreite=4\r\n");
+    constexpr std::size_t Rows = 12000;
+    static_assert(Rows > TFormImp::ListedNotes);
     std::string input;
-    for (std::size_t i = 0; i < TFormImp::ListedNotes + 5; ++i)
+    for (std::size_t i = 0; i < Rows; ++i)
         input += "x\n";
     writeBytes(pf.file("teile.csv"), input);
-    TZEQBox::SetResponder([](TZEQMBox&) { return IDYES; });
+    std::vector<std::string> boxes;
+    TZEQBox::SetResponder([&](TZEQMBox& box) {
+        boxes.push_back(box.Text());
+        const QLabel* text = TZEQMBoxProbe::Label1(box);
+        const QRect needed = text->fontMetrics().boundingRect(QRect(QPoint(), text->size()),
+                                                              Qt::TextWordWrap, text->text());
+        EXPECT_LE(needed.height(), text->height()) << box.Text();
+        return IDYES;
+    });
     QPointer<TestFormImp> form = new TestFormImp;
     QStringList files{QString::fromStdString(pf.file("teile.csv"))};
     form->ImportFiles("teile.ueb", files);
     TZEQBox::SetResponder(nullptr);
 
-    EXPECT_EQ(form->Run().Notes().size(), TFormImp::ListedNotes + 5);
+    ASSERT_EQ(form->Run().Notes().size(), Rows);
     const QListWidget* list = Probe::Hinweise(form);
     ASSERT_EQ(static_cast<std::size_t>(list->count()), TFormImp::ListedNotes + 1);
     EXPECT_EQ(list->item(0)->text().toStdString(), ImportNoteText(form->Run().Notes()[0]));
-    EXPECT_EQ(list->item(list->count() - 1)->text(), QStringLiteral("(+5 weitere, hier nicht aufgeführt)"));
+    EXPECT_EQ(list->item(list->count() - 1)->text(), QStringLiteral("(+2000 weitere, hier nicht aufgeführt)"));
+
+    ASSERT_FALSE(boxes.empty());
+    const std::string& box = boxes.front();
+    const auto lines = QString::fromStdString(box).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << box;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(lines[1 + i].toStdString(), ImportNoteText(form->Run().Notes()[i]));
+    // 2 named and 9998 more make the 10000 of the list; 2000 are in neither.
+    EXPECT_EQ(lines[3], QStringLiteral("(+9998 weitere, siehe die Liste im Importfenster)"));
+    EXPECT_EQ(lines[4], QStringLiteral("(+2000 weitere, auch dort nicht aufgeführt)"));
     delete form;
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QMessageBox>
@@ -347,17 +348,18 @@ TEST_F(PreviewWindow, AsksBeforeAnExistingPdfIsReplaced)
     EXPECT_TRUE(w.isNull());
 }
 
-// Qt's own print dialog leaves that question to the program: Print on an
-// existing PDF file closes the dialog without a box of Qt's, and the
-// preview asks in the program's box.
+// Qt's own print dialog leaves that question to the program, which asks
+// once about the file the printer writes: Print on an existing PDF file
+// closes the dialog without a box of Qt's. A name without a folder names a
+// file in the home folder, where the PDF goes, whatever the working folder.
 TEST_F(PreviewWindow, QtPrintDialogLeavesTheReplaceQuestionToTheProgram)
 {
     SetPrintUi(nullptr);
-    WriteFile("out.pdf", "old");
-    int questions = 0;
+    LoadSharedMessageTexts();
+    std::vector<std::string> questions;
     int answer = IDNO;
-    TZEQBox::SetResponder([&](TZEQMBox&) {
-        ++questions;
+    TZEQBox::SetResponder([&](TZEQMBox& box) {
+        questions.push_back(box.Text());
         return answer;
     });
     const auto noResponder = qScopeGuard([] { TZEQBox::SetResponder(nullptr); });
@@ -387,26 +389,45 @@ TEST_F(PreviewWindow, QtPrintDialogLeavesTheReplaceQuestionToTheProgram)
     });
     driver.start(20);
 
-    QPointer<TPPForm> w = new TPPForm(nullptr);
-    DrawPages(*w->Preview(), 2);
-    w->FilePrintClick();
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(qtBoxes, 0);
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(ReadFile("out.pdf"), "old");
-    FlushDeletes();
-    EXPECT_TRUE(w.isNull());
+    // The home folder is the test's folder; the working folder another one.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray home = qgetenv("HOME");
+    const QString working = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        QDir::setCurrent(working);
+    });
+    qputenv("HOME", QByteArray::fromStdString(folder_));
+    QDir::setCurrent(elsewhere.path());
 
-    answer = IDYES;
-    w = new TPPForm(nullptr);
-    DrawPages(*w->Preview(), 2);
-    w->FilePrintClick();
-    EXPECT_EQ(dialogs, 2);
-    EXPECT_EQ(qtBoxes, 0);
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(PdfPageCount(pdf_), 2);
-    FlushDeletes();
-    EXPECT_TRUE(w.isNull());
+    for (const QString& name : {pdf_, QStringLiteral("out.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(name);
+        WriteFile("out.pdf", "old");
+        questions.clear();
+        dialogs = qtBoxes = 0;
+        for (const int a : {IDNO, IDYES}) {
+            answer = a;
+            QPointer<TPPForm> w = new TPPForm(nullptr);
+            DrawPages(*w->Preview(), 2);
+            w->FilePrintClick();
+            EXPECT_EQ(qtBoxes, 0);
+            ASSERT_EQ(questions.size(), a == IDNO ? 1u : 2u);
+            EXPECT_NE(questions.back().find(pdf_.toStdString() + "  " + FileExist1), std::string::npos)
+                << questions.back();
+            if (a == IDNO)
+                EXPECT_EQ(ReadFile("out.pdf"), "old");
+            else
+                EXPECT_EQ(PdfPageCount(pdf_), 2);
+            // No ends the command as Cancel does: the preview closes.
+            FlushDeletes();
+            EXPECT_TRUE(w.isNull());
+        }
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("out.pdf"))));
+    }
 }
 
 TEST_F(PreviewWindow, OpensWholeOnTheScreenOfItsOwner)
