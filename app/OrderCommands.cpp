@@ -176,6 +176,13 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
         }
         ::close(fd);
     }
+    // All files of the order are of one save: another instance's save of
+    // it is waited for, and none begins until every file is read.
+    FileGroupLock reading;
+    if (!LockOrderForReading(reading, folder, base)) {
+        Box.MessageBox(OrderBusyMessage(fileNamePart(Name), false), MsgBoxCaption, MB_ICONERROR);
+        return false;
+    }
     TFormAuftr* w = Main.CreateOrderWindow();
     // The window names the order by its first file.
     w->SetOrderFileName(joinPath(folder, base + ".S01"));
@@ -189,6 +196,7 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
             DiscardOrderWindow(w);
             return false;
         }
+    reading.release();
     w->CreateMissingMaterialFiles();
     w->OrderLoaded();
     return true;

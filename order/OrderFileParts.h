@@ -7,6 +7,7 @@
 
 #include "order/OrderFiles.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines);
 
 // The journal of an order's save: hidden, beside the order's files.
 std::string orderJournal(const std::string& Folder, const std::string& Base);
+
+// How long saves and readers wait for the order's lock (OrderLockWait, or
+// what the test hook set).
+std::chrono::milliseconds orderLockWait();
 
 // The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
 // .Z followed by digits, letter case aside; not the collective order .S00.

@@ -468,6 +468,14 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
                  TOrderUi* Ui)
 {
     TOrdDat& Ord = Doc.Ord;
+    // Not read while another process saves the order: the file and its
+    // companions are of one save.
+    FileGroupLock reading;
+    if (!LockOrderForReading(reading, folderPart(FileName), baseNamePart(FileName))) {
+        ShowMessage(Ui, OrderBusyMessage(fileNamePart(FileName), false), MsgBoxCaption, MbIconError);
+        makeUntitled(Doc);
+        return false;
+    }
     // FindOrderFiles has looked for the journal in any letter case already.
     finishFileGroup(orderJournal(folderPart(FileName), baseNamePart(FileName)));
     const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");

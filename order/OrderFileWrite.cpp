@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/Version.h"
 #include "platform/CodePage.h"
+#include "platform/FileLock.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -123,27 +124,6 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
         return false;
     }
-    finishInterruptedSave(folder, base);
-    // Nothing is written in a write-protected folder (no write permission
-    // for anyone: a protection that holds for an administrator as well).
-    if (isWriteProtected(folder.empty() ? "./" : folder)) {
-        ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-        return false;
-    }
-    // A write-protected file of the order is neither replaced nor removed.
-    const std::vector<std::string> old = familyFiles(folder, base);
-    for (const std::string& path : old)
-        if (isWriteProtected(path)) {
-            ShowMessage(Ui, fileNamePart(path) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-            return false;
-        }
-    // Nothing is written while a link, folder or pipe stands at the journal's
-    // name.
-    if (!journalIsUsable(orderJournal(folder, base))) {
-        ShowMessage(Ui, "." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
-                        + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
-        return false;
-    }
     // Values read as 0 from numbers beyond 32 bits and not changed since
     // are written only when the operator agrees.
     if (const TUnreadLine* u = FirstUnchangedLine(Doc)) {
@@ -198,6 +178,52 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
                 return false;
     }
 
+    // From here until its files are in place no other save of the order
+    // (another instance of the program) looks at or changes its files, and
+    // no reader reads them half-way: two saves never interleave their
+    // files, nor does one remove what the other has just put in place. A
+    // save or reading under way is waited for; the question and the bytes
+    // above are ready before, so that nobody waits for them.
+    FileGroupLock saving;
+    switch (saving.acquire(OrderLockName(folder, base), LockKind::Exclusive, orderLockWait())) {
+    case FileGroupLock::Result::Busy:
+        Doc.SaveDeclined = true;
+        ShowMessage(Ui, OrderBusyMessage(fileNamePart(first), true), MsgBoxCaption, MbIconError);
+        return false;
+    case FileGroupLock::Result::NotAPlainFile:
+        // As at the journal's name: a link could lead the lock elsewhere, a
+        // folder or a pipe keep it from being had.
+        ShowMessage(Ui, fileNamePart(OrderLockName(folder, base)) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
+                        + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
+        return false;
+    case FileGroupLock::Result::Held:
+    case FileGroupLock::Result::Unavailable: // nobody can hold it here (a read-only folder)
+        break;
+    }
+    // A refusal is said once the lock is given up: another save does not
+    // wait for this operator to read it.
+    auto refuse = [&](const std::string& Text, const std::string& Caption, int Flags) {
+        saving.release();
+        ShowMessage(Ui, Text, Caption, Flags);
+        return false;
+    };
+    finishInterruptedSave(folder, base);
+    // Nothing is written in a write-protected folder (no write permission
+    // for anyone: a protection that holds for an administrator as well).
+    if (isWriteProtected(folder.empty() ? "./" : folder))
+        return refuse(fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+    // A write-protected file of the order is neither replaced nor removed.
+    const std::vector<std::string> old = familyFiles(folder, base);
+    for (const std::string& path : old)
+        if (isWriteProtected(path))
+            return refuse(fileNamePart(path) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+    // Nothing is written while a link, folder or pipe stands at the journal's
+    // name.
+    if (!journalIsUsable(orderJournal(folder, base)))
+        return refuse("." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
+                          + LangText("ERROR", "JournalNichtDatei2"),
+                      MsgBoxCaption, MbIconError);
+
     // The order is written whole or not at all: every file is written
     // beside its old version first, and only then are they all put in place
     // and the files of materials, grooves or windows the order no longer has
@@ -209,9 +235,9 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
             // A device, a pipe or a folder standing at the name (or where a
             // link there leads) is named, whichever file it is.
             if (isNotAPlainFileError(group.error()))
-                ShowMessage(Ui, NotAPlainFileMessage(fileNamePart(f.path)), MsgBoxCaption, MbIconError);
-            else if (!f.failure.empty())
-                ShowMessage(Ui, f.failure, ProgName, MbIconInformation);
+                return refuse(NotAPlainFileMessage(fileNamePart(f.path)), MsgBoxCaption, MbIconError);
+            if (!f.failure.empty())
+                return refuse(f.failure, ProgName, MbIconInformation);
             return false;
         }
         written.push_back(f.path);

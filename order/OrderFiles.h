@@ -10,7 +10,9 @@
 
 #include "common/Records.h"
 #include "order/OrderUi.h"
+#include "platform/FileLock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -54,8 +56,9 @@ struct TOrderDoc {
     // The values read otherwise than their files held them, as far as the
     // order was not saved since.
     std::vector<TUnreadLine> UnreadLines;
-    // The last save stopped because the operator chose not to write such
-    // values.
+    // The last save stopped on purpose, said to the operator, and no other
+    // name is to be offered: the operator chose not to write such values,
+    // or another instance of the program kept the order for the whole wait.
     bool SaveDeclined = false;
 
     TOrderDoc() = default;
@@ -114,6 +117,36 @@ std::string BaseNameTakenMessage(const std::string& Taken);
 // was shown through Ui, when Base may not be written in Folder.
 bool RefuseTakenBaseName(const std::string& Folder, const std::string& Base, bool Collective, TOrderUi* Ui);
 
+// ---- Saves and readers of one order at the same time ----
+
+// Saves of one order keep apart from each other and from readers of it,
+// across processes: a save holds the order's lock (FileGroupLock, an
+// advisory lock on ".<base>.lock" beside the order's files) exclusively
+// from before it looks at the files on disk until its files are in place,
+// a reader holds it shared while it reads. Each waits at most this long
+// for another process's save or reading of the order, then gives up with
+// a message.
+inline constexpr std::chrono::milliseconds OrderLockWait{5000};
+
+// The lock file of the order Base in Folder: the lock of its save's file
+// group (groupLockName of its journal).
+std::string OrderLockName(const std::string& Folder, const std::string& Base);
+
+// Holds the order Base in Folder for reading (shared) in Lock, waiting for
+// a save under way. False when another process's save kept it for the
+// whole wait (OrderBusyMessage says so). Where no lock can be had (a
+// read-only folder, or something other than a plain file at the lock's
+// name, which no save gets past) the order is read without it.
+bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const std::string& Base);
+
+// The message of a save (Saving) or an opening that found another save or
+// reader of the order holding it for the whole wait.
+std::string OrderBusyMessage(const std::string& FileName, bool Saving);
+
+// Test hook: how long saves and readers wait for the order's lock; zero
+// restores OrderLockWait.
+void setOrderLockWait(std::chrono::milliseconds Wait);
+
 // ---- Reading ----
 
 // Completes a save of the order Base in Folder that was interrupted while
@@ -158,6 +191,12 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // its folder, is write-protected (reported to Ui). While the order holds
 // a value of Doc.UnreadLines unchanged, Ui is asked first; on any answer
 // but Yes nothing is written, False is returned and Doc.SaveDeclined set.
+// Two saves of the order never interleave, in one process or in two: a
+// save waits for another one under way (OrderLockWait at most) and then
+// writes the whole order; when the other does not end within that time it
+// writes nothing, says so to Ui, returns False and sets Doc.SaveDeclined.
+// While a link, a folder or a pipe stands at the name of the order's lock
+// (or of its journal) nothing is written (reported to Ui).
 // A save that wrote the order clears Doc.UnreadLines.
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileLock.h"
 #include "platform/PathUtil.h"
 
 #include <atomic>
@@ -719,6 +720,16 @@ bool finishFileGroup(const std::string& journalName)
         const bool none = errno == ENOENT;
         ::close(dfd);
         return none;
+    }
+    // A journal whose save still runs (in another process, or another
+    // thread) is that save's own to complete: replayed under it, its renames
+    // and removals would be done twice, the removals maybe over the files
+    // of a save that came after it.
+    FileGroupLock idle;
+    if (const std::string lock = groupLockName(journalName);
+        !lock.empty() && idle.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0)) == FileGroupLock::Result::Busy) {
+        ::close(dfd);
+        return false;
     }
     // Read without following a link or waiting for a pipe. A journal that
     // is not the group's own, or that names anything unsafe, is left as it

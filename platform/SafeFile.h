@@ -193,7 +193,9 @@ bool journalIsUsable(const std::string& journalName);
 // nothing happens. False when the journal could not be completed, when it
 // is not a plain file, and when it is not of the group's own form (it names
 // a path, a link, or a file of another base name): such a journal is left
-// as it is, and so is every file it names.
+// as it is, and so is every file it names. So is a journal whose save is
+// still under way: another process (or thread) holds its group's lock
+// (groupLockName, FileLock.h).
 bool finishFileGroup(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: completes the journals of file

@@ -62,6 +62,7 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
         // Plants the thing; order, outside and material folders given.
         std::function<void(const std::string& O, const std::string& X, const std::string& M)> plant;
         bool refused; // the save refuses (the order keeps its first version)
+        const char* shown = ".Stress.journal"; // the name the refusal says
     };
     const Case cases[] = {
         {"link to a file outside",
@@ -84,6 +85,18 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
              ::mkfifo((M + ".Mat2.journal").c_str(), 0600);
          },
          false},
+        // The same at the name of the order's lock, which keeps other saves
+        // of the order out meanwhile.
+        {"lock: link to a file outside",
+         [](auto& O, auto& X, auto&) { ::symlink((X + "victim.txt").c_str(), (O + ".stress.lock").c_str()); }, true,
+         ".stress.lock"},
+        {"lock: link to a pipe",
+         [](auto& O, auto& X, auto&) { ::symlink((X + "pipe").c_str(), (O + ".stress.lock").c_str()); }, true,
+         ".stress.lock"},
+        {"lock: pipe", [](auto& O, auto&, auto&) { ::mkfifo((O + ".stress.lock").c_str(), 0600); }, true,
+         ".stress.lock"},
+        {"lock: folder", [](auto& O, auto&, auto&) { ::mkdir((O + ".stress.lock").c_str(), 0700); }, true,
+         ".stress.lock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +131,8 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
         const auto mat2 = readBytes(M + "Mat2.vmf");
         RecordingUi ui;
         bool saved = false, matSaved = false;
-        const std::vector<std::string> pipes = {O + ".Stress.journal", X + "pipe", M + ".Mat2.journal"};
+        const std::vector<std::string> pipes = {O + ".Stress.journal", O + ".stress.lock", X + "pipe",
+                                                M + ".Mat2.journal"};
         EXPECT_TRUE(endsWithoutWaiting(
             [&] {
                 saved = saveOrder(O + "Stress.S01", 2, &ui);
@@ -137,7 +151,7 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
         if (c.refused) {
             EXPECT_EQ(ui.texts.size(), 1u);
             if (!ui.texts.empty()) {
-                EXPECT_EQ(ui.texts[0].rfind(".Stress.journal\r", 0), 0u) << ui.texts[0];
+                EXPECT_EQ(ui.texts[0].rfind(std::string(c.shown) + "\r", 0), 0u) << ui.texts[0];
             }
         } else {
             EXPECT_TRUE(ui.texts.empty());

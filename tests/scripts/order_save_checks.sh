@@ -20,10 +20,17 @@
 #    (no wait on a pipe), change no file outside the order's own files, and
 #    leave the order whole and of one version; a save refuses while no plain
 #    file stands at the journal's name.
+#    The same with a link, a pipe or a folder standing at the name of the
+#    order's lock (.stress.lock).
 # 5. The race: while another process swaps every temporary file of the
 #    save (the sources its journal renames from) for a link to an outside
 #    file and back, 150 saves run; the outside file must stay as it was, no
 #    file of the order may be a link, and a save after the race is whole.
+# 6. Two saves at once: two processes save the order at the same moment,
+#    KILLS rounds, each with a version of its own; after every round the
+#    order must be whole and of one of the two saves, and both saves must
+#    have reported success (the second waits for the first). No journal,
+#    temporary file or lock is left behind.
 #
 # Needs build/bench/order_save_stress (built with the benchmarks).
 set -u
@@ -97,7 +104,8 @@ snapshot() {
     (cd "$dir" && find . -mindepth 1 "$@" -printf '%p %y %l\n' | sort &&
         find . -mindepth 1 -type f "$@" -exec md5sum {} + | sort)
 }
-for kind in link-file link-folder pipe folder link-pipe other-order material-journal; do
+for kind in link-file link-folder pipe folder link-pipe other-order material-journal \
+    lock-link-file lock-pipe lock-folder lock-link-pipe; do
     d=$work/journal-$kind
     mkdir -p "$d/orders" "$d/outside/dir" "$d/material"
     echo "a file of the user's own" >"$d/outside/victim.txt"
@@ -117,6 +125,10 @@ for kind in link-file link-folder pipe folder link-pipe other-order material-jou
     link-pipe) ln -s "$d/outside/pipe" "$d/orders/.Stress.journal" ;;
     other-order) printf 'velto-file-group 1\nD\tOther.S01\n' >"$d/orders/.Stress.journal"; refused=0 ;;
     material-journal) printf 'velto-file-group 1\nD\tMat2.vmf\n' >"$d/material/.x.journal"; refused=0 ;;
+    lock-link-file) ln -s "$d/outside/victim.txt" "$d/orders/.stress.lock" ;;
+    lock-pipe) mkfifo "$d/orders/.stress.lock" ;;
+    lock-folder) mkdir "$d/orders/.stress.lock" ;;
+    lock-link-pipe) ln -s "$d/outside/pipe" "$d/orders/.stress.lock" ;;
     esac
     outside=$(snapshot "$d/outside")
     others=$(snapshot "$d/orders" ! -name 'Stress.*' ! -name '.Stress.*')
@@ -161,6 +173,31 @@ links=$(find "$d/orders" -name 'Stress.*' -type l | wc -l)
 out=$("$tool" check "$d/orders" $small)
 [ "$out" = 200 ] || fail "race: after the race the order is left $out"
 echo "race: 150 saves against $(cat "$work/race.log"), $failed refused or failed, outside file unchanged, no link among the order's files"
+
+# ---- 6. two saves at once ----
+d=$work/twice
+mkdir "$d"
+"$tool" once "$d" 1 $small >/dev/null || fail "two saves: first save"
+mixed=0
+failed=0
+i=1
+while [ $i -le "$kills" ]; do
+    a=$((2 * i)) b=$((2 * i + 1))
+    "$tool" once "$d" $a $small >/dev/null &
+    pa=$!
+    "$tool" once "$d" $b $small >/dev/null &
+    pb=$!
+    wait $pa || failed=$((failed + 1))
+    wait $pb || failed=$((failed + 1))
+    out=$("$tool" check "$d" $small)
+    [ "$out" = $a ] || [ "$out" = $b ] || { mixed=$((mixed + 1)); echo "round $i: $out"; }
+    i=$((i + 1))
+done
+[ $mixed = 0 ] || fail "two saves: $mixed of $kills rounds left the order mixed"
+[ $failed = 0 ] || fail "two saves: $failed of $((2 * kills)) saves failed"
+left=$(ls -A "$d" | grep -c '^\.')
+[ "$left" = 0 ] || fail "two saves: $left journals, temporary files or locks left"
+echo "two saves at once: $kills rounds, $mixed mixed, $failed of $((2 * kills)) saves failed, $left hidden files left"
 
 [ $failures -eq 0 ] && echo "all checks passed" || echo "$failures checks failed"
 [ $failures -eq 0 ]

@@ -25,6 +25,12 @@ inline bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrd
     Doc.OrderFileName = joinPath(folder, base + ".S01");
     Doc.Ord.Name = base;
     Doc.Ord.AuftrDatei = Doc.OrderFileName;
+    // Every file of one save, as the open command reads them.
+    FileGroupLock reading;
+    if (!LockOrderForReading(reading, folder, base)) {
+        ShowMessage(Ui, OrderBusyMessage(fileNamePart(AnyOrderFile), false), MsgBoxCaption, MbIconError);
+        return false;
+    }
     bool any = false;
     for (const std::string& f : FindOrderFiles(folder, base)) {
         if (!LoadOrderFile(Doc, f, false, Ui))

@@ -1,0 +1,211 @@
+// The lock that keeps saves of one file group apart: across processes and
+// threads, with a bounded wait, never through anything but a plain file of
+// its own, and gone again once nobody holds it.
+#include "TestFiles.h"
+#include "tests/support/OtherProcess.h"
+
+#include "platform/FileLock.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+using namespace velto;
+using namespace std::chrono_literals;
+using velto::test::OtherProcess;
+using velto::test::readBytes;
+using velto::test::TempFolder;
+using velto::test::writeBytes;
+using Result = FileGroupLock::Result;
+
+namespace {
+
+bool exists(const std::string& Path)
+{
+    struct stat st;
+    return ::lstat(Path.c_str(), &st) == 0;
+}
+
+// Another process holds the lock (Kind) until the test says so.
+int holdInChild(OtherProcess& P, const std::string& Lock, LockKind Kind)
+{
+    FileGroupLock l;
+    if (l.acquire(Lock, Kind, 0ms) != Result::Held)
+        return 1;
+    P.say('h');
+    char c;
+    P.hear(c);
+    return 0;
+}
+
+std::chrono::milliseconds timed(const std::function<void()>& Work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+} // namespace
+
+TEST(FileGroupLock, KeepsOtherProcessesOutForABoundedWait)
+{
+    TempFolder t;
+    const std::string lock = t.file(".kunde1.lock");
+    {
+        OtherProcess other([&](OtherProcess& P) { return holdInChild(P, lock, LockKind::Exclusive); });
+        char c = 0;
+        ASSERT_TRUE(other.listen(c));
+        EXPECT_TRUE(exists(lock));
+        // Neither kind is had while another process holds it exclusively;
+        // each gives up after its wait.
+        for (LockKind kind : {LockKind::Exclusive, LockKind::Shared}) {
+            FileGroupLock l;
+            Result r = Result::Held;
+            const auto took = timed([&] { r = l.acquire(lock, kind, 150ms); });
+            EXPECT_EQ(r, Result::Busy);
+            EXPECT_GE(took, 150ms);
+            EXPECT_LT(took, 2s);
+            EXPECT_FALSE(l.held());
+        }
+        // Given up meanwhile, it is had as soon as it is free.
+        FileGroupLock l;
+        auto later = std::async(std::launch::async, [&] { return l.acquire(lock, LockKind::Exclusive, 10s); });
+        std::this_thread::sleep_for(200ms);
+        other.tell('g');
+        EXPECT_EQ(later.get(), Result::Held);
+        EXPECT_EQ(other.finish(), 0);
+        EXPECT_TRUE(exists(lock));
+    }
+    // The last holder removed the file.
+    EXPECT_FALSE(exists(lock));
+
+    // Readers share it; a save waits for them.
+    OtherProcess reader([&](OtherProcess& P) { return holdInChild(P, lock, LockKind::Shared); });
+    char c = 0;
+    ASSERT_TRUE(reader.listen(c));
+    FileGroupLock shared, exclusive;
+    EXPECT_EQ(shared.acquire(lock, LockKind::Shared, 0ms), Result::Held);
+    shared.release();
+    EXPECT_EQ(exclusive.acquire(lock, LockKind::Exclusive, 50ms), Result::Busy);
+    EXPECT_EQ(reader.finish(), 0);
+    EXPECT_FALSE(exists(lock));
+}
+
+TEST(FileGroupLock, AHolderAskingAgainInItsOwnThreadNeverWaitsForItself)
+{
+    TempFolder t;
+    const std::string lock = t.file(".kunde1.lock");
+    FileGroupLock save;
+    ASSERT_EQ(save.acquire(lock, LockKind::Exclusive, 0ms), Result::Held);
+    {
+        // A routine of the save that locks again (a journal completed, a
+        // file read) holds it at once, exclusively or shared.
+        FileGroupLock inner, reader;
+        EXPECT_EQ(inner.acquire(lock, LockKind::Exclusive, 0ms), Result::Held);
+        EXPECT_EQ(reader.acquire(lock, LockKind::Shared, 0ms), Result::Held);
+    }
+    // Another thread is kept out, also after the inner holders ended.
+    auto other = std::async(std::launch::async, [&] {
+        FileGroupLock l;
+        return l.acquire(lock, LockKind::Shared, 100ms);
+    });
+    EXPECT_EQ(other.get(), Result::Busy);
+    save.release();
+    EXPECT_FALSE(exists(lock));
+
+    // A reader asking for it exclusively would wait for itself.
+    FileGroupLock reading, writing;
+    ASSERT_EQ(reading.acquire(lock, LockKind::Shared, 0ms), Result::Held);
+    EXPECT_EQ(writing.acquire(lock, LockKind::Exclusive, 10s), Result::Busy);
+}
+
+// Holders come and go, each removing the file when it is the last: a
+// waiter that got the lock of a file removed meanwhile takes the new one,
+// so never are two exclusive holders at once, nor a reader beside one.
+TEST(FileGroupLock, NeverTwoHoldersAtOnceWhileTheFileComesAndGoes)
+{
+    TempFolder t;
+    const std::string lock = t.file(".kunde1.lock");
+    std::atomic<int> writers{0}, readers{0}, overlaps{0}, failures{0};
+    auto work = [&](int Who) {
+        for (int i = 0; i < 150; ++i) {
+            const bool exclusive = (Who + i) % 3 != 0;
+            FileGroupLock l;
+            if (l.acquire(lock, exclusive ? LockKind::Exclusive : LockKind::Shared, 10s) != Result::Held) {
+                ++failures;
+                continue;
+            }
+            std::atomic<int>& mine = exclusive ? writers : readers;
+            ++mine;
+            if (writers.load() > 1 || (writers.load() > 0 && readers.load() > 0))
+                ++overlaps;
+            if (!exists(lock))
+                ++overlaps;
+            std::this_thread::yield();
+            --mine;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 4; ++w)
+        threads.emplace_back(work, w);
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_FALSE(exists(lock));
+}
+
+// Something other than a plain file at the lock's name: never opened,
+// followed or waited for, left as it is; nothing outside changes.
+TEST(FileGroupLock, NothingButAPlainFileOfItsFolderIsLocked)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& Lock, const std::string& Outside)> plant;
+    };
+    const Case cases[] = {
+        {"link to a file outside", [](auto& L, auto& X) { ::symlink((X + "victim.txt").c_str(), L.c_str()); }},
+        {"link to nothing", [](auto& L, auto& X) { ::symlink((X + "missing").c_str(), L.c_str()); }},
+        {"link to a folder", [](auto& L, auto& X) { ::symlink((X + "dir").c_str(), L.c_str()); }},
+        {"link to a pipe", [](auto& L, auto& X) { ::symlink((X + "pipe").c_str(), L.c_str()); }},
+        {"pipe", [](auto& L, auto&) { ::mkfifo(L.c_str(), 0600); }},
+        {"folder", [](auto& L, auto&) { ::mkdir(L.c_str(), 0700); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder work, outside;
+        const std::string X = outside.path(), lock = work.file(".kunde1.lock");
+        writeBytes(X + "victim.txt", "mine\n");
+        QDir().mkpath(QString::fromStdString(X + "dir"));
+        ::mkfifo((X + "pipe").c_str(), 0600);
+        c.plant(lock, X);
+        struct stat before;
+        ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
+        for (LockKind kind : {LockKind::Exclusive, LockKind::Shared}) {
+            FileGroupLock l;
+            auto r = std::async(std::launch::async, [&] { return l.acquire(lock, kind, 5s); });
+            ASSERT_EQ(r.wait_for(2s), std::future_status::ready); // no pipe is waited for
+            EXPECT_EQ(r.get(), Result::NotAPlainFile);
+            l.release();
+        }
+        struct stat after;
+        ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(readBytes(X + "victim.txt"), "mine\n");
+        EXPECT_FALSE(exists(X + "missing"));
+        EXPECT_TRUE(QDir(QString::fromStdString(X + "dir")).isEmpty());
+    }
+
+    // Only a journal's own form names a lock, in one spelling for every
+    // spelling of the base name.
+    EXPECT_EQ(groupLockName("/o/.Kunde1.journal"), "/o/.kunde1.lock");
+    EXPECT_EQ(groupLockName("/o/.KUNDE1.journal"), "/o/.kunde1.lock");
+    EXPECT_EQ(groupLockName("/o/Kunde1.journal"), "");
+    EXPECT_EQ(groupLockName("/o/.journal"), "");
+}
