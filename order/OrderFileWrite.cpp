@@ -207,6 +207,11 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
         ShowMessage(Ui, Text, Caption, Flags);
         return false;
     };
+    // While this save waited, another instance may have saved an order
+    // under this name and its window taken the file: that order is not
+    // overwritten either.
+    if (!reg.mayWrite(first, &Doc))
+        return refuse(fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
     finishInterruptedSave(folder, base);
     // Nothing is written in a write-protected folder (no write permission
     // for anyone: a protection that holds for an administrator as well).

@@ -65,14 +65,12 @@ std::vector<std::string> leftOver(const std::string& Folder)
     return out;
 }
 
-// In another process: a save of version Version with Materials materials
-// that stops once every file is written beside the old ones, before any is
-// put in place (at its journal), says 's' and goes on when told. Exits 0
-// when the save reported success.
-int heldSave(OtherProcess& P, const std::string& Order, int Version, int Materials)
+// In another process: the next save stops once every file is written
+// beside the old ones, before any is put in place (at its journal), says
+// 's' and goes on when told.
+void holdAtJournal(OtherProcess& P)
 {
-    bool held = false;
-    setSafeFileWriteHook([&](const std::string& File) {
+    setSafeFileWriteHook([&P, held = false](const std::string& File) mutable {
         if (!held && File.ends_with(".journal")) {
             held = true;
             P.say('s');
@@ -81,7 +79,21 @@ int heldSave(OtherProcess& P, const std::string& Order, int Version, int Materia
         }
         return 0;
     });
+}
+
+// In another process: a save of version Version with Materials materials,
+// held at its journal (holdAtJournal). Exits 0 when the save reported
+// success.
+int heldSave(OtherProcess& P, const std::string& Order, int Version, int Materials)
+{
+    holdAtJournal(P);
     return saveOrder(Order, Version, Materials) ? 0 : 1;
+}
+
+// The refusal of a save whose file the window of another instance holds.
+std::string heldElsewhere(const std::string& Name)
+{
+    return Name + " " + Writeprotect1;
 }
 
 } // namespace
@@ -105,13 +117,17 @@ TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
     EXPECT_EQ(first.finish(), 0); // the first save went through
 
     // The second waited for the first and then wrote the whole order, or
-    // was refused with the message and left the first's whole order.
+    // was refused with a message and left the first's whole order: the
+    // first took too long, or (for the moment between the end of its save
+    // and the end of the process) still held the file.
     if (saved) {
         EXPECT_TRUE(waited);
         EXPECT_TRUE(ui.texts.empty());
         EXPECT_EQ(wholeVersion(order, 4), 3);
     } else {
-        EXPECT_EQ(ui.texts, std::vector<std::string>{OrderBusyMessage("Stress.S01", true)});
+        ASSERT_EQ(ui.texts.size(), 1u);
+        EXPECT_TRUE(ui.texts[0] == OrderBusyMessage("Stress.S01", true) || ui.texts[0] == heldElsewhere("Stress.S01"))
+            << ui.texts[0];
         EXPECT_EQ(wholeVersion(order, 3), 2);
     }
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
@@ -147,10 +163,47 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
               "Stress.S01 " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", "AuftragBelegt2"));
 }
 
+// Two instances save an order under one new name at the same moment: the
+// second passes the check that no window holds the file, then waits for
+// the first, whose window takes the file once its save is done. The second
+// leaves that order as it is and says why; it is not overwritten unseen.
+TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
+{
+    TempFolder t;
+    const std::string order = t.file("Bad.S01");
+    OtherProcess first([&](OtherProcess& P) {
+        holdAtJournal(P);
+        TOrderDoc doc;
+        bench::fillOrder(doc, Rows, 3, 2);
+        if (!SaveOrderFile(doc, order, nullptr))
+            return 1;
+        P.say('h'); // its window holds the order's file
+        char c;
+        P.hear(c);
+        return 0;
+    });
+    char c = 0;
+    ASSERT_TRUE(first.listen(c));
+    RecordingUi ui;
+    auto second = std::async(std::launch::async, [&] { return saveOrder(order, 3, 4, &ui); });
+    EXPECT_EQ(second.wait_for(400ms), std::future_status::timeout);
+    first.tell('g');
+    ASSERT_TRUE(first.listen(c));
+    EXPECT_FALSE(second.get());
+    EXPECT_EQ(ui.texts, std::vector<std::string>{heldElsewhere("Bad.S01")});
+    first.tell('e');
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(wholeVersion(order, 3), 2);
+    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+}
+
 // Two processes save one order at the same moment, round after round, each
 // with its own version and number of materials (so that the files one
 // removes are the files the other writes). After every round the order is
-// whole and of one of the two saves, and both saves reported success.
+// whole and of one of the two saves, and both saves reported success, but
+// for a save that met the other's file still held for the moment between
+// the end of its save and the end of its document: refused with the
+// message, it left the other's order whole.
 // VELTO_ORDER_SAVE_ROUNDS asks for more rounds than the few of a test run.
 TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
 {
@@ -163,19 +216,28 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
     OtherProcess other([&](OtherProcess& P) {
         for (char c; P.hear(c);) {
             const int v = static_cast<unsigned char>(c);
-            P.say(saveOrder(order, 2 * v + 1, materials(2 * v + 1)) ? '1' : '0');
+            RecordingUi ui;
+            const bool saved = saveOrder(order, 2 * v + 1, materials(2 * v + 1), &ui);
+            P.say(saved ? '1' : ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")} ? 'h' : '0');
         }
         return 0;
     });
-    int mixed = 0, failed = 0;
+    int mixed = 0, failed = 0, held = 0;
     for (int r = 0; r < rounds; ++r) {
         const int round = r % 100 + 1;
         other.tell(static_cast<char>(round));
-        if (!saveOrder(order, 2 * round, materials(2 * round)))
+        RecordingUi ui;
+        if (saveOrder(order, 2 * round, materials(2 * round), &ui))
+            ;
+        else if (ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")})
+            ++held;
+        else
             ++failed;
         char c = 0;
         ASSERT_TRUE(other.listen(c));
-        if (c != '1')
+        if (c == 'h')
+            ++held;
+        else if (c != '1')
             ++failed;
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, order, nullptr));
@@ -187,6 +249,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(mixed, 0) << "of " << rounds << " rounds";
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " saves";
+    EXPECT_LT(held, rounds) << "no round saved both";
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
 }
 
