@@ -17,6 +17,7 @@
 #include "order/AuftrForm.h"
 #include "order/CollectiveOrder.h"
 #include "order/OrderFiles.h"
+#include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -51,16 +52,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-bool StartsNoCase(const std::string& Text, const std::string& Prefix)
-{
-    if (Text.size() < Prefix.size())
-        return false;
-    for (std::size_t i = 0; i < Prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(Text[i])) != std::tolower(static_cast<unsigned char>(Prefix[i])))
-            return false;
-    return true;
-}
-
 bool IsCollectiveFile(const std::string& Path)
 {
     const std::string name = fileNamePart(Path);
@@ -72,7 +63,7 @@ bool IsCollectiveFile(const std::string& Path)
 // without regard to case; the collective order <Base>.S00 is not one.
 bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
 {
-    if (!StartsNoCase(Name, Base + "."))
+    if (!asciiStartsWithNoCase(Name, Base + "."))
         return false;
     const std::string ext = Name.substr(Base.size() + 1);
     if (ext.size() < 2)
@@ -92,7 +83,7 @@ std::vector<std::string> FilesStartingWith(const std::string& Folder, const std:
 {
     std::vector<std::string> out;
     for (const std::string& name : listFilesNoCase(Folder, "*"))
-        if (StartsNoCase(name, Prefix))
+        if (asciiStartsWithNoCase(name, Prefix))
             out.push_back(name);
     return out;
 }
