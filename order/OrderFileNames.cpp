@@ -4,6 +4,7 @@
 
 #include "common/FileMessages.h"
 #include "common/Language.h"
+#include "common/LineReader.h"
 #include "common/Units.h"
 #include "platform/CaseFold.h"
 #include "platform/PathUtil.h"
@@ -101,6 +102,13 @@ bool IsValidOrderName(const std::string& Name)
         if (c == '/' || c == '\\' || c == '"' || c < 0x20 || c == 0x7f)
             return false;
     return isPlainFileName(Name);
+}
+
+bool IsCollectiveOrderFile(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
 }
 
 std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base)
