@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 namespace velto {
@@ -276,22 +275,6 @@ void TMatDatLines::push_back(std::string_view Line)
     pieces_.back() += Line;
     pieces_.back() += '\n';
     ++count_;
-}
-
-bool TMatDatLines::operator==(const std::vector<std::string>& Lines) const
-{
-    return size() == Lines.size() && std::equal(begin(), end(), Lines.begin());
-}
-
-void PrintTo(const TMatDatLines& Lines, std::ostream* Out)
-{
-    *Out << "{";
-    const char* sep = " ";
-    for (const std::string_view l : Lines) {
-        *Out << sep << '"' << l << '"';
-        sep = ", ";
-    }
-    *Out << " }";
 }
 
 void ReadMatDatLines(const std::vector<std::string>& Lines, TMatDatMaster& Master)

@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <iosfwd>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -59,13 +58,10 @@ public:
     const_iterator begin() const { return const_iterator(&pieces_, 0); }
     const_iterator end() const { return const_iterator(&pieces_, pieces_.size()); }
 
-    bool operator==(const std::vector<std::string>& Lines) const;
-
 private:
     std::vector<std::string> pieces_;
     std::size_t count_ = 0;
 };
-void PrintTo(const TMatDatLines& Lines, std::ostream* Out);
 
 // The content of a master as read.
 struct TMatDatMaster {

@@ -10,13 +10,13 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
-#include "common/Units.h"
 #include "common/Version.h"
 #include "controls/ZEQBox.h"
 #include "controls/ZEQTouchDlg.h"
 #include "order/AuftrForm.h"
-#include "order/CollectiveOrder.h"
+#include "order/CopyToMedium.h"
 #include "order/OrderFiles.h"
+#include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -26,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
-#include <algorithm>
 #include <cctype>
 
 #include <fcntl.h>
@@ -51,28 +50,11 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-bool StartsNoCase(const std::string& Text, const std::string& Prefix)
-{
-    if (Text.size() < Prefix.size())
-        return false;
-    for (std::size_t i = 0; i < Prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(Text[i])) != std::tolower(static_cast<unsigned char>(Prefix[i])))
-            return false;
-    return true;
-}
-
-bool IsCollectiveFile(const std::string& Path)
-{
-    const std::string name = fileNamePart(Path);
-    const auto dot = name.rfind('.');
-    return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
-}
-
 // A file of an order's family: <Base>.S, .N, .F or .Z followed by digits,
 // without regard to case; the collective order <Base>.S00 is not one.
 bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
 {
-    if (!StartsNoCase(Name, Base + "."))
+    if (!asciiStartsWithNoCase(Name, Base + "."))
         return false;
     const std::string ext = Name.substr(Base.size() + 1);
     if (ext.size() < 2)
@@ -84,46 +66,6 @@ bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
         if (!std::isdigit(static_cast<unsigned char>(ext[i])))
             return false;
     return !(L == 'S' && ext.substr(1) == "00");
-}
-
-// The files of Folder whose names start with Prefix (without regard to
-// case), in name order. Names read from files are not used as patterns.
-std::vector<std::string> FilesStartingWith(const std::string& Folder, const std::string& Prefix)
-{
-    std::vector<std::string> out;
-    for (const std::string& name : listFilesNoCase(Folder, "*"))
-        if (StartsNoCase(name, Prefix))
-            out.push_back(name);
-    return out;
-}
-
-// Copies a file over any file of that name in the target folder; the copy
-// appears whole or not at all.
-bool CopyFileTo(const std::string& Source, const std::string& TargetFolder)
-{
-    std::string bytes;
-    return readFileBytes(Source, bytes) && writeFileAtomic(joinPath(TargetFolder, fileNamePart(Source)), bytes);
-}
-
-// An NC base name read from an order or collective-order file names files
-// inside the NC folder only.
-bool IsSafeNCName(const std::string& Name)
-{
-    return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
-}
-
-// The NC base name that an order file's header or a collective order's
-// line names, with any extension taken off. A dot of the name itself (a
-// material "Span.platte 19") stays when the name is an order's own NC base
-// name (Own) or programs of the whole name are in the NC folder.
-std::string NamedNCBase(const std::string& NCName, bool Own)
-{
-    if (Own || !FilesStartingWith(NCDatenPfad, NCName + ".nc").empty())
-        return NCName;
-    std::string bare = NCName;
-    if (const auto dot = bare.rfind('.'); dot != std::string::npos)
-        bare.erase(dot);
-    return bare;
 }
 
 // Removes an order window that never got its order, without the save
@@ -288,7 +230,7 @@ void TFormMain::MMAuftroffnenClick()
     BusyCursor busy;
     for (const std::string& chosen : files) {
         // Collective orders are opened by their own command.
-        if (IsCollectiveFile(chosen))
+        if (IsCollectiveOrderFile(chosen))
             return;
         const std::string found = resolveNoCase(toSlashes(chosen));
         const std::string name = found.empty() ? toSlashes(chosen) : found;
@@ -330,7 +272,7 @@ void TFormMain::OpenCommandLineOrder(const QStringList& Args)
         return;
     const std::string name = toSlashes(Args.at(1).toStdString());
     // Collective orders are opened by their own command.
-    if (!fileExists(name) || IsCollectiveFile(name))
+    if (!fileExists(name) || IsCollectiveOrderFile(name))
         return;
     OpenExistingOrder(*this, *ui_.ZEQBox1, name);
 }
@@ -436,7 +378,6 @@ void TFormMain::MMAuftrExitClick()
 void TFormMain::MMAMAUFTRDISKClick()
 {
     const TFileChoice choice = OpenAuftragChoice();
-    const std::string& title = choice.Title;
     std::vector<std::string> files;
     if (!ChooseFile(choice, files))
         return;
@@ -445,135 +386,8 @@ void TFormMain::MMAMAUFTRDISKClick()
     const std::string configured = ReadIniStr("system", "Diskdrive", "", KonfigDatei);
     const std::string target =
         MediumFolder(configured, RemovableMedia ? RemovableMedia() : MountedRemovableMedia());
-    auto targetMissing = [&] {
-        if (!target.empty() && folderExists(target))
-            return false;
-        // A medium was wanted and none is plugged in: said so. A configured
-        // folder that is missing is named with the setting that holds it,
-        // so that the operator knows what to plug in or to configure.
-        ui_.ZEQBox1->MessageBox(target.empty() ? LangText("ERRor", "KeinMedium")
-                                               : LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive")
-                                                     + ": " + target,
-                                NoZugriff, MB_ICONERROR);
-        return true;
-    };
-    // A copy that failed (a full or removed medium) ends the command with
-    // the file named.
-    auto copy = [&](const std::string& Source) {
-        if (CopyFileTo(Source, target))
-            return true;
-        ui_.ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
-        return false;
-    };
-    // The programs (NCDatenPfad + NC base name + ".nc*") named by each
-    // material of an order or collective order. Programs of another order
-    // (an order saved under a new name and not run since names those it was
-    // saved from) go onto the medium too, but never in place of programs of
-    // that name held there: the medium's order would get programs that are
-    // not its own.
-    struct Programs {
-        std::vector<std::string> files; // in NCDatenPfad
-        bool own = false;               // the copied order's (or a listed order's) own
-    };
-    std::vector<Programs> programs;
-    auto addPrograms = [&](const std::string& NCName, const std::vector<std::string>& Owners,
-                           const std::string& Material) {
-        auto ownName = [&](const std::string& NC) {
-            return std::any_of(Owners.begin(), Owners.end(),
-                               [&](const std::string& o) { return SameTextTrim(NC, NCBaseName(o, Material)); });
-        };
-        const std::string nc = NamedNCBase(NCName, ownName(NCName));
-        if (!IsSafeNCName(nc))
-            return;
-        Programs p;
-        p.own = ownName(nc);
-        p.files = FilesStartingWith(NCDatenPfad, nc + ".nc");
-        programs.push_back(std::move(p));
-    };
-    // True, once it was said, when a program of another order would replace
-    // another file of its name on the medium (the same bytes are no other
-    // file: an order copied again).
-    auto replacesOthers = [&] {
-        auto differs = [&](const std::string& File) {
-            const std::string there = findFileNoCase(target, File);
-            if (there.empty())
-                return false;
-            std::string a, b;
-            return !readFileBytes(there, a) || !readFileBytes(joinPath(NCDatenPfad, File), b)
-                || a != b;
-        };
-        for (const Programs& p : programs)
-            for (const std::string& f : p.files)
-                if (!p.own && differs(f)) {
-                    ui_.ZEQBox1->MessageBox(f + "  " + FileExist1 + "\r" + LangText("FORMMAIN", "NCProgrammVergeben"),
-                                            MsgBoxCaption, MB_ICONERROR);
-                    return true;
-                }
-        return false;
-    };
-    auto copyPrograms = [&] {
-        for (const Programs& p : programs)
-            for (const std::string& f : p.files)
-                if (!copy(joinPath(NCDatenPfad, f)))
-                    return false;
-        return true;
-    };
-    for (const std::string& chosen : files) {
-        const std::string found = resolveNoCase(toSlashes(chosen));
-        const std::string name = found.empty() ? toSlashes(chosen) : found;
-        const std::string folder = folderPart(name).empty() ? std::string("./") : folderPart(name);
-        const std::string base = baseNamePart(name);
-        // On the medium, too, an order and a collective order of one name
-        // would share their NC programs.
-        TBoxUi box(*ui_.ZEQBox1);
-        auto nameTaken = [&](bool Collective) { return RefuseTakenBaseName(target, base, Collective, &box); };
-        programs.clear();
-        if (IsCollectiveFile(name)) {
-            if (targetMissing())
-                return;
-            if (fileExists(name)) {
-                if (nameTaken(true))
-                    return;
-                // The programs of the collective order's own run, or those
-                // of the listed orders themselves.
-                std::vector<TSammelPos> orders;
-                ReadCollectiveOrderFile(name, orders);
-                for (const TSammelPos& o : orders)
-                    addPrograms(o.NCName.str(), {base, baseNamePart(toSlashes(o.AuftrDatei.str()))},
-                                o.Material.str());
-                if (replacesOthers() || !copy(name))
-                    return;
-                copyPrograms();
-            }
-            // Only the first collective order chosen is copied.
-            return;
-        }
-        if (!fileExists(name)) {
-            if (ui_.ZEQBox1->MessageBox(base + ".S01\r" + NotExist1, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return;
-            continue;
-        }
-        if (targetMissing() || nameTaken(false))
-            return;
-        // The NC files of every material of the order: each order file
-        // names its own in its header.
-        std::vector<std::string> headers = FindOrderFiles(folder, base);
-        if (std::find(headers.begin(), headers.end(), name) == headers.end())
-            headers.insert(headers.begin(), name);
-        for (const std::string& h : headers) {
-            std::string material, nc;
-            ReadOrderFileHeader(h, material, nc);
-            addPrograms(nc, {base}, material);
-        }
-        if (replacesOthers())
-            return;
-        // A collective order of the order's name is no file of the order.
-        for (const std::string& f : FilesStartingWith(folder, base + "."))
-            if (!IsCollectiveFile(f) && !copy(joinPath(folder, f)))
-                return;
-        if (!copyPrograms())
-            return;
-    }
+    TBoxUi box(*ui_.ZEQBox1);
+    CopyOrdersToMedium(files, NCDatenPfad, target, choice.Title, &box);
 }
 
 // ------------------------------------------------------------ manual

@@ -395,64 +395,6 @@ TFileLines::TFileLines(int Handle)
     lines_ = TTextLines(bytes_, static_cast<std::size_t>(pos));
 }
 
-namespace {
-
-// Calls Fn with the raw bytes of every line of Bytes (the mark already
-// taken off), by the rule of ReadFileLine; in a file with line feeds a
-// line may still hold carriage returns, which the caller drops.
-template <class Fn>
-void forEachLine(std::string_view Bytes, Fn&& fn)
-{
-    const bool crLines = Bytes.find('\n') == std::string_view::npos;
-    std::size_t from = 0, end = 0, next = 0;
-    while (from < Bytes.size()) {
-        if (!findLineEnd(Bytes, from, crLines, true, end, next))
-            end = next = Bytes.size();
-        fn(Bytes.substr(from, end - from));
-        from = next;
-    }
-}
-
-// How many lines forEachLine gives at most: the list is made once.
-std::size_t mostLines(std::string_view Bytes)
-{
-    const char end = Bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
-    return static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), end)) + 1;
-}
-
-} // namespace
-
-std::vector<std::string> SplitLines(std::string_view Bytes)
-{
-    bool mark = false;
-    const std::string_view text = afterUtf8Mark(Bytes, mark);
-    std::vector<std::string> lines;
-    lines.reserve(mostLines(text));
-    if (mark && text.empty())
-        lines.emplace_back(); // the mark alone, as ReadFileLine reads it
-    forEachLine(text, [&](std::string_view raw) { lines.push_back(withoutCarriageReturns(raw)); });
-    return lines;
-}
-
-std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty)
-{
-    bool utf8 = false;
-    const std::string_view text = afterUtf8Mark(Bytes, utf8);
-    std::vector<std::string> lines;
-    if (!SkipEmpty)
-        lines.reserve(mostLines(text));
-    if (utf8 && text.empty() && !SkipEmpty)
-        lines.emplace_back();
-    forEachLine(text, [&](std::string_view raw) {
-        std::string line = withoutCarriageReturns(raw);
-        if (!line.empty())
-            lines.push_back(decodeLine(line, utf8));
-        else if (!SkipEmpty)
-            lines.emplace_back();
-    });
-    return lines;
-}
-
 // ---- Positional field parsers ----
 
 Currency GetFieldCurr(int& FieldNo, const std::string& Line)

@@ -58,7 +58,7 @@ int ReadFileLine(int Handle, std::string& Line);
 class TTextLines {
 public:
     // Decode false: each line's bytes as they stand in the file, carriage
-    // returns dropped, not decoded (the lines of SplitLines, one at a time).
+    // returns dropped, not decoded.
     explicit TTextLines(std::string_view File = {}, std::size_t From = 0, bool Decode = true);
     // The next line, decoded; false at the end.
     bool Next(std::string& Line);
@@ -99,15 +99,6 @@ private:
     std::string bytes_; // the whole file (from the handle's position on, for a pipe)
     TTextLines lines_;  // over bytes_
 };
-
-// The lines of a file's bytes by the same rule, each without its line end
-// and not decoded, empty lines included; a line end at the very end adds no
-// empty line.
-std::vector<std::string> SplitLines(std::string_view Bytes);
-
-// The lines of a file's bytes, decoded as ReadFileLine decodes them; the
-// empty ones left out with SkipEmpty.
-std::vector<std::string> DecodeLines(std::string_view Bytes, bool SkipEmpty = false);
 
 // ---- Positional field parsers: each advances FieldNo by one ----
 

@@ -4,6 +4,7 @@
 
 #include "common/FileMessages.h"
 #include "common/Language.h"
+#include "common/LineReader.h"
 #include "common/Units.h"
 #include "platform/CaseFold.h"
 #include "platform/PathUtil.h"
@@ -16,18 +17,6 @@ namespace velto {
 
 namespace {
 
-// The name part before the extension is exactly Base, letter case aside
-// (a listing by pattern also matches names where Base holds "*" or "?").
-bool hasBase(const std::string& Name, const std::string& Base)
-{
-    if (Name.size() <= Base.size())
-        return false;
-    for (std::size_t i = 0; i < Base.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(Name[i])) != std::tolower(static_cast<unsigned char>(Base[i])))
-            return false;
-    return true;
-}
-
 bool isOrderExtension(const std::string& Ext)
 {
     if (Ext.size() < 3 || Ext[0] != '.' || (Ext[1] != 'S' && Ext[1] != 's'))
@@ -37,9 +26,6 @@ bool isOrderExtension(const std::string& Ext)
             return false;
     return true;
 }
-
-// The non-empty lines of a file, as ReadFileLine gives them (line ends by
-// its rule, decoded as the file announces), read in one go. False (errno
 
 } // namespace
 
@@ -57,7 +43,8 @@ std::vector<std::string> familyFiles(const std::string& Folder, const std::strin
 {
     std::vector<std::string> out;
     for (const std::string& name : listFilesNoCase(Folder, Base + ".*")) {
-        if (!hasBase(name, Base))
+        // A listing by pattern also matches names where Base holds "*" or "?".
+        if (!asciiStartsWithNoCase(name, Base))
             continue;
         const std::string ext = name.substr(Base.size());
         if (ext.size() < 3 || ext[0] != '.')
@@ -117,6 +104,13 @@ bool IsValidOrderName(const std::string& Name)
     return isPlainFileName(Name);
 }
 
+bool IsCollectiveOrderFile(const std::string& Path)
+{
+    const std::string name = fileNamePart(Path);
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
+}
+
 std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base)
 {
     std::vector<std::string> out;
@@ -124,7 +118,7 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
         return out;
     finishInterruptedSave(Folder, Base);
     for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
-        if (!hasBase(name, Base))
+        if (!asciiStartsWithNoCase(name, Base))
             continue;
         const std::string ext = name.substr(Base.size());
         if (!isOrderExtension(ext))

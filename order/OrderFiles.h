@@ -79,6 +79,8 @@ std::string CompanionFileName(const std::string& OrderFile, char Letter);
 // An order name that may become a file name in the order folder: not empty,
 // no "/" or "\", no "..", no control characters, no double quote.
 bool IsValidOrderName(const std::string& Name);
+// A collective order's file: the extension .S00, letter case aside.
+bool IsCollectiveOrderFile(const std::string& Path);
 // The order files of an order in Folder: the names matching <Base>.S
 // followed by digits, without regard to case, sorted by name; the
 // collective order <Base>.S00 is not one of them. Full paths.

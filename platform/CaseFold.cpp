@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace velto {
 
 std::string foldCase(std::string_view utf8)
@@ -27,6 +29,13 @@ std::string foldCase(std::string_view utf8)
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
     return foldCase(a) == foldCase(b);
+}
+
+bool asciiStartsWithNoCase(std::string_view Text, std::string_view Prefix)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return Text.size() >= Prefix.size()
+        && std::equal(Prefix.begin(), Prefix.end(), Text.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 bool lessNoCase(std::string_view a, std::string_view b)

@@ -14,6 +14,11 @@ std::string foldCase(std::string_view utf8);
 // True when a and b (UTF-8) are equal without regard to letter case.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// True when Text begins with Prefix, ASCII letters compared without regard
+// to case and every other byte as it is: the test by which an order's files
+// (<base>.S01, <base>.N01 ...) are told by their base name.
+bool asciiStartsWithNoCase(std::string_view Text, std::string_view Prefix);
+
 // Orders names case-insensitively; names that differ only in case are
 // ordered by their bytes, so a sorted listing is the same on every run.
 bool lessNoCase(std::string_view a, std::string_view b);

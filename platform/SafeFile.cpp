@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/CaseFold.h"
 #include "platform/FileLock.h"
 #include "platform/PathUtil.h"
 
@@ -534,10 +535,7 @@ bool isGroupFileName(const std::string& name, const std::string& base)
     if (name.size() <= base.size() + 1 || name[base.size()] != '.'
         || name.find('.', base.size() + 1) != std::string::npos)
         return false;
-    for (std::size_t i = 0; i < base.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(base[i])))
-            return false;
-    return true;
+    return asciiStartsWithNoCase(name, base);
 }
 
 // The program's own journals name only the files of their own group: a

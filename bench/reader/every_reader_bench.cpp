@@ -15,7 +15,7 @@
 // "short lines"), --reader only the readers whose name holds TEXT.
 // Readers: the line reader itself (ReadFileLine line by line, which costs a
 // few system calls a line and reads single lines only; TFileLines; the
-// lists SplitLines and DecodeLines), the material file, the order files,
+// tests' lists SplitLines and DecodeLines), the material file, the order files,
 // an order's header, the collective order, the settings (INI) files, the
 // material price of the consumption lists, the material's rotation and its
 // margin and gap, the cutting-plan file (.ncr) of the results, the
@@ -43,6 +43,7 @@
 #include "platform/SafeFile.h"
 #include "tools/kxdat2csv/Konv2CSV.h"
 #include "tests/support/OrderFamily.h"
+#include "tests/support/TextLines.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -121,8 +122,8 @@ const Reader readers[] = {
              return n;
          });
      }},
-    // Lists of every line, a string each: no reader of the program uses
-    // them (they take some 32 bytes for every line).
+    // Lists of every line, a string each, as the tests make them: no reader
+    // of the program uses them (they take some 32 bytes for every line).
     {"SplitLines (a list; no reader uses it)", "lines.txt", "",
      [](const std::string& p) { return SplitLines(readFile(p)).size(); }},
     {"DecodeLines (a list; no reader uses it)", "lines.txt", "",

@@ -5,7 +5,7 @@
 //   - N carriage returns in a row (default 1,000,000), alone in a file (N
 //     empty lines: a file without line feeds ends its lines at CRs) and
 //     inside one line of a CR LF file (dropped), through ReadFileLine,
-//     TFileLines and SplitLines;
+//     TFileLines and the tests' SplitLines;
 //   - the shipped material "HDF 3.vmf" damaged with N CRs (inside a line,
 //     and as a CR-only file followed by N CRs), read as the material window
 //     and the booking read it;
@@ -21,6 +21,7 @@
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "tests/support/OrderFamily.h"
+#include "tests/support/TextLines.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,16 @@
 // Orders of one name and their saw programs, walked as a user walks them:
 // the shipped sample saved under a new name and run keeps the sample's
 // programs and plans; a collective order cannot be saved under the name of
-// one of its orders.
+// one of its orders; an order saved from the sample goes onto the medium
+// with the sample's programs as they are now.
 #include "Walk.h"
 
+#include "order/CollectiveOrder.h"
 #include "order/OrderFiles.h"
+#include "platform/PathUtil.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QListWidget>
 
 using namespace velto;
@@ -68,4 +73,61 @@ TEST_F(Walk, ACollectiveOrderUnderTheNameOfOneOfItsOrdersIsRefused)
     Click(ui().Button2);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder_ + "Auftraege/Woche 12.S00")));
     EXPECT_TRUE(ui().Button1->isVisible());
+}
+
+// An order saved from the sample and not run names the sample's programs:
+// copied to the medium, it takes them along. The sample run again has new
+// programs (the run's time in each header line); the order copied again
+// takes those over the ones on the medium, without a word.
+TEST_F(Walk, CopyToMediumAgainAfterTheNamedOrderRanAgain)
+{
+    const std::string medium = folder_ + "Medium/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(medium)));
+    WriteIniStr("system", "Diskdrive", medium, Konfig());
+    Open();
+    auto runSample = [&] {
+        TFormAuftr* w = OpenOrder("Unterschrank.S01");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());
+    };
+    // Closed without saving it and without booking the boards it uses.
+    auto closeOrder = [&] {
+        answers_ = {IDNO, IDNO};
+        Menu(ui().MMAuftr, ui().MMAuftrExit);
+        answers_.clear();
+        ASSERT_EQ(AuftrFormCount, 0);
+    };
+    auto copyNeu1 = [&] {
+        messages_.clear();
+        typed_ = "Neu1.S01";
+        Menu(ui().MMAuftr, ui().MMAMAUFTRDISK);
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+        for (const char* f : {"Neu1.S01", "Neu1.S02"})
+            EXPECT_EQ(ReadAll(medium + f), ReadAll(folder_ + "Auftraege/" + f)) << f;
+        // Every program of the sample's two materials, as the NC folder
+        // holds it now.
+        const std::vector<std::string> programs = listFilesNoCase(folder_ + "NCDaten/", "Unterschrank#*");
+        EXPECT_GE(programs.size(), 2u);
+        for (const std::string& nc : programs)
+            EXPECT_EQ(ReadAll(medium + nc), NcFile(folder_, nc)) << nc;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(runSample());
+    SaveOrderAs("Neu1");
+    ASSERT_NO_FATAL_FAILURE(closeOrder());
+    for (const std::string& f : FindOrderFiles(folder_ + "Auftraege/", "Neu1")) {
+        std::string material, nc;
+        ReadOrderFileHeader(f, material, nc);
+        ASSERT_EQ(nc, "Unterschrank#" + material);
+    }
+    copyNeu1();
+    const std::string first = ReadAll(medium + "Unterschrank#Spanplatte 19.ncr");
+
+    // The run's time is in seconds: the second run is in another one.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != second; }, 2000));
+    ASSERT_NO_FATAL_FAILURE(runSample());
+    ASSERT_NO_FATAL_FAILURE(closeOrder());
+    ASSERT_NE(NcFile(folder_, "Unterschrank#Spanplatte 19.ncr"), first);
+    copyNeu1();
 }

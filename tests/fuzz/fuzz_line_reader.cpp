@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "common/LineReader.h"
+#include "tests/support/TextLines.h"
 
 #include <fcntl.h>
 

@@ -1,5 +1,6 @@
 // The material master import on a program folder of its own: the files it
 // writes, the sections it takes, and the masters it refuses.
+#include "tests/support/MatDatLines.h"
 #include "tests/support/ShippedData.h"
 #include "app/MatDatImport.h"
 #include "common/Defaults.h"

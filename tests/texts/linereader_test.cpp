@@ -1,6 +1,7 @@
 #include "common/LineReader.h"
 
 #include "platform/CodePage.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 

@@ -294,25 +294,32 @@ const Road Roads[] = {
     {"CopyToTheMedium",
      [](NcNames& t) {
          // Neu1 was saved from Unterschrank and not run: its headers name
-         // Unterschrank's programs. The medium holds other programs of that
+         // Unterschrank's programs. The medium holds older programs of that
          // name, and a collective order Run1.
          t.Programs("Unterschrank", Sample);
          t.CopyOrder("Unterschrank", "Neu1", Stucklistenpfad);
-         writeBytes(t.prog_ + "Medium/Unterschrank#Spanplatte 19.ncr", "on the medium");
+         writeBytes(t.prog_ + "Medium/Unterschrank#Spanplatte 19.ncr", "of an older run, on the medium");
          writeBytes(t.prog_ + "Medium/Run1.S00", "a collective order on the medium");
          writeBytes(t.Order("Neu1.S00"), "a collective order of the order's name");
      },
      [](NcNames& t) {
-         // Neu1's programs would replace those on the medium: refused before
-         // anything is copied.
+         // Neu1 goes onto the medium with the programs its headers name, as
+         // the NC folder holds them now, over the older ones there; not with
+         // the collective order of its name.
          t.CopyToMedium(t.Order("Neu1.S01"));
-         EXPECT_TRUE(t.Said("Unterschrank#Spanplatte 19.ncr  " + FileExist1 + "\r"
-                            + LangText("FORMMAIN", "NCProgrammVergeben")));
+         EXPECT_TRUE(t.messages_.empty()) << t.messages_.front().text;
+         for (const char* f : {"Neu1.S01", "Neu1.S02"})
+             EXPECT_EQ(readBytes(t.prog_ + "Medium/" + f), readBytes(t.Order(f))) << f;
+         for (const std::string& m : Sample)
+             for (const char* ext : {".ncr", ".ncg", ".ncf"}) {
+                 const std::string nc = "Unterschrank#" + m + ext;
+                 EXPECT_EQ(readBytes(t.prog_ + "Medium/" + nc), readBytes(NCDatenPfad + nc)) << nc;
+             }
          // Run1 beside the medium's collective order Run1: refused.
          t.CopyToMedium(t.Order("Run1.S01"));
          EXPECT_TRUE(t.Said(BaseNameTakenMessage(t.prog_ + "Medium/Run1.S00")));
      },
-     {}},
+     {"Medium/Neu1.S01", "Medium/Neu1.S02", "Medium/Unterschrank#"}},
 
     {"CollectiveListingTheSameOrderTwice",
      [](NcNames& t) {

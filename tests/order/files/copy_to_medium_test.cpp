@@ -1,0 +1,197 @@
+#include "order/CopyToMedium.h"
+
+#include "TestSupport.h"
+
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "order/OrderFiles.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// An order file's header naming the material and its NC base name.
+std::string Header(const std::string& Material, const std::string& NC)
+{
+    return "\"Zuta2000\" 1 \"" + Material + "\" 190 \"" + NC + "\" 100 e\r\nA 0 e\r\n";
+}
+
+std::string Line(const std::string& File, const std::string& Material, const std::string& NC)
+{
+    return "LA \"" + File + "\" M\"" + Material + "\" N\"" + NC + "\" e\r\n";
+}
+
+using Files = std::map<std::string, std::string>; // name -> bytes
+
+struct MediumCopyTest : ::testing::Test {
+    TempFolder t;
+    std::string orders = t.file("Auftraege/"), nc = t.file("NCDaten/"), medium = t.file("Medium/");
+    RecordingUi ui;
+
+    std::string language = SprachDatei;
+
+    void SetUp() override
+    {
+        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
+        for (const std::string& f : {orders, nc, medium})
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(f)));
+    }
+    void TearDown() override { SprachDatei = language; }
+    static void Put(const std::string& Folder, const Files& F)
+    {
+        for (const auto& [name, bytes] : F)
+            writeBytes(Folder + name, bytes);
+    }
+    Files OnTheMedium() const
+    {
+        Files out;
+        for (const QString& f : QDir(QString::fromStdString(medium)).entryList(QDir::Files))
+            out[f.toStdString()] = readBytes(medium + f.toStdString());
+        return out;
+    }
+    TMediumCopy Copy(const std::vector<std::string>& Chosen)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& c : Chosen)
+            paths.push_back(orders + c);
+        return CopyOrdersToMedium(paths, nc, medium, "Title", &ui);
+    }
+};
+
+} // namespace
+
+// What goes onto the medium, and over what: the order's files (not a
+// collective order of its name), the programs its headers or a collective
+// order's lines name, also those of another order, over older files of
+// their names. A name the medium holds for the other kind is refused.
+TEST_F(MediumCopyTest, CopiesOrdersWithTheProgramsTheyName)
+{
+    const std::string a = Header("Eiche 19", "A#Eiche 19"), neu = Header("Eiche 19", "Alt#Eiche 19");
+    const std::string dotted = Header("Span.platte 19", "D#Span.platte 19");
+    const Files orderFolder = {
+        {"A.S01", a},
+        {"A.N01", "grooves"},
+        {"A.pdf", "a list"},
+        {"A.S00", "a collective order of the order's name"},
+        {"AB.S01", Header("Eiche 19", "AB#Eiche 19")},
+        {"Neu1.S01", neu},
+        {"D.S01", dotted},
+        {"S.S00", Line("A.S01", "Eiche 19", "S#Eiche 19") + Line("B.S01", "Buche 16", "B#Buche 16")
+                      + Line("x.S01", "y", "../secret") + Line("z.S01", "y", "/etc/passwd")},
+        {"T.S00", Line("A.S01", "Eiche 19", "A#Eiche 19")},
+    };
+    const Files ncFolder = {
+        {"A#Eiche 19.ncr", "A r"},
+        {"A#Eiche 19.ncg", "A g"},
+        {"AB#Eiche 19.ncr", "AB r"},
+        {"Alt#Eiche 19.ncr", "Alt, run again"},
+        {"S#Eiche 19.ncr", "S r"},
+        {"B#Buche 16.ncr", "B r"},
+        {"D#Span.platte 19.ncr", "D r"},
+        {"D#Span.ncr", "another material's"},
+    };
+    const std::string onMedium = "of an earlier run, on the medium";
+    struct Case {
+        const char* why;
+        Files before; // on the medium
+        std::vector<std::string> chosen;
+        Files after; // everything on the medium afterwards
+        std::vector<std::string> refused;
+        std::string said; // the file that holds the name, on the medium
+    } const cases[] = {
+        {"an order: its files and programs",
+         {},
+         {"A.S01"},
+         {{"A.S01", a}, {"A.N01", "grooves"}, {"A.pdf", "a list"}, {"A#Eiche 19.ncr", "A r"}, {"A#Eiche 19.ncg", "A g"}},
+         {},
+         ""},
+        {"an order saved from another and not run: that order's programs, over older ones",
+         {{"Alt#Eiche 19.ncr", onMedium}, {"Alt.S01", "the other order"}},
+         {"Neu1.S01"},
+         {{"Neu1.S01", neu}, {"Alt#Eiche 19.ncr", "Alt, run again"}, {"Alt.S01", "the other order"}},
+         {},
+         ""},
+        {"a material's dot is no extension",
+         {},
+         {"D.S01"},
+         {{"D.S01", dotted}, {"D#Span.platte 19.ncr", "D r"}},
+         {},
+         ""},
+        {"a collective order, the first chosen only; no program from outside the NC folder",
+         {{"S#Eiche 19.ncr", onMedium}},
+         {"S.S00", "T.S00"},
+         {{"S.S00", orderFolder.at("S.S00")}, {"S#Eiche 19.ncr", "S r"}, {"B#Buche 16.ncr", "B r"}},
+         {},
+         ""},
+        {"an order beside a collective order of its name on the medium",
+         {{"A.S00", "collective"}},
+         {"A.S01", "D.S01"},
+         {{"A.S00", "collective"}},
+         {"A.S01"},
+         "A.S00"},
+        {"a collective order beside an order of its name on the medium",
+         {{"s.S01", "order"}},
+         {"S.S00"},
+         {{"s.S01", "order"}},
+         {"S.S00"},
+         "s.S01"},
+    };
+    Put(orders, orderFolder);
+    Put(nc, ncFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const auto& [name, bytes] : OnTheMedium())
+            QFile::remove(QString::fromStdString(medium + name));
+        Put(medium, c.before);
+        ui.texts.clear();
+        const TMediumCopy done = Copy(c.chosen);
+        EXPECT_EQ(OnTheMedium(), c.after);
+        std::set<std::string> copied, written;
+        for (const std::string& f : done.Copied)
+            copied.insert(f.substr(medium.size()));
+        for (const auto& [name, bytes] : c.after)
+            if (!c.before.count(name) || c.before.at(name) != bytes)
+                written.insert(name);
+        EXPECT_EQ(copied, written);
+        std::vector<std::string> refused;
+        for (const std::string& f : done.Refused)
+            refused.push_back(f.substr(orders.size()));
+        EXPECT_EQ(refused, c.refused);
+        if (c.said.empty())
+            EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+        else
+            EXPECT_EQ(ui.texts, std::vector<std::string>{BaseNameTakenMessage(medium + c.said)});
+    }
+}
+
+// The copy ends with its message where there is nothing to copy to, and a
+// chosen order that does not exist is asked about.
+TEST_F(MediumCopyTest, EndsWithoutAMediumAndAsksAboutMissingOrders)
+{
+    Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}});
+    for (const std::string& target : {std::string(), t.file("NoMedium/")}) {
+        ui.texts.clear();
+        const TMediumCopy done = CopyOrdersToMedium({orders + "A.S01"}, nc, target, "Title", &ui);
+        EXPECT_TRUE(done.Copied.empty());
+        EXPECT_EQ(ui.texts, std::vector<std::string>{
+                                target.empty() ? LangText("ERRor", "KeinMedium")
+                                               : LangText("ERRor", "FileErr5") + "\r"
+                                                     + LangText("Auftr", "Diskdrive") + ": " + target});
+    }
+    // No: the copy ends; Yes: the next file is copied.
+    for (const int answer : {IdNo, IdYes}) {
+        ui.texts.clear();
+        ui.answers = {answer};
+        const TMediumCopy done = Copy({"Fehlt.S01", "A.S01"});
+        EXPECT_EQ(ui.texts, std::vector<std::string>{"Fehlt.S01\r" + NotExist1});
+        EXPECT_EQ(done.Copied.size(), answer == IdYes ? 1u : 0u);
+    }
+}
