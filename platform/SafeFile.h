@@ -84,9 +84,11 @@ private:
 
 // The error of a save that another save of the same file overtook: both
 // put a whole file in place, one right after the other, and the file holds
-// the other save's contents, not this one's. (EBUSY: the file was busy
-// with another save.)
-inline constexpr int SavedMeanwhileError = EBUSY;
+// the other save's contents, not this one's. A value of its own that no
+// operating-system error number takes (they are all positive), so that a
+// refused rename (EBUSY onto a mount point) is never taken for it; it is
+// never handed to strerror.
+inline constexpr int SavedMeanwhileError = -10001;
 
 // Whether Err, as the safe writer gives it, says that another save of the
 // file replaced this one's at the same time.
