@@ -14,6 +14,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,53 @@ void tidyOnce(const std::string& folder)
             return;
     }
     tidyFolder(folder);
+}
+
+// The temporary files that writers of this program hold open, by device and
+// inode. A tidier of this program leaves them alone without opening them:
+// where a file system stands in process-wide record locks for flock (NFS),
+// its own lock would be granted, and closing it would end the writer's.
+std::mutex& heldMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::pair<dev_t, ino_t>>& heldFiles()
+{
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+
+void holdHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    heldFiles().emplace(dev, ino);
+}
+
+void releaseHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    heldFiles().erase({dev, ino});
+}
+
+bool heldHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    return heldFiles().count({dev, ino}) != 0;
+}
+
+// Takes the lock of a temporary file just created. False when someone else
+// holds it, or when the file is no longer in its folder (a tidier took it
+// for a dead save's before the lock was taken): the writer starts over
+// under another name. On a file system without locks the file is written
+// without one.
+bool lockTemp(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
 // The error of a name that leads to something other than a plain file.
@@ -159,25 +207,30 @@ bool SafeFileWriter::open()
     // The folder the caller named, not a link target's: tidying reaches no
     // folder but the program's own.
     tidyOnce(folder_);
+    struct stat st;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = folder + "." + base + "." + randomSuffix() + ".tmp";
         // 0666 before the umask, as any newly created file.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            tempName_ = name;
-            break;
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return fail(errno);
+            continue;
         }
-        if (errno != EEXIST)
-            return fail(errno);
+        // Locked before a byte is written, held until renamed or discarded.
+        if (!lockTemp(fd) || ::fstat(fd, &st) != 0) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        tempName_ = name;
+        tempDev_ = st.st_dev;
+        tempIno_ = st.st_ino;
+        holdHere(tempDev_, tempIno_);
+        break;
     }
     if (fd_ < 0)
         return fail(EEXIST);
-    struct stat st;
-    if (::fstat(fd_, &st) != 0)
-        return fail(errno);
-    tempDev_ = st.st_dev;
-    tempIno_ = st.st_ino;
     // A replaced file keeps its permissions.
     if (mode_ == Mode::Replace && ::stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd_, st.st_mode & 07777);
@@ -208,11 +261,22 @@ bool SafeFileWriter::stage()
         return error_ ? false : fail(EBADF);
     if (::fsync(fd_) != 0)
         return fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
     return true;
+}
+
+void SafeFileWriter::release()
+{
+    tempName_.clear();
+    closeTemp();
+}
+
+void SafeFileWriter::closeTemp()
+{
+    if (fd_ >= 0) {
+        releaseHere(tempDev_, tempIno_);
+        ::close(fd_);
+        fd_ = -1;
+    }
 }
 
 bool SafeFileWriter::checkRenamedIn() const
@@ -272,7 +336,7 @@ bool SafeFileWriter::commit()
             ::unlink(tempName_.c_str());
         }
     }
-    tempName_.clear();
+    release();
     if (const int err = renamedInError(); err != 0) {
         error_ = err;
         return false;
@@ -283,14 +347,12 @@ bool SafeFileWriter::commit()
 
 void SafeFileWriter::discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed while still locked: no tidier takes it meanwhile.
     if (!tempName_.empty()) {
         ::unlink(tempName_.c_str());
         tempName_.clear();
     }
+    closeTemp();
 }
 
 namespace {
@@ -734,6 +796,38 @@ bool finishFileGroup(const std::string& journalName)
     return done;
 }
 
+namespace {
+
+// Removes the temporary file name (st: as found) of the folder dfd when no
+// save holds it any more. One that a writer of this program holds is not
+// even opened. A lock that can be taken says that its writer is gone; one
+// that cannot says a save is under way, here or in another program. Where
+// the file system takes no locks, or the file cannot be opened to try,
+// only its age tells.
+void removeAbandoned(int dfd, const std::string& name, const struct stat& st, int olderThanSeconds)
+{
+    if (heldHere(st.st_dev, st.st_ino))
+        return;
+    bool known = false, abandoned = false;
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        known = abandoned || errno == EWOULDBLOCK;
+    }
+    if (!known)
+        abandoned = std::time(nullptr) - st.st_mtime >= olderThanSeconds;
+    // Only the file looked at: its writer may have renamed it meanwhile.
+    struct stat now;
+    if (abandoned && ::fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+        && now.st_ino == st.st_ino)
+        ::unlinkat(dfd, name.c_str(), 0);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 void tidyFolder(const std::string& folder, int olderThanSeconds)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
@@ -770,13 +864,10 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
                 if (l.kind == 'R')
                     needed.insert(l.from);
     }
-    const std::time_t now = std::time(nullptr);
     for (const std::string& t : temps) {
         struct stat st;
-        if (needed.count(t) || !isPlain(t, st))
-            continue;
-        if (now - st.st_mtime >= olderThanSeconds)
-            ::unlinkat(dfd, t.c_str(), 0);
+        if (!needed.count(t) && isPlain(t, st))
+            removeAbandoned(dfd, t, st, olderThanSeconds);
     }
     ::close(dfd);
 }

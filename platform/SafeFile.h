@@ -3,6 +3,12 @@
 // file. A failed write leaves the old file as it was; the file is never
 // deleted first and written second. New files that must not replace another
 // (a new material file) are created exclusively.
+//
+// The writer holds an advisory lock (flock) on its temporary file from its
+// creation until the file is renamed or discarded: a temporary file that
+// nobody holds was left by a save that was killed, and tidyFolder() may
+// remove it; one that is held belongs to a save still under way, in this
+// program or another.
 #pragma once
 
 #include <sys/types.h>
@@ -47,12 +53,14 @@ public:
     // commit fails with SavedMeanwhileError (the file is that save's, whole).
     bool commit();
     void discard();
-    // Syncs and closes the temporary file without putting it in place; the
-    // file group renames it later (or discard() removes it).
+    // Syncs the temporary file without putting it in place; the file group
+    // renames it later (or discard() removes it). The file stays open, and
+    // locked, until then.
     bool stage();
     const std::string& tempName() const { return tempName_; }
-    // Forgets the temporary file without removing it: it has been renamed.
-    void release() { tempName_.clear(); }
+    // Forgets the temporary file without removing it (it has been renamed)
+    // and closes it.
+    void release();
     // After the temporary file was renamed to fileName(): true when the
     // file written stands there. A link or pipe renamed in instead is
     // removed again (a link is removed, not what it names).
@@ -64,6 +72,8 @@ public:
 
 private:
     bool fail(int err);
+    // Closes the temporary file, which ends its lock.
+    void closeTemp();
     // 0 when the file written stands at the name; SavedMeanwhileError when
     // another plain file stands there; ELOOP otherwise (a link or pipe
     // renamed in is removed again).
@@ -200,10 +210,14 @@ bool finishFileGroup(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: completes the journals of file
 // groups and removes the program's own temporary files (.<name>.<suffix>.tmp)
-// that are older than olderThanSeconds. Links, folders and pipes are left
-// alone and never waited for. The safe writer runs it once per folder and
-// program run when it first writes there (the folder of the name it was
-// given, not of a link's target).
+// that no save holds any more (its writer was killed) and that no journal
+// still needs. A temporary file whose lock is held, by this program or
+// another, is a save under way and stays. Where the file system takes no
+// locks, or the file cannot be opened to try, only a file older than
+// olderThanSeconds is removed. Links, folders and pipes are left alone and
+// never waited for. The safe writer runs it once per folder and program run
+// when it first writes there (the folder of the name it was given, not of a
+// link's target); it may be run at any time.
 void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 
 // Test hook: called with the target's name before every write of new
