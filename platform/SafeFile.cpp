@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,10 +57,16 @@ std::function<int(const std::string&)>& writeHook()
     return hook;
 }
 
-int hookError(const std::string& fileName)
+std::function<int(const std::string&)>& putHook()
+{
+    static std::function<int(const std::string&)> hook;
+    return hook;
+}
+
+int hookError(const std::string& fileName, std::function<int(const std::string&)>& hook = writeHook())
 {
     std::lock_guard lock(hookMutex());
-    return writeHook() ? writeHook()(fileName) : 0;
+    return hook ? hook(fileName) : 0;
 }
 
 // Each folder is tidied once per program run, before the first file is
@@ -123,6 +130,17 @@ bool lockTemp(int fd)
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
+// Raises the process's allowance of open files (the soft limit) toward its
+// hard limit; false when it cannot be raised.
+bool raiseOpenFileLimit()
+{
+    struct rlimit rl;
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur >= rl.rlim_max)
+        return false;
+    rl.rlim_cur = std::min(rl.rlim_max, rl.rlim_cur * 2);
+    return ::setrlimit(RLIMIT_NOFILE, &rl) == 0;
+}
+
 // The error of a name that leads to something other than a plain file.
 int notPlainError(const struct stat& st)
 {
@@ -159,6 +177,12 @@ void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
 {
     std::lock_guard lock(hookMutex());
     writeHook() = std::move(hook);
+}
+
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
+{
+    std::lock_guard lock(hookMutex());
+    putHook() = std::move(hook);
 }
 
 SafeFileWriter::SafeFileWriter(std::string fileName, Mode mode)
@@ -760,6 +784,152 @@ bool SafeFileGroup::commit()
     if (!done && error_ == 0)
         error_ = EIO;
     return done;
+}
+
+// ---- Files of several folders replaced together ----
+
+SafeFileSet::~SafeFileSet() = default; // the writers discard what they staged
+
+bool SafeFileSet::failAt(const std::string& fileName, int err)
+{
+    if (error_ == 0) {
+        error_ = err ? err : EIO;
+        failedFile_ = fileName;
+    }
+    // The new files that were staged go at once: their room on the disk and
+    // their open files are given back.
+    staged_.clear();
+    return false;
+}
+
+bool SafeFileSet::add(const std::string& fileName, std::string_view bytes)
+{
+    return add(fileName, [bytes](SafeFileWriter& w) { return w.write(bytes); });
+}
+
+bool SafeFileSet::add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write)
+{
+    if (error_ != 0)
+        return false;
+    auto w = std::make_unique<SafeFileWriter>(fileName);
+    bool opened = w->open();
+    // Every staged file stays open (and locked) until the set is committed:
+    // a set of many files may need more open files than a process is
+    // allowed at first.
+    if (!opened && w->error() == EMFILE && raiseOpenFileLimit())
+        opened = w->open();
+    if (!(opened && Write(*w) && w->stage()))
+        return failAt(fileName, w->error());
+    names_.push_back(fileName);
+    staged_.push_back(std::move(w));
+    return true;
+}
+
+void SafeFileSet::remove(const std::string& fileName)
+{
+    removals_.push_back(fileName);
+}
+
+int SafeFileSet::put(SafeFileWriter& w, Placed& p)
+{
+    p = {&w, false, true, -1, 0, 0};
+    // Only a plain file is replaced, as commit() checks it.
+    if (const int err = w.leadsElsewhere(); err != 0)
+        return err;
+    if (const int injected = hookError(w.fileName_, putHook()))
+        return injected;
+    const char* temp = w.tempName_.c_str();
+    const char* target = w.fileName_.c_str();
+    struct stat st;
+    if (::lstat(target, &st) == 0) {
+        // The old file waits under the temporary name, locked, so that no
+        // tidier takes it for a dead save's meanwhile.
+        p.oldFd = ::open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (p.oldFd >= 0) {
+            ::flock(p.oldFd, LOCK_EX | LOCK_NB);
+            p.oldDev = st.st_dev;
+            p.oldIno = st.st_ino;
+            holdHere(p.oldDev, p.oldIno);
+        }
+        if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+            p.swapped = true;
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+        // A file system that cannot swap two names: replaced, and this one
+        // file cannot be taken back.
+        p.undoable = false;
+    }
+    if (::rename(temp, target) != 0)
+        return errno;
+    w.tempName_.clear();
+    return w.renamedInError();
+}
+
+void SafeFileSet::takeBack(const Placed& p)
+{
+    SafeFileWriter& w = *p.writer;
+    if (p.swapped) {
+        // The new file goes back under the temporary name, which the writer
+        // then removes.
+        ::renameat2(AT_FDCWD, w.tempName_.c_str(), AT_FDCWD, w.fileName_.c_str(), RENAME_EXCHANGE);
+        return;
+    }
+    struct stat st;
+    if (p.undoable && ::lstat(w.fileName_.c_str(), &st) == 0 && st.st_dev == w.tempDev_ && st.st_ino == w.tempIno_)
+        ::unlink(w.fileName_.c_str());
+}
+
+void SafeFileSet::closeOld(Placed& p)
+{
+    if (p.oldFd >= 0) {
+        releaseHere(p.oldDev, p.oldIno);
+        ::close(p.oldFd);
+        p.oldFd = -1;
+    }
+}
+
+bool SafeFileSet::commit()
+{
+    if (error_ != 0)
+        return false;
+    std::vector<Placed> placed;
+    placed.reserve(staged_.size());
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        Placed p;
+        if (const int err = put(*staged_[i], p); err != 0) {
+            // What is in place already gets its old file back, in the
+            // reverse order; the new files are discarded.
+            closeOld(p);
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+                takeBack(*it);
+                closeOld(*it);
+            }
+            return failAt(names_[i], err);
+        }
+        placed.push_back(p);
+    }
+    // Every new file is in place: the old versions and the files to remove
+    // go, and the folders are synced so that the renames last.
+    std::set<std::string> folders;
+    for (Placed& p : placed) {
+        SafeFileWriter& w = *p.writer;
+        if (p.swapped)
+            ::unlink(w.tempName_.c_str());
+        w.release();
+        closeOld(p);
+        folders.insert(folderPart(w.fileName_));
+    }
+    for (const std::string& r : removals_) {
+        ::unlink(r.c_str());
+        folders.insert(folderPart(r));
+    }
+    for (const std::string& f : folders)
+        syncFolder(f);
+    staged_.clear();
+    names_.clear();
+    return true;
 }
 
 bool journalIsUsable(const std::string& journalName)

@@ -71,6 +71,7 @@ public:
     const std::string& fileName() const { return fileName_; }
 
 private:
+    friend class SafeFileSet;
     bool fail(int err);
     // Closes the temporary file, which ends its lock.
     void closeTemp();
@@ -196,6 +197,67 @@ private:
     int error_ = 0;
 };
 
+// Files of several folders replaced together, all or none, without a
+// journal. Every new file is written in full and synced beside its target
+// first (add); only when all of them are on disk are they put in place, one
+// after the other, and only when all are in place are the files to remove
+// removed. A file that takes the place of an existing one swaps places with
+// it, so the old file is at hand until the end: when one file cannot be put
+// in place (its name is a mount point, say), those put in place before it
+// get their old files back. So any failure leaves every old file as it was
+// (on a file system that cannot swap two names, a file replaced before the
+// failure cannot be given back). A kill while the files are put in place (a
+// moment, no data is written then) can leave some new and some old; the
+// old versions then left under temporary names are tidied away. Each
+// staged file stays open until the commit; the process's allowance of open
+// files is raised when a large set needs it.
+class SafeFileSet {
+public:
+    SafeFileSet() = default;
+    ~SafeFileSet(); // discards the staged files unless committed
+    SafeFileSet(const SafeFileSet&) = delete;
+    SafeFileSet& operator=(const SafeFileSet&) = delete;
+
+    // Writes the new contents of fileName beside it (a link at the name is
+    // written through, as SafeFileWriter::Mode::Replace does). False when
+    // it could not be written in full: the set will not be committed.
+    bool add(const std::string& fileName, std::string_view bytes);
+    // The same with the contents written piece by piece: Write gets the
+    // open writer and returns False when a write failed.
+    bool add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write);
+    // fileName is removed once every new file is in place.
+    void remove(const std::string& fileName);
+    // Puts every staged file in place, then removes the files to remove.
+    // False when a file could not be put in place: every old file is back.
+    bool commit();
+
+    // The operating-system error number of the first failure, and its file.
+    int error() const { return error_; }
+    const std::string& failedFile() const { return failedFile_; }
+
+private:
+    // A staged file put in place, and how to undo that.
+    struct Placed {
+        SafeFileWriter* writer;
+        bool swapped;  // the old file stands under the temporary name
+        bool undoable; // false: replaced where the file system cannot swap
+        int oldFd;     // holds the old file's lock while it waits, or -1
+        dev_t oldDev;
+        ino_t oldIno;
+    };
+    bool failAt(const std::string& fileName, int err);
+    // 0 when w's file is in place, else the error number.
+    int put(SafeFileWriter& w, Placed& p);
+    void takeBack(const Placed& p);
+    static void closeOld(Placed& p);
+
+    std::vector<std::unique_ptr<SafeFileWriter>> staged_;
+    std::vector<std::string> names_; // of the staged files, as given
+    std::vector<std::string> removals_;
+    std::string failedFile_;
+    int error_ = 0;
+};
+
 // Nothing but a plain file (or nothing at all) stands at the journal's
 // name: a group of that name can be committed.
 bool journalIsUsable(const std::string& journalName);
@@ -224,5 +286,11 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 // contents; a non-zero return is taken as that operating-system error (a
 // full disk is ENOSPC). An empty function removes the hook.
 void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook);
+
+// Test hook: called with the target's name before a staged file of a
+// SafeFileSet is put in place; a non-zero return is taken as the error of
+// that rename (EBUSY: the name is a mount point). An empty function removes
+// the hook.
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
 
 } // namespace velto

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -220,6 +221,29 @@ TEST(SafeFileGroup, TidyingRemovesTheFilesOfKilledSavesAndNoneOfRunningOnes)
     EXPECT_TRUE(own.commit());
     EXPECT_TRUE(group.commit());
     EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Buche.vmf", "a.S01"}));
+}
+
+// Every staged file of a set stays open until the commit: a set of more
+// files than the process may open at first still goes in whole.
+TEST(SafeFileSet, MoreFilesThanMayBeOpenAtFirstGoInWhole)
+{
+    TempFolder tmp;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max < 512)
+        GTEST_SKIP() << "the hard limit of open files is too low to raise";
+    struct rlimit low = before;
+    low.rlim_cur = 128;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    SafeFileSet set;
+    bool added = true;
+    for (int i = 0; i < 300 && added; ++i)
+        added = set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n");
+    const bool committed = added && set.commit();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_TRUE(added) << set.error();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(entries(tmp.path()).size(), 300u);
 }
 
 // Journals someone else put into a folder: the first save into that folder
