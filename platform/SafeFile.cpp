@@ -237,8 +237,14 @@ bool SafeFileWriter::open()
         // 0666 before the umask, as any newly created file.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno != EEXIST)
-                return fail(errno);
+            const int err = errno;
+            // Staged files stay open until their group or set is committed:
+            // a large one may need more open files than the process may
+            // open at first.
+            if (err == EMFILE && raiseOpenFileLimit())
+                continue;
+            if (err != EEXIST)
+                return fail(err);
             continue;
         }
         // Locked before a byte is written, held until renamed or discarded.
@@ -812,13 +818,7 @@ bool SafeFileSet::add(const std::string& fileName, const std::function<bool(Safe
     if (error_ != 0)
         return false;
     auto w = std::make_unique<SafeFileWriter>(fileName);
-    bool opened = w->open();
-    // Every staged file stays open (and locked) until the set is committed:
-    // a set of many files may need more open files than a process is
-    // allowed at first.
-    if (!opened && w->error() == EMFILE && raiseOpenFileLimit())
-        opened = w->open();
-    if (!(opened && Write(*w) && w->stage()))
+    if (!(w->open() && Write(*w) && w->stage()))
         return failAt(fileName, w->error());
     names_.push_back(fileName);
     staged_.push_back(std::move(w));

@@ -42,6 +42,9 @@ public:
     // Creates the temporary file. False when the folder is missing or not
     // writable, (CreateNew) when the file exists, or (Replace) when the name
     // leads to a folder (EISDIR) or to a pipe, device or socket (EINVAL).
+    // Staged files stay open until committed: when the process may open no
+    // more files, its allowance (the soft limit) is raised toward the hard
+    // limit.
     bool open();
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
@@ -209,8 +212,7 @@ private:
 // failure cannot be given back). A kill while the files are put in place (a
 // moment, no data is written then) can leave some new and some old; the
 // old versions then left under temporary names are tidied away. Each
-// staged file stays open until the commit; the process's allowance of open
-// files is raised when a large set needs it.
+// staged file stays open until the commit (see SafeFileWriter::open).
 class SafeFileSet {
 public:
     SafeFileSet() = default;

@@ -223,8 +223,8 @@ TEST(SafeFileGroup, TidyingRemovesTheFilesOfKilledSavesAndNoneOfRunningOnes)
     EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Buche.vmf", "a.S01"}));
 }
 
-// Every staged file of a set stays open until the commit: a set of more
-// files than the process may open at first still goes in whole.
+// Every staged file of a set or a group stays open until the commit: more
+// files than the process may open at first still go in whole.
 TEST(SafeFileSet, MoreFilesThanMayBeOpenAtFirstGoInWhole)
 {
     TempFolder tmp;
@@ -236,14 +236,16 @@ TEST(SafeFileSet, MoreFilesThanMayBeOpenAtFirstGoInWhole)
     low.rlim_cur = 128;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     SafeFileSet set;
+    SafeFileGroup group(tmp.file(".a.journal"));
     bool added = true;
     for (int i = 0; i < 300 && added; ++i)
-        added = set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n");
-    const bool committed = added && set.commit();
+        added = set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n")
+            && group.add(tmp.file("a.S" + std::to_string(i)), "neu");
+    const bool committed = added && set.commit() && group.commit();
     ::setrlimit(RLIMIT_NOFILE, &before);
-    EXPECT_TRUE(added) << set.error();
+    EXPECT_TRUE(added) << set.error() << " " << group.error();
     EXPECT_TRUE(committed);
-    EXPECT_EQ(entries(tmp.path()).size(), 300u);
+    EXPECT_EQ(entries(tmp.path()).size(), 600u);
 }
 
 // Journals someone else put into a folder: the first save into that folder
