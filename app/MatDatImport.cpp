@@ -2,6 +2,7 @@
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -15,7 +16,6 @@
 #include "platform/SafeFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,14 +178,11 @@ std::string joinLines(const TMatDatLines& Lines)
     return out;
 }
 
-// Writes the lines, each followed by CR LF, in the code page, through the
-// safe writer a piece at a time: an edge list of many megabytes is never
-// held a second time in memory.
-bool writeLines(const std::string& File, const TMatDatLines& Lines)
+// Writes the lines, each followed by CR LF, in the code page, a piece at a
+// time: an edge list of many megabytes is never held a second time in
+// memory.
+bool writeLines(SafeFileWriter& w, const TMatDatLines& Lines)
 {
-    SafeFileWriter w(File);
-    if (!w.open())
-        return false;
     std::string piece;
     for (const std::string_view l : Lines) {
         piece += encodeCodePage(l, systemCodePage());
@@ -196,7 +193,7 @@ bool writeLines(const std::string& File, const TMatDatLines& Lines)
             piece.clear();
         }
     }
-    return w.write(piece) && w.commit();
+    return w.write(piece);
 }
 
 // Konfig.txt as the master gives it, with the machine's own folders, unit,
@@ -361,35 +358,41 @@ TMatDatResult ImportMatDat(const std::string& FileName)
             return r;
         }
 
-    // Kanten.txt and Konfig.txt are replaced, never deleted first: a failed
-    // write keeps the old file.
-    writeLines(KantenDatei, r.Master.Kant);
-    writeFileAtomic(KonfigDatei, konfigBytes(r.Master.Konfig));
-
-    // The material files, then the old ones that the master does not hold.
+    // The new master goes in whole or not at all: Konfig.txt (composed in
+    // full, the machine's own keys set), Kanten.txt and every material file
+    // are written beside the old ones first; only when all of them are on
+    // disk are they put in place, and only then are the old material files
+    // that the master does not replace removed. A write that fails leaves
+    // the old master as it was, and says which file and why.
+    // Temporary files of an import that was killed are removed first: a
+    // full-size edge list would otherwise stay in the folder for good.
+    for (const std::string& f : {folder, folderPart(KonfigDatei), folderPart(KantenDatei)})
+        tidyFolder(f);
+    SafeFileSet files;
+    bool staged = files.add(KonfigDatei, konfigBytes(r.Master.Konfig))
+        && files.add(KantenDatei, [&](SafeFileWriter& w) { return writeLines(w, r.Master.Kant); });
     std::vector<std::string> written;
     for (const auto& [name, m] : mats) {
+        if (!staged)
+            break;
+        // An old file of the name is replaced, also a write-protected one;
+        // one of another spelling of the name is removed below.
         const std::string file = MaterialFileName(name);
-        const std::string path = folder + file;
-        // A write-protected old file of the name is replaced as well; one of
-        // another spelling of the name is removed below.
-        if (writeFileAtomic(path, materialBytes(*m))) {
-            written.push_back(file);
-            r.Written.push_back(file);
-        }
+        staged = files.add(folder + file, materialBytes(*m));
+        written.push_back(file);
     }
-    for (const std::string& name : old) {
-        bool keep = false;
-        for (const std::string& w : written)
-            keep = keep || w == name;
-        if (keep)
-            continue;
-        const std::string path = folder + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0)
-            ::chmod(path.c_str(), st.st_mode | S_IWUSR);
-        ::unlink(path.c_str());
+    if (staged)
+        for (const std::string& name : old)
+            if (std::find(written.begin(), written.end(), name) == written.end())
+                files.remove(folder + name);
+    if (!staged || !files.commit()) {
+        const std::string name = fileNamePart(files.failedFile());
+        r.Status = TMatDatStatus::NotWritten;
+        r.Message = NotWrittenMessage(name, files.error(), NoCreat1 + " " + name + " " + NoCreat2) + "\r"
+            + LangText("MatDat", "NichtImportiert");
+        return r;
     }
+    r.Written = std::move(written);
 
     r.Status = TMatDatStatus::Imported;
     r.Message = "Der Materialstamm:\r\r";
@@ -406,8 +409,11 @@ void MatDatImportCommand(const TMatDatUi& Ui)
     std::string file;
     if (Ui.ChooseFile && Ui.ChooseFile(file)) {
         const TMatDatResult r = ImportMatDat(file);
+        const int icon = r.Status == TMatDatStatus::Imported ? MB_ICONINFORMATION
+            : r.Status == TMatDatStatus::NotWritten        ? MB_ICONERROR
+                                                           : MB_ICONWARNING;
         if (Ui.Message && !r.Message.empty())
-            Ui.Message(r.Message, r.Status == TMatDatStatus::Imported ? MB_ICONINFORMATION : MB_ICONWARNING);
+            Ui.Message(r.Message, icon);
     }
     // Also after a cancelled dialog.
     LoadKonfigDefaults(KonfigDatei);

@@ -97,6 +97,7 @@ enum class TMatDatStatus {
     Unreadable,     // the file cannot be opened: nothing changed
     Malformed,      // no Head section or no importable material: nothing changed
     MaterialHeld,   // a material file is open in a window: nothing changed
+    NotWritten,     // a file could not be written or put in place: nothing changed
 };
 
 struct TMatDatResult {
@@ -112,10 +113,12 @@ struct TMatDatResult {
 // usable master, writes the material files (Materiallistenpfad + name +
 // ".vmf"), removes the material files it did not write, and replaces
 // KantenDatei and KonfigDatei; Konfig.txt keeps the machine's folders and
-// unit (section "System"). Every file is replaced through the safe writer,
-// so a failed write leaves the old file. A material whose name is not a
-// plain file name (empty, a separator, "..") is skipped. Does not reload the
-// configuration defaults.
+// unit (section "System"). All these files are replaced together or not at
+// all (SafeFileSet): when one cannot be written or put in place, every old
+// file stays as it was and the message names the file and the system's
+// reason (NotWritten). A material whose name is not a plain file name
+// (empty, a separator, "..") is skipped. Does not reload the configuration
+// defaults.
 TMatDatResult ImportMatDat(const std::string& FileName);
 
 // What the command needs of the screen.

@@ -2,7 +2,10 @@
 
 #include "common/Language.h"
 
+#include <QString>
+
 #include <cerrno>
+#include <cstring>
 
 namespace velto {
 
@@ -29,11 +32,25 @@ std::string NotReadMessage(const std::string& FileName, int Err, const std::stri
     return Err == EFBIG ? FileTooLargeMessage(FileName) : Otherwise;
 }
 
+std::string SystemErrorText(int Err)
+{
+    // Error numbers are positive; the safe writer's own results are not and
+    // never reach strerror.
+    if (Err <= 0)
+        return {};
+    char buf[256];
+    // In the encoding of the system's locale, which holds the text.
+    return QString::fromLocal8Bit(::strerror_r(Err, buf, sizeof buf)).toStdString();
+}
+
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise)
 {
     if (isNotAPlainFileError(Err))
         return NotAPlainFileMessage(FileName);
-    return isSavedMeanwhileError(Err) ? SavedMeanwhileMessage(FileName) : Otherwise;
+    if (isSavedMeanwhileError(Err))
+        return SavedMeanwhileMessage(FileName);
+    const std::string why = SystemErrorText(Err);
+    return why.empty() ? Otherwise : Otherwise + "\r" + why;
 }
 
 } // namespace velto

@@ -23,10 +23,15 @@ std::string SavedMeanwhileMessage(const std::string& FileName);
 // The message for FileName that a reader could not read (its error number
 // Err): FileTooLargeMessage for EFBIG, else Otherwise.
 std::string NotReadMessage(const std::string& FileName, int Err, const std::string& Otherwise);
+// The system's text for an operating-system error number ("No space left
+// on device", "Device or resource busy", in the system's language); empty
+// for 0 and for the safe writer's own results, which are no such numbers.
+std::string SystemErrorText(int Err);
+
 // The message for FileName that the safe writer refused (its error number
 // Err): NotAPlainFileMessage when no plain file stands there,
 // SavedMeanwhileMessage when another save replaced it at the same time,
-// else Otherwise.
+// else Otherwise followed by the system's reason on a line of its own.
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise);
 
 } // namespace velto

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -456,10 +457,13 @@ std::string NcFileErrorText(int ErrorNumber, const std::string& FileName)
 {
     const int key = NcFileErrorKey(ErrorNumber);
     std::string text;
-    if (key >= 0)
+    if (isSavedMeanwhileError(ErrorNumber))
+        text = LangText("ERROR", "GleichzeitigErsetzt"); // the safe writer's own result, no error number
+    else if (key >= 0)
         text = LangText("ERROR", "FileErr" + std::to_string(key));
     else
-        text = LangText("ERROR", "FileErrXX") + " " + std::to_string(ErrorNumber) + "\r\n" + std::strerror(ErrorNumber);
+        text = LangText("ERROR", "FileErrXX") + " " + std::to_string(ErrorNumber) + "\r\n"
+            + SystemErrorText(ErrorNumber);
     if (!FileName.empty())
         text = FileName + "\r\n" + text;
     return text;

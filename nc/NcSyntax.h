@@ -112,8 +112,9 @@ void ClearEmptyPlanOffset(NcFile& F, std::size_t SlotPos, std::size_t ProgramSta
 // number (errno); numbers with a text of their own map to the FileErr<n>
 // keys of section ERROR (0, 2 missing file, 3 missing folder, 5 access
 // denied, 32 busy, 101 disk full ...); any other number gives FileErrXX,
-// the number, a line break and the system's text. With a file name, the
-// name and a line break come first.
+// the number, a line break and the system's text. The safe writer's result
+// that another save replaced the file meanwhile gives that text. With a
+// file name, the name and a line break come first.
 std::string NcFileErrorText(int ErrorNumber, const std::string& FileName);
 // The FileErr number that ErrorNumber maps to, or -1 for FileErrXX.
 int NcFileErrorKey(int ErrorNumber);

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +59,16 @@ std::function<int(const std::string&)>& writeHook()
     return hook;
 }
 
-int hookError(const std::string& fileName)
+std::function<int(const std::string&)>& putHook()
+{
+    static std::function<int(const std::string&)> hook;
+    return hook;
+}
+
+int hookError(const std::string& fileName, std::function<int(const std::string&)>& hook = writeHook())
 {
     std::lock_guard lock(hookMutex());
-    return writeHook() ? writeHook()(fileName) : 0;
+    return hook ? hook(fileName) : 0;
 }
 
 // Each folder is tidied once per program run, before the first file is
@@ -75,6 +83,64 @@ void tidyOnce(const std::string& folder)
             return;
     }
     tidyFolder(folder);
+}
+
+// The temporary files that writers of this program hold open, by device and
+// inode. A tidier of this program leaves them alone without opening them:
+// where a file system stands in process-wide record locks for flock (NFS),
+// its own lock would be granted, and closing it would end the writer's.
+std::mutex& heldMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::set<std::pair<dev_t, ino_t>>& heldFiles()
+{
+    static std::set<std::pair<dev_t, ino_t>> held;
+    return held;
+}
+
+void holdHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    heldFiles().emplace(dev, ino);
+}
+
+void releaseHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    heldFiles().erase({dev, ino});
+}
+
+bool heldHere(dev_t dev, ino_t ino)
+{
+    std::lock_guard lock(heldMutex());
+    return heldFiles().count({dev, ino}) != 0;
+}
+
+// Takes the lock of a temporary file just created. False when someone else
+// holds it, or when the file is no longer in its folder (a tidier took it
+// for a dead save's before the lock was taken): the writer starts over
+// under another name. On a file system without locks the file is written
+// without one.
+bool lockTemp(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Raises the process's allowance of open files (the soft limit) toward its
+// hard limit; false when it cannot be raised.
+bool raiseOpenFileLimit()
+{
+    struct rlimit rl;
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur >= rl.rlim_max)
+        return false;
+    rl.rlim_cur = std::min(rl.rlim_max, rl.rlim_cur * 2);
+    return ::setrlimit(RLIMIT_NOFILE, &rl) == 0;
 }
 
 // The error of a name that leads to something other than a plain file.
@@ -113,6 +179,12 @@ void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
 {
     std::lock_guard lock(hookMutex());
     writeHook() = std::move(hook);
+}
+
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
+{
+    std::lock_guard lock(hookMutex());
+    putHook() = std::move(hook);
 }
 
 SafeFileWriter::SafeFileWriter(std::string fileName, Mode mode)
@@ -161,25 +233,36 @@ bool SafeFileWriter::open()
     // The folder the caller named, not a link target's: tidying reaches no
     // folder but the program's own.
     tidyOnce(folder_);
+    struct stat st;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = folder + "." + base + "." + randomSuffix() + ".tmp";
         // 0666 before the umask, as any newly created file.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            fd_ = fd;
-            tempName_ = name;
-            break;
+        if (fd < 0) {
+            const int err = errno;
+            // Staged files stay open until their group or set is committed:
+            // a large one may need more open files than the process may
+            // open at first.
+            if (err == EMFILE && raiseOpenFileLimit())
+                continue;
+            if (err != EEXIST)
+                return fail(err);
+            continue;
         }
-        if (errno != EEXIST)
-            return fail(errno);
+        // Locked before a byte is written, held until renamed or discarded.
+        if (!lockTemp(fd) || ::fstat(fd, &st) != 0) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        tempName_ = name;
+        tempDev_ = st.st_dev;
+        tempIno_ = st.st_ino;
+        holdHere(tempDev_, tempIno_);
+        break;
     }
     if (fd_ < 0)
         return fail(EEXIST);
-    struct stat st;
-    if (::fstat(fd_, &st) != 0)
-        return fail(errno);
-    tempDev_ = st.st_dev;
-    tempIno_ = st.st_ino;
     // A replaced file keeps its permissions.
     if (mode_ == Mode::Replace && ::stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd_, st.st_mode & 07777);
@@ -210,11 +293,22 @@ bool SafeFileWriter::stage()
         return error_ ? false : fail(EBADF);
     if (::fsync(fd_) != 0)
         return fail(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail(errno);
     return true;
+}
+
+void SafeFileWriter::release()
+{
+    tempName_.clear();
+    closeTemp();
+}
+
+void SafeFileWriter::closeTemp()
+{
+    if (fd_ >= 0) {
+        releaseHere(tempDev_, tempIno_);
+        ::close(fd_);
+        fd_ = -1;
+    }
 }
 
 bool SafeFileWriter::checkRenamedIn() const
@@ -274,7 +368,7 @@ bool SafeFileWriter::commit()
             ::unlink(tempName_.c_str());
         }
     }
-    tempName_.clear();
+    release();
     if (const int err = renamedInError(); err != 0) {
         error_ = err;
         return false;
@@ -285,14 +379,12 @@ bool SafeFileWriter::commit()
 
 void SafeFileWriter::discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed while still locked: no tidier takes it meanwhile.
     if (!tempName_.empty()) {
         ::unlink(tempName_.c_str());
         tempName_.clear();
     }
+    closeTemp();
 }
 
 namespace {
@@ -699,6 +791,146 @@ bool SafeFileGroup::commit()
     return done;
 }
 
+// ---- Files of several folders replaced together ----
+
+SafeFileSet::~SafeFileSet() = default; // the writers discard what they staged
+
+bool SafeFileSet::failAt(const std::string& fileName, int err)
+{
+    if (error_ == 0) {
+        error_ = err ? err : EIO;
+        failedFile_ = fileName;
+    }
+    // The new files that were staged go at once: their room on the disk and
+    // their open files are given back.
+    staged_.clear();
+    return false;
+}
+
+bool SafeFileSet::add(const std::string& fileName, std::string_view bytes)
+{
+    return add(fileName, [bytes](SafeFileWriter& w) { return w.write(bytes); });
+}
+
+bool SafeFileSet::add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write)
+{
+    if (error_ != 0)
+        return false;
+    auto w = std::make_unique<SafeFileWriter>(fileName);
+    if (!(w->open() && Write(*w) && w->stage()))
+        return failAt(fileName, w->error());
+    names_.push_back(fileName);
+    staged_.push_back(std::move(w));
+    return true;
+}
+
+void SafeFileSet::remove(const std::string& fileName)
+{
+    removals_.push_back(fileName);
+}
+
+int SafeFileSet::put(SafeFileWriter& w, Placed& p)
+{
+    p = {&w, false, true, -1, 0, 0};
+    // Only a plain file is replaced, as commit() checks it.
+    if (const int err = w.leadsElsewhere(); err != 0)
+        return err;
+    if (const int injected = hookError(w.fileName_, putHook()))
+        return injected;
+    const char* temp = w.tempName_.c_str();
+    const char* target = w.fileName_.c_str();
+    struct stat st;
+    if (::lstat(target, &st) == 0) {
+        // The old file waits under the temporary name, locked, so that no
+        // tidier takes it for a dead save's meanwhile.
+        p.oldFd = ::open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (p.oldFd >= 0) {
+            ::flock(p.oldFd, LOCK_EX | LOCK_NB);
+            p.oldDev = st.st_dev;
+            p.oldIno = st.st_ino;
+            holdHere(p.oldDev, p.oldIno);
+        }
+        if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+            p.swapped = true;
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+        // A file system that cannot swap two names: replaced, and this one
+        // file cannot be taken back.
+        p.undoable = false;
+    }
+    if (::rename(temp, target) != 0)
+        return errno;
+    w.tempName_.clear();
+    return w.renamedInError();
+}
+
+void SafeFileSet::takeBack(const Placed& p)
+{
+    SafeFileWriter& w = *p.writer;
+    if (p.swapped) {
+        // The new file goes back under the temporary name, which the writer
+        // then removes.
+        ::renameat2(AT_FDCWD, w.tempName_.c_str(), AT_FDCWD, w.fileName_.c_str(), RENAME_EXCHANGE);
+        return;
+    }
+    struct stat st;
+    if (p.undoable && ::lstat(w.fileName_.c_str(), &st) == 0 && st.st_dev == w.tempDev_ && st.st_ino == w.tempIno_)
+        ::unlink(w.fileName_.c_str());
+}
+
+void SafeFileSet::closeOld(Placed& p)
+{
+    if (p.oldFd >= 0) {
+        releaseHere(p.oldDev, p.oldIno);
+        ::close(p.oldFd);
+        p.oldFd = -1;
+    }
+}
+
+bool SafeFileSet::commit()
+{
+    if (error_ != 0)
+        return false;
+    std::vector<Placed> placed;
+    placed.reserve(staged_.size());
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        Placed p;
+        if (const int err = put(*staged_[i], p); err != 0) {
+            // What is in place already gets its old file back, in the
+            // reverse order; the new files are discarded.
+            closeOld(p);
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+                takeBack(*it);
+                closeOld(*it);
+            }
+            return failAt(names_[i], err);
+        }
+        placed.push_back(p);
+    }
+    // Every new file is in place: the old versions and the files to remove
+    // go, and the folders are synced so that the renames last.
+    std::set<std::string> folders;
+    for (Placed& p : placed) {
+        SafeFileWriter& w = *p.writer;
+        if (p.swapped)
+            ::unlink(w.tempName_.c_str());
+        w.release();
+        closeOld(p);
+        folders.insert(folderPart(w.fileName_));
+    }
+    for (const std::string& r : removals_) {
+        ::unlink(r.c_str());
+        folders.insert(folderPart(r));
+    }
+    for (const std::string& f : folders)
+        syncFolder(f);
+    staged_.clear();
+    names_.clear();
+    return true;
+}
+
 bool journalIsUsable(const std::string& journalName)
 {
     struct stat st;
@@ -743,6 +975,38 @@ bool finishFileGroup(const std::string& journalName)
     return done;
 }
 
+namespace {
+
+// Removes the temporary file name (st: as found) of the folder dfd when no
+// save holds it any more. One that a writer of this program holds is not
+// even opened. A lock that can be taken says that its writer is gone; one
+// that cannot says a save is under way, here or in another program. Where
+// the file system takes no locks, or the file cannot be opened to try,
+// only its age tells.
+void removeAbandoned(int dfd, const std::string& name, const struct stat& st, int olderThanSeconds)
+{
+    if (heldHere(st.st_dev, st.st_ino))
+        return;
+    bool known = false, abandoned = false;
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino) {
+        abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        known = abandoned || errno == EWOULDBLOCK;
+    }
+    if (!known)
+        abandoned = std::time(nullptr) - st.st_mtime >= olderThanSeconds;
+    // Only the file looked at: its writer may have renamed it meanwhile.
+    struct stat now;
+    if (abandoned && ::fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+        && now.st_ino == st.st_ino)
+        ::unlinkat(dfd, name.c_str(), 0);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 void tidyFolder(const std::string& folder, int olderThanSeconds)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
@@ -779,13 +1043,10 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
                 if (l.kind == 'R')
                     needed.insert(l.from);
     }
-    const std::time_t now = std::time(nullptr);
     for (const std::string& t : temps) {
         struct stat st;
-        if (needed.count(t) || !isPlain(t, st))
-            continue;
-        if (now - st.st_mtime >= olderThanSeconds)
-            ::unlinkat(dfd, t.c_str(), 0);
+        if (!needed.count(t) && isPlain(t, st))
+            removeAbandoned(dfd, t, st, olderThanSeconds);
     }
     ::close(dfd);
 }

@@ -3,6 +3,12 @@
 // file. A failed write leaves the old file as it was; the file is never
 // deleted first and written second. New files that must not replace another
 // (a new material file) are created exclusively.
+//
+// The writer holds an advisory lock (flock) on its temporary file from its
+// creation until the file is renamed or discarded: a temporary file that
+// nobody holds was left by a save that was killed, and tidyFolder() may
+// remove it; one that is held belongs to a save still under way, in this
+// program or another.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +42,9 @@ public:
     // Creates the temporary file. False when the folder is missing or not
     // writable, (CreateNew) when the file exists, or (Replace) when the name
     // leads to a folder (EISDIR) or to a pipe, device or socket (EINVAL).
+    // Staged files stay open until committed: when the process may open no
+    // more files, its allowance (the soft limit) is raised toward the hard
+    // limit.
     bool open();
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
@@ -47,12 +56,14 @@ public:
     // commit fails with SavedMeanwhileError (the file is that save's, whole).
     bool commit();
     void discard();
-    // Syncs and closes the temporary file without putting it in place; the
-    // file group renames it later (or discard() removes it).
+    // Syncs the temporary file without putting it in place; the file group
+    // renames it later (or discard() removes it). The file stays open, and
+    // locked, until then.
     bool stage();
     const std::string& tempName() const { return tempName_; }
-    // Forgets the temporary file without removing it: it has been renamed.
-    void release() { tempName_.clear(); }
+    // Forgets the temporary file without removing it (it has been renamed)
+    // and closes it.
+    void release();
     // After the temporary file was renamed to fileName(): true when the
     // file written stands there. A link or pipe renamed in instead is
     // removed again (a link is removed, not what it names).
@@ -63,7 +74,10 @@ public:
     const std::string& fileName() const { return fileName_; }
 
 private:
+    friend class SafeFileSet;
     bool fail(int err);
+    // Closes the temporary file, which ends its lock.
+    void closeTemp();
     // 0 when the file written stands at the name; SavedMeanwhileError when
     // another plain file stands there; ELOOP otherwise (a link or pipe
     // renamed in is removed again).
@@ -84,9 +98,11 @@ private:
 
 // The error of a save that another save of the same file overtook: both
 // put a whole file in place, one right after the other, and the file holds
-// the other save's contents, not this one's. (EBUSY: the file was busy
-// with another save.)
-inline constexpr int SavedMeanwhileError = EBUSY;
+// the other save's contents, not this one's. A value of its own that no
+// operating-system error number takes (they are all positive), so that a
+// refused rename (EBUSY onto a mount point) is never taken for it; it is
+// never handed to strerror.
+inline constexpr int SavedMeanwhileError = -10001;
 
 // Whether Err, as the safe writer gives it, says that another save of the
 // file replaced this one's at the same time.
@@ -184,6 +200,66 @@ private:
     int error_ = 0;
 };
 
+// Files of several folders replaced together, all or none, without a
+// journal. Every new file is written in full and synced beside its target
+// first (add); only when all of them are on disk are they put in place, one
+// after the other, and only when all are in place are the files to remove
+// removed. A file that takes the place of an existing one swaps places with
+// it, so the old file is at hand until the end: when one file cannot be put
+// in place (its name is a mount point, say), those put in place before it
+// get their old files back. So any failure leaves every old file as it was
+// (on a file system that cannot swap two names, a file replaced before the
+// failure cannot be given back). A kill while the files are put in place (a
+// moment, no data is written then) can leave some new and some old; the
+// old versions then left under temporary names are tidied away. Each
+// staged file stays open until the commit (see SafeFileWriter::open).
+class SafeFileSet {
+public:
+    SafeFileSet() = default;
+    ~SafeFileSet(); // discards the staged files unless committed
+    SafeFileSet(const SafeFileSet&) = delete;
+    SafeFileSet& operator=(const SafeFileSet&) = delete;
+
+    // Writes the new contents of fileName beside it (a link at the name is
+    // written through, as SafeFileWriter::Mode::Replace does). False when
+    // it could not be written in full: the set will not be committed.
+    bool add(const std::string& fileName, std::string_view bytes);
+    // The same with the contents written piece by piece: Write gets the
+    // open writer and returns False when a write failed.
+    bool add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write);
+    // fileName is removed once every new file is in place.
+    void remove(const std::string& fileName);
+    // Puts every staged file in place, then removes the files to remove.
+    // False when a file could not be put in place: every old file is back.
+    bool commit();
+
+    // The operating-system error number of the first failure, and its file.
+    int error() const { return error_; }
+    const std::string& failedFile() const { return failedFile_; }
+
+private:
+    // A staged file put in place, and how to undo that.
+    struct Placed {
+        SafeFileWriter* writer;
+        bool swapped;  // the old file stands under the temporary name
+        bool undoable; // false: replaced where the file system cannot swap
+        int oldFd;     // holds the old file's lock while it waits, or -1
+        dev_t oldDev;
+        ino_t oldIno;
+    };
+    bool failAt(const std::string& fileName, int err);
+    // 0 when w's file is in place, else the error number.
+    int put(SafeFileWriter& w, Placed& p);
+    void takeBack(const Placed& p);
+    static void closeOld(Placed& p);
+
+    std::vector<std::unique_ptr<SafeFileWriter>> staged_;
+    std::vector<std::string> names_; // of the staged files, as given
+    std::vector<std::string> removals_;
+    std::string failedFile_;
+    int error_ = 0;
+};
+
 // Nothing but a plain file (or nothing at all) stands at the journal's
 // name: a group of that name can be committed.
 bool journalIsUsable(const std::string& journalName);
@@ -200,15 +276,25 @@ bool finishFileGroup(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: completes the journals of file
 // groups and removes the program's own temporary files (.<name>.<suffix>.tmp)
-// that are older than olderThanSeconds. Links, folders and pipes are left
-// alone and never waited for. The safe writer runs it once per folder and
-// program run when it first writes there (the folder of the name it was
-// given, not of a link's target).
+// that no save holds any more (its writer was killed) and that no journal
+// still needs. A temporary file whose lock is held, by this program or
+// another, is a save under way and stays. Where the file system takes no
+// locks, or the file cannot be opened to try, only a file older than
+// olderThanSeconds is removed. Links, folders and pipes are left alone and
+// never waited for. The safe writer runs it once per folder and program run
+// when it first writes there (the folder of the name it was given, not of a
+// link's target); it may be run at any time.
 void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 
 // Test hook: called with the target's name before every write of new
 // contents; a non-zero return is taken as that operating-system error (a
 // full disk is ENOSPC). An empty function removes the hook.
 void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook);
+
+// Test hook: called with the target's name before a staged file of a
+// SafeFileSet is put in place; a non-zero return is taken as the error of
+// that rename (EBUSY: the name is a mount point). An empty function removes
+// the hook.
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
 
 } // namespace velto

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <thread>
@@ -89,4 +91,25 @@ TEST(Saves, TwoSavesOfOneFileAtOnceSayThatAnotherSaveReplacedIt)
     // What the user is told: another save replaced the file at the same time.
     EXPECT_EQ(NotWrittenMessage("Eiche.vmf", SavedMeanwhileError, "other"),
               "Eiche.vmf " + LangText("ERROR", "GleichzeitigErsetzt"));
+}
+
+// A save refused for a reason of the system is told with that reason, and a
+// busy file (a mount point refuses the rename) is not taken for another
+// save of it: the writer's own result is no error number.
+TEST(Saves, ARefusedSaveSaysTheSystemsReasonAndABusyFileIsNoOtherSave)
+{
+    const struct {
+        int err;
+        std::string message;
+    } cases[] = {
+        {EBUSY, "not written\r" + std::string(std::strerror(EBUSY))}, // "Device or resource busy"
+        {ENOSPC, "not written\r" + std::string(std::strerror(ENOSPC))},
+        {SavedMeanwhileError, "Kanten.txt " + LangText("ERROR", "GleichzeitigErsetzt")},
+        {EISDIR, "Kanten.txt " + LangText("ERROR", "KeineDatei")},
+        {0, "not written"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NotWrittenMessage("Kanten.txt", c.err, "not written"), c.message) << c.err;
+        EXPECT_EQ(isSavedMeanwhileError(c.err), c.err == SavedMeanwhileError) << c.err;
+    }
 }

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -409,16 +411,25 @@ TEST_F(KonfigFormTest, OkThatCannotWriteTheHeaderOrTheLayoutSaysWhichAndKeepsThe
 
 // OK onto a Konfig.txt that cannot be written says what the user can act
 // on: something other than a plain file stands at its name (a pipe, a link
-// to a device, a folder: each left as it is), or another save of the file
-// replaced it at the same moment. The dialog stays open with what was
-// typed, and the program does not restart.
+// to a device, a folder: each left as it is), another save of the file
+// replaced it at the same moment, or the system's reason (a file that is a
+// mount point refuses the rename: busy, and no other save is suggested).
+// The dialog stays open with what was typed, and the program does not
+// restart.
 TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSaveReplacedIt)
 {
     const std::string konfig = Konfig();
+    auto failWith = [](int Err) {
+        return [Err] {
+            setSafeFileWriteHook(
+                [Err](const std::string& File) { return fileNamePart(File) == "Konfig.txt" ? Err : 0; });
+        };
+    };
     const struct {
         const char* what;
         std::function<void()> make;
         std::string message;
+        bool hooked = false; // the file stays; the writer's hook fails the save
     } cases[] = {
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(konfig.c_str(), 0600), 0); }, NotAPlainFileMessage("Konfig.txt")},
         {"a link to a device", [&] { ASSERT_EQ(::symlink("/dev/null", konfig.c_str()), 0); },
@@ -426,13 +437,13 @@ TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSa
         {"a folder", [&] { ASSERT_TRUE(std::filesystem::create_directory(konfig)); }, NotAPlainFileMessage("Konfig.txt")},
         // Another save put its file in place right after this one's (as a
         // save racing this one does; the writer's hook stands in for it).
-        {"another save at the same time",
-         [&] {
-             setSafeFileWriteHook([](const std::string& File) {
-                 return fileNamePart(File) == "Konfig.txt" ? SavedMeanwhileError : 0;
-             });
-         },
-         SavedMeanwhileMessage("Konfig.txt")},
+        {"another save at the same time", failWith(SavedMeanwhileError), SavedMeanwhileMessage("Konfig.txt"), true},
+        // A Konfig.txt bind-mounted into a container refuses the rename
+        // (EBUSY), a full disk the write: the file's name and the reason.
+        {"a mount point", failWith(EBUSY),
+         NoCreat1 + " Konfig.txt " + NoCreat2 + "\r" + std::strerror(EBUSY), true},
+        {"a full disk", failWith(ENOSPC),
+         NoCreat1 + " Konfig.txt " + NoCreat2 + "\r" + std::strerror(ENOSPC), true},
     };
     const std::string shipped = ReadAll(konfig);
     for (const auto& c : cases) {
@@ -440,7 +451,7 @@ TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSa
         std::filesystem::remove(konfig);
         WriteAll(konfig, shipped);
         TFormKonfig* f = Open();
-        if (std::string(c.what) != "another save at the same time")
+        if (!c.hooked)
             std::filesystem::remove(konfig);
         c.make();
         struct stat before {};

@@ -2,21 +2,29 @@
 // writes, the sections it takes, and the masters it refuses.
 #include "tests/support/MatDatLines.h"
 #include "tests/support/ShippedData.h"
+#include "app/MainForm.h"
 #include "app/MatDatImport.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
+#include "common/Language.h"
 #include "common/Paths.h"
 #include "common/Units.h"
 #include "controls/ZEQBox.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
+#include "tests/app/MainWindowAccess.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace velto {
@@ -292,6 +300,128 @@ TEST_F(MatDatTest, CommandReloadsDefaultsAlsoWhenCancelled)
     EXPECT_NE(shown[0].first.find("wurde erfolgreich importiert!!!"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(mat_ + "Spanplatte.vmf"));
     EXPECT_EQ(DefOrdParam.Schnitthohen, 8); // the master's Konfig has no value
+}
+
+// What a folder holds, hidden files too: names and bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out[e.path().filename().string()] = e.is_regular_file() ? ReadAll(e.path().string()) : "(no plain file)";
+    return out;
+}
+
+// The message of a master whose file could not be written: which file, the
+// system's reason, and that nothing was imported.
+std::string NotImportedMessage(const std::string& file, int err)
+{
+    return NoCreat1 + " " + file + " " + NoCreat2 + "\r" + std::strerror(err) + "\r"
+        + LangText("MatDat", "NichtImportiert");
+}
+
+// The import as the operator runs it: the main window's command, the file
+// chosen in its dialog, the message box answered.
+class MatDatMainTest : public MatDatTest {
+protected:
+    TFormMain* Start()
+    {
+        main_ = new TFormMain(folder_);
+        main_->setAttribute(Qt::WA_DeleteOnClose, false);
+        testing::Ui(main_).Timer1->stop();
+        testing::Ui(main_).Timer2->stop();
+        main_->ChooseFiles = [this](const std::string&, const std::string&, const std::string&, bool,
+                                    std::vector<std::string>& Files) {
+            Files = {master_};
+            return true;
+        };
+        TZEQBox::SetResponder([this](TZEQMBox& box) {
+            shown_.push_back(box.Text());
+            return IDOK;
+        });
+        return main_;
+    }
+
+    void TearDown() override
+    {
+        setSafeFileWriteHook(nullptr);
+        TZEQBox::SetResponder(nullptr);
+        delete main_;
+        MatDatTest::TearDown();
+    }
+
+    TFormMain* main_ = nullptr;
+    std::string master_;
+    std::vector<std::string> shown_;
+};
+
+// No room on the disk for one file of the new master, whichever it is: the
+// old material files, Kanten.txt and Konfig.txt stay byte for byte, no
+// temporary file is left, the message names the file and the reason, and
+// no success is reported.
+TEST_F(MatDatMainTest, MaterialMasterImportOnAFullDiskKeepsTheOldMaster)
+{
+    TFormMain* m = Start();
+    master_ = Master(FullMaster);
+    const auto materials = Snapshot(mat_), data = Snapshot(folder_ + "Daten");
+    for (const char* full : {"Spanplatte.vmf", "MDF roh.vmf", "Kanten.txt", "Konfig.txt"}) {
+        SCOPED_TRACE(full);
+        shown_.clear();
+        setSafeFileWriteHook([full](const std::string& File) { return fileNamePart(File) == full ? ENOSPC : 0; });
+        m->MMMatAktClick();
+        setSafeFileWriteHook(nullptr);
+        EXPECT_EQ(Snapshot(mat_), materials);
+        EXPECT_EQ(Snapshot(folder_ + "Daten"), data);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0], NotImportedMessage(full, ENOSPC));
+    }
+
+    // With room on the disk the same master goes in.
+    shown_.clear();
+    m->MMMatAktClick();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NE(shown_[0].find("wurde erfolgreich importiert!!!"), std::string::npos);
+    EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
+    EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
+}
+
+// Every file was written, but one cannot take its place (a name that is a
+// mount point refuses the rename: EBUSY): the files already put in place,
+// replaced ones and new ones alike, get their old state back.
+TEST_F(MatDatTest, AFileThatCannotTakeItsPlaceTakesBackTheOthers)
+{
+    LoadSharedMessageTexts();
+    const std::string master = Master(FullMaster);
+    const auto materials = Snapshot(mat_), data = Snapshot(folder_ + "Daten");
+    // Konfig.txt is put in place first, Kanten.txt second, then the
+    // materials in file order.
+    for (const char* busy : {"Kanten.txt", "MDF roh.vmf"}) {
+        SCOPED_TRACE(busy);
+        setSafeFilePutHook([busy](const std::string& File) { return fileNamePart(File) == busy ? EBUSY : 0; });
+        const TMatDatResult r = ImportMatDat(master);
+        setSafeFilePutHook(nullptr);
+        EXPECT_EQ(r.Status, TMatDatStatus::NotWritten);
+        EXPECT_EQ(r.Message, NotImportedMessage(busy, EBUSY));
+        EXPECT_EQ(Snapshot(mat_), materials);
+        EXPECT_EQ(Snapshot(folder_ + "Daten"), data);
+    }
+}
+
+// An import killed while it wrote left its temporary files, a full-size
+// edge list among them; the next import removes them. One that a save
+// still running holds stays.
+TEST_F(MatDatTest, TemporaryFilesOfAKilledImportAreRemovedByTheNext)
+{
+    const std::string left = folderPart(KantenDatei) + ".Kanten.txt.abcdefgh1.tmp";
+    const std::string leftMaterial = mat_ + ".Eiche.vmf.abcdefgh2.tmp";
+    WriteAll(left, std::string(1 << 20, 'K'));
+    WriteAll(leftMaterial, "O9999 190\r\n");
+    SafeFileWriter running(mat_ + "Buche.vmf");
+    ASSERT_TRUE(running.open() && running.write("O9999 190\r\n"));
+    ASSERT_EQ(ImportMatDat(Master(FullMaster)).Status, TMatDatStatus::Imported);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_FALSE(std::filesystem::exists(leftMaterial));
+    EXPECT_TRUE(std::filesystem::exists(running.tempName()));
+    EXPECT_TRUE(running.commit());
 }
 
 TEST(MatDatNames, ExtensionAndOLine)

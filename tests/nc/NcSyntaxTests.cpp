@@ -2,6 +2,8 @@
 
 #include "NcFixtures.h"
 
+#include "platform/SafeFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +217,10 @@ TEST_F(NcTest, FileErrorTexts)
     EXPECT_EQ(NcFileErrorText(ENOSPC, ""), "Disk write error (disk full?)");
     EXPECT_EQ(NcFileErrorText(0, ""), "Unknown file error");
     EXPECT_EQ(NcFileErrorText(1234, ""), "File error 1234\r\n" + std::string(std::strerror(1234)));
+    // The safe writer's result that another save replaced the file is no
+    // error number and is said as such.
+    EXPECT_EQ(NcFileErrorText(SavedMeanwhileError, "/x/a.ncr"),
+              "/x/a.ncr\r\n" + LangText("ERROR", "GleichzeitigErsetzt"));
     ShowNcFileError(ctx_, EROFS, "");
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], "Access denied");

@@ -18,8 +18,13 @@
 #include <cerrno>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace velto;
 using velto::test::readBytes;
@@ -125,11 +130,15 @@ TEST(SafeFileGroup, TidyingRemovesStaleTemporariesOnly)
         writeBytes(tmp.file(f), "x");
     for (const std::string& f : {stale, needed, std::string(".x.tmp"), std::string("Kunde.S01.abcdefgh1.tmp")})
         makeOld(tmp.file(f), 3600);
+    // A save under way holds its temporary file locked.
+    const int underWay = ::open(tmp.file(young).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(underWay, LOCK_EX), 0);
     // A journal that cannot be completed (its target is a folder) keeps the
     // temporary it still needs.
     QDir(QString::fromStdString(tmp.path())).mkdir("b.S01");
     writeBytes(tmp.file(".b.journal"), "velto-file-group 1\nR\t" + needed + "\tb.S01\n");
     tidyFolder(tmp.path());
+    ::close(underWay);
     EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{".Kunde.S02.p0q9r8s70.tmp", ".b.S01.aaaaaaaa1.tmp",
                                                              ".b.journal", ".bashrc", ".x.tmp",
                                                              "Kunde.S01.abcdefgh1.tmp"}));
@@ -142,6 +151,103 @@ TEST(SafeFileGroup, TidyingRemovesStaleTemporariesOnly)
     EXPECT_EQ(entries(other.path()), std::vector<std::string>{"neu.txt"});
 }
 
+// A save killed while it wrote leaves its temporary file, which nobody
+// holds any more: the next tidying removes it, however young it is. A save
+// still under way, in another process or in another thread of this one,
+// holds its file locked, and it stays.
+TEST(SafeFileGroup, TidyingRemovesTheFilesOfKilledSavesAndNoneOfRunningOnes)
+{
+    TempFolder tmp;
+    // A child process writing a file through the safe writer; it says when
+    // it has written and then waits to be killed, or ends at once without
+    // finishing the save (as a kill would end it).
+    auto writer = [&](const std::string& Name, bool Wait) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            SafeFileWriter w(tmp.file(Name));
+            const bool ok = w.open() && w.write(std::string(1 << 20, 'x'));
+            const char c = ok ? 1 : 0;
+            (void)!::write(ready[1], &c, 1);
+            if (Wait)
+                ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 1);
+        ::close(ready[0]);
+        return pid;
+    };
+    auto temps = [&](const std::string& Target) {
+        std::vector<std::string> out;
+        for (const std::string& e : entries(tmp.path()))
+            if (e.starts_with("." + Target + "."))
+                out.push_back(e);
+        return out;
+    };
+    // The folder has been written to before, so that no child tidies it
+    // when it first writes there.
+    ASSERT_TRUE(writeFileAtomic(tmp.file("Buche.vmf"), "alt"));
+    const pid_t ended = writer("Kanten.txt", false);
+    ::waitpid(ended, nullptr, 0);
+    const pid_t killed = writer("Eiche.vmf", true);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    const pid_t running = writer("Konfig.txt", true);
+    // In this process: a file being written, and one staged with a group.
+    SafeFileWriter own(tmp.file("Buche.vmf"));
+    ASSERT_TRUE(own.open() && own.write("neu"));
+    SafeFileGroup group(tmp.file(".a.journal"));
+    ASSERT_TRUE(group.add(tmp.file("a.S01"), "neu"));
+    ASSERT_EQ(temps("Kanten.txt").size(), 1u);
+    ASSERT_EQ(temps("Eiche.vmf").size(), 1u);
+
+    std::thread([&] { tidyFolder(tmp.path()); }).join();
+    EXPECT_TRUE(temps("Kanten.txt").empty());
+    EXPECT_TRUE(temps("Eiche.vmf").empty());
+    EXPECT_EQ(temps("Konfig.txt").size(), 1u);
+    EXPECT_EQ(temps("Buche.vmf").size(), 1u);
+    EXPECT_EQ(temps("a.S01").size(), 1u);
+
+    // Its writer killed, the last one goes as well; the saves of this
+    // process finish as they would have.
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    tidyFolder(tmp.path());
+    EXPECT_TRUE(temps("Konfig.txt").empty());
+    EXPECT_TRUE(own.commit());
+    EXPECT_TRUE(group.commit());
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Buche.vmf", "a.S01"}));
+}
+
+// Every staged file of a set or a group stays open until the commit: more
+// files than the process may open at first still go in whole.
+TEST(SafeFileSet, MoreFilesThanMayBeOpenAtFirstGoInWhole)
+{
+    TempFolder tmp;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max < 512)
+        GTEST_SKIP() << "the hard limit of open files is too low to raise";
+    struct rlimit low = before;
+    low.rlim_cur = 128;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    SafeFileSet set;
+    SafeFileGroup group(tmp.file(".a.journal"));
+    bool added = true;
+    for (int i = 0; i < 300 && added; ++i)
+        added = set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n")
+            && group.add(tmp.file("a.S" + std::to_string(i)), "neu");
+    const bool committed = added && set.commit() && group.commit();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_TRUE(added) << set.error() << " " << group.error();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(entries(tmp.path()).size(), 600u);
+}
+
 // Journals someone else put into a folder: the first save into that folder
 // replays the journals it finds there, so a journal must not reach beyond
 // its folder nor bring a link in.
@@ -152,6 +258,9 @@ TEST(SafeFileGroup, JournalsReachNoFileOutsideTheirFolder)
         const char* name;
         std::string journal;
         std::function<void(const std::string& work, const std::string& elsewhere)> setup;
+        // The temporary file in the folder is abandoned (nobody holds it)
+        // and no usable journal needs it: the tidying removes it.
+        bool tidied = false;
     };
     const Case cases[] = {
         {"absolute paths", "R\t@/" + tmp + "\t@/target\n", {}},
@@ -175,7 +284,7 @@ TEST(SafeFileGroup, JournalsReachNoFileOutsideTheirFolder)
          }},
         // One safe line does not carry an unsafe one.
         {"safe and unsafe lines", "R\t" + tmp + "\ttarget\nD\t@/neighbour\n",
-         [&](const std::string& work, const std::string&) { writeBytes(work + tmp, "fremd"); }},
+         [&](const std::string& work, const std::string&) { writeBytes(work + tmp, "fremd"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +315,10 @@ TEST(SafeFileGroup, JournalsReachNoFileOutsideTheirFolder)
         EXPECT_EQ(readBytes(elsewhere + "neighbour"), "nachbar");
         std::vector<std::string> after = entries(work);
         after.erase(std::find(after.begin(), after.end(), "other.txt"));
-        EXPECT_EQ(after, before);
+        std::vector<std::string> kept = before;
+        if (c.tidied)
+            kept.erase(std::find(kept.begin(), kept.end(), tmp));
+        EXPECT_EQ(after, kept);
         EXPECT_EQ(readBytes(work + ".target.journal"), journal);
         if (QFileInfo::exists(QString::fromStdString(work + "sub/target"))) {
             EXPECT_EQ(readBytes(work + "sub/target"), "bleibt");
