@@ -1,20 +1,52 @@
 #include "common/FileMessages.h"
 
 #include "common/Language.h"
+#include "common/Records.h"
 
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace velto {
 
+namespace {
+
+// The language text with %1, %2 ... replaced by the numbers in turn.
+std::string textWithNumbers(const char* Section, const char* Key, std::initializer_list<long long> Numbers)
+{
+    std::string text = LangText(Section, Key);
+    int n = 0;
+    for (const long long v : Numbers)
+        if (const std::size_t at = text.find("%" + std::to_string(++n)); at != std::string::npos)
+            text.replace(at, 2, std::to_string(v));
+    return text;
+}
+
+} // namespace
+
 std::string FileTooLargeMessage(const std::string& FileName, long long Bound)
 {
-    std::string text = LangText("ERROR", "DateiZuGross");
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(Bound >> 20));
-    return FileName + " " + text;
+    return FileName + " " + textWithNumbers("ERROR", "DateiZuGross", {Bound >> 20});
+}
+
+std::string TooManyOrderRowsMessage(const std::string& FileName, std::size_t Rows)
+{
+    return FileName + " "
+        + textWithNumbers("Auftr", "ZuVieleZeilen",
+                          {static_cast<long long>(Rows), static_cast<long long>(MaxOrderRows)});
+}
+
+std::string TooManyRowsAddedMessage(std::size_t Rows)
+{
+    return textWithNumbers("Auftr", "ZuVieleZeilenNeu",
+                           {static_cast<long long>(Rows), static_cast<long long>(MaxOrderRows)});
+}
+
+std::string TooManyImportRowsText(std::size_t Bound)
+{
+    return textWithNumbers("FORMMAIN", "ImpZuVieleZeilen", {static_cast<long long>(Bound)});
 }
 
 std::string NotAPlainFileMessage(const std::string& FileName)

@@ -1,10 +1,12 @@
 // The messages that name a file which the program would not read or write
 // because of what stands at its name: a file larger than any of its kind,
-// or something other than a plain file where a save would write.
+// one with more rows than the program holds, or something other than a
+// plain file where a save would write.
 #pragma once
 
 #include "platform/SafeFile.h"
 
+#include <cstddef>
 #include <string>
 
 namespace velto {
@@ -12,6 +14,17 @@ namespace velto {
 // FileName, then that it is larger than Bound (in whole megabytes) and not
 // read.
 std::string FileTooLargeMessage(const std::string& FileName, long long Bound = MaxReadFileBytes);
+// FileName, then that with it the order would hold Rows parts-list rows,
+// more than the program holds (MaxOrderRows), and is not opened.
+std::string TooManyOrderRowsMessage(const std::string& FileName, std::size_t Rows);
+// That the order would hold Rows parts-list rows with the rows to be added
+// (typed or pasted), more than the program holds: they are not added, so
+// that no order is saved that could not be opened again.
+std::string TooManyRowsAddedMessage(std::size_t Rows);
+// Why an import stops: it would hold more rows than the program holds
+// (Bound, MaxOrderRows), all its files together, and imports nothing.
+std::string TooManyImportRowsText(std::size_t Bound);
+
 // FileName, then that it is no plain file (a folder, a pipe or a device, or
 // a link to one) and is not written over.
 std::string NotAPlainFileMessage(const std::string& FileName);

@@ -646,6 +646,10 @@ void TFormExport::ZEQRPanelClickBm16Click()
         return;
     }
     RunExport(ExportDriverFile, chosen, ExpDef, RunData, PreviewLines);
+    if (!RunData.Refused.empty()) {
+        Message(RunData.Refused, MsgBoxCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
     QStringList text;
     for (const std::string& l : PreviewLines)
         text << Q(l);

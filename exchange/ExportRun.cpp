@@ -1,11 +1,13 @@
 #include "exchange/ExportRun.h"
 
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "order/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/CodePage.h"
 #include "platform/IniStore.h"
@@ -283,6 +285,7 @@ void TExportRunData::Clear()
     Ord.Materialien.clear();
     Ord.Name = "";
     Skipped.clear();
+    Refused.clear();
 }
 
 void ReadExportResultFile(const std::string& Path, TMOrd& Mat, TExportRunData& Data, int& PlanCount)
@@ -340,6 +343,11 @@ void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& Pla
     std::string bytes;
     if (!readBytes(Path, bytes)) {
         Data.Skipped.push_back(Path);
+        return;
+    }
+    // Counted before any row is built, as the order window counts them.
+    if (const std::size_t rows = Data.Ord.Elemente.size() + CountOrderRows(bytes); rows > MaxOrderRows) {
+        Data.Refused = TooManyOrderRowsMessage(fileNamePart(Path), rows);
         return;
     }
     // The companion file: the extension's first character becomes "Z".
@@ -406,6 +414,13 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
         if (dot != std::string::npos && equalsNoCase(std::string_view(name).substr(dot), ".S00"))
             continue;
         ReadExportOrderFile(joinPath(folder, name), Data, planCount);
+        if (!Data.Refused.empty()) {
+            // Nothing of an order too large to hold is kept.
+            const std::string why = Data.Refused;
+            Data.Clear();
+            Data.Refused = why;
+            break;
+        }
     }
     return true;
 }
@@ -638,6 +653,8 @@ bool RunExport(const std::string& DriverFile, const std::string& ChosenPath, Tex
         return false;
     ReadExportFormats(DriverFile, Def);
     ReadExportOrder(ChosenPath, Data);
+    if (!Data.Refused.empty())
+        return false;
     const IniStore driver = IniStore::load(DriverFile, systemCodePage());
     Lines = ExpandAllTemplates(Data, Def, driver);
     return true;

@@ -26,6 +26,10 @@ struct TExportRunData {
     // Files that could not be opened during the last read (order and
     // result files), for the operator's information.
     std::vector<std::string> Skipped;
+    // Why the last read took nothing of the order: with one of its files
+    // it would hold more parts-list rows than the program holds (the
+    // message, naming the file and the count); empty otherwise.
+    std::string Refused;
 
     void Clear();
 };
@@ -34,11 +38,15 @@ struct TExportRunData {
 // order name, then every file of the chosen name with the extension ".S*"
 // in name order (the collective order ".S00" is not one of its materials
 // and is left out). Result files are looked up in NCDatenPfad. False when
-// the chosen file does not exist (Data stays empty).
+// the chosen file does not exist (Data stays empty). An order that would
+// hold more than MaxOrderRows rows is not read: Data stays empty but for
+// Refused, which says why.
 bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data);
 
 // Reads one order file into Data (exposed for tests). PlanCount carries
-// the result files' plan count across the files of one run.
+// the result files' plan count across the files of one run. A file that
+// would give Data more than MaxOrderRows rows adds nothing and sets
+// Data.Refused.
 void ReadExportOrderFile(const std::string& Path, TExportRunData& Data, int& PlanCount);
 // Reads one result file into the boards of Mat and the remnants of Data.
 void ReadExportResultFile(const std::string& Path, TMOrd& Mat, TExportRunData& Data, int& PlanCount);
@@ -64,8 +72,9 @@ std::vector<std::string> ExpandAllTemplates(const TExportRunData& Data, const Te
                                             const IniStore& Driver);
 
 // A whole run without windows: reads the formats of the driver into Def,
-// reads the order and returns the preview lines. False when the chosen
-// order file does not exist.
+// reads the order and returns the preview lines. False, with no lines,
+// when the chosen order file does not exist or the order is refused
+// (Data.Refused says why).
 bool RunExport(const std::string& DriverFile, const std::string& ChosenPath, TexpDef& Def, TExportRunData& Data,
                std::vector<std::string>& Lines);
 

@@ -4,6 +4,7 @@
 #include "exchange/ImportRun.h"
 #include "exchange/ImportRunShared.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Version.h"
@@ -99,11 +100,27 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
     std::string bytes;
     if (!readInputBytes(FileName, bytes, Ui))
         return false;
-    readLines(FileName, bytes, IsMaterialList);
+    if (!readLines(FileName, bytes, IsMaterialList)) {
+        refuseRows(Ui);
+        return false;
+    }
     return true;
 }
 
-void TImportRun::readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList)
+void TImportRun::refuseRows(TImportUi* Ui)
+{
+    const TImportNote at{row_.File, row_.Line, false, TooManyImportRowsText(rowBound_)};
+    elemente_.clear();
+    blocke_.clear();
+    materialien_.clear();
+    materialIndex_.clear();
+    auftrage_.clear();
+    notes_.clear();
+    elementRows_.clear();
+    ShowMessage(Ui, ImportNoteText(at), MsgBoxCaption, MbIconError);
+}
+
+bool TImportRun::readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList)
 {
     const int start = std::max(driver_.Start, 0);
     const int header = std::max(driver_.Header, 0);
@@ -135,6 +152,7 @@ void TImportRun::readLines(const std::string& FileName, std::string_view Bytes, 
         if (separated)
             brokenLine = endsInsideQuotes(line, separator[0], fragmentOf != 0) ? (fragmentOf ? fragmentOf : row_.Line) : 0;
         valueNotes_.clear();
+        const std::size_t built = builtRecords_;
         std::string why;
         bool dropped = false;
         if (!IsMaterialList) {
@@ -157,6 +175,12 @@ void TImportRun::readLines(const std::string& FileName, std::string_view Bytes, 
         // board.
         if ((IsMaterialList || matListName_.empty()) && !(dropped && fragmentOf))
             readMaterialLine(!matListName_.empty());
+        // Past the bound the reading stops: the rows of a file of millions
+        // of short rows would take gigabytes.
+        if (builtRecords_ != built && ++heldRows_ > rowBound_) {
+            currentLine_.clear();
+            return false;
+        }
         for (const std::string& v : valueNotes_)
             why += (why.empty() ? "" : "; ") + v;
         if (!why.empty())
@@ -165,6 +189,7 @@ void TImportRun::readLines(const std::string& FileName, std::string_view Bytes, 
     currentLine_.clear();
     if (rows == 0)
         notes_.push_back({row_.File, 0, false, LangText("FORMMAIN", "ImpKeineZeilen")});
+    return true;
 }
 
 void TImportRun::RemoveDuplicateMaterials()
@@ -206,7 +231,7 @@ void TImportRun::noteElementsWithoutMaterial()
     }
 }
 
-void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
+bool TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
 {
     matListName_ = fileNamePart(driver_.Matliste);
     if (TrimText(matListName_).empty()
@@ -220,7 +245,10 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
             row_.File = fileNamePart(f);
             if (driver_.Header > 0)
                 mapHeaderCaptions(bytes);
-            readLines(f, bytes, !matListName_.empty() && sameText(fileNamePart(f), matListName_));
+            if (!readLines(f, bytes, !matListName_.empty() && sameText(fileNamePart(f), matListName_))) {
+                refuseRows(Ui);
+                return false;
+            }
         }
         RemoveDuplicateMaterials();
         updateAuftrage();
@@ -232,6 +260,7 @@ void TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     for (const std::string& f : Files)
         fileOrder.emplace(fileNamePart(f), fileOrder.size());
     notes_.sortByFileAndLine([&](const std::string& File) { return fileOrder[File]; });
+    return true;
 }
 
 } // namespace velto

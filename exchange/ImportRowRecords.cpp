@@ -236,6 +236,7 @@ bool TImportRun::readElementLine(std::string& Why)
     if (block)
         blocke_.push_back(std::move(block));
     elemente_.push_back(std::move(elem));
+    ++builtRecords_;
     elementRows_.push_back(row_);
     return true;
 }
@@ -286,6 +287,7 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
         entry = &materialIndex_[sameTextKey(m->Material.str())];
         entry->Mat = m.get();
         materialien_.push_back(std::move(m));
+        ++builtRecords_;
     }
     TMOrd* mat = entry->Mat;
 
@@ -311,6 +313,7 @@ void TImportRun::readMaterialLine(bool HaveMaterialList)
     b.Bvorne = orDef(matCurr(IMBesvorne), DefSTD.Bvorne);
     b.STDverwenden = true;
     mat->Platten.push_back(b);
+    ++builtRecords_;
     entry->Sizes.insert({b.Lange.raw, b.Breite.raw});
     mat->Drehbarkeit = matInt(IMMDrehbar) == 1 ? 1 : 0;
 }

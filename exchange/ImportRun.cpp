@@ -153,7 +153,8 @@ void TImportRun::ImportFiles(const std::string& DriverFile, std::vector<std::str
     if (!RunConverter(Files, Ui))
         return;
     LoadFieldDefinitions();
-    ReadFiles(Files, Ui);
+    if (!ReadFiles(Files, Ui))
+        return;
     TellNotes(Ui);
     WriteMaterials(Ui);
     WriteOrders(Ui);

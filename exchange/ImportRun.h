@@ -152,13 +152,19 @@ public:
     bool RunConverter(std::vector<std::string>& Files, TImportUi* Ui);
     void LoadFieldDefinitions();
     // Reads every file (header captions, lines, duplicate materials), then
-    // notes the elements whose material the material list lacks.
-    void ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
+    // notes the elements whose material the material list lacks. False when
+    // the files hold more rows than the program holds (MaxOrderRows, all
+    // files together): the reading stops at the first row past the bound,
+    // says so with the file and line, and keeps nothing it read, so that
+    // the steps after it have nothing to tell or write.
+    bool ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
     // Before anything is written: names what is not imported as the files
     // give it, in one message: the first notes, and how many more the
     // import window's list holds (its first Listed notes) and how many it
     // does not. The import goes on afterwards.
     void TellNotes(TImportUi* Ui, std::size_t Listed = SIZE_MAX);
+    // One file, as ReadFiles reads each; false when it cannot be read or
+    // passes the bound of rows (as ReadFiles says).
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
     void SetCaptionColumn(const std::string& Caption, int Column);
     void RemoveDuplicateMaterials();
@@ -205,7 +211,10 @@ private:
     // message, when it cannot be read or is no text. Its lines are read
     // from them one at a time.
     bool readInputBytes(const std::string& FileName, std::string& Bytes, TImportUi* Ui) const;
-    void readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList);
+    // False when a row passes the bound of rows (row_ is that row).
+    bool readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList);
+    // Says that the row in row_ passed the bound, and drops everything read.
+    void refuseRows(TImportUi* Ui);
     // Header lines: each caption that names a field sets that field's
     // column; of a caption in more than one column the last one counts, and
     // a note names the columns and the one read.
@@ -280,6 +289,12 @@ private:
         std::string Zahlbereich, Fehlt, KeineZahl, IstNull, Bruchstueck, Umbruch;
     };
     TNoteTexts texts_;
+    // The rows held so far: the rows that built an element, a material or a
+    // board (each row once). A row that builds nothing (dropped for its
+    // size, of a material already known) costs nothing to hold.
+    std::size_t heldRows_ = 0;
+    std::size_t builtRecords_ = 0; // elements, materials and boards built
+    std::size_t rowBound_ = MaxOrderRows; // lowered by tests
     std::string lastPlakb_;        // material of the element built last
     bool haveElement_ = false;
     std::string matListName_;

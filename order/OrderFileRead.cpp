@@ -396,6 +396,17 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
         LoadZeitdaten(M.Zeitdaten, KonfigDatei);
 }
 
+std::size_t CountOrderRows(std::string_view Bytes)
+{
+    // A row's line starts with E in every code page: the bytes need no
+    // decoding to be counted.
+    std::size_t rows = 0;
+    std::string_view L;
+    for (TTextLines lines(Bytes, 0, false); lines.Next(L);)
+        rows += !L.empty() && L[0] == 'E';
+    return rows;
+}
+
 void MakeRowIdsUnique(TOrdDat& Ord)
 {
     auto& rows = Ord.Elemente;
@@ -510,6 +521,14 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     std::string bytes;
     if (!readAllBytes(FileName, bytes))
         return unreadable(FileName);
+    // An order with more rows than the program holds is refused before any
+    // row is built, its companions not even read: 64 MB of short rows
+    // would take gigabytes as rows.
+    if (const std::size_t rows = Ord.Elemente.size() + CountOrderRows(bytes); rows > MaxOrderRows) {
+        ShowMessage(Ui, TooManyOrderRowsMessage(fileNamePart(FileName), rows), MsgBoxCaption, MbIconError);
+        makeUntitled(Doc);
+        return false;
+    }
     std::string nBytes, zBytes, fBytes;
     bool hasN = false, hasZ = false, hasF = false;
     std::string companion;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,11 +160,17 @@ void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 
 // Reads one order file into Doc and appends its rows, blocks and
 // per-material record. With Collective, FileName is a .S00 file and every
-// order it lists is read. False when the file could not be opened (Doc is
-// then untitled, and messages went to Ui). A file with a number beyond 32
-// bits is said so to Ui and marked in Doc.NumberBeyondRange; the values it
-// could not take are noted in Doc.UnreadLines.
+// order it lists is read. False when the file could not be opened, or when
+// with its rows Doc would hold more than MaxOrderRows (Doc is then
+// untitled, nothing of the file is added, and messages went to Ui). A file
+// with a number beyond 32 bits is said so to Ui and marked in
+// Doc.NumberBeyondRange; the values it could not take are noted in
+// Doc.UnreadLines.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
+
+// The parts-list rows (E lines) of the bytes of an order file, counted
+// without building them.
+std::size_t CountOrderRows(std::string_view Bytes);
 
 // Gives every row a unique id: a repeated id is replaced by the largest id
 // + 1 (and the members of the row's material's blocks follow it).

@@ -1,6 +1,7 @@
 #include "order/StklPage.h"
 
 #include "common/AppState.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -423,9 +424,19 @@ void TStklPage::KopieZeileClick()
     CopyStklRows(doc_.Ord, SelectedRows(), Clipboard());
 }
 
+bool TStklPage::RefuseRowsPastBound(std::size_t Added)
+{
+    const std::size_t rows = doc_.Ord.Elemente.size() + Added;
+    if (rows <= MaxOrderRows)
+        return false;
+    box_->MessageBox(TooManyRowsAddedMessage(rows), MsgBoxCaption, MB_ICONERROR);
+    return true;
+}
+
 void TStklPage::PasteZeileClick()
 {
-    if (!Zusatzdaten->isHidden() || doc_.CollectiveShown || Clipboard().empty())
+    if (!Zusatzdaten->isHidden() || doc_.CollectiveShown || Clipboard().empty()
+        || RefuseRowsPastBound(Clipboard().size()))
         return;
     const int row = STKLGrid->currentRow();
     const int col = std::max(0, STKLGrid->currentColumn());

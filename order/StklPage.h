@@ -195,6 +195,10 @@ private:
     void ClearPending() { pendingRow_ = pendingCol_ = -1; pendingText_.clear(); }
     void CloseEditor();
     void NewRowFromKey();
+    // True, once said, when Added more rows would give the order more than
+    // the program holds (MaxOrderRows): an order saved so could not be
+    // opened again, so they are not added.
+    bool RefuseRowsPastBound(std::size_t Added);
     bool RowInBlock(int Row) const;
     void BlockMessage();
     std::vector<int> SelectedRows() const;

@@ -272,6 +272,8 @@ void TStklPage::GridSTKLKeyDown(QKeyEvent* e, bool& Consumed)
 
 void TStklPage::NewRowFromKey()
 {
+    if (RefuseRowsPastBound(1))
+        return;
     int row = 0;
     {
         // The cursor follows the new row; that is no move of the user's.

@@ -22,8 +22,11 @@
 // Every input runs in a fresh process of its own. Prints, per input, the
 // fastest and slowest reading (files, captions, rows and the notes) and
 // writing (material files and orders; every question answered Yes), the
-// rows imported and the notes, and the process's peak memory with what the
-// import added to it, as a multiple of the input's size.
+// rows imported (or that the input holds more rows than the program holds,
+// MaxOrderRows, and is refused) and the notes, and the process's peak
+// memory with what the import added to it, as a multiple of the input's
+// size. With --bytes 67108864 (64 MB, the largest file a reader takes) the
+// short rows are some 6.7 million: refused at the bound.
 #include "bench/reader/BenchSupport.h"
 
 #include "app/MatDatImport.h"
@@ -108,6 +111,7 @@ struct Timing {
     double readBest = 1e300, readWorst = 0, writeBest = 1e300, writeWorst = 0;
     std::size_t elements = 0, notes = 0, written = 0;
     int questions = 0;
+    int refused = 0; // 1: more rows than the program holds, nothing imported
 };
 
 // A fresh program folder (removed with Dir) with the shipped settings.
@@ -137,7 +141,7 @@ Timing importOnce(const std::string& Input, Timing t)
     run.ReadDriver("b.ueb");
     run.RunConverter(files, &ui);
     run.LoadFieldDefinitions();
-    run.ReadFiles(files, &ui);
+    t.refused = run.ReadFiles(files, &ui) ? 0 : 1;
     run.TellNotes(&ui);
     const double read = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     timer.start();
@@ -233,8 +237,8 @@ int main(int argc, char** argv)
                 t = in.run(inputFile, t);
                 return t.elements;
             });
-            std::printf("%.1f %.1f %.1f %.1f %zu %zu %zu %d\n", t.readBest, t.readWorst, t.writeBest, t.writeWorst,
-                        t.elements, t.notes, t.written, t.questions);
+            std::printf("%.1f %.1f %.1f %.1f %zu %zu %zu %d %d\n", t.readBest, t.readWorst, t.writeBest, t.writeWorst,
+                        t.elements, t.notes, t.written, t.questions, t.refused);
             return 0;
         }
         return 64;
@@ -250,9 +254,9 @@ int main(int argc, char** argv)
             bench::runCase({"--case", file, "--only", in.name, "--runs", std::to_string(runs)});
         Timing t;
         const bool ok = f.ok
-            && std::sscanf(f.text.c_str(), "%lf %lf %lf %lf %zu %zu %zu %d", &t.readBest, &t.readWorst, &t.writeBest,
-                           &t.writeWorst, &t.elements, &t.notes, &t.written, &t.questions)
-                == 8;
+            && std::sscanf(f.text.c_str(), "%lf %lf %lf %lf %zu %zu %zu %d %d", &t.readBest, &t.readWorst, &t.writeBest,
+                           &t.writeWorst, &t.elements, &t.notes, &t.written, &t.questions, &t.refused)
+                == 9;
         ::unlink(file.c_str());
         if (!ok) {
             std::printf("%-24s %9zu bytes: failed (the child ended abnormally: out of memory?)\n", in.name,
@@ -263,11 +267,11 @@ int main(int argc, char** argv)
         const double mib = static_cast<double>(bytes.size()) / OneMB;
         const double added = static_cast<double>(std::max(0L, f.peakKiB - f.baseKiB)) / 1024.0;
         std::printf("%-24s %9zu bytes: read %9.1f ms (slowest %9.1f, %6.3f s/MB), write %9.1f ms (slowest %9.1f); "
-                    "%zu rows imported, %zu notes, %zu files written, %d messages; peak %7.1f MB, import %7.1f MB "
+                    "%zu rows imported%s, %zu notes, %zu files written, %d messages; peak %7.1f MB, import %7.1f MB "
                     "= %5.2f x input\n",
                     in.name, bytes.size(), t.readBest, t.readWorst, t.readBest / 1000.0 / mib, t.writeBest,
-                    t.writeWorst, t.elements, t.notes, t.written, t.questions, static_cast<double>(f.peakKiB) / 1024.0,
-                    added, added / mib);
+                    t.writeWorst, t.elements, t.refused ? " (refused: more rows than the program holds)" : "",
+                    t.notes, t.written, t.questions, static_cast<double>(f.peakKiB) / 1024.0, added, added / mib);
         std::fflush(stdout);
     }
     return 0;

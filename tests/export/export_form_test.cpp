@@ -9,6 +9,8 @@
 #include "controls/ZeqGrundEl.h"
 #include "print/PPreview.h"
 #include "print/PrintPreview.h"
+#include "common/FileMessages.h"
+#include "tests/support/ShortRows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -257,6 +259,25 @@ TEST(ExportForm, RunWriteAndClose)
     EXPECT_FALSE(P::ExportPending(w));
     EXPECT_TRUE(w.close());
     EXPECT_EQ(f.boxes.texts.size(), asked + 1);
+}
+
+// An order of more parts-list rows than the program holds is not read:
+// the message names the file that takes it past the bound and the count,
+// and nothing of the order is shown or kept for writing.
+TEST(ExportForm, AnOrderOfMoreRowsThanTheProgramHoldsIsRefused)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    writeBytes(f.orders + "Gross.S01", ShortRowsOrderFile(1));
+    writeBytes(f.orders + "Gross.S02", ShortRowsOrderFile(MaxOrderRows, "Buche"));
+    w.ZEQRPanelClickBm9Click();
+    f.files = {f.t.file("test.exp"), f.orders + "Gross.S01"};
+    w.ZEQRPanelClickBm13Click();
+    w.ZEQRPanelClickBm16Click();
+    EXPECT_EQ(f.boxes.texts, std::vector<std::string>{TooManyOrderRowsMessage("Gross.S02", MaxOrderRows + 1)});
+    EXPECT_FALSE(P::ExportPending(w));
+    EXPECT_TRUE(P::Vorschau(w)->toPlainText().isEmpty());
+    EXPECT_TRUE(P::PreviewLines(w).empty());
 }
 
 TEST(ExportForm, DoubleClickInsertsReferenceAtCaret)

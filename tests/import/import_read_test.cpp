@@ -1,22 +1,12 @@
 // Reading input lines: field extraction, line skipping, header captions and
 // the structured fields (grooves, windows, blocks).
 
+#include "ImportRunProbe.h"
 #include "ImportSupport.h"
 
 #include "common/Units.h"
 
 #include <gtest/gtest.h>
-
-namespace velto {
-
-// The run keeps its driver and the line it reads private; the field tests
-// set both directly.
-struct TImportRunProbe {
-    static TImportDriver& Driver(TImportRun& Run) { return Run.driver_; }
-    static std::string& CurrentLine(TImportRun& Run) { return Run.currentLine_; }
-};
-
-} // namespace velto
 
 using namespace velto;
 using namespace velto::test;

@@ -21,6 +21,7 @@
 #include "tests/support/ControlsProbe.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OrderWindowProbe.h"
+#include "tests/support/ShortRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -511,6 +514,35 @@ TEST_F(OrderCmdTest, OpenHandlesProtectedMissingAndCollectiveFiles)
     choices_.push_back({Order("Sammel.S00"), Order("Fehlt.S01")});
     main_->MMAuftroffnenClick();
     EXPECT_EQ(AuftrFormCount, count);
+}
+
+// An order of more rows than the program holds opens no window, whether
+// chosen in the dialog, named on the command line or listed by a
+// collective order; the message names its rows and the bound.
+TEST_F(OrderCmdTest, AnOrderOfMoreRowsThanTheProgramHoldsOpensNoWindow)
+{
+    writeBytes(Order("Gross.S01"), test::ShortRowsOrderFile(MaxOrderRows + 1));
+    writeBytes(Order("Sammel.S00"),
+               "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\nLA \"Gross.S01\" M\"Eiche\" N\"\" e\r\n");
+    const std::string refused = TooManyOrderRowsMessage("Gross.S01", MaxOrderRows + 1);
+    EXPECT_NE(refused.find(std::to_string(MaxOrderRows + 1)), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::to_string(MaxOrderRows)), std::string::npos) << refused;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"open command", [&] { OpenOrder(Order("Gross.S01")); }},
+        {"command line",
+         [&] { main_->OpenCommandLineOrder({QStringLiteral("velto_plan"), QString::fromStdString(Order("Gross.S01"))}); }},
+        {"collective order", [&] { EXPECT_EQ(main_->OpenCollectiveOrder(Order("Sammel.S00")), nullptr); }},
+    };
+    for (const auto& [way, open] : ways) {
+        messages_.clear();
+        open();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(AuftrFormCount, 0) << way;
+        EXPECT_TRUE(ui().MDIClient->subWindowList().isEmpty()) << way;
+        ASSERT_EQ(messages_.size(), 1u) << way;
+        EXPECT_EQ(messages_[0].text, refused) << way;
+        EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Gross.S01"))) << way;
+    }
 }
 
 TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)

@@ -1,5 +1,6 @@
 #include "OrderWinFixture.h"
 
+#include "common/FileMessages.h"
 #include "common/LineReader.h"
 #include "common/Units.h"
 #include "controls/MmInch.h"
@@ -195,6 +196,36 @@ TEST_F(EditorTest, CopyPasteAppendsAndInsertsWithFreshIds)
     other->PasteZeileClick();
     ASSERT_EQ(other->RowCount(), 1);
     EXPECT_EQ(other->Doc().Ord.Materialien.size(), 1u);
+}
+
+// An order holds at most MaxOrderRows rows: a row pasted or typed past
+// them is refused with a message, as an order saved with it could not be
+// opened again.
+TEST_F(EditorTest, NoRowIsAddedPastTheRowsTheProgramHolds)
+{
+    TFormAuftr* w = OpenRun1();
+    Go(w, 0, StklElnr);
+    w->KopieZeileClick();
+    auto& rows = w->Doc().Ord.Elemente;
+    while (rows.size() < MaxOrderRows)
+        rows.push_back(std::make_unique<TSTKL>(*rows[0]));
+    w->FillStklGrid();
+    const int full = static_cast<int>(MaxOrderRows);
+    Go(w, full, StklElnr);
+    w->PasteZeileClick();
+    Go(w, full, StklStuck);
+    Type(w, "3");
+    EXPECT_EQ(w->RowCount(), full);
+    EXPECT_EQ(messages_, std::vector<std::string>(2, TooManyRowsAddedMessage(MaxOrderRows + 1)));
+
+    // With room for the row it is pasted.
+    rows.pop_back();
+    w->FillStklGrid();
+    messages_.clear();
+    Go(w, full - 1, StklElnr);
+    w->PasteZeileClick();
+    EXPECT_EQ(w->RowCount(), full);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(EditorTest, DeleteKeepsBlockRowsWithAMessageEach)
