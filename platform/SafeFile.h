@@ -127,7 +127,9 @@ bool isWriteProtected(const std::string& fileName);
 // real order of that size about 5 MB); a material file holds at most 1,261
 // lines, well under 1 MB; settings, lists and layouts are a few kilobytes.
 // A file beyond this bound is damaged or not one of ours: it is refused
-// (EFBIG) before it is read, never read into memory.
+// (EFBIG) before it is read, never read into memory. Within it, a file of
+// many short rows is bounded by its number of rows (MaxOrderRows,
+// common/Records.h), as each row held costs some 2 KB.
 inline constexpr long long MaxReadFileBytes = 64LL << 20;
 
 // Reads a whole file (a link to one is followed). Only a regular file is
