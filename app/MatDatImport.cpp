@@ -10,7 +10,9 @@
 #include "controls/ZEQBox.h"
 #include "platform/CaseFold.h"
 #include "platform/CodePage.h"
+#include "platform/FileGroup.h"
 #include "platform/FileRegistry.h"
+#include "platform/FileTidy.h"
 #include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -368,7 +370,7 @@ TMatDatResult ImportMatDat(const std::string& FileName)
     // full-size edge list would otherwise stay in the folder for good.
     for (const std::string& f : {folder, folderPart(KonfigDatei), folderPart(KantenDatei)})
         tidyFolder(f);
-    SafeFileSet files;
+    SafeFileGroup files;
     bool staged = files.add(KonfigDatei, konfigBytes(r.Master.Konfig))
         && files.add(KantenDatei, [&](SafeFileWriter& w) { return writeLines(w, r.Master.Kant); });
     std::vector<std::string> written;

@@ -114,7 +114,7 @@ struct TMatDatResult {
 // ".vmf"), removes the material files it did not write, and replaces
 // KantenDatei and KonfigDatei; Konfig.txt keeps the machine's folders and
 // unit (section "System"). All these files are replaced together or not at
-// all (SafeFileSet): when one cannot be written or put in place, every old
+// all (SafeFileGroup): when one cannot be written or put in place, every old
 // file stays as it was and the message names the file and the system's
 // reason (NotWritten). A material whose name is not a plain file name
 // (empty, a separator, "..") is skipped. Does not reload the configuration

@@ -7,6 +7,7 @@
 #include "common/LineReader.h"
 #include "common/Units.h"
 #include "platform/CaseFold.h"
+#include "platform/FileTidy.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 

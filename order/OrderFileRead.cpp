@@ -14,6 +14,7 @@
 #include "common/Units.h"
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
+#include "platform/FileTidy.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 

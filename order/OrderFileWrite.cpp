@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/Version.h"
 #include "platform/CodePage.h"
+#include "platform/FileGroup.h"
 #include "platform/FileLock.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
@@ -250,8 +251,13 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     for (const std::string& path : old)
         if (std::find(written.begin(), written.end(), path) == written.end() && !reg.isOpen(path))
             group.remove(path);
-    if (!group.commit())
-        return false;
+    if (!group.commit()) {
+        // One file could not take its place (a mount point, an immutable
+        // file, one held open on a share): every old file is back.
+        const std::string name = fileNamePart(group.failedFile());
+        return refuse(NotWrittenMessage(name, group.error(), NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption,
+                      MbIconError);
+    }
     // The files hold what the order holds now.
     Doc.UnreadLines.clear();
 

@@ -9,6 +9,7 @@
 #include "common/Language.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
+#include "platform/FileTidy.h"
 #include "platform/SafeFile.h"
 #include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
@@ -65,12 +66,12 @@ std::vector<std::string> leftOver(const std::string& Folder)
     return out;
 }
 
-// In another process: the next save stops once every file is written
-// beside the old ones, before any is put in place (at its journal), says
-// 's' and goes on when told.
-void holdAtJournal(OtherProcess& P)
+// In another process: while the guard lives, the next save stops once
+// every file is written beside the old ones, before any is put in place
+// (at its journal), says 's' and goes on when told.
+SafeFileWriteHook holdAtJournal(OtherProcess& P)
 {
-    setSafeFileWriteHook([&P, held = false](const std::string& File) mutable {
+    return SafeFileWriteHook([&P, held = false](const std::string& File) mutable {
         if (!held && File.ends_with(".journal")) {
             held = true;
             P.say('s');
@@ -86,7 +87,7 @@ void holdAtJournal(OtherProcess& P)
 // success.
 int heldSave(OtherProcess& P, const std::string& Order, int Version, int Materials)
 {
-    holdAtJournal(P);
+    const SafeFileWriteHook held = holdAtJournal(P);
     return saveOrder(Order, Version, Materials) ? 0 : 1;
 }
 
@@ -172,7 +173,7 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     TempFolder t;
     const std::string order = t.file("Bad.S01");
     OtherProcess first([&](OtherProcess& P) {
-        holdAtJournal(P);
+        const SafeFileWriteHook held = holdAtJournal(P);
         TOrderDoc doc;
         bench::fillOrder(doc, Rows, 3, 2);
         if (!SaveOrderFile(doc, order, nullptr))

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -419,10 +420,10 @@ TEST_F(KonfigFormTest, OkThatCannotWriteTheHeaderOrTheLayoutSaysWhichAndKeepsThe
 TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSaveReplacedIt)
 {
     const std::string konfig = Konfig();
-    auto failWith = [](int Err) {
-        return [Err] {
-            setSafeFileWriteHook(
-                [Err](const std::string& File) { return fileNamePart(File) == "Konfig.txt" ? Err : 0; });
+    std::optional<SafeFileWriteHook> hook;
+    auto failWith = [&hook](int Err) {
+        return [&hook, Err] {
+            hook.emplace([Err](const std::string& File) { return fileNamePart(File) == "Konfig.txt" ? Err : 0; });
         };
     };
     const struct {
@@ -460,7 +461,7 @@ TEST_F(KonfigFormTest, OkThatCannotWriteKonfigSaysWhatStandsThereOrThatAnotherSa
         RestartRequest = false;
         lastMessage_.clear();
         P::Okbutton(f)->Click();
-        setSafeFileWriteHook(nullptr);
+        hook.reset();
         EXPECT_EQ(lastMessage_, c.message);
         EXPECT_FALSE(RestartRequest);
         EXPECT_TRUE(f->isVisible());

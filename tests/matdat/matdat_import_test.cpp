@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/Units.h"
 #include "controls/ZEQBox.h"
+#include "platform/FileGroup.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -343,7 +344,6 @@ protected:
 
     void TearDown() override
     {
-        setSafeFileWriteHook(nullptr);
         TZEQBox::SetResponder(nullptr);
         delete main_;
         MatDatTest::TearDown();
@@ -366,9 +366,10 @@ TEST_F(MatDatMainTest, MaterialMasterImportOnAFullDiskKeepsTheOldMaster)
     for (const char* full : {"Spanplatte.vmf", "MDF roh.vmf", "Kanten.txt", "Konfig.txt"}) {
         SCOPED_TRACE(full);
         shown_.clear();
-        setSafeFileWriteHook([full](const std::string& File) { return fileNamePart(File) == full ? ENOSPC : 0; });
-        m->MMMatAktClick();
-        setSafeFileWriteHook(nullptr);
+        {
+            const SafeFileWriteHook noRoom([full](const std::string& File) { return fileNamePart(File) == full ? ENOSPC : 0; });
+            m->MMMatAktClick();
+        }
         EXPECT_EQ(Snapshot(mat_), materials);
         EXPECT_EQ(Snapshot(folder_ + "Daten"), data);
         ASSERT_EQ(shown_.size(), 1u);
@@ -396,9 +397,11 @@ TEST_F(MatDatTest, AFileThatCannotTakeItsPlaceTakesBackTheOthers)
     // materials in file order.
     for (const char* busy : {"Kanten.txt", "MDF roh.vmf"}) {
         SCOPED_TRACE(busy);
-        setSafeFilePutHook([busy](const std::string& File) { return fileNamePart(File) == busy ? EBUSY : 0; });
-        const TMatDatResult r = ImportMatDat(master);
-        setSafeFilePutHook(nullptr);
+        TMatDatResult r;
+        {
+            const SafeFilePutHook mountPoint([busy](const std::string& File) { return fileNamePart(File) == busy ? EBUSY : 0; });
+            r = ImportMatDat(master);
+        }
         EXPECT_EQ(r.Status, TMatDatStatus::NotWritten);
         EXPECT_EQ(r.Message, NotImportedMessage(busy, EBUSY));
         EXPECT_EQ(Snapshot(mat_), materials);

@@ -550,10 +550,11 @@ TEST_F(MatTest, ASaveThatAnotherSaveReplacedSaysSo)
     TFormMat* w = Open(path);
     Probe::Matstarke(w)->SetValue(3.0);
     // The writer's hook stands in for the other save's rename.
-    setSafeFileWriteHook([&](const std::string& File) { return File == path ? SavedMeanwhileError : 0; });
     int h = w->GetFileHandle();
-    EXPECT_FALSE(w->WriteMaterialFile(std::string(), h));
-    setSafeFileWriteHook(nullptr);
+    {
+        const SafeFileWriteHook otherSave([&](const std::string& File) { return File == path ? SavedMeanwhileError : 0; });
+        EXPECT_FALSE(w->WriteMaterialFile(std::string(), h));
+    }
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], SavedMeanwhileMessage(path));
     EXPECT_EQ(messages_[0], path + " " + LangText("ERROR", "GleichzeitigErsetzt"));

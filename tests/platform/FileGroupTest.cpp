@@ -1,8 +1,11 @@
 // Files replaced together, interrupted saves and write-protected files.
 #include "TestFiles.h"
 #include "tests/support/FailWrites.h"
+#include "tests/support/OtherProcess.h"
 
 #include "common/Ini.h"
+#include "platform/FileGroup.h"
+#include "platform/FileTidy.h"
 #include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -31,6 +34,7 @@ using velto::test::readBytes;
 using velto::test::TempFolder;
 using velto::test::writeBytes;
 using velto::test::FailWrites;
+using velto::test::OtherProcess;
 
 namespace {
 
@@ -223,28 +227,30 @@ TEST(SafeFileGroup, TidyingRemovesTheFilesOfKilledSavesAndNoneOfRunningOnes)
     EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"Buche.vmf", "a.S01"}));
 }
 
-// Every staged file of a set or a group stays open until the commit: more
-// files than the process may open at first still go in whole.
-TEST(SafeFileSet, MoreFilesThanMayBeOpenAtFirstGoInWhole)
+// A staged file keeps no file open: groups of more files than the process
+// may open at all go in whole, with a journal or without. Where no file can
+// be opened any more, the refusal says so.
+TEST(SafeFileGroup, MoreFilesThanMayBeOpenGoInWhole)
 {
     TempFolder tmp;
-    struct rlimit before {};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max < 512)
-        GTEST_SKIP() << "the hard limit of open files is too low to raise";
-    struct rlimit low = before;
-    low.rlim_cur = 128;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    SafeFileSet set;
-    SafeFileGroup group(tmp.file(".a.journal"));
-    bool added = true;
-    for (int i = 0; i < 300 && added; ++i)
-        added = set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n")
-            && group.add(tmp.file("a.S" + std::to_string(i)), "neu");
-    const bool committed = added && set.commit() && group.commit();
-    ::setrlimit(RLIMIT_NOFILE, &before);
-    EXPECT_TRUE(added) << set.error() << " " << group.error();
-    EXPECT_TRUE(committed);
+    OtherProcess child([&](OtherProcess&) {
+        struct rlimit low {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
+            return 2;
+        SafeFileGroup set;
+        SafeFileGroup group(tmp.file(".a.journal"));
+        for (int i = 0; i < 300; ++i)
+            if (!set.add(tmp.file("M" + std::to_string(i) + ".vmf"), "O9999 190\r\n")
+                || !group.add(tmp.file("a.S" + std::to_string(i)), "neu"))
+                return 3;
+        if (!set.commit() || !group.commit())
+            return 4;
+        while (::dup(0) >= 0) {
+        }
+        SafeFileGroup none;
+        return !none.add(tmp.file("a.S0"), "neu") && none.error() == EMFILE ? 0 : 5;
+    });
+    EXPECT_EQ(child.finish(), 0);
     EXPECT_EQ(entries(tmp.path()).size(), 600u);
 }
 
@@ -515,7 +521,7 @@ TEST(SafeFileGroup, ALinkSwappedInForATemporaryFileIsTakenOutAgain)
     EXPECT_EQ(w.error(), ELOOP);
     EXPECT_TRUE(noLinkIn("m.vmf"));
 
-    // A file group.
+    // A file group: refused as a whole, every old file kept.
     writeBytes(work + "a.S01", "alt 1");
     writeBytes(work + "a.S02", "alt 2");
     SafeFileGroup g(work + ".a.journal");
@@ -523,8 +529,10 @@ TEST(SafeFileGroup, ALinkSwappedInForATemporaryFileIsTakenOutAgain)
     swapTemporaries();
     ASSERT_TRUE(g.add(work + "a.S02", "neu 2"));
     EXPECT_FALSE(g.commit());
+    EXPECT_EQ(g.error(), ELOOP);
     EXPECT_TRUE(noLinkIn("a.S01"));
-    EXPECT_EQ(readBytes(work + "a.S02"), "neu 2");
+    EXPECT_EQ(readBytes(work + "a.S01"), "alt 1");
+    EXPECT_EQ(readBytes(work + "a.S02"), "alt 2");
 
     // A journal left by an interrupted save, whose temporary file is a link
     // by the time it is completed.
@@ -534,7 +542,7 @@ TEST(SafeFileGroup, ALinkSwappedInForATemporaryFileIsTakenOutAgain)
     EXPECT_FALSE(finishFileGroup(work + ".a.journal"));
     tidyFolder(work);
     EXPECT_TRUE(noLinkIn("a.S02"));
-    EXPECT_EQ(readBytes(work + "a.S02"), "neu 2");
+    EXPECT_EQ(readBytes(work + "a.S02"), "alt 2");
 
     // Every later save writes into the folder, never through a link.
     ASSERT_TRUE(writeFileAtomic(work + "m.vmf", "spaeter"));

@@ -9,14 +9,11 @@
 
 namespace velto::test {
 
-struct FailWrites {
+struct FailWrites : SafeFileWriteHook {
     explicit FailWrites(std::string part, int err = ENOSPC)
+        : SafeFileWriteHook([part, err](const std::string& f) { return f.find(part) != std::string::npos ? err : 0; })
     {
-        setSafeFileWriteHook([part, err](const std::string& f) { return f.find(part) != std::string::npos ? err : 0; });
     }
-    ~FailWrites() { setSafeFileWriteHook({}); }
-    FailWrites(const FailWrites&) = delete;
-    FailWrites& operator=(const FailWrites&) = delete;
 };
 
 } // namespace velto::test

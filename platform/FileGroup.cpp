@@ -1,0 +1,284 @@
+#include "platform/FileGroup.h"
+
+#include "platform/GroupJournal.h"
+#include "platform/PathUtil.h"
+#include "platform/StagedFiles.h"
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+using namespace staging;
+
+namespace {
+
+std::mutex& hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<int(const std::string&)>& putHook()
+{
+    static std::function<int(const std::string&)> hook;
+    return hook;
+}
+
+int putHookError(const std::string& fileName)
+{
+    std::lock_guard lock(hookMutex());
+    return putHook() ? putHook()(fileName) : 0;
+}
+
+} // namespace
+
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
+{
+    std::lock_guard lock(hookMutex());
+    putHook() = std::move(hook);
+}
+
+bool journalIsUsable(const std::string& journalName)
+{
+    struct stat st;
+    if (::lstat(journalName.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// A folder the group writes in: its lock, which guards every file the
+// group leaves there, and the folder itself for the renames.
+struct SafeFileGroup::Folder {
+    std::string path; // as the group reached it first
+    StagingLock lock;
+};
+
+// A file of the group: staged (Replace or Create) or to remove.
+struct SafeFileGroup::Entry {
+    std::string given; // the name as given, for the error and the hook
+    Folder* folder;
+    GroupStep step;
+    FileId staged{}; // the staged file as written
+};
+
+SafeFileGroup::SafeFileGroup() = default;
+
+SafeFileGroup::SafeFileGroup(std::string journalName) : journal_(std::move(journalName)) {}
+
+SafeFileGroup::~SafeFileGroup()
+{
+    discardStaged();
+}
+
+bool SafeFileGroup::failAt(const std::string& fileName, int err)
+{
+    if (error_ == 0) {
+        error_ = err ? err : EIO;
+        failedFile_ = fileName;
+    }
+    // What was staged goes at once: its room on the disk is given back.
+    discardStaged();
+    return false;
+}
+
+void SafeFileGroup::discardStaged()
+{
+    struct stat st;
+    for (std::size_t i = 0; i < staged_; ++i) {
+        const Entry& e = entries_[i];
+        const int dfd = e.folder->lock.folderFd();
+        if (entryAt(dfd, e.step.staged, st) && fileIdOf(st) == e.staged)
+            ::unlinkat(dfd, e.step.staged.c_str(), 0);
+    }
+    entries_.clear();
+    staged_ = 0;
+    removals_.clear();
+    folders_.clear(); // the locks go last, after the files they guard
+}
+
+SafeFileGroup::Folder* SafeFileGroup::folderOf(const std::string& folder, int& err)
+{
+    // Known by the folder itself: two ways to one folder take one lock.
+    struct stat st;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) {
+        err = errno;
+        return nullptr;
+    }
+    for (const auto& f : folders_)
+        if (f->lock.folderId() == fileIdOf(st))
+            return f.get();
+    auto f = std::make_unique<Folder>();
+    f->path = folder;
+    if ((err = f->lock.acquire(folder)) != 0)
+        return nullptr;
+    folders_.push_back(std::move(f));
+    return folders_.back().get();
+}
+
+bool SafeFileGroup::add(const std::string& fileName, std::string_view bytes)
+{
+    return add(fileName, [bytes](SafeFileWriter& w) { return w.write(bytes); });
+}
+
+bool SafeFileGroup::add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write)
+{
+    if (error_ != 0)
+        return false;
+    SafeFileWriter w(fileName);
+    int err = 0;
+    Folder* f = folderOf(folderPart(w.fileName()), err);
+    if (!f)
+        return failAt(fileName, err);
+    const std::string target = fileNamePart(w.fileName());
+    const int n = next_++;
+    const std::string temp = groupFileName(target, f->lock.token(), n, StagedKind::New);
+    if (!(w.openAs(f->path + temp) && Write(w) && w.stage()))
+        return failAt(fileName, w.error());
+    // The group takes the file over; the writer keeps no file open.
+    Entry e{fileName, f, {GroupStep::Replace, target, temp, groupFileName(target, f->lock.token(), n, StagedKind::Old)},
+            w.tempFile()};
+    w.release();
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(staged_++), std::move(e));
+    return true;
+}
+
+void SafeFileGroup::remove(const std::string& fileName)
+{
+    removals_.push_back(fileName);
+}
+
+bool SafeFileGroup::planSteps()
+{
+    // A staged file replaces a plain file or takes a place where nothing
+    // stands; anything else there now is not written over.
+    struct stat st;
+    for (std::size_t i = 0; i < staged_; ++i) {
+        Entry& e = entries_[i];
+        if (!entryAt(e.folder->lock.folderFd(), e.step.target, st)) {
+            if (errno != ENOENT)
+                return failAt(e.given, errno);
+            e.step.kind = GroupStep::Create;
+            e.step.aside.clear();
+        } else if (!S_ISREG(st.st_mode)) {
+            return failAt(e.given, S_ISLNK(st.st_mode) ? ELOOP : notPlainError(st));
+        }
+    }
+    for (const std::string& r : removals_) {
+        int err = 0;
+        Folder* f = folderOf(folderPart(r), err);
+        if (!f)
+            return failAt(r, err);
+        const std::string name = fileNamePart(r);
+        entries_.push_back(
+            {r, f, {GroupStep::Remove, name, {}, groupFileName(name, f->lock.token(), next_++, StagedKind::Removed)}});
+    }
+    removals_.clear();
+    return true;
+}
+
+bool SafeFileGroup::writeJournal()
+{
+    if (journal_.empty())
+        return true;
+    // The journal names only the group's own files of its folder. A file
+    // reached through a link into another folder is not named: a save
+    // killed meanwhile leaves that one file as the commit left it.
+    struct stat st;
+    const std::string base = journalBase(fileNamePart(journal_));
+    std::vector<GroupStep> steps;
+    if (::stat(folderPart(journal_).empty() ? "." : folderPart(journal_).c_str(), &st) == 0)
+        for (const Entry& e : entries_)
+            if (e.folder->lock.folderId() == fileIdOf(st) && isGroupFileName(e.step.target, base))
+                steps.push_back(e.step);
+    SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
+    if (!(journal.open() && journal.write(formatJournal(steps)) && journal.commit()))
+        return failAt(journal_, journal.error());
+    return true;
+}
+
+std::size_t SafeFileGroup::putAll(int& err)
+{
+    std::set<FileId> placed;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const int dfd = e.folder->lock.folderFd();
+        err = putHookError(e.given);
+        if (err == 0)
+            err = i < staged_ ? putInPlace(dfd, e.step, e.staged) : moveAside(dfd, e.step, placed);
+        if (err != 0)
+            return i;
+        if (i < staged_)
+            placed.insert(e.staged);
+    }
+    return entries_.size();
+}
+
+bool SafeFileGroup::takeBackAll()
+{
+    bool whole = true;
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        putHookError(e.given); // a step that gives back is not refused
+        whole = takeBack(e.folder->lock.folderFd(), e.step, i < staged_ ? &e.staged : nullptr) && whole;
+    }
+    for (const auto& f : folders_)
+        syncFolder(f->lock.folderFd());
+    return whole;
+}
+
+bool SafeFileGroup::commit()
+{
+    if (error_ != 0)
+        return false;
+    // A link at the journal's name would take the journal (and the tidying
+    // after it) into another folder; a folder or a pipe there would make the
+    // commit fail or wait once files were renamed. Refused before anything
+    // is put in place.
+    if (!journal_.empty() && !journalIsUsable(journal_))
+        return failAt(journal_, ELOOP);
+    if (!planSteps() || !writeJournal())
+        return false;
+    int err = 0;
+    const std::size_t failed = putAll(err);
+    if (failed < entries_.size()) {
+        const std::string file = entries_[failed].given;
+        // Every file is given back. Should one not be, the journal stays,
+        // and finishFileGroup() gives it back later.
+        if (takeBackAll() && !journal_.empty())
+            ::unlink(journal_.c_str());
+        return failAt(file, err);
+    }
+    for (const auto& f : folders_)
+        syncFolder(f->lock.folderFd());
+    // Removing the journal decides the commit: from here on the files stay.
+    if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT) {
+        err = errno;
+        if (takeBackAll())
+            ::unlink(journal_.c_str());
+        return failAt(journal_, err);
+    }
+    finish();
+    return true;
+}
+
+void SafeFileGroup::finish()
+{
+    std::set<FileId> placed;
+    for (std::size_t i = 0; i < staged_; ++i)
+        placed.insert(entries_[i].staged);
+    for (const Entry& e : entries_) {
+        putHookError(e.given);
+        dropAside(e.folder->lock.folderFd(), e.step, placed);
+    }
+    for (const auto& f : folders_)
+        syncFolder(f->lock.folderFd());
+    entries_.clear();
+    staged_ = 0;
+    folders_.clear();
+}
+
+} // namespace velto

@@ -1,0 +1,133 @@
+// Several files replaced together, all or none: an order's files (one
+// folder, with a journal) or a material master (several folders).
+//
+// Every new file is first written in full and synced beside its target
+// (add); only when all of them are on disk does the commit put them in
+// place, one after the other, and then move the files to remove aside.
+// Each file it replaces or removes first gets a name of its own beside it,
+// so the old file is at hand until the end: when one file cannot take its
+// place (its name is a mount point, the file is immutable, another machine
+// holds it open on a share), every file done before it is given back, and
+// every old file is as it was. Only when every file is in place is the
+// commit decided, and the old files left aside are removed.
+//
+// With a journal, a save killed at any moment of its commit (also while it
+// gives files back) is taken back whole by finishFileGroup() (FileTidy.h)
+// when the files are next read or written: the journal is written before
+// the first file is put in place and removed once all are. Without one
+// (files of several folders), a kill while the files are put in place (a
+// moment: no data is written then) can leave some new and some old, none
+// lost: an old file waiting beside its target is given back when the
+// target is missing, and removed otherwise, by the next tidying.
+//
+// No file to remove is removed that is a file just put in place: on a
+// folder that takes "Kunde1.Z01" and "kunde1.z01" for one file, the older
+// spelling is the new file; files are told apart by device and inode, not
+// by their names. On other folders other spellings are removed.
+//
+// The files a group leaves beside their targets are kept from any tidier,
+// in this process or another, by one lock file per folder the group writes
+// in, whatever the number of its files (StagedFiles.h): a save of many
+// files needs no more than a few open files.
+#pragma once
+
+#include "platform/SafeFile.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velto {
+
+class SafeFileGroup {
+public:
+    // Files of any folders, without a journal.
+    SafeFileGroup();
+    // Files of one folder with a journal, journalName ".<base>.journal" in
+    // that folder. The journal is a plain file of the folder and names only
+    // its "<base>.<extension>" files: a file of the group reached through a
+    // link into another folder is replaced and taken back with the group
+    // but is not in the journal. The journal is never written, read or
+    // waited for through a link, a folder or a pipe standing at its name;
+    // while such a thing stands there the group is not committed.
+    explicit SafeFileGroup(std::string journalName);
+    ~SafeFileGroup(); // removes the staged files unless committed
+    SafeFileGroup(const SafeFileGroup&) = delete;
+    SafeFileGroup& operator=(const SafeFileGroup&) = delete;
+
+    // Writes the new contents of fileName beside it (a link at the name is
+    // written through, as SafeFileWriter::Mode::Replace does). False when
+    // it could not be written in full: the group will not be committed, and
+    // what it staged is removed at once.
+    bool add(const std::string& fileName, std::string_view bytes);
+    // The same with the contents written piece by piece: Write gets the
+    // open writer and returns False when a write failed.
+    bool add(const std::string& fileName, const std::function<bool(SafeFileWriter&)>& Write);
+    // fileName is removed when the group is committed.
+    void remove(const std::string& fileName);
+    // Puts every staged file in place and removes the files to remove.
+    // False when a file could not be put in place or moved aside, or the
+    // journal could not be written (ELOOP: something other than a plain
+    // file stands at its name): every old file is as it was.
+    bool commit();
+
+    // The operating-system error number of the first failure, and its file
+    // (the name as given, or the journal's).
+    int error() const { return error_; }
+    const std::string& failedFile() const { return failedFile_; }
+
+private:
+    struct Folder;
+    struct Entry;
+    bool failAt(const std::string& fileName, int err);
+    // The folder's lock, taken when the group first writes there; null
+    // when it cannot be had (err set).
+    Folder* folderOf(const std::string& folder, int& err);
+    bool planSteps();
+    bool writeJournal();
+    // The first step that failed, or steps' size when all are done.
+    std::size_t putAll(int& err);
+    // Gives back every step, the last first; true when all were given
+    // back.
+    bool takeBackAll();
+    void finish();
+    void discardStaged();
+
+    std::string journal_; // empty: none
+    std::vector<std::unique_ptr<Folder>> folders_;
+    std::vector<Entry> entries_; // staged files, then files to remove
+    std::size_t staged_ = 0;     // how many entries are staged files
+    std::vector<std::string> removals_; // until the commit plans them
+    int next_ = 0;               // the number of the group's next file
+    std::string failedFile_;
+    int error_ = 0;
+};
+
+// Nothing but a plain file (or nothing at all) stands at the journal's
+// name: a group of that name can be committed.
+bool journalIsUsable(const std::string& journalName);
+
+// Test hook: called with a file's name (as given to the group) before each
+// step of a commit that puts it in place or moves it aside, and before each
+// step that gives it back or removes its old version. A non-zero return is
+// taken as the error of a step that puts in place or moves aside (EBUSY:
+// the name is a mount point); steps that give back or remove are not
+// refused. An empty function removes the hook.
+void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
+
+// The put hook set for as long as the guard lives, removed however its
+// scope ends.
+class SafeFilePutHook {
+public:
+    explicit SafeFilePutHook(std::function<int(const std::string& fileName)> hook)
+    {
+        setSafeFilePutHook(std::move(hook));
+    }
+    ~SafeFilePutHook() { setSafeFilePutHook({}); }
+    SafeFilePutHook(const SafeFilePutHook&) = delete;
+    SafeFilePutHook& operator=(const SafeFilePutHook&) = delete;
+};
+
+} // namespace velto

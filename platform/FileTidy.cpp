@@ -1,0 +1,208 @@
+#include "platform/FileTidy.h"
+
+#include "platform/FileLock.h"
+#include "platform/GroupJournal.h"
+#include "platform/PathUtil.h"
+#include "platform/StagedFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velto {
+
+using namespace staging;
+
+namespace {
+
+bool readWholeFile(int dfd, const std::string& name, std::string& out)
+{
+    struct stat st;
+    const int fd = openPlainFile(dfd, name, st);
+    // A journal lists a few hundred names; anything this large is not one.
+    return fd >= 0 && readToEnd(fd, out, 1u << 24);
+}
+
+// A journal whose save still runs (in another process, or another thread)
+// is that save's own to finish: finished under it, its steps would be done
+// twice, maybe over the files of a save that came after it.
+bool saveUnderWay(int dfd, const std::string& journalName, const Journal& j)
+{
+    FileGroupLock idle;
+    if (const std::string lock = groupLockName(journalName);
+        !lock.empty() && idle.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0)) == FileGroupLock::Result::Busy)
+        return true;
+    const std::string token = journalToken(j);
+    return !token.empty() && groupState(dfd, token) == GroupState::UnderWay;
+}
+
+// Removes the temporary file name (st: as found) of a lone writer when no
+// save holds it any more. One that a writer of this program holds is not
+// even opened. A lock that can be taken says that its writer is gone; one
+// that cannot says a save is under way, here or in another program. Where
+// the file system takes no locks, or the file cannot be opened to try,
+// only its age tells.
+void removeAbandoned(int dfd, const std::string& name, const struct stat& st, int olderThanSeconds)
+{
+    if (heldHere(fileIdOf(st)))
+        return;
+    bool known = false, abandoned = false;
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && fileIdOf(opened) == fileIdOf(st)) {
+        abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        known = abandoned || errno == EWOULDBLOCK;
+    }
+    if (!known)
+        abandoned = std::time(nullptr) - st.st_mtime >= olderThanSeconds;
+    // Only the file looked at: its writer may have renamed it meanwhile.
+    struct stat now;
+    if (abandoned && entryAt(dfd, name, now) && fileIdOf(now) == fileIdOf(st))
+        ::unlinkat(dfd, name.c_str(), 0);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Tidies a file that a group left (st: as found) once its group is gone.
+// An old version whose target is missing (a save killed between moving the
+// old file aside and renaming the new one in, where the file system makes
+// no links) is given back to it, never removed.
+void tidyGroupFile(int dfd, const std::string& name, const StagedName& n, const struct stat& st)
+{
+    struct stat now;
+    if (!entryAt(dfd, name, now) || fileIdOf(now) != fileIdOf(st))
+        return;
+    if (n.kind == StagedKind::Old && !entryAt(dfd, n.target, now) && errno == ENOENT) {
+        if (::renameat2(dfd, name.c_str(), dfd, n.target.c_str(), RENAME_NOREPLACE) != 0
+            && (errno == EINVAL || errno == ENOSYS))
+            ::renameat(dfd, name.c_str(), dfd, n.target.c_str());
+        return;
+    }
+    ::unlinkat(dfd, name.c_str(), 0);
+}
+
+// Removes a group's lock file that nobody holds any more.
+void removeAbandonedLock(int dfd, const std::string& name)
+{
+    struct stat st, opened;
+    if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode) || heldHere(fileIdOf(st)))
+        return;
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fstat(fd, &opened) == 0 && fileIdOf(opened) == fileIdOf(st) && opened.st_size == 0
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && entryAt(dfd, name, st) && fileIdOf(st) == fileIdOf(opened))
+        ::unlinkat(dfd, name.c_str(), 0);
+    ::close(fd);
+}
+
+struct FolderEntries {
+    std::vector<std::string> journals, locks;
+    std::vector<std::pair<std::string, StagedName>> staged;
+};
+
+FolderEntries listEntries(const std::string& dir, int dfd)
+{
+    FolderEntries out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return out;
+    struct stat st;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!journalBase(name).empty() && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
+            out.journals.push_back(name);
+        else if (!tokenOfGroupLock(name).empty())
+            out.locks.push_back(name);
+        else if (StagedName n = parseStagedName(name); n.kind != StagedKind::None)
+            out.staged.emplace_back(name, std::move(n));
+    }
+    ::closedir(d);
+    return out;
+}
+
+} // namespace
+
+bool finishFileGroup(const std::string& journalName)
+{
+    const std::string name = fileNamePart(journalName);
+    const int dfd = openFolder(folderPart(journalName));
+    if (dfd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    if (!entryAt(dfd, name, st)) {
+        const bool none = errno == ENOENT;
+        ::close(dfd);
+        return none;
+    }
+    // Read without following a link or waiting for a pipe. A journal that
+    // is not the group's own, or that names anything unsafe, is left as it
+    // is, and so is everything it names.
+    std::string text;
+    Journal j;
+    bool done = readWholeFile(dfd, name, text) && parseJournal(text, j) && isOwnJournal(name, j)
+        && !saveUnderWay(dfd, journalName, j) && journalIsSafe(dfd, j)
+        && (j.version == 1 ? replayOldJournal(dfd, j) : takeBackJournal(dfd, j));
+    if (done) {
+        ::fsync(dfd);
+        done = ::unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
+        ::fsync(dfd);
+    }
+    ::close(dfd);
+    return done;
+}
+
+void tidyFolder(const std::string& folder, int olderThanSeconds)
+{
+    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    const int dfd = openFolder(dir);
+    if (dfd < 0)
+        return;
+    // Only plain files are looked at: a link, a folder or a pipe named like
+    // a journal or a temporary file is neither followed, opened nor removed.
+    const FolderEntries found = listEntries(dir, dfd);
+    // Files that a journal still needs are kept, even when it cannot be
+    // finished now.
+    std::set<std::string> needed;
+    for (const std::string& name : found.journals) {
+        if (finishFileGroup(dir + name))
+            continue;
+        std::string text;
+        Journal j;
+        if (readWholeFile(dfd, name, text) && parseJournal(text, j))
+            for (const std::string& n : journalNames(j))
+                needed.insert(n);
+    }
+    std::map<std::string, GroupState> groups;
+    struct stat st;
+    for (const auto& [name, n] : found.staged) {
+        if (needed.count(name) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+            continue;
+        if (n.kind == StagedKind::LoneTemp) {
+            removeAbandoned(dfd, name, st, olderThanSeconds);
+            continue;
+        }
+        auto g = groups.find(n.token);
+        if (g == groups.end())
+            g = groups.emplace(n.token, groupState(dfd, n.token)).first;
+        // A file moved aside keeps its time of change: the later of the two
+        // is when the group last touched it.
+        const bool abandoned = g->second == GroupState::Gone
+            || (g->second == GroupState::Unknown
+                && std::time(nullptr) - std::max(st.st_mtime, st.st_ctime) >= olderThanSeconds);
+        if (abandoned)
+            tidyGroupFile(dfd, name, n, st);
+    }
+    for (const std::string& name : found.locks)
+        removeAbandonedLock(dfd, name);
+    ::close(dfd);
+}
+
+} // namespace velto

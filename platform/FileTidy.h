@@ -1,0 +1,37 @@
+// What saves that were killed leave in a folder, and how it is tidied: the
+// journals of file groups are completed or taken back, and the temporary
+// files of the safe writers (SafeFile.h, FileGroup.h) that no save under
+// way holds any more are removed.
+#pragma once
+
+#include <string>
+
+namespace velto {
+
+// Finishes a group commit that was interrupted (journalName: the group's
+// journal, ".<base>.journal"): a journal of this program's current form is
+// taken back, every file of the group given its old version again; one of
+// the previous form ("velto-file-group 1") is completed, its renames and
+// removals carried out. The journal is removed then. Without a journal
+// nothing happens. False when the journal could not be finished, when it is
+// not a plain file, and when it is not of the group's own form (it names a
+// path, a link, or a file of another base name): such a journal is left as
+// it is, and so is every file it names. So is a journal whose save is still
+// under way: another process (or thread) holds its group's lock
+// (groupLockName, FileLock.h) or the lock of the group's own files.
+bool finishFileGroup(const std::string& journalName);
+
+// Tidies a folder of interrupted saves: finishes the journals of file
+// groups, and removes the program's own temporary files that no save holds
+// any more (its writer was killed) and that no journal still needs. A file
+// a group left beside its target is removed too, but an old version whose
+// target is missing is given back to it. A file whose lock is held, by this
+// program or another, belongs to a save under way and stays. Where the file
+// system takes no locks, or the lock cannot be opened to try, only a file
+// older than olderThanSeconds is taken. Links, folders and pipes are left
+// alone and never waited for. The safe writer runs it once per folder and
+// program run when it first writes there (the folder of the name it was
+// given, not of a link's target); it may be run at any time.
+void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
+
+} // namespace velto

@@ -1,0 +1,365 @@
+#include "platform/GroupJournal.h"
+
+#include "platform/CaseFold.h"
+#include "platform/PathUtil.h"
+#include "platform/StagedFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace velto::staging {
+
+namespace {
+
+constexpr std::string_view TagBefore = "velto-file-group 1";
+constexpr std::string_view Tag = "velto-file-group 2";
+
+bool removeName(int dfd, const std::string& name)
+{
+    return ::unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+bool renameName(int dfd, const std::string& from, const std::string& to)
+{
+    return ::renameat(dfd, from.c_str(), dfd, to.c_str()) == 0;
+}
+
+// The old way of a lone writer's temporary file of target:
+// ".<target>.<letters and digits>.tmp".
+bool isOldTempNameOf(const std::string& temp, const std::string& target)
+{
+    const std::string prefix = "." + target + ".";
+    if (temp.size() <= prefix.size() + 4 || !temp.starts_with(prefix) || !temp.ends_with(".tmp"))
+        return false;
+    return std::all_of(temp.begin() + static_cast<std::ptrdiff_t>(prefix.size()), temp.end() - 4,
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::vector<std::string> splitTabs(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t p = 0;
+    for (;;) {
+        const std::size_t t = line.find('\t', p);
+        out.push_back(line.substr(p, t == std::string::npos ? std::string::npos : t - p));
+        if (t == std::string::npos)
+            return out;
+        p = t + 1;
+    }
+}
+
+// A group's name of the kind for target, of the journal's one token.
+bool isGroupNameOf(const std::string& name, StagedKind kind, const std::string& target, std::string& token)
+{
+    const StagedName n = parseStagedName(name);
+    if (n.kind != kind || n.target != target || (!token.empty() && n.token != token))
+        return false;
+    token = n.token;
+    return true;
+}
+
+// One line of a journal into out; false when it is not of the version's
+// form.
+bool parseLine(int version, const std::vector<std::string>& f, std::string& token, GroupStep& out)
+{
+    if (f.empty() || f[0].size() != 1)
+        return false;
+    const char kind = f[0][0];
+    for (std::size_t i = 1; i < f.size(); ++i)
+        if (!isPlainFileName(f[i]))
+            return false;
+    if (version == 1) {
+        if (kind == 'R' && f.size() == 3 && isOldTempNameOf(f[1], f[2])) {
+            out = {GroupStep::Replace, f[2], f[1], {}};
+            return true;
+        }
+        if (kind == 'D' && f.size() == 2 && f[1][0] != '.') {
+            out = {GroupStep::Remove, f[1], {}, {}};
+            return true;
+        }
+        return false;
+    }
+    if (kind == GroupStep::Replace && f.size() == 4 && isGroupNameOf(f[1], StagedKind::New, f[2], token)
+        && isGroupNameOf(f[3], StagedKind::Old, f[2], token)) {
+        out = {GroupStep::Replace, f[2], f[1], f[3]};
+        return true;
+    }
+    if (kind == GroupStep::Create && f.size() == 3 && isGroupNameOf(f[1], StagedKind::New, f[2], token)) {
+        out = {GroupStep::Create, f[2], f[1], {}};
+        return true;
+    }
+    if (kind == GroupStep::Remove && f.size() == 3 && f[1][0] != '.'
+        && isGroupNameOf(f[2], StagedKind::Removed, f[1], token)) {
+        out = {GroupStep::Remove, f[1], {}, f[2]};
+        return true;
+    }
+    return false;
+}
+
+// The type of what stands at name (0 for nothing); false when it cannot
+// be looked at.
+bool typeAt(int dfd, const std::string& name, mode_t& type)
+{
+    struct stat st;
+    type = 0;
+    if (!entryAt(dfd, name, st))
+        return errno == ENOENT;
+    type = st.st_mode & S_IFMT;
+    return true;
+}
+
+bool plainOrNothing(int dfd, const std::string& name)
+{
+    mode_t t;
+    return name.empty() || (typeAt(dfd, name, t) && (t == 0 || t == S_IFREG));
+}
+
+bool plainLinkOrNothing(int dfd, const std::string& name)
+{
+    mode_t t;
+    return name.empty() || (typeAt(dfd, name, t) && (t == 0 || t == S_IFREG || t == S_IFLNK));
+}
+
+// Renames the temporary file from to its target, and checks that what
+// came in is the plain file that was checked: someone may swap the
+// temporary file for a link between the check and the rename. A link (or
+// pipe) renamed in is removed again at once, so no write ever follows it.
+bool renameChecked(int dfd, const std::string& from, const std::string& to)
+{
+    struct stat before;
+    const int fd = openPlainFile(dfd, from, before);
+    if (fd < 0)
+        return errno == ENOENT; // renamed already
+    ::close(fd);
+    if (!renameName(dfd, from, to))
+        return false;
+    struct stat after;
+    if (!entryAt(dfd, to, after))
+        return false;
+    if (S_ISREG(after.st_mode))
+        return fileIdOf(after) == fileIdOf(before);
+    ::unlinkat(dfd, to.c_str(), 0);
+    return false;
+}
+
+} // namespace
+
+std::string journalBase(const std::string& journalFile)
+{
+    static constexpr std::string_view suffix = ".journal";
+    if (journalFile.size() <= 1 + suffix.size() || journalFile[0] != '.' || !journalFile.ends_with(suffix))
+        return {};
+    return journalFile.substr(1, journalFile.size() - 1 - suffix.size());
+}
+
+bool isGroupFileName(const std::string& name, const std::string& base)
+{
+    if (name.size() <= base.size() + 1 || name[base.size()] != '.'
+        || name.find('.', base.size() + 1) != std::string::npos)
+        return false;
+    return asciiStartsWithNoCase(name, base);
+}
+
+int putInPlace(int dfd, const GroupStep& s, FileId staged)
+{
+    struct stat st;
+    if (!entryAt(dfd, s.staged, st))
+        return errno;
+    if (!S_ISREG(st.st_mode) || fileIdOf(st) != staged)
+        return ELOOP;
+    if (s.kind == GroupStep::Replace) {
+        // The old file keeps a name of its own until the commit is decided:
+        // a second name where the file system makes links, so that the
+        // target never stands empty; else its own name moves aside.
+        if (::linkat(dfd, s.target.c_str(), dfd, s.aside.c_str(), 0) != 0 && !renameName(dfd, s.target, s.aside))
+            return errno;
+        if (!renameName(dfd, s.staged, s.target))
+            return errno;
+    } else if (::renameat2(dfd, s.staged.c_str(), dfd, s.target.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file that came meanwhile is not replaced unseen.
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        if (!renameName(dfd, s.staged, s.target))
+            return errno;
+    }
+    if (!entryAt(dfd, s.target, st))
+        return ELOOP; // gone again: nothing of anybody's stands there
+    if (S_ISREG(st.st_mode))
+        return fileIdOf(st) == staged ? 0 : SavedMeanwhileError;
+    // A link or pipe swapped in for the staged file goes again, so that no
+    // write ever follows it. Removing a link leaves what it names alone.
+    ::unlinkat(dfd, s.target.c_str(), 0);
+    return ELOOP;
+}
+
+int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
+{
+    struct stat st;
+    if (!entryAt(dfd, s.target, st))
+        return errno == ENOENT ? 0 : errno;
+    if (placed.count(fileIdOf(st)) != 0)
+        return 0;
+    // A plain file, or a link (what it names stays): nothing else is an
+    // older file of the group.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return notPlainError(st);
+    return renameName(dfd, s.target, s.aside) ? 0 : errno;
+}
+
+bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
+{
+    struct stat target, aside, staged;
+    const bool hasTarget = entryAt(dfd, s.target, target);
+    const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
+    const bool moved = s.staged.empty() || !entryAt(dfd, s.staged, staged);
+    const bool oursStands = hasTarget && (!ours || fileIdOf(target) == *ours);
+    switch (s.kind) {
+    case GroupStep::Remove:
+        return !hasAside || renameName(dfd, s.aside, s.target);
+    case GroupStep::Create:
+        if (!moved)
+            return removeName(dfd, s.staged);
+        return !oursStands || removeName(dfd, s.target);
+    case GroupStep::Replace:
+        break;
+    }
+    if (hasAside) {
+        bool done = true;
+        if (!hasTarget)
+            done = renameName(dfd, s.aside, s.target); // moved aside, nothing came in
+        else if (!moved)
+            // The staged file never came in: the old one stands, and the
+            // file aside is a second name of it (or, should it be another
+            // file, the target's is kept and the next tidying takes it).
+            done = fileIdOf(aside) != fileIdOf(target) || removeName(dfd, s.aside);
+        else if (oursStands)
+            done = renameName(dfd, s.aside, s.target);
+        else
+            done = removeName(dfd, s.aside); // another save's file stands there, whole
+        if (!done)
+            return false;
+    }
+    return moved || removeName(dfd, s.staged);
+}
+
+void dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
+{
+    struct stat st;
+    if (!s.aside.empty() && entryAt(dfd, s.aside, st) && placed.count(fileIdOf(st)) == 0)
+        ::unlinkat(dfd, s.aside.c_str(), 0);
+}
+
+std::string formatJournal(const std::vector<GroupStep>& steps)
+{
+    std::string text = std::string(Tag) + "\n";
+    for (const GroupStep& s : steps) {
+        text += static_cast<char>(s.kind);
+        if (s.kind == GroupStep::Remove)
+            text += "\t" + s.target + "\t" + s.aside + "\n";
+        else if (s.kind == GroupStep::Create)
+            text += "\t" + s.staged + "\t" + s.target + "\n";
+        else
+            text += "\t" + s.staged + "\t" + s.target + "\t" + s.aside + "\n";
+    }
+    return text;
+}
+
+bool parseJournal(const std::string& text, Journal& out)
+{
+    out = {};
+    std::string token;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t e = text.find('\n', p);
+        if (e == std::string::npos)
+            return false; // every line of a whole journal ends with a line feed
+        const std::string line = text.substr(p, e - p);
+        p = e + 1;
+        if (out.version == 0) {
+            out.version = line == TagBefore ? 1 : line == Tag ? 2 : -1;
+            if (out.version < 0)
+                return false;
+            continue;
+        }
+        GroupStep s;
+        if (!parseLine(out.version, splitTabs(line), token, s))
+            return false;
+        out.steps.push_back(std::move(s));
+    }
+    return out.version > 0;
+}
+
+bool isOwnJournal(const std::string& journalFile, const Journal& j)
+{
+    const std::string base = journalBase(journalFile);
+    if (base.empty())
+        return false;
+    for (const GroupStep& s : j.steps)
+        if (!isGroupFileName(s.target, base))
+            return false;
+    return true;
+}
+
+bool journalIsSafe(int dfd, const Journal& j)
+{
+    for (const GroupStep& s : j.steps) {
+        const bool safe = s.kind == GroupStep::Remove
+            ? plainLinkOrNothing(dfd, s.target) && plainLinkOrNothing(dfd, s.aside)
+            : plainOrNothing(dfd, s.staged) && plainOrNothing(dfd, s.target) && plainOrNothing(dfd, s.aside);
+        if (!safe)
+            return false;
+    }
+    return true;
+}
+
+std::string journalToken(const Journal& j)
+{
+    for (const GroupStep& s : j.steps)
+        if (const StagedName n = parseStagedName(s.staged.empty() ? s.aside : s.staged); !n.token.empty())
+            return n.token;
+    return {};
+}
+
+bool takeBackJournal(int dfd, const Journal& j)
+{
+    bool done = true;
+    for (auto it = j.steps.rbegin(); it != j.steps.rend(); ++it)
+        done = takeBack(dfd, *it, nullptr) && done;
+    return done;
+}
+
+bool replayOldJournal(int dfd, const Journal& j)
+{
+    for (const GroupStep& s : j.steps)
+        if (s.kind == GroupStep::Replace && !renameChecked(dfd, s.staged, s.target))
+            return false;
+    ::fsync(dfd);
+    // On a folder that takes two spellings for one file, a removal may name
+    // a file just renamed in: that one stays.
+    std::set<FileId> placed;
+    struct stat st;
+    for (const GroupStep& s : j.steps)
+        if (s.kind == GroupStep::Replace && entryAt(dfd, s.target, st))
+            placed.insert(fileIdOf(st));
+    for (const GroupStep& s : j.steps)
+        if (s.kind == GroupStep::Remove && !(entryAt(dfd, s.target, st) && placed.count(fileIdOf(st)))
+            && !removeName(dfd, s.target))
+            return false;
+    return true;
+}
+
+std::vector<std::string> journalNames(const Journal& j)
+{
+    std::vector<std::string> out;
+    for (const GroupStep& s : j.steps)
+        for (const std::string* n : {&s.staged, &s.aside})
+            if (!n->empty())
+                out.push_back(*n);
+    return out;
+}
+
+} // namespace velto::staging

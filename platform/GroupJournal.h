@@ -1,0 +1,117 @@
+// The steps by which a file group puts its files in place and takes them
+// back, and the journal that lists them; shared by the group's commit
+// (FileGroup) and the completion of an interrupted one (FileTidy). Not for
+// other callers.
+//
+// A commit moves every file it touches aside under a name of its own
+// before anything is lost, so that each step can be undone from the names
+// in the folder alone:
+//   Replace  the old target gets a second name (link) or, where the file
+//            system makes no links, is renamed to its Old name; then the
+//            staged file is renamed over the target.
+//   Create   the staged file is renamed to the target, where none stood.
+//   Remove   the file is renamed to its Removed name, unless it is a file
+//            just put in place under another spelling of its name.
+// While the journal exists the commit is not decided: a save killed then
+// is taken back (finishFileGroup). The commit is decided by removing the
+// journal, once every step is done; the files left aside are then the old
+// versions, removed right after or by the next tidying.
+//
+// The journal ".<base>.journal" (a plain file of the folder):
+//   velto-file-group 2
+//   R <staged> <target> <old>
+//   N <staged> <target>
+//   X <target> <removed>
+// fields separated by tabs, every name a plain name of the group's folder.
+// A journal of the previous version ("velto-file-group 1") lists renames
+// ("R <temporary> <target>") and removals ("D <name>") and is completed.
+#pragma once
+
+#include "platform/SafeFile.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velto::staging {
+
+struct GroupStep {
+    enum Kind : char { Replace = 'R', Create = 'N', Remove = 'X' };
+    Kind kind = Replace;
+    std::string target; // the file put in place, or removed
+    std::string staged; // Replace, Create: the new contents
+    std::string aside;  // Replace: the old file; Remove: the removed file
+};
+
+// Puts a staged file (Replace, Create) in place in the folder dfd. staged
+// is the file as written: a file swapped in for it meanwhile is refused
+// (ELOOP), and so is a link renamed in, which is removed again at once.
+// 0, or the error number of the step that failed; SavedMeanwhileError
+// when another save's file stood at the target right after the rename.
+int putInPlace(int dfd, const GroupStep& s, FileId staged);
+
+// Moves the file of a Remove step aside, unless it is one of placed (the
+// files just put in place: under another spelling of its name on a folder
+// that takes both spellings for one file, or another name of it). Nothing
+// standing there is nothing to do. 0 or the error number.
+int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
+
+// Undoes what a step did, as far as the names in the folder tell, and
+// removes its staged file: done again, it changes nothing. ours (when
+// known) is the staged file as written: the old file is given back only
+// over that file or where none stands, never over another save's.
+bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
+
+// Removes the file left aside by a decided step, unless it is one of
+// placed.
+void dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
+
+// The base name of a journal ".<base>.journal"; empty for any other name.
+std::string journalBase(const std::string& journalFile);
+// A file of the journal's group: "<base>.<extension>", the base without
+// regard to ASCII letter case (the order's files are found so), no further
+// dot.
+bool isGroupFileName(const std::string& name, const std::string& base);
+
+// The journal's text for steps.
+std::string formatJournal(const std::vector<GroupStep>& steps);
+
+// A journal as read: its version (1 or 2) and lines. Version 1 has only
+// Replace steps without an old name ("R") and Remove steps without a
+// removed name ("D").
+struct Journal {
+    int version = 0;
+    std::vector<GroupStep> steps;
+};
+
+// False for a text that is not a whole journal of one of the program's
+// forms: every name a plain name of its folder, every name but the targets
+// the safe writers' own name of its target (of one token).
+bool parseJournal(const std::string& text, Journal& out);
+
+// The program's own journals name only the files of their own group: a
+// journal of another form (someone else's, or one that names another
+// order's or a material's files) is never acted on. journalFile: the
+// journal's name, ".<base>.journal".
+bool isOwnJournal(const std::string& journalFile, const Journal& j);
+
+// What a journal may act on in the folder dfd: what it renames and gives
+// back is a plain file (a link would be moved in as the group's file and
+// lead the next save elsewhere), and so is what it replaces; what it
+// removes or gives back as removed is a plain file or a link (removing a
+// link leaves what it names alone). Names that no longer exist are done.
+bool journalIsSafe(int dfd, const Journal& j);
+
+// The token of a version 2 journal's files; empty when it has none.
+std::string journalToken(const Journal& j);
+
+// Takes back every step of a version 2 journal, the last first.
+bool takeBackJournal(int dfd, const Journal& j);
+// Completes a version 1 journal: its renames not yet done, then its
+// removals (none of a file that one of its targets is now).
+bool replayOldJournal(int dfd, const Journal& j);
+
+// Every name a journal needs until it is completed.
+std::vector<std::string> journalNames(const Journal& j);
+
+} // namespace velto::staging
