@@ -1,6 +1,7 @@
 // The material master import on a program folder of its own: the files it
 // writes, the sections it takes, and the masters it refuses.
 #include "tests/support/MatDatLines.h"
+#include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"
 #include "app/MainForm.h"
 #include "app/MatDatImport.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace velto {
 namespace {
@@ -407,6 +409,26 @@ TEST_F(MatDatTest, AFileThatCannotTakeItsPlaceTakesBackTheOthers)
         EXPECT_EQ(Snapshot(mat_), materials);
         EXPECT_EQ(Snapshot(folder_ + "Daten"), data);
     }
+}
+
+// A master of 300 materials goes in whole in a process that may open 64
+// files.
+TEST_F(MatDatTest, AMasterOfManyMaterialsGoesInWithFewOpenFiles)
+{
+    std::string master = "****////****Head\nWerk Nord\n";
+    for (int i = 1; i <= 300; ++i)
+        master += "****////****Mat\nNPlatte " + std::to_string(i) + "\nS190\nM1 28000 20700 0\n";
+    master += "****////****Kant\nKante 1\n****////****Konfig\n[Maschine]\nmaxLange=4200\n****////****\n";
+    const std::string file = Master(master);
+    test::OtherProcess import([&](test::OtherProcess&) {
+        struct rlimit low {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
+            return 2;
+        return ImportMatDat(file).Status == TMatDatStatus::Imported ? 0 : 1;
+    });
+    EXPECT_EQ(import.finish(), 0);
+    EXPECT_EQ(listFilesNoCase(mat_, "*.vmf").size(), 300u);
+    EXPECT_EQ(ReadAll(mat_ + "Platte 300.vmf"), "O9999 190\r\nM1 28000 20700 0\r\n");
 }
 
 // An import killed while it wrote left its temporary files, a full-size

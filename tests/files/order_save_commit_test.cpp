@@ -1,0 +1,105 @@
+// The moment an order's files are put in place: one that cannot take its
+// place leaves the old order whole and is said, and an order of many
+// materials needs no more than a few open files.
+#include "FilesSupport.h"
+
+#include "bench/orderload/OrderGen.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "platform/FileGroup.h"
+#include "tests/support/OrderFamily.h"
+#include "tests/support/OtherProcess.h"
+#include "tests/support/ShippedData.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+constexpr int Rows = 300;
+
+bool saveOrder(const std::string& Order, int Version, int Materials, TOrderUi* Ui = nullptr)
+{
+    TOrderDoc doc;
+    bench::fillOrder(doc, Rows, Materials, Version);
+    return SaveOrderFile(doc, Order, Ui);
+}
+
+// The version of the order on disk when every file of it is of that one
+// save; -1 otherwise.
+int wholeVersion(const std::string& Order, int Materials)
+{
+    TOrderDoc doc;
+    return OpenOrderFiles(doc, Order, nullptr) ? bench::orderVersion(doc, Rows, Materials) : -1;
+}
+
+// A program folder of its own, for the texts the user sees.
+struct ProgramFolder {
+    TempFolder root;
+    std::string orders;
+    ProgramFolder()
+    {
+        copyShippedDataWithoutSample(root.path());
+        InitPaths(root.path());
+        ReloadLanguageFile();
+        LoadSharedMessageTexts();
+        orders = Stucklistenpfad;
+    }
+    ~ProgramFolder() { ReloadLanguageFile(); }
+};
+
+} // namespace
+
+// One file of the order refuses its rename when the files are put in place
+// (a mount point: busy; an immutable file: not permitted), whether it is a
+// file replaced or one of a material the order no longer has: every file of
+// the old order is as it was, byte for byte, nothing of the save is left
+// beside it, the user is told which file and why, and the order opens as it
+// was.
+TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
+{
+    ProgramFolder prog;
+    const std::string order = prog.orders + "Stress.S01";
+    ASSERT_TRUE(saveOrder(order, 1, 3));
+    const auto before = snapshot(prog.orders);
+    const struct {
+        const char* file;
+        int err;
+    } cases[] = {{"Stress.N02", EBUSY}, {"Stress.S01", EPERM}, {"Stress.Z03", EBUSY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordingUi ui;
+        {
+            const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.file ? c.err : 0; });
+            EXPECT_FALSE(saveOrder(order, 2, 2, &ui)); // the third material's files would go
+        }
+        EXPECT_EQ(snapshot(prog.orders), before);
+        EXPECT_EQ(ui.texts,
+                  std::vector<std::string>{"Die Datei " + std::string(c.file) + " kann nicht angelegt werden.\r"
+                                           + std::strerror(c.err)});
+        EXPECT_EQ(wholeVersion(order, 3), 1);
+    }
+}
+
+// An order of 100 materials (400 files) is saved by a process that may open
+// 64 files, and opens whole.
+TEST(OrderSave, AnOrderOfManyMaterialsIsSavedWithFewOpenFiles)
+{
+    TempFolder t;
+    const std::string order = t.file("Stress.S01");
+    OtherProcess save([&](OtherProcess&) {
+        struct rlimit low {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
+            return 2;
+        RecordingUi ui;
+        return saveOrder(order, 7, 100, &ui) && ui.texts.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(save.finish(), 0);
+    EXPECT_EQ(wholeVersion(order, 100), 7);
+}

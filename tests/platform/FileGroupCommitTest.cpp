@@ -1,0 +1,276 @@
+// A group's commit when one of its files cannot take its place, when the
+// save is killed at any step of it, and when a file to remove is a file
+// just put in place.
+#include "TestFiles.h"
+#include "tests/support/OtherProcess.h"
+
+#include "platform/FileGroup.h"
+#include "platform/FileTidy.h"
+#include "platform/PathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+
+using namespace velto;
+using velto::test::OtherProcess;
+using velto::test::readBytes;
+using velto::test::TempFolder;
+using velto::test::writeBytes;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Every entry of the folder, hidden ones too, by its bytes.
+Files contents(const std::string& folder)
+{
+    Files out;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::string n = e->d_name; n != "." && n != "..")
+                out[n] = readBytes(folder + n);
+        ::closedir(d);
+    }
+    return out;
+}
+
+void writeAll(const TempFolder& tmp, const Files& files)
+{
+    for (const auto& [name, bytes] : files)
+        writeBytes(tmp.file(name), bytes);
+}
+
+const Files Old = {{"a.N01", "alt n"}, {"a.S01", "alt 1"}, {"a.S02", "alt 2"}};
+const Files New = {{"a.S01", "neu 1"}, {"a.S02", "neu 2"}, {"a.S03", "neu 3"}};
+
+// The group of these tests: a.S01 and a.S02 replaced, a.S03 created, a.N01
+// removed; with a journal or without.
+std::unique_ptr<SafeFileGroup> stageGroup(const TempFolder& tmp, bool journaled)
+{
+    auto g = journaled ? std::make_unique<SafeFileGroup>(tmp.file(".a.journal")) : std::make_unique<SafeFileGroup>();
+    for (const auto& [name, bytes] : New)
+        if (!g->add(tmp.file(name), bytes))
+            return nullptr;
+    g->remove(tmp.file("a.N01"));
+    return g;
+}
+
+// Sets or clears the immutable flag (root on a file system that has it).
+bool setImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// One file cannot take its place or be removed (a mount point refuses its
+// rename, an immutable file any change): every file done before it is given
+// back, with a journal or without, and nothing of the commit is left beside
+// the old files. The error names the file and the reason.
+TEST(SafeFileGroup, AFileThatCannotTakeItsPlaceLeavesEveryOldFile)
+{
+    const struct {
+        const char* refused;
+        int err;
+        bool journaled;
+    } cases[] = {
+        {"a.S01", EBUSY, true},  // the first file
+        {"a.S03", EPERM, true},  // a new file, after two replaced
+        {"a.N01", EBUSY, true},  // the file to remove, after all are in place
+        {"a.S02", EBUSY, false}, // files of several folders
+        {"a.N01", EPERM, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + (c.journaled ? " with a journal" : " without a journal"));
+        TempFolder tmp;
+        writeAll(tmp, Old);
+        const auto g = stageGroup(tmp, c.journaled);
+        ASSERT_TRUE(g);
+        const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.refused ? c.err : 0; });
+        EXPECT_FALSE(g->commit());
+        EXPECT_EQ(g->error(), c.err);
+        EXPECT_EQ(g->failedFile(), tmp.file(c.refused));
+        EXPECT_EQ(contents(tmp.path()), Old);
+    }
+}
+
+TEST(SafeFileGroup, AnImmutableFileKeepsTheWholeGroupOld)
+{
+    TempFolder tmp;
+    writeAll(tmp, Old);
+    if (!setImmutable(tmp.file("a.S02"), true))
+        GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
+    const auto g = stageGroup(tmp, true);
+    const bool committed = g && g->commit();
+    setImmutable(tmp.file("a.S02"), false);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(g->error(), EPERM);
+    EXPECT_EQ(g->failedFile(), tmp.file("a.S02"));
+    EXPECT_EQ(contents(tmp.path()), Old);
+}
+
+// A save killed before each step of its commit in turn (also while it gives
+// the files back after a refusal): once its journal is finished and the
+// folder tidied, the files are the old ones, or the new ones when the kill
+// came after the commit was decided, and nothing else stands beside them.
+// Without a journal every file is its old or its new version, none lost.
+TEST(SafeFileGroup, AKillAtAnyStepOfTheCommitLeavesOneWholeVersion)
+{
+    for (const bool journaled : {true, false})
+        for (const char* refused : {"", "a.S03"}) {
+            int steps = 0; // the steps of a commit that ran to its end
+            for (int kill = 1; steps == 0; ++kill) {
+                SCOPED_TRACE(std::string(journaled ? "journal" : "no journal") + ", refused \"" + refused
+                             + "\", killed before step " + std::to_string(kill));
+                TempFolder tmp;
+                writeAll(tmp, Old);
+                OtherProcess save([&](OtherProcess&) {
+                    int step = 0;
+                    const SafeFilePutHook hook([&](const std::string& f) {
+                        if (++step == kill)
+                            ::_exit(9);
+                        return fileNamePart(f) == refused ? EBUSY : 0;
+                    });
+                    const auto g = stageGroup(tmp, journaled);
+                    return g && g->commit() ? 0 : 1;
+                });
+                const int code = save.finish();
+                ASSERT_NE(code, -1);
+                if (code != 9)
+                    steps = kill - 1;
+                EXPECT_EQ(code == 0, code != 9 && !*refused);
+                EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));
+                tidyFolder(tmp.path(), 0);
+                const Files now = contents(tmp.path());
+                if (journaled) {
+                    // The commit is decided after its puts (3) and removal (1).
+                    const bool decided = !*refused && (code == 0 || kill > 4);
+                    EXPECT_EQ(now, decided ? New : Old);
+                    continue;
+                }
+                for (const char* f : {"a.S01", "a.S02"})
+                    EXPECT_TRUE(now.count(f) && (now.at(f) == Old.at(f) || now.at(f) == New.at(f))) << f;
+                for (const auto& [name, bytes] : now)
+                    EXPECT_TRUE(Old.count(name) || New.count(name)) << name;
+            }
+            // Every step was a kill point: three puts and a removal, then
+            // four old files dropped, or four files given back.
+            EXPECT_EQ(steps, *refused ? 7 : 8);
+        }
+}
+
+// What a save killed in its commit can leave, on folders that make links
+// and on those that do not (where the old file is renamed aside for a
+// moment): finishing its journal gives every file its old version back.
+// Without a journal, an old file whose target is missing is given back by
+// the tidying.
+TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
+{
+    const std::string S = ".a.S01.abcdefgh.0.tmp", O = ".a.S01.abcdefgh.0.old", C = ".a.S02.abcdefgh.1.tmp",
+                      X = ".a.N01.abcdefgh.2.del";
+    const std::string journal = "velto-file-group 2\nR\t" + S + "\ta.S01\t" + O + "\nN\t" + C + "\ta.S02\nX\ta.N01\t"
+        + X + "\n";
+    const Files old = {{"a.N01", "alt n"}, {"a.S01", "alt 1"}};
+    const struct {
+        const char* what;
+        Files files;
+        bool oldLinked = false; // O is a second name of a.S01
+    } cases[] = {
+        {"nothing done yet", {{"a.S01", "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
+        {"old file linked aside", {{"a.S01", "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}, true},
+        {"old file renamed aside", {{O, "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
+        {"one file replaced", {{"a.S01", "neu 1"}, {O, "alt 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
+        {"all in place", {{"a.S01", "neu 1"}, {O, "alt 1"}, {"a.S02", "neu 2"}, {X, "alt n"}}},
+        {"partly given back", {{"a.S01", "alt 1"}, {"a.S02", "neu 2"}, {X, "alt n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        writeAll(tmp, c.files);
+        if (c.oldLinked) {
+            ASSERT_EQ(::link(tmp.file("a.S01").c_str(), tmp.file(O).c_str()), 0);
+        }
+        writeBytes(tmp.file(".a.journal"), journal);
+        EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));
+        EXPECT_EQ(contents(tmp.path()), old);
+    }
+    TempFolder tmp;
+    writeAll(tmp, {{O, "alt 1"}, {S, "neu 1"}});
+    tidyFolder(tmp.path(), 0);
+    EXPECT_EQ(contents(tmp.path()), (Files{{"a.S01", "alt 1"}}));
+}
+
+// A file to remove that is the file just put in place under another name
+// (as another spelling is on a folder that takes both for one file; here a
+// second link to it) stays; other files to remove go, also other spellings
+// of a name on an ordinary folder. So in the commit and in the completion
+// of a journal of the previous form.
+TEST(SafeFileGroup, AFileJustPutInPlaceIsNeverRemoved)
+{
+    TempFolder tmp;
+    writeAll(tmp, {{"a.N01", "alt"}, {"A.N01", "alt, andere Schreibung"}, {"a.Z01", "alt z"}});
+    SafeFileGroup g(tmp.file(".a.journal"));
+    ASSERT_TRUE(g.add(tmp.file("a.N01"), "neu"));
+    for (const auto& [name, bytes] : contents(tmp.path()))
+        if (name.ends_with(".tmp")) {
+            ASSERT_EQ(::link(tmp.file(name).c_str(), tmp.file("a.n01").c_str()), 0);
+        }
+    for (const char* r : {"a.n01", "A.N01", "a.Z01"})
+        g.remove(tmp.file(r));
+    ASSERT_TRUE(g.commit());
+    EXPECT_EQ(contents(tmp.path()), (Files{{"a.N01", "neu"}, {"a.n01", "neu"}}));
+
+    TempFolder before;
+    writeAll(before, {{"b.S01", "alt"}, {".b.S01.abcdefgh1.tmp", "neu"}, {"b.S02", "alt 2"}});
+    ASSERT_EQ(::link(before.file(".b.S01.abcdefgh1.tmp").c_str(), before.file("b.s01").c_str()), 0);
+    writeBytes(before.file(".b.journal"),
+               "velto-file-group 1\nR\t.b.S01.abcdefgh1.tmp\tb.S01\nD\tb.s01\nD\tb.S02\n");
+    EXPECT_TRUE(finishFileGroup(before.file(".b.journal")));
+    EXPECT_EQ(contents(before.path()), (Files{{"b.S01", "neu"}, {"b.s01", "neu"}}));
+}
+
+// While a commit runs, a tidier in another process takes none of its files:
+// neither a staged file nor an old file waiting beside its target.
+TEST(SafeFileGroup, ATidierElsewhereTakesNothingOfACommitUnderWay)
+{
+    for (const bool journaled : {true, false}) {
+        SCOPED_TRACE(journaled ? "with a journal" : "without a journal");
+        TempFolder tmp;
+        writeAll(tmp, Old);
+        int step = 0;
+        std::size_t seen = 0; // files beside the targets when the tidier ran
+        const SafeFilePutHook hook([&](const std::string&) {
+            if (++step == 2) {
+                seen = contents(tmp.path()).size();
+                OtherProcess tidier([&](OtherProcess&) {
+                    tidyFolder(tmp.path(), 0);
+                    return 0;
+                });
+                EXPECT_EQ(tidier.finish(), 0);
+            }
+            return 0;
+        });
+        const auto g = stageGroup(tmp, journaled);
+        ASSERT_TRUE(g);
+        EXPECT_TRUE(g->commit());
+        EXPECT_GT(seen, Old.size() + 3);
+        EXPECT_EQ(contents(tmp.path()), New);
+    }
+}
