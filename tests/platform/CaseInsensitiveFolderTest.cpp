@@ -3,7 +3,7 @@
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FileBytes.h"
 
-#include "platform/SafeFile.h"
+#include "platform/FileGroup.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -165,14 +165,14 @@ TEST(CaseInsensitiveFolder, UnmountsAndRemovesEverythingEvenWithAFileLeftOpen)
 // A save that stages a file and removes an older spelling of its name in
 // one commit: on a folder that takes both spellings for one file, the file
 // just written must stay.
-TEST(SafeFileSetOnACaseInsensitiveFolder, RemovingTheOlderSpellingKeepsTheFileJustWritten)
+TEST(SafeFileGroupOnACaseInsensitiveFolder, RemovingTheOlderSpellingKeepsTheFileJustWritten)
 {
     for (const auto kind : {CaseInsensitiveFolder::Kind::Share, CaseInsensitiveFolder::Kind::FatStick}) {
         SCOPED_TRACE(kindName(kind));
         CaseInsensitiveFolder folder(kind);
         SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
         writeBytes(folder.file("kunde1.z01"), "alt");
-        SafeFileSet set;
+        SafeFileGroup set;
         ASSERT_TRUE(set.add(folder.file("Kunde1.Z01"), "neu"));
         set.remove(folder.file("kunde1.z01"));
         ASSERT_TRUE(set.commit());

@@ -2,6 +2,7 @@
 // save is killed at any step of it, and when a file to remove is a file
 // just put in place.
 #include "TestFiles.h"
+#include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/OtherProcess.h"
 
 #include "platform/FileGroup.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace velto;
+using velto::test::CaseInsensitiveFolder;
 using velto::test::OtherProcess;
 using velto::test::readBytes;
 using velto::test::TempFolder;
@@ -43,25 +45,113 @@ Files contents(const std::string& folder)
     return out;
 }
 
-void writeAll(const TempFolder& tmp, const Files& files)
+void writeAll(const std::string& folder, const Files& files)
 {
     for (const auto& [name, bytes] : files)
-        writeBytes(tmp.file(name), bytes);
+        writeBytes(folder + name, bytes);
+}
+
+// Empties the folder and writes files into it.
+void startWith(const std::string& folder, const Files& files)
+{
+    for (const auto& [name, bytes] : contents(folder))
+        ::unlink((folder + name).c_str());
+    writeAll(folder, files);
 }
 
 const Files Old = {{"a.N01", "alt n"}, {"a.S01", "alt 1"}, {"a.S02", "alt 2"}};
 const Files New = {{"a.S01", "neu 1"}, {"a.S02", "neu 2"}, {"a.S03", "neu 3"}};
 
-// The group of these tests: a.S01 and a.S02 replaced, a.S03 created, a.N01
-// removed; with a journal or without.
-std::unique_ptr<SafeFileGroup> stageGroup(const TempFolder& tmp, bool journaled)
+// The group of these tests in folder: a.S01 and a.S02 replaced, a.S03
+// created, a.N01 removed; with a journal or without.
+std::unique_ptr<SafeFileGroup> stageGroup(const std::string& folder, bool journaled)
 {
-    auto g = journaled ? std::make_unique<SafeFileGroup>(tmp.file(".a.journal")) : std::make_unique<SafeFileGroup>();
+    auto g = journaled ? std::make_unique<SafeFileGroup>(folder + ".a.journal") : std::make_unique<SafeFileGroup>();
     for (const auto& [name, bytes] : New)
-        if (!g->add(tmp.file(name), bytes))
+        if (!g->add(folder + name, bytes))
             return nullptr;
-    g->remove(tmp.file("a.N01"));
+    g->remove(folder + "a.N01");
     return g;
+}
+
+// One file of the group cannot take its place or be removed: every file
+// done before it is given back, with a journal or without, and nothing of
+// the commit is left beside the old files. The error names the file and
+// the reason.
+void refuseOneFile(const std::string& folder)
+{
+    const struct {
+        const char* refused;
+        int err;
+        bool journaled;
+    } cases[] = {
+        {"a.S01", EBUSY, true},  // the first file
+        {"a.S03", EPERM, true},  // a new file, after two replaced
+        {"a.N01", EBUSY, true},  // the file to remove, after all are in place
+        {"a.S02", EBUSY, false}, // files of several folders
+        {"a.N01", EPERM, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + (c.journaled ? " with a journal" : " without a journal"));
+        startWith(folder, Old);
+        const auto g = stageGroup(folder, c.journaled);
+        ASSERT_TRUE(g);
+        const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.refused ? c.err : 0; });
+        EXPECT_FALSE(g->commit());
+        EXPECT_EQ(g->error(), c.err);
+        EXPECT_EQ(g->failedFile(), folder + c.refused);
+        EXPECT_EQ(contents(folder), Old);
+    }
+}
+
+// Kills a save in folder before each step of its commit in turn, with a
+// journal and without, and with every file put in place or one refused
+// (the files then given back): once its journal is finished and the folder
+// tidied, the files are the old ones, or the new ones when the kill came
+// after the commit was decided, and nothing else stands beside them.
+// Without a journal every file is its old or its new version, none lost.
+void killAtEveryStep(const std::string& folder)
+{
+    for (const bool journaled : {true, false})
+        for (const char* refused : {"", "a.S03"}) {
+            int steps = 0; // the steps of a commit that ran to its end
+            for (int kill = 1; steps == 0 && kill < 20; ++kill) {
+                SCOPED_TRACE(std::string(journaled ? "journal" : "no journal") + ", refused \"" + refused
+                             + "\", killed before step " + std::to_string(kill));
+                startWith(folder, Old);
+                OtherProcess save([&](OtherProcess&) {
+                    int step = 0;
+                    const SafeFilePutHook hook([&](const std::string& f) {
+                        if (++step == kill)
+                            ::_exit(9);
+                        return fileNamePart(f) == refused ? EBUSY : 0;
+                    });
+                    const auto g = stageGroup(folder, journaled);
+                    return g && g->commit() ? 0 : 1;
+                });
+                const int code = save.finish();
+                ASSERT_NE(code, -1);
+                if (code != 9)
+                    steps = kill - 1;
+                EXPECT_EQ(code == 0, code != 9 && !*refused);
+                EXPECT_TRUE(finishFileGroup(folder + ".a.journal"));
+                tidyFolder(folder, 0);
+                const Files now = contents(folder);
+                if (journaled) {
+                    // The commit is decided after its puts (3) and removal (1).
+                    const bool decided = !*refused && (code == 0 || kill > 4);
+                    EXPECT_EQ(now, decided ? New : Old);
+                    continue;
+                }
+                for (const char* f : {"a.S01", "a.S02"})
+                    EXPECT_TRUE(now.count(f) && (now.at(f) == Old.at(f) || now.at(f) == New.at(f))) << f;
+                for (const auto& [name, bytes] : now)
+                    EXPECT_TRUE(Old.count(name) || New.count(name)) << name;
+            }
+            // Every step was a kill point: three puts and a removal, then
+            // four old files dropped, or four files given back.
+            EXPECT_EQ(steps, *refused ? 7 : 8);
+        }
 }
 
 // Sets or clears the immutable flag (root on a file system that has it).
@@ -79,44 +169,20 @@ bool setImmutable(const std::string& path, bool on)
 
 } // namespace
 
-// One file cannot take its place or be removed (a mount point refuses its
-// rename, an immutable file any change): every file done before it is given
-// back, with a journal or without, and nothing of the commit is left beside
-// the old files. The error names the file and the reason.
+// A mount point refuses a rename, an immutable file any change.
 TEST(SafeFileGroup, AFileThatCannotTakeItsPlaceLeavesEveryOldFile)
 {
-    const struct {
-        const char* refused;
-        int err;
-        bool journaled;
-    } cases[] = {
-        {"a.S01", EBUSY, true},  // the first file
-        {"a.S03", EPERM, true},  // a new file, after two replaced
-        {"a.N01", EBUSY, true},  // the file to remove, after all are in place
-        {"a.S02", EBUSY, false}, // files of several folders
-        {"a.N01", EPERM, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.refused) + (c.journaled ? " with a journal" : " without a journal"));
-        TempFolder tmp;
-        writeAll(tmp, Old);
-        const auto g = stageGroup(tmp, c.journaled);
-        ASSERT_TRUE(g);
-        const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.refused ? c.err : 0; });
-        EXPECT_FALSE(g->commit());
-        EXPECT_EQ(g->error(), c.err);
-        EXPECT_EQ(g->failedFile(), tmp.file(c.refused));
-        EXPECT_EQ(contents(tmp.path()), Old);
-    }
+    TempFolder tmp;
+    refuseOneFile(tmp.path());
 }
 
 TEST(SafeFileGroup, AnImmutableFileKeepsTheWholeGroupOld)
 {
     TempFolder tmp;
-    writeAll(tmp, Old);
+    writeAll(tmp.path(), Old);
     if (!setImmutable(tmp.file("a.S02"), true))
         GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
-    const auto g = stageGroup(tmp, true);
+    const auto g = stageGroup(tmp.path(), true);
     const bool committed = g && g->commit();
     setImmutable(tmp.file("a.S02"), false);
     ASSERT_TRUE(g);
@@ -126,54 +192,11 @@ TEST(SafeFileGroup, AnImmutableFileKeepsTheWholeGroupOld)
     EXPECT_EQ(contents(tmp.path()), Old);
 }
 
-// A save killed before each step of its commit in turn (also while it gives
-// the files back after a refusal): once its journal is finished and the
-// folder tidied, the files are the old ones, or the new ones when the kill
-// came after the commit was decided, and nothing else stands beside them.
-// Without a journal every file is its old or its new version, none lost.
+// A save killed at any step of its commit, also while it gives files back.
 TEST(SafeFileGroup, AKillAtAnyStepOfTheCommitLeavesOneWholeVersion)
 {
-    for (const bool journaled : {true, false})
-        for (const char* refused : {"", "a.S03"}) {
-            int steps = 0; // the steps of a commit that ran to its end
-            for (int kill = 1; steps == 0; ++kill) {
-                SCOPED_TRACE(std::string(journaled ? "journal" : "no journal") + ", refused \"" + refused
-                             + "\", killed before step " + std::to_string(kill));
-                TempFolder tmp;
-                writeAll(tmp, Old);
-                OtherProcess save([&](OtherProcess&) {
-                    int step = 0;
-                    const SafeFilePutHook hook([&](const std::string& f) {
-                        if (++step == kill)
-                            ::_exit(9);
-                        return fileNamePart(f) == refused ? EBUSY : 0;
-                    });
-                    const auto g = stageGroup(tmp, journaled);
-                    return g && g->commit() ? 0 : 1;
-                });
-                const int code = save.finish();
-                ASSERT_NE(code, -1);
-                if (code != 9)
-                    steps = kill - 1;
-                EXPECT_EQ(code == 0, code != 9 && !*refused);
-                EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));
-                tidyFolder(tmp.path(), 0);
-                const Files now = contents(tmp.path());
-                if (journaled) {
-                    // The commit is decided after its puts (3) and removal (1).
-                    const bool decided = !*refused && (code == 0 || kill > 4);
-                    EXPECT_EQ(now, decided ? New : Old);
-                    continue;
-                }
-                for (const char* f : {"a.S01", "a.S02"})
-                    EXPECT_TRUE(now.count(f) && (now.at(f) == Old.at(f) || now.at(f) == New.at(f))) << f;
-                for (const auto& [name, bytes] : now)
-                    EXPECT_TRUE(Old.count(name) || New.count(name)) << name;
-            }
-            // Every step was a kill point: three puts and a removal, then
-            // four old files dropped, or four files given back.
-            EXPECT_EQ(steps, *refused ? 7 : 8);
-        }
+    TempFolder tmp;
+    killAtEveryStep(tmp.path());
 }
 
 // What a save killed in its commit can leave, on folders that make links
@@ -203,7 +226,7 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder tmp;
-        writeAll(tmp, c.files);
+        writeAll(tmp.path(), c.files);
         if (c.oldLinked) {
             ASSERT_EQ(::link(tmp.file("a.S01").c_str(), tmp.file(O).c_str()), 0);
         }
@@ -212,7 +235,7 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
         EXPECT_EQ(contents(tmp.path()), old);
     }
     TempFolder tmp;
-    writeAll(tmp, {{O, "alt 1"}, {S, "neu 1"}});
+    writeAll(tmp.path(), {{O, "alt 1"}, {S, "neu 1"}});
     tidyFolder(tmp.path(), 0);
     EXPECT_EQ(contents(tmp.path()), (Files{{"a.S01", "alt 1"}}));
 }
@@ -225,7 +248,7 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
 TEST(SafeFileGroup, AFileJustPutInPlaceIsNeverRemoved)
 {
     TempFolder tmp;
-    writeAll(tmp, {{"a.N01", "alt"}, {"A.N01", "alt, andere Schreibung"}, {"a.Z01", "alt z"}});
+    writeAll(tmp.path(), {{"a.N01", "alt"}, {"A.N01", "alt, andere Schreibung"}, {"a.Z01", "alt z"}});
     SafeFileGroup g(tmp.file(".a.journal"));
     ASSERT_TRUE(g.add(tmp.file("a.N01"), "neu"));
     for (const auto& [name, bytes] : contents(tmp.path()))
@@ -238,7 +261,7 @@ TEST(SafeFileGroup, AFileJustPutInPlaceIsNeverRemoved)
     EXPECT_EQ(contents(tmp.path()), (Files{{"a.N01", "neu"}, {"a.n01", "neu"}}));
 
     TempFolder before;
-    writeAll(before, {{"b.S01", "alt"}, {".b.S01.abcdefgh1.tmp", "neu"}, {"b.S02", "alt 2"}});
+    writeAll(before.path(), {{"b.S01", "alt"}, {".b.S01.abcdefgh1.tmp", "neu"}, {"b.S02", "alt 2"}});
     ASSERT_EQ(::link(before.file(".b.S01.abcdefgh1.tmp").c_str(), before.file("b.s01").c_str()), 0);
     writeBytes(before.file(".b.journal"),
                "velto-file-group 1\nR\t.b.S01.abcdefgh1.tmp\tb.S01\nD\tb.s01\nD\tb.S02\n");
@@ -253,7 +276,7 @@ TEST(SafeFileGroup, ATidierElsewhereTakesNothingOfACommitUnderWay)
     for (const bool journaled : {true, false}) {
         SCOPED_TRACE(journaled ? "with a journal" : "without a journal");
         TempFolder tmp;
-        writeAll(tmp, Old);
+        writeAll(tmp.path(), Old);
         int step = 0;
         std::size_t seen = 0; // files beside the targets when the tidier ran
         const SafeFilePutHook hook([&](const std::string&) {
@@ -267,10 +290,89 @@ TEST(SafeFileGroup, ATidierElsewhereTakesNothingOfACommitUnderWay)
             }
             return 0;
         });
-        const auto g = stageGroup(tmp, journaled);
+        const auto g = stageGroup(tmp.path(), journaled);
         ASSERT_TRUE(g);
         EXPECT_TRUE(g->commit());
         EXPECT_GT(seen, Old.size() + 3);
         EXPECT_EQ(contents(tmp.path()), New);
+    }
+}
+
+// ---- On a folder that takes "Kunde1.Z01" and "kunde1.z01" for one file ----
+
+namespace {
+
+constexpr CaseInsensitiveFolder::Kind FolderKinds[] = {CaseInsensitiveFolder::Kind::Share,
+                                                      CaseInsensitiveFolder::Kind::FatStick};
+
+const char* kindName(CaseInsensitiveFolder::Kind kind)
+{
+    return kind == CaseInsensitiveFolder::Kind::Share ? "share" : "FAT stick";
+}
+
+} // namespace
+
+// A FAT stick makes no links: there the old file is renamed aside for the
+// moment of the commit, and given back from there.
+TEST(SafeFileGroupOnACaseInsensitiveFolder, ARefusedOrKilledCommitLeavesOneWholeVersion)
+{
+    for (const auto kind : FolderKinds) {
+        SCOPED_TRACE(kindName(kind));
+        CaseInsensitiveFolder folder(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+        refuseOneFile(folder.path());
+        killAtEveryStep(folder.path());
+    }
+}
+
+// The save's other spelling of a file it writes is that file: it stays, in
+// the commit with a journal (without: CaseInsensitiveFolderTest) and in the
+// completion of a journal of the previous form. Other files go.
+TEST(SafeFileGroupOnACaseInsensitiveFolder, AFileJustPutInPlaceUnderAnotherSpellingStays)
+{
+    for (const auto kind : FolderKinds) {
+        SCOPED_TRACE(kindName(kind));
+        CaseInsensitiveFolder folder(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+        writeAll(folder.path(), {{"kunde1.z01", "alt z"}, {"kunde1.n01", "alt n"}});
+        SafeFileGroup g(folder.file(".Kunde1.journal"));
+        ASSERT_TRUE(g.add(folder.file("Kunde1.Z01"), "neu z"));
+        g.remove(folder.file("kunde1.z01"));
+        g.remove(folder.file("kunde1.n01"));
+        ASSERT_TRUE(g.commit());
+        EXPECT_EQ(contents(folder.path()).size(), 1u);
+        EXPECT_EQ(readBytes(folder.file("Kunde1.Z01")), "neu z");
+
+        writeAll(folder.path(), {{"kunde1.s01", "alt"}, {".Kunde1.S01.abcdefgh1.tmp", "neu"}});
+        writeBytes(folder.file(".Kunde1.journal"),
+                   "velto-file-group 1\nR\t.Kunde1.S01.abcdefgh1.tmp\tKunde1.S01\nD\tkunde1.s01\nD\tkunde1.z01\n");
+        EXPECT_TRUE(finishFileGroup(folder.file(".Kunde1.journal")));
+        EXPECT_EQ(contents(folder.path()).size(), 1u);
+        EXPECT_EQ(readBytes(folder.file("KUNDE1.S01")), "neu");
+    }
+}
+
+// A new file is not made where a file of another spelling stands, also when
+// that one comes while the new one is written; nothing is lost and no
+// temporary file stays.
+TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileIsNotMadeOverAnotherSpelling)
+{
+    for (const auto kind : FolderKinds) {
+        SCOPED_TRACE(kindName(kind));
+        CaseInsensitiveFolder folder(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+        writeBytes(folder.file("kunde1.vmf"), "alt");
+        int err = 0;
+        EXPECT_FALSE(createFileExclusive(folder.file("KUNDE1.VMF"), "neu", &err));
+        EXPECT_EQ(err, EEXIST);
+
+        SafeFileWriter w(folder.file("Spaet.vmf"), SafeFileWriter::Mode::CreateNew);
+        ASSERT_TRUE(w.open() && w.write("meins"));
+        writeBytes(folder.file("spaet.VMF"), "anderer");
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(w.error(), EEXIST);
+        EXPECT_EQ(folder.storedNames(), (std::vector<std::string>{"kunde1.vmf", "spaet.VMF"}));
+        EXPECT_EQ(readBytes(folder.file("Kunde1.vmf")), "alt");
+        EXPECT_EQ(readBytes(folder.file("Spaet.vmf")), "anderer");
     }
 }
