@@ -246,9 +246,12 @@ bool SafeFileGroup::commit()
     const std::size_t failed = putAll(err);
     if (failed < entries_.size()) {
         const std::string file = entries_[failed].given;
-        // Every file is given back. Should one not be, the journal stays,
-        // and finishFileGroup() gives it back later.
-        if (takeBackAll() && !journal_.empty())
+        // Every file is given back. Should one not be, the journal stays
+        // with every file it names, and finishFileGroup() gives them back
+        // later.
+        if (!takeBackAll())
+            forget();
+        else if (!journal_.empty())
             ::unlink(journal_.c_str());
         return failAt(file, err);
     }
@@ -257,12 +260,20 @@ bool SafeFileGroup::commit()
     // Removing the journal decides the commit: from here on the files stay.
     if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT) {
         err = errno;
-        if (takeBackAll())
+        if (!takeBackAll())
+            forget();
+        else
             ::unlink(journal_.c_str());
         return failAt(journal_, err);
     }
     finish();
     return true;
+}
+
+void SafeFileGroup::forget()
+{
+    entries_.clear();
+    staged_ = 0;
 }
 
 void SafeFileGroup::finish()
@@ -276,8 +287,7 @@ void SafeFileGroup::finish()
     }
     for (const auto& f : folders_)
         syncFolder(f->lock.folderFd());
-    entries_.clear();
-    staged_ = 0;
+    forget();
     folders_.clear();
 }
 

@@ -92,8 +92,12 @@ private:
     // Gives back every step, the last first; true when all were given
     // back.
     bool takeBackAll();
+    // Removes the files left aside by a decided commit.
     void finish();
+    // Removes the staged files, and gives the locks up.
     void discardStaged();
+    // Leaves the group's files as they are (a journal names them).
+    void forget();
 
     std::string journal_; // empty: none
     std::vector<std::unique_ptr<Folder>> folders_;
