@@ -5,7 +5,6 @@
 #include "platform/StagedFiles.h"
 
 #include <cerrno>
-#include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,30 +15,17 @@ using namespace staging;
 
 namespace {
 
-std::mutex& hookMutex()
+NameHook& putHook()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::function<int(const std::string&)>& putHook()
-{
-    static std::function<int(const std::string&)> hook;
+    static NameHook hook;
     return hook;
-}
-
-int putHookError(const std::string& fileName)
-{
-    std::lock_guard lock(hookMutex());
-    return putHook() ? putHook()(fileName) : 0;
 }
 
 } // namespace
 
 void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
 {
-    std::lock_guard lock(hookMutex());
-    putHook() = std::move(hook);
+    putHook().set(std::move(hook));
 }
 
 bool journalIsUsable(const std::string& journalName)
@@ -206,7 +192,7 @@ std::size_t SafeFileGroup::putAll(int& err)
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         const int dfd = e.folder->lock.folderFd();
-        err = putHookError(e.given);
+        err = putHook()(e.given);
         if (err == 0)
             err = i < staged_ ? putInPlace(dfd, e.step, e.staged) : moveAside(dfd, e.step, placed);
         if (err != 0)
@@ -222,7 +208,7 @@ bool SafeFileGroup::takeBackAll()
     bool whole = true;
     for (std::size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
-        putHookError(e.given); // a step that gives back is not refused
+        putHook()(e.given); // a step that gives back is not refused
         whole = takeBack(e.folder->lock.folderFd(), e.step, i < staged_ ? &e.staged : nullptr) && whole;
     }
     for (const auto& f : folders_)
@@ -282,7 +268,7 @@ void SafeFileGroup::finish()
     for (std::size_t i = 0; i < staged_; ++i)
         placed.insert(entries_[i].staged);
     for (const Entry& e : entries_) {
-        putHookError(e.given);
+        putHook()(e.given);
         dropAside(e.folder->lock.folderFd(), e.step, placed);
     }
     for (const auto& f : folders_)

@@ -36,22 +36,10 @@ void syncFolderOf(const std::string& fileName)
         ::close(dfd);
 }
 
-std::mutex& hookMutex()
+NameHook& writeHook()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::function<int(const std::string&)>& writeHook()
-{
-    static std::function<int(const std::string&)> hook;
+    static NameHook hook;
     return hook;
-}
-
-int hookError(const std::string& fileName)
-{
-    std::lock_guard lock(hookMutex());
-    return writeHook() ? writeHook()(fileName) : 0;
 }
 
 // Each folder is tidied once per program run, before the first file is
@@ -85,8 +73,7 @@ bool lockTemp(int fd)
 
 void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
 {
-    std::lock_guard lock(hookMutex());
-    writeHook() = std::move(hook);
+    writeHook().set(std::move(hook));
 }
 
 SafeFileWriter::SafeFileWriter(std::string fileName, Mode mode)
@@ -193,7 +180,7 @@ bool SafeFileWriter::write(std::string_view bytes)
 {
     if (fd_ < 0)
         return error_ ? false : fail(EBADF);
-    if (const int injected = hookError(fileName_))
+    if (const int injected = writeHook()(fileName_))
         return fail(injected);
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());

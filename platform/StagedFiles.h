@@ -26,9 +26,31 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
+#include <mutex>
 #include <string>
 
 namespace velto::staging {
+
+// A test hook of the safe writers: called with a file's name, it gives an
+// error number to fail with (0: none). Set and called from any thread.
+class NameHook {
+public:
+    void set(std::function<int(const std::string&)> hook)
+    {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
+    }
+    int operator()(const std::string& fileName)
+    {
+        std::lock_guard lock(mutex_);
+        return hook_ ? hook_(fileName) : 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::function<int(const std::string&)> hook_;
+};
 
 enum class StagedKind {
     None,     // not a name of the safe writers
