@@ -7,6 +7,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileGroup.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"
@@ -56,18 +57,37 @@ struct ProgramFolder {
 
 } // namespace
 
+// The names of a snapshot's entries.
+std::vector<std::string> namesIn(const std::map<std::string, std::string>& Entries)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, what] : Entries)
+        out.push_back(name);
+    return out;
+}
+
 // One file of the order refuses its rename when the files are put in place
-// (a mount point: busy; an immutable file: not permitted), whether it is a
-// file replaced or one of a material the order no longer has: every file of
-// the old order is as it was, byte for byte, nothing of the save is left
-// beside it, the user is told which file and why, and the order opens as it
-// was.
+// (a mount point: busy; an immutable file, or one another machine holds
+// open on a share: not permitted), whether it is a file replaced or one of
+// a material the order no longer has: every file of the old order is as it
+// was, byte for byte, nothing of the save is left beside it, the user is
+// told which file and why, and the order opens as it was.
 TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
 {
     ProgramFolder prog;
     const std::string order = prog.orders + "Stress.S01";
     ASSERT_TRUE(saveOrder(order, 1, 3));
     const auto before = snapshot(prog.orders);
+    auto expectOldOrder = [&] {
+        const auto after = snapshot(prog.orders);
+        EXPECT_EQ(namesIn(after), namesIn(before));
+        EXPECT_TRUE(after == before) << "a file of the order changed";
+        EXPECT_EQ(wholeVersion(order, 3), 1);
+    };
+    auto refusal = [](const char* File, int Err) {
+        return std::vector<std::string>{"Die Datei " + std::string(File) + " kann nicht angelegt werden.\r"
+                                        + std::strerror(Err)};
+    };
     const struct {
         const char* file;
         int err;
@@ -79,11 +99,18 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
             const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.file ? c.err : 0; });
             EXPECT_FALSE(saveOrder(order, 2, 2, &ui)); // the third material's files would go
         }
-        EXPECT_EQ(snapshot(prog.orders), before);
-        EXPECT_EQ(ui.texts,
-                  std::vector<std::string>{"Die Datei " + std::string(c.file) + " kann nicht angelegt werden.\r"
-                                           + std::strerror(c.err)});
-        EXPECT_EQ(wholeVersion(order, 3), 1);
+        EXPECT_EQ(ui.texts, refusal(c.file, c.err));
+        expectOldOrder();
+    }
+    // The same with a file that is immutable, where the file system has
+    // them.
+    const ImmutableFile held(prog.orders + "Stress.N02");
+    if (held.made()) {
+        SCOPED_TRACE("immutable Stress.N02");
+        RecordingUi ui;
+        EXPECT_FALSE(saveOrder(order, 2, 2, &ui));
+        EXPECT_EQ(ui.texts, refusal("Stress.N02", EPERM));
+        expectOldOrder();
     }
 }
 

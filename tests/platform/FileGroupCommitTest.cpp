@@ -3,6 +3,7 @@
 // just put in place.
 #include "TestFiles.h"
 #include "tests/support/CaseInsensitiveFolder.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/OtherProcess.h"
 
 #include "platform/FileGroup.h"
@@ -12,9 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +21,7 @@
 
 using namespace velto;
 using velto::test::CaseInsensitiveFolder;
+using velto::test::ImmutableFile;
 using velto::test::OtherProcess;
 using velto::test::readBytes;
 using velto::test::TempFolder;
@@ -154,19 +153,6 @@ void killAtEveryStep(const std::string& folder)
         }
 }
 
-// Sets or clears the immutable flag (root on a file system that has it).
-bool setImmutable(const std::string& path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 // A mount point refuses a rename, an immutable file any change.
@@ -180,11 +166,15 @@ TEST(SafeFileGroup, AnImmutableFileKeepsTheWholeGroupOld)
 {
     TempFolder tmp;
     writeAll(tmp.path(), Old);
-    if (!setImmutable(tmp.file("a.S02"), true))
-        GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
-    const auto g = stageGroup(tmp.path(), true);
-    const bool committed = g && g->commit();
-    setImmutable(tmp.file("a.S02"), false);
+    bool committed = false;
+    std::unique_ptr<SafeFileGroup> g;
+    {
+        const ImmutableFile held(tmp.file("a.S02"));
+        if (!held.made())
+            GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
+        g = stageGroup(tmp.path(), true);
+        committed = g && g->commit();
+    }
     ASSERT_TRUE(g);
     EXPECT_FALSE(committed);
     EXPECT_EQ(g->error(), EPERM);
