@@ -13,9 +13,10 @@
 //   RENAME_NOREPLACE fail with EEXIST on any spelling of an existing name.
 // - A rename onto another spelling of an existing name replaces that file,
 //   and the entry keeps its stored spelling: the target name is found
-//   first, as the FAT driver of the kernel and shares served from Linux do
-//   it. A rename of a file onto another spelling of its own name changes
-//   its spelling, as every such file system allows.
+//   first and its entry reused, as the kernel's FAT driver does (other
+//   file systems give the entry the new spelling). A rename of a file onto
+//   another spelling of its own name changes its spelling, as every such
+//   file system allows.
 // - Inode numbers are the stored files' own, so two spellings of one file
 //   have one device and inode. The kernel caches no names and no
 //   attributes, so that no spelling ever meets a stale entry.
