@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 
 using namespace velto;
@@ -48,13 +49,13 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
     // A full disk at the second material's file, at a companion of it, and
     // at the journal that puts them in place: each time every file of the
     // order stays as it was, no temporary file is left, and the save
-    // reports its failure.
+    // reports its failure (the journal's with its name and the reason).
     struct Case {
         const char* failing;
         bool message; // reported to Ui by the save (a first file: by the caller)
     };
     for (const Case c : {Case{"Kunde1.S02", true}, Case{"Kunde1.Z02", true}, Case{"Kunde1.S01", false},
-                         Case{".Kunde1.journal", false}}) {
+                         Case{".Kunde1.journal", true}}) {
         TempFolder t;
         t.copyFixtures("golden");
         const auto before = snapshot(t);
@@ -66,7 +67,10 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
             EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
         }
         EXPECT_EQ(snapshot(t), before) << c.failing;
-        EXPECT_EQ(ui.texts.size(), c.message ? 1u : 0u) << c.failing;
+        ASSERT_EQ(ui.texts.size(), c.message ? 1u : 0u) << c.failing;
+        if (c.failing[0] == '.') {
+            EXPECT_EQ(ui.texts.at(0), NoCreat1 + " .Kunde1.journal " + NoCreat2 + "\r" + std::strerror(ENOSPC));
+        }
         // The document still holds its file and saves once there is room.
         EXPECT_EQ(doc.HeldFile, t.file("Kunde1.S01"));
         EXPECT_TRUE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
