@@ -139,8 +139,9 @@ void SafeFileGroup::remove(const std::string& fileName)
 
 bool SafeFileGroup::planSteps()
 {
-    // A staged file replaces a plain file or takes a place where nothing
-    // stands; anything else there now is not written over.
+    // A staged file replaces a plain file (or a link that leads nowhere, as
+    // SafeFileWriter does) or takes a place where nothing stands; a folder,
+    // a pipe or a device there now is not written over.
     struct stat st;
     for (std::size_t i = 0; i < staged_; ++i) {
         Entry& e = entries_[i];
@@ -149,8 +150,8 @@ bool SafeFileGroup::planSteps()
                 return failAt(e.given, errno);
             e.step.kind = GroupStep::Create;
             e.step.aside.clear();
-        } else if (!S_ISREG(st.st_mode)) {
-            return failAt(e.given, S_ISLNK(st.st_mode) ? ELOOP : notPlainError(st));
+        } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            return failAt(e.given, notPlainError(st));
         }
     }
     for (const std::string& r : removals_) {

@@ -307,9 +307,11 @@ bool isOwnJournal(const std::string& journalFile, const Journal& j)
 bool journalIsSafe(int dfd, const Journal& j)
 {
     for (const GroupStep& s : j.steps) {
-        const bool safe = s.kind == GroupStep::Remove
-            ? plainLinkOrNothing(dfd, s.target) && plainLinkOrNothing(dfd, s.aside)
-            : plainOrNothing(dfd, s.staged) && plainOrNothing(dfd, s.target) && plainOrNothing(dfd, s.aside);
+        // A link at the target and aside is what stood at the name before.
+        const bool safe = (s.kind == GroupStep::Remove || plainOrNothing(dfd, s.staged))
+            && (j.version == 2 ? plainLinkOrNothing(dfd, s.target) && plainLinkOrNothing(dfd, s.aside)
+                               : s.kind == GroupStep::Remove ? plainLinkOrNothing(dfd, s.target)
+                                                             : plainOrNothing(dfd, s.target));
         if (!safe)
             return false;
     }

@@ -95,11 +95,12 @@ bool parseJournal(const std::string& text, Journal& out);
 // journal's name, ".<base>.journal".
 bool isOwnJournal(const std::string& journalFile, const Journal& j);
 
-// What a journal may act on in the folder dfd: what it renames and gives
-// back is a plain file (a link would be moved in as the group's file and
-// lead the next save elsewhere), and so is what it replaces; what it
-// removes or gives back as removed is a plain file or a link (removing a
-// link leaves what it names alone). Names that no longer exist are done.
+// What a journal may act on in the folder dfd: what it renames in is a
+// plain file (a link would be moved in as the group's file and lead the
+// next save elsewhere); what it replaces, removes or gives back is a plain
+// file or a link that stood at the name before (removing a link leaves
+// what it names alone; a journal of the previous form replaces plain files
+// only). Names that no longer exist are done.
 bool journalIsSafe(int dfd, const Journal& j);
 
 // The token of a version 2 journal's files; empty when it has none.

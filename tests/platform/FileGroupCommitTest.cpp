@@ -230,6 +230,29 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
     EXPECT_EQ(contents(tmp.path()), (Files{{"a.S01", "alt 1"}}));
 }
 
+// A link that leads nowhere is replaced by the file, as a single file's
+// writer replaces it; a refused commit puts the link back.
+TEST(SafeFileGroup, ALinkLeadingNowhereIsReplacedOrGivenBack)
+{
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "committed");
+        TempFolder tmp;
+        ASSERT_EQ(::symlink("fehlt", tmp.file("a.S01").c_str()), 0);
+        writeBytes(tmp.file("a.S02"), "alt 2");
+        SafeFileGroup g(tmp.file(".a.journal"));
+        ASSERT_TRUE(g.add(tmp.file("a.S01"), "neu 1") && g.add(tmp.file("a.S02"), "neu 2"));
+        const SafeFilePutHook refuse([&](const std::string& f) { return refused && f.ends_with("a.S02") ? EBUSY : 0; });
+        EXPECT_EQ(g.commit(), !refused);
+        char target[16] = {};
+        EXPECT_EQ(::readlink(tmp.file("a.S01").c_str(), target, sizeof target - 1) > 0, refused);
+        EXPECT_EQ(contents(tmp.path()).size(), 2u);
+        EXPECT_EQ(readBytes(tmp.file("a.S02")), refused ? "alt 2" : "neu 2");
+        if (!refused) {
+            EXPECT_EQ(readBytes(tmp.file("a.S01")), "neu 1");
+        }
+    }
+}
+
 // A file to remove that is the file just put in place under another name
 // (as another spelling is on a folder that takes both for one file; here a
 // second link to it) stays; other files to remove go, also other spellings
