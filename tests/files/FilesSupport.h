@@ -4,7 +4,10 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/OrderFamily.h"
 #include "tests/support/TempFolder.h"
+
+#include "bench/orderload/OrderGen.h"
 
 #include "common/Defaults.h"
 #include "order/OrderFiles.h"
@@ -132,6 +135,25 @@ inline TSTKL& addMaterialRow(TOrderDoc& Doc, const std::string& Material, const 
     e->Zusbreite = Currency::fromInt(300);
     Doc.Ord.Elemente.push_back(std::move(e));
     return *Doc.Ord.Elemente.back();
+}
+
+// Saves version Version of a generated order (bench::fillOrder) of Rows
+// rows over Materials materials.
+inline bool saveGeneratedOrder(const std::string& Order, int Version, int Materials, int Rows, TOrderUi* Ui = nullptr)
+{
+    TOrderDoc doc;
+    bench::fillOrder(doc, Rows, Materials, Version);
+    return SaveOrderFile(doc, Order, Ui);
+}
+
+// The version of a generated order on disk when every file of it is of
+// that one save (its rows, its materials, every value); -1 otherwise.
+inline int wholeOrderVersion(const std::string& Order, int Materials, int Rows)
+{
+    TOrderDoc doc;
+    if (!OpenOrderFiles(doc, Order, nullptr))
+        return -1;
+    return bench::orderVersion(doc, Rows, Materials);
 }
 
 struct RecordingUi : TOrderUi {

@@ -3,12 +3,10 @@
 // materials needs no more than a few open files.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileGroup.h"
 #include "tests/support/ImmutableFile.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"
 
@@ -24,21 +22,6 @@ using namespace velto::test;
 namespace {
 
 constexpr int Rows = 300;
-
-bool saveOrder(const std::string& Order, int Version, int Materials, TOrderUi* Ui = nullptr)
-{
-    TOrderDoc doc;
-    bench::fillOrder(doc, Rows, Materials, Version);
-    return SaveOrderFile(doc, Order, Ui);
-}
-
-// The version of the order on disk when every file of it is of that one
-// save; -1 otherwise.
-int wholeVersion(const std::string& Order, int Materials)
-{
-    TOrderDoc doc;
-    return OpenOrderFiles(doc, Order, nullptr) ? bench::orderVersion(doc, Rows, Materials) : -1;
-}
 
 // A program folder of its own, for the texts the user sees.
 struct ProgramFolder {
@@ -76,13 +59,13 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
 {
     ProgramFolder prog;
     const std::string order = prog.orders + "Stress.S01";
-    ASSERT_TRUE(saveOrder(order, 1, 3));
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
     const auto before = snapshot(prog.orders);
     auto expectOldOrder = [&] {
         const auto after = snapshot(prog.orders);
         EXPECT_EQ(namesIn(after), namesIn(before));
         EXPECT_TRUE(after == before) << "a file of the order changed";
-        EXPECT_EQ(wholeVersion(order, 3), 1);
+        EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
     };
     auto refusal = [](const char* File, int Err) {
         return std::vector<std::string>{"Die Datei " + std::string(File) + " kann nicht angelegt werden.\r"
@@ -97,7 +80,7 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
         RecordingUi ui;
         {
             const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.file ? c.err : 0; });
-            EXPECT_FALSE(saveOrder(order, 2, 2, &ui)); // the third material's files would go
+            EXPECT_FALSE(saveGeneratedOrder(order, 2, 2, Rows, &ui)); // the third material's files would go
         }
         EXPECT_EQ(ui.texts, refusal(c.file, c.err));
         expectOldOrder();
@@ -108,7 +91,7 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
     if (held.made()) {
         SCOPED_TRACE("immutable Stress.N02");
         RecordingUi ui;
-        EXPECT_FALSE(saveOrder(order, 2, 2, &ui));
+        EXPECT_FALSE(saveGeneratedOrder(order, 2, 2, Rows, &ui));
         EXPECT_EQ(ui.texts, refusal("Stress.N02", EPERM));
         expectOldOrder();
     }
@@ -125,8 +108,8 @@ TEST(OrderSave, AnOrderOfManyMaterialsIsSavedWithFewOpenFiles)
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0)
             return 2;
         RecordingUi ui;
-        return saveOrder(order, 7, 100, &ui) && ui.texts.empty() ? 0 : 1;
+        return saveGeneratedOrder(order, 7, 100, Rows, &ui) && ui.texts.empty() ? 0 : 1;
     });
     EXPECT_EQ(save.finish(), 0);
-    EXPECT_EQ(wholeVersion(order, 100), 7);
+    EXPECT_EQ(wholeOrderVersion(order, 100, Rows), 7);
 }

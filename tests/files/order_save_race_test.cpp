@@ -28,22 +28,14 @@ namespace {
 
 constexpr int Rows = 30;
 
-// Saves version Version of the order with Materials materials.
 bool saveOrder(const std::string& Order, int Version, int Materials, TOrderUi* Ui = nullptr)
 {
-    TOrderDoc doc;
-    bench::fillOrder(doc, Rows, Materials, Version);
-    return SaveOrderFile(doc, Order, Ui);
+    return saveGeneratedOrder(Order, Version, Materials, Rows, Ui);
 }
 
-// The version of the order on disk when every file of it is of that one
-// save (its rows, its materials, every value); -1 otherwise.
 int wholeVersion(const std::string& Order, int Materials)
 {
-    TOrderDoc doc;
-    if (!OpenOrderFiles(doc, Order, nullptr))
-        return -1;
-    return bench::orderVersion(doc, Rows, Materials);
+    return wholeOrderVersion(Order, Materials, Rows);
 }
 
 // The names in Folder.
