@@ -365,12 +365,13 @@ bool materialFileCanBeMade(const std::string& Path, std::string& Reason)
 }
 
 // The materials left out, a line each, each line after a CR: the first
-// three, and how many more there are. A long name is shown cut: the box
-// is 345 pixels wide.
+// three, and how many more there are. The message box has room for eight
+// lines of some 50 characters: a long name is shown cut, so that its line
+// does not wrap.
 std::string skippedLines(const std::vector<TMatDatSkipped>& Skipped)
 {
     constexpr std::size_t Named = 3;
-    constexpr std::size_t ShownCharacters = 40;
+    constexpr std::size_t ShownCharacters = 24;
     std::string lines;
     for (std::size_t i = 0; i < std::min(Named, Skipped.size()); ++i) {
         const std::string& name = Skipped[i].Name;
@@ -390,18 +391,19 @@ std::string skippedLines(const std::vector<TMatDatSkipped>& Skipped)
 
 // "Der Materialstamm:", the head lines and the success; or, when materials
 // were left out, the first of them with the reason and a count of the
-// others.
+// others, without the empty lines, so that a head of two lines leaves them
+// in sight.
 std::string importedMessage(const TMatDatLines& Head, const std::vector<TMatDatSkipped>& Skipped)
 {
-    std::string m = "Der Materialstamm:\r\r";
+    const std::string gap = Skipped.empty() ? "\r" : "";
+    std::string m = "Der Materialstamm:\r" + gap;
     for (const std::string_view h : Head) {
         m += h;
         m += "\r";
     }
     if (Skipped.empty())
         return m + "\rwurde erfolgreich importiert!!!";
-    m += "\r" + LangText("MatDat", "ImportiertOhne");
-    return m + skippedLines(Skipped);
+    return m + LangText("MatDat", "ImportiertOhne") + skippedLines(Skipped);
 }
 
 } // namespace

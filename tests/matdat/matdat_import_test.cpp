@@ -230,7 +230,7 @@ TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
     // Each is named with the reason instead of the plain success, the
     // first three in full and the others counted.
     EXPECT_EQ(r.Skipped.size(), 5u);
-    EXPECT_EQ(r.Message, "Der Materialstamm:\r\rH\r\rwurde importiert, ohne diese Materialien:\r"
+    EXPECT_EQ(r.Message, "Der Materialstamm:\rH\rwurde importiert, ohne diese Materialien:\r"
                          "\"../Ausserhalb\": kein gültiger Dateiname\r\"A/B\": kein gültiger Dateiname\r"
                          "\"\": kein gültiger Dateiname\r(+2 weitere)");
     EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), std::vector<std::string>{"Gut.vmf"});
@@ -249,7 +249,7 @@ TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
 TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
 {
     const std::string longName(260, 'L');
-    const std::string notAFile = "an der Stelle der Datei steht ein Ordner, eine Pipe oder ein Gerät";
+    const std::string notAFile = "statt der Datei steht dort ein Ordner oder Gerät";
     struct Case {
         const char* why;
         std::string name;
@@ -257,7 +257,7 @@ TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
         std::function<void(const std::string& Path)> block;
         std::string reason;
     } const cases[] = {
-        {"a name of 260 characters", longName, std::string(40, 'L') + "\u2026", [](const std::string&) {},
+        {"a name of 260 characters", longName, std::string(24, 'L') + "\u2026", [](const std::string&) {},
          std::strerror(ENAMETOOLONG)},
         {"a folder at its name", "Buche", "Buche",
          [](const std::string& Path) { std::filesystem::create_directory(Path); }, notAFile},
@@ -274,7 +274,7 @@ TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
         ASSERT_EQ(r.Status, TMatDatStatus::Imported);
         EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
         EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
-        EXPECT_EQ(r.Message, "Der Materialstamm:\r\rWerk Nord\rStand 2026-12-01\r\r"
+        EXPECT_EQ(r.Message, "Der Materialstamm:\rWerk Nord\rStand 2026-12-01\r"
                              "wurde importiert, ohne diese Materialien:\r\""
                                  + c.shown + "\": " + c.reason);
         std::error_code nothingThere;
@@ -315,7 +315,7 @@ TEST_F(MatDatTest, RefusedMastersChangeNothing)
     const TMatDatResult r =
         ImportMatDat(Master(Lines({"****////****Head", "H", "****////****Mat", "NBlockiert", "S10", "****////****Kant"})));
     EXPECT_EQ(r.Status, TMatDatStatus::NotWritten);
-    EXPECT_EQ(r.Message, "\"Blockiert\": an der Stelle der Datei steht ein Ordner, eine Pipe oder ein Gerät\r"
+    EXPECT_EQ(r.Message, "\"Blockiert\": statt der Datei steht dort ein Ordner oder Gerät\r"
                          "Der Materialstamm wurde nicht importiert. Es wurde nichts geändert.");
     ExpectUnchanged();
 }
@@ -442,9 +442,9 @@ TEST_F(MatDatMainTest, MaterialMasterImportOnAFullDiskKeepsTheOldMaster)
     shown_.clear();
     m->MMMatAktClick();
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_EQ(shown_[0], "Der Materialstamm:\r\rWerk Nord\rStand 2026-12-01\r\r"
+    EXPECT_EQ(shown_[0], "Der Materialstamm:\rWerk Nord\rStand 2026-12-01\r"
                          "wurde importiert, ohne diese Materialien:\r"
-                         "\"Buche\": an der Stelle der Datei steht ein Ordner, eine Pipe oder ein Gerät");
+                         "\"Buche\": statt der Datei steht dort ein Ordner oder Gerät");
     EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
     EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
 }
