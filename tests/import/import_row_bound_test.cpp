@@ -47,6 +47,14 @@ std::string refusal(const std::string& File, int Line, std::size_t Bound)
     return ImportNoteText({File, Line, false, TooManyImportRowsText(Bound)});
 }
 
+// The sanitizers reserve terabytes of address space: no limit can be set.
+constexpr bool UnderSanitizers =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
 long statusKiB(const std::string& Key)
 {
@@ -97,6 +105,26 @@ ChildEnd inside1_5GB(const std::function<int()>& Work)
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         end.code = WEXITSTATUS(status);
     return end;
+}
+
+// The header driver t.ueb and Input as in.csv in Pf.
+void writeInput(const ProgramFolder& Pf, const std::string& Input)
+{
+    writeBytes(Pf.driver("t.ueb"), Driver);
+    writeBytes(Pf.file("in.csv"), Input);
+}
+
+// The import of in.csv through t.ueb of Pf in such a child: exit code 0
+// when Ended says the run ended as it should, 3 otherwise.
+ChildEnd importInside1_5GB(const ProgramFolder& Pf, const std::function<bool(const TImportRun&, const RecordingUi&)>& Ended)
+{
+    return inside1_5GB([&] {
+        TImportRun run;
+        RecordingUi ui;
+        std::vector<std::string> files{Pf.file("in.csv")};
+        run.ImportFiles("t.ueb", files, &ui);
+        return Ended(run, ui) ? 0 : 3;
+    });
 }
 
 } // namespace
@@ -203,42 +231,31 @@ TEST(ImportRowBound, TheWindowShowsTheFilesOnlyAfterARefusal)
 // message, not in an abort for want of memory.
 TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#else
-    ProgramFolder pf;
-    writeBytes(pf.driver("t.ueb"), Driver);
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     std::string input = Head;
     for (std::size_t i = 0; i < 10 * MaxOrderRows; ++i)
         input += "1;2;3;4;5\r\n";
-    writeBytes(pf.file("in.csv"), input);
+    ProgramFolder pf;
+    writeInput(pf, input);
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
-    const ChildEnd end = inside1_5GB([&] {
-        TImportRun run;
-        RecordingUi ui;
-        std::vector<std::string> files{pf.file("in.csv")};
-        run.ImportFiles("t.ueb", files, &ui);
-        const bool refused =
-            ui.texts == std::vector<std::string>{expected} && run.Elemente().empty() && pf.names(Stucklistenpfad).empty();
-        return refused ? 0 : 3;
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
+        return ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
+            && pf.names(Stucklistenpfad).empty();
     });
     ASSERT_NE(end.code, -1) << "the import ended by a signal";
     EXPECT_NE(end.code, 4) << "the import ran out of memory";
     EXPECT_EQ(end.code, 0) << "the import did not end with the one message, or wrote files";
-#endif
 }
 
 // Up to the largest file a reader takes (64 MB), rows that are each dropped
-// with a note of its own (3 million of them) end with the notes told, a
+// with a note of its own (some 2.8 million) end with the notes told, a
 // count of those beyond the first the run holds, and memory about the
-// size of the file: each note held took some 130 bytes.
+// size of the file (held in full, the notes took six times its size).
 TEST(ImportRowBound, RowsEachDroppedWithANoteOfItsOwnEndWithinMemory)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#else
-    ProgramFolder pf;
-    writeBytes(pf.driver("t.ueb"), Driver);
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     std::string input = Head;
     input.reserve(MaxReadFileBytes);
     std::size_t rows = 0;
@@ -248,27 +265,21 @@ TEST(ImportRowBound, RowsEachDroppedWithANoteOfItsOwnEndWithinMemory)
             break;
         input += row;
     }
-    writeBytes(pf.file("in.csv"), input);
+    ProgramFolder pf;
+    writeInput(pf, input);
     const long fileMB = static_cast<long>(input.size() >> 20);
     std::string().swap(input);
 
     const std::string beyond = "(+" + std::to_string(rows - TImportNotes::DefaultHeld) + " "
         + LangText("FORMMAIN", "ImpAuchDortNicht") + ")";
-    const ChildEnd end = inside1_5GB([&] {
-        TImportRun run;
-        RecordingUi ui;
-        std::vector<std::string> files{pf.file("in.csv")};
-        run.ImportFiles("t.ueb", files, &ui);
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
         const bool told = !ui.texts.empty() && ui.texts[0].ends_with("\n" + beyond)
             && ui.texts[0].find(ImportNoteText(run.Notes()[0])) != std::string::npos;
         return told && run.Notes().size() == rows && run.Notes().held() == TImportNotes::DefaultHeld
-                && run.Elemente().empty()
-            ? 0
-            : 3;
+            && run.Elemente().empty();
     });
     ASSERT_NE(end.code, -1) << "the import ended by a signal";
     EXPECT_NE(end.code, 4) << "the import ran out of memory";
     EXPECT_EQ(end.code, 0) << "the notes were not told, or not counted";
     EXPECT_LE(end.addedMB, 2 * fileMB) << "the import took " << end.addedMB << " MB for a file of " << fileMB << " MB";
-#endif
 }
