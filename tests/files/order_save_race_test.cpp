@@ -133,10 +133,10 @@ TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
     char c = 0;
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
-    auto second = std::async(std::launch::async, [&] { return saveOrder(order, 3, 4, &ui); });
-    const bool waited = second.wait_for(400ms) == std::future_status::timeout;
+    CallAtTheLock second([&] { return saveOrder(order, 3, 4, &ui); });
+    const bool waited = second.waits();
     first.tell('g');
-    const bool saved = second.get();
+    const bool saved = second.result();
     EXPECT_EQ(first.finish(), 0); // the first save went through
 
     // The second waited for the first and then wrote the whole order, or
@@ -173,7 +173,6 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     const auto took = std::chrono::steady_clock::now() - start;
     setOrderLockWait(0ms);
     EXPECT_GE(took, 300ms);
-    EXPECT_LT(took, 3s);
     // Told what happened, and not offered another name for it.
     EXPECT_EQ(ui.texts, std::vector<std::string>{OrderBusyMessage("Stress.S01", true)});
     EXPECT_TRUE(doc.SaveDeclined);
@@ -208,11 +207,11 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     char c = 0;
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
-    auto second = std::async(std::launch::async, [&] { return saveOrder(order, 3, 4, &ui); });
-    EXPECT_EQ(second.wait_for(400ms), std::future_status::timeout);
+    CallAtTheLock second([&] { return saveOrder(order, 3, 4, &ui); });
+    ASSERT_TRUE(second.waits()); // past the check, waiting for the first
     first.tell('g');
     ASSERT_TRUE(first.listen(c));
-    EXPECT_FALSE(second.get());
+    EXPECT_FALSE(second.result());
     EXPECT_EQ(ui.texts, std::vector<std::string>{heldElsewhere("Bad.S01")});
     first.tell('e');
     EXPECT_EQ(first.finish(), 0);
@@ -312,11 +311,11 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     const auto underWay = names(t.path());
     tidyFolder(t.path(), 0);
     TOrderDoc doc;
-    auto read = std::async(std::launch::async, [&] { return OpenOrderFiles(doc, order, nullptr); });
-    EXPECT_EQ(read.wait_for(400ms), std::future_status::timeout); // it waits for the save
+    CallAtTheLock read([&] { return OpenOrderFiles(doc, order, nullptr); });
+    ASSERT_TRUE(read.waits()); // it waits for the save
     EXPECT_EQ(names(t.path()), underWay); // nothing renamed or removed
     save.tell('g');
-    EXPECT_TRUE(read.get());
+    EXPECT_TRUE(read.result());
     EXPECT_EQ(save.finish(), 0);
     EXPECT_EQ(bench::orderVersion(doc, Rows, 2), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});

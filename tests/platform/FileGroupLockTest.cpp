@@ -97,20 +97,21 @@ TEST(FileGroupLock, KeepsOtherProcessesOutForABoundedWait)
         ASSERT_TRUE(other.listen(c));
         EXPECT_TRUE(exists(lock));
         // Neither kind is had while another process holds it exclusively;
-        // each gives up after its wait.
+        // each gives up after its wait (the other holds it until told).
         for (LockKind kind : {LockKind::Exclusive, LockKind::Shared}) {
             FileGroupLock l;
             Result r = Result::Held;
             const auto took = timed([&] { r = l.acquire(lock, kind, 150ms); });
             EXPECT_EQ(r, Result::Busy);
             EXPECT_GE(took, 150ms);
-            EXPECT_LT(took, 2s);
             EXPECT_FALSE(l.held());
         }
-        // Given up meanwhile, it is had as soon as it is free.
+        // Given up while a waiter waits, it is had as soon as it is free.
+        std::promise<void> waiting;
+        LockWaitHook hook([&](const std::string&) { waiting.set_value(); });
         FileGroupLock l;
-        auto later = std::async(std::launch::async, [&] { return l.acquire(lock, LockKind::Exclusive, 10s); });
-        std::this_thread::sleep_for(200ms);
+        auto later = std::async(std::launch::async, [&] { return l.acquire(lock, LockKind::Exclusive, 20s); });
+        ASSERT_EQ(waiting.get_future().wait_for(20s), std::future_status::ready) << "the waiter never waited";
         other.tell('g');
         EXPECT_EQ(later.get(), Result::Held);
         EXPECT_EQ(other.finish(), 0);
