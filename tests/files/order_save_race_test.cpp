@@ -341,6 +341,7 @@ TEST(OrderSave, TwoUsersSavingOneOrderRoundAfterRound)
             if (!OtherUsers::become(Id, Mask))
                 return 1;
             for (char c; P.hear(c);) {
+                ::alarm(60); // a minute for each round, however many are asked for
                 const int v = 2 * static_cast<unsigned char>(c) + Odd;
                 RecordingUi ui;
                 P.say(saveResult(saveOrder(order, v, materials(v), &ui), ui, "Stress.S01"));
@@ -475,5 +476,5 @@ TEST(OrderSave, ALockFileThisUserMayNotOpenStopsTheSaveAndTheOpening)
         return 0;
     });
     EXPECT_EQ(user.finish(), 0);
-    EXPECT_EQ(snapshot(users.folder), before);
+    EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
 }
