@@ -154,10 +154,14 @@ TEST(FileGroupLock, AHolderAskingAgainInItsOwnThreadNeverWaitsForItself)
     save.release();
     EXPECT_FALSE(exists(lock));
 
-    // A reader asking for it exclusively would wait for itself.
+    // A reader asking for it exclusively would wait for itself: it is told
+    // so at once.
     FileGroupLock reading, writing;
     ASSERT_EQ(reading.acquire(lock, LockKind::Shared, 0ms), Result::Held);
+    std::atomic<int> waits{0};
+    LockWaitHook hook([&](const std::string&) { ++waits; });
     EXPECT_EQ(writing.acquire(lock, LockKind::Exclusive, 10s), Result::Busy);
+    EXPECT_EQ(waits.load(), 0);
 }
 
 // Holders come and go, each removing the file when it is the last: a
