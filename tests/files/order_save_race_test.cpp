@@ -321,23 +321,33 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
 }
 
+// Two users of a folder they share, as two operators share an order folder
+// on a server; skipped where the test cannot switch users.
+class OrderSaveOfTwoUsers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!users.make(t, "shared", 0777, why))
+            GTEST_SKIP() << why;
+        order = users.folder + "Stress.S01";
+    }
+    TempFolder t;
+    OtherUsers users;
+    std::string order;
+};
+
 // Two users save one order in a folder they share, one of them with the
 // umask 077, round after round: each save waits for the other's, so that
 // after every round the order is whole and of one of the two saves, and
 // every save either succeeded or said why it did not.
-TEST(OrderSave, TwoUsersSavingOneOrderRoundAfterRound)
+TEST_F(OrderSaveOfTwoUsers, OneOrderRoundAfterRound)
 {
-    TempFolder t;
-    OtherUsers users;
-    std::string why;
-    if (!users.make(t, "shared", 0777, why))
-        GTEST_SKIP() << why;
-    const std::string order = users.folder + "Stress.S01";
     const int rounds = roundsAsked(20);
     auto materials = [](int Version) { return 2 + Version % 3; };
     // The user with the umask 077 saves the even versions, the other the odd.
     auto user = [&](uid_t Id, mode_t Mask, int Odd) {
-        return [&order, &materials, Id, Mask, Odd](OtherProcess& P) {
+        return [this, &materials, Id, Mask, Odd](OtherProcess& P) {
             if (!OtherUsers::become(Id, Mask))
                 return 1;
             for (char c; P.hear(c);) {
@@ -383,14 +393,8 @@ TEST(OrderSave, TwoUsersSavingOneOrderRoundAfterRound)
 // save of the order waits for it, and then writes the whole order (or is
 // refused with a message while the first's window holds the file): never
 // the files of one save beside those of the other.
-TEST(OrderSave, AnotherUsersSaveUnderWayIsWaitedFor)
+TEST_F(OrderSaveOfTwoUsers, ASaveUnderWayIsWaitedFor)
 {
-    TempFolder t;
-    OtherUsers users;
-    std::string why;
-    if (!users.make(t, "shared", 0777, why))
-        GTEST_SKIP() << why;
-    const std::string order = users.folder + "Stress.S01";
     OtherProcess first([&](OtherProcess& P) {
         if (!OtherUsers::become(users.first, 077) || !saveOrder(order, 1, 3))
             return 1;
@@ -428,14 +432,8 @@ TEST(OrderSave, AnotherUsersSaveUnderWayIsWaitedFor)
 // a save is under way: the save writes nothing and says why (another name
 // may still be chosen), and the opening reads nothing, since it would
 // complete the journal of a save maybe still running.
-TEST(OrderSave, ALockFileThisUserMayNotOpenStopsTheSaveAndTheOpening)
+TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
 {
-    TempFolder t;
-    OtherUsers users;
-    std::string why;
-    if (!users.make(t, "shared", 0777, why))
-        GTEST_SKIP() << why;
-    const std::string order = users.folder + "Stress.S01";
     ASSERT_TRUE(saveOrder(order, 1, 3));
     const std::string lock = users.folder + ".stress.lock";
     writeBytes(lock, "");
