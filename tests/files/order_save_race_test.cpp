@@ -99,6 +99,25 @@ std::string heldElsewhere(const std::string& Name)
     return Name + " " + Writeprotect1;
 }
 
+// The saves round after round: version Version has this many materials, so
+// that the files one save removes are the files another writes.
+int materialsOf(int Version)
+{
+    return 2 + Version % 3;
+}
+
+// After round Round, in which versions 2 Round and 2 Round + 1 were saved
+// at once: the order is whole and of one of them.
+bool wholeOfRound(const std::string& Order, int Round)
+{
+    TOrderDoc doc;
+    if (!OpenOrderFiles(doc, Order, nullptr))
+        return false;
+    const int m = static_cast<int>(doc.Ord.Materialien.size());
+    const int v = bench::orderVersion(doc, Rows, m);
+    return (v == 2 * Round || v == 2 * Round + 1) && materialsOf(v) == m;
+}
+
 // What a save in another process says of itself: '1' saved, 'h' refused
 // because a window still held the file, 'm' refused with another message,
 // '0' refused without a word.
@@ -232,13 +251,12 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
     TempFolder t;
     const std::string order = t.file("Stress.S01");
     const int rounds = roundsAsked(12);
-    auto materials = [](int Version) { return 2 + Version % 3; };
-    ASSERT_TRUE(saveOrder(order, 1, materials(1)));
+    ASSERT_TRUE(saveOrder(order, 1, materialsOf(1)));
     OtherProcess other([&](OtherProcess& P) {
         for (char c; P.hear(c);) {
             const int v = static_cast<unsigned char>(c);
             RecordingUi ui;
-            const bool saved = saveOrder(order, 2 * v + 1, materials(2 * v + 1), &ui);
+            const bool saved = saveOrder(order, 2 * v + 1, materialsOf(2 * v + 1), &ui);
             P.say(saved ? '1' : ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")} ? 'h' : '0');
         }
         return 0;
@@ -248,7 +266,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
         const int round = r % 100 + 1;
         other.tell(static_cast<char>(round));
         RecordingUi ui;
-        if (saveOrder(order, 2 * round, materials(2 * round), &ui))
+        if (saveOrder(order, 2 * round, materialsOf(2 * round), &ui))
             ;
         else if (ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")})
             ++held;
@@ -260,11 +278,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
             ++held;
         else if (c != '1')
             ++failed;
-        TOrderDoc doc;
-        ASSERT_TRUE(OpenOrderFiles(doc, order, nullptr));
-        const int m = static_cast<int>(doc.Ord.Materialien.size());
-        const int v = bench::orderVersion(doc, Rows, m);
-        if ((v != 2 * round && v != 2 * round + 1) || materials(v) != m)
+        if (!wholeOfRound(order, round))
             ++mixed;
     }
     EXPECT_EQ(other.finish(), 0);
@@ -344,17 +358,16 @@ protected:
 TEST_F(OrderSaveOfTwoUsers, OneOrderRoundAfterRound)
 {
     const int rounds = roundsAsked(20);
-    auto materials = [](int Version) { return 2 + Version % 3; };
     // The user with the umask 077 saves the even versions, the other the odd.
     auto user = [&](uid_t Id, mode_t Mask, int Odd) {
-        return [this, &materials, Id, Mask, Odd](OtherProcess& P) {
+        return [this, Id, Mask, Odd](OtherProcess& P) {
             if (!OtherUsers::become(Id, Mask))
                 return 1;
             for (char c; P.hear(c);) {
                 ::alarm(60); // a minute for each round, however many are asked for
                 const int v = 2 * static_cast<unsigned char>(c) + Odd;
                 RecordingUi ui;
-                P.say(saveResult(saveOrder(order, v, materials(v), &ui), ui, "Stress.S01"));
+                P.say(saveResult(saveOrder(order, v, materialsOf(v), &ui), ui, "Stress.S01"));
             }
             return 0;
         };
@@ -371,11 +384,7 @@ TEST_F(OrderSaveOfTwoUsers, OneOrderRoundAfterRound)
             silent += c == '0';
             refused += c == 'h' || c == 'm';
         }
-        TOrderDoc doc;
-        ASSERT_TRUE(OpenOrderFiles(doc, order, nullptr));
-        const int m = static_cast<int>(doc.Ord.Materialien.size());
-        const int v = bench::orderVersion(doc, Rows, m);
-        if ((v != 2 * round && v != 2 * round + 1) || materials(v) != m)
+        if (!wholeOfRound(order, round))
             ++mixed;
     }
     // b, forked after a, holds a's end of its pipe too: b ends first.
