@@ -35,10 +35,14 @@ bool readWholeFile(int dfd, const std::string& name, std::string& out)
 // twice, maybe over the files of a save that came after it.
 bool saveUnderWay(int dfd, const std::string& journalName, const Journal& j)
 {
+    // A lock file this user may not open says nothing of whether a save
+    // holds it: the journal is left to a user who can tell.
     FileGroupLock idle;
-    if (const std::string lock = groupLockName(journalName);
-        !lock.empty() && idle.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0)) == FileGroupLock::Result::Busy)
-        return true;
+    if (const std::string lock = groupLockName(journalName); !lock.empty()) {
+        const auto r = idle.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0));
+        if (r == FileGroupLock::Result::Busy || r == FileGroupLock::Result::Denied)
+            return true;
+    }
     const std::string token = journalToken(j);
     return !token.empty() && groupState(dfd, token) == GroupState::UnderWay;
 }

@@ -6,6 +6,7 @@
 #include "tests/support/OtherUsers.h"
 
 #include "platform/FileLock.h"
+#include "platform/FileTidy.h"
 
 #include <QDir>
 
@@ -301,4 +302,42 @@ TEST(FileGroupLock, EveryUserWhoMayWriteTheFolderTakesIt)
         EXPECT_EQ(b.finish(), 0);
         EXPECT_EQ(a.finish(), 0);
     }
+}
+
+// A journal of an interrupted save is finished only by a user who can tell
+// that no save holds its group: a lock file this user may not open could
+// be held by the save that wrote the journal.
+TEST(FileGroupLock, AJournalWhoseLockThisUserMayNotOpenIsLeftAsItIs)
+{
+    TempFolder t;
+    OtherUsers users;
+    std::string why;
+    if (!users.make(t, "shared", 0777, why))
+        GTEST_SKIP() << why;
+    const std::string folder = users.folder;
+    const std::string journal = folder + ".Kunde1.journal";
+    writeBytes(folder + "Kunde1.S01", "alt");
+    writeBytes(folder + ".Kunde1.S01.abcdefgh1.tmp", "neu");
+    writeBytes(journal, "velto-file-group 1\nR\t.Kunde1.S01.abcdefgh1.tmp\tKunde1.S01\n");
+    for (const char* f : {"Kunde1.S01", ".Kunde1.S01.abcdefgh1.tmp", ".Kunde1.journal"})
+        ASSERT_EQ(::chmod((folder + f).c_str(), 0666), 0);
+    const std::string lock = folder + ".kunde1.lock";
+    writeBytes(lock, "");
+    ASSERT_EQ(::chown(lock.c_str(), users.first, users.first), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+
+    OtherProcess other([&](OtherProcess&) {
+        if (!OtherUsers::become(users.second, 022))
+            return 2;
+        return finishFileGroup(journal) ? 1 : 0;
+    });
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(readBytes(folder + "Kunde1.S01"), "alt");
+    EXPECT_TRUE(exists(journal));
+
+    // A user who can take the lock finishes it.
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    EXPECT_TRUE(finishFileGroup(journal));
+    EXPECT_EQ(readBytes(folder + "Kunde1.S01"), "neu");
+    EXPECT_FALSE(exists(journal));
 }
