@@ -16,6 +16,9 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 namespace velto {
 
@@ -100,65 +103,187 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
     return out;
 }
 
-bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
+// ---- Putting an order's files in place ----
+
+namespace {
+
+// A refusal to say once the order's lock is given up.
+struct Refusal {
+    std::string text, caption;
+    int flags = MbOk;
+};
+
+Refusal writeProtected(const std::string& Path)
 {
-    Doc.SaveDeclined = false;
-    TOrdDat& Ord = Doc.Ord;
-    RemoveDuplicateMaterials(Ord);
-    const std::string base = baseNamePart(FileName);
-    if (!IsValidOrderName(base)) {
-        ShowMessage(Ui, NoCreat1 + " " + fileNamePart(FileName) + " " + NoCreat2, MsgBoxCaption, MbIconError);
-        return false;
+    return {fileNamePart(Path) + " " + Writeprotect1, MsgBoxCaption, MbOk};
+}
+
+// Takes the order's lock for its save. Empty when the save may go on
+// (also where nobody can hold a lock here: a read-only folder); otherwise
+// the refusal, and Busy set when another save or reading kept the order
+// for the whole wait.
+std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Folder, const std::string& Base,
+                                     const std::string& First, bool& Busy)
+{
+    // From here until its files are in place no other save of the order
+    // (another instance of the program) looks at or changes its files, and
+    // no reader reads them half-way: two saves never interleave their
+    // files, nor does one remove what the other has just put in place. A
+    // save or reading under way is waited for.
+    const std::string lockFile = OrderLockName(Folder, Base);
+    switch (Lock.acquire(lockFile, LockKind::Exclusive, orderLockWait())) {
+    case FileGroupLock::Result::Busy:
+        Busy = true;
+        return Refusal{OrderBusyMessage(fileNamePart(First), true), MsgBoxCaption, MbIconError};
+    case FileGroupLock::Result::NotAPlainFile:
+        // As at the journal's name: a link could lead the lock elsewhere, a
+        // folder or a pipe keep it from being had.
+        return Refusal{fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
+                           + LangText("ERROR", "JournalNichtDatei2"),
+                       MsgBoxCaption, MbIconError};
+    case FileGroupLock::Result::Denied:
+        // Another user's lock file that this one may not open: whether a
+        // save of theirs is under way cannot be told, so nothing is written.
+        // Saving under another name remains.
+        return Refusal{OrderLockDeniedMessage(lockFile, true), MsgBoxCaption, MbIconError};
+    case FileGroupLock::Result::Held:
+    case FileGroupLock::Result::Unavailable:
+        break;
     }
-    const std::string folder = folderPart(FileName);
-    // Not under the name of a collective order, nor of another order whose
-    // name gives the same NC programs: the runs of the two would delete and
-    // overwrite each other's programs.
-    if (RefuseTakenBaseName(folder, base, false, Ui))
-        return false;
-    const std::string stem = joinPath(folder, base);
+    return std::nullopt;
+}
+
+// Under the order's lock: whatever keeps the save from replacing the files
+// of the order now on disk (Old) and putting First in place; empty when
+// nothing does.
+std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
+                                        const std::vector<std::string>& Old, const void* Holder)
+{
     FileRegistry& reg = FileRegistry::instance();
-
-    // Another window's order that holds this file is not overwritten.
-    const std::string first = stem + OrderFileExtension(1);
-    if (!reg.mayWrite(first, &Doc)) {
-        ShowMessage(Ui, fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-        return false;
+    // While this save waited, another instance may have saved an order
+    // under this name and its window taken the file: that order is not
+    // overwritten either.
+    if (!reg.mayWrite(First, Holder))
+        return writeProtected(First);
+    // Nothing is written in a write-protected folder (no write permission
+    // for anyone: a protection that holds for an administrator as well).
+    if (isWriteProtected(Folder.empty() ? "./" : Folder)) {
+        Refusal r = writeProtected(First);
+        r.text += "\r" + SystemErrorText(EACCES);
+        return r;
     }
-    // Values read as 0 from numbers beyond 32 bits and not changed since
-    // are written only when the operator agrees.
-    if (const TUnreadLine* u = FirstUnchangedLine(Doc)) {
-        if (ShowMessage(Ui, u->File + " " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r" + cutToChars(u->Line, 80),
-                        MsgBoxCaption, MbYesNoWarning)
-            != IdYes) {
-            Doc.SaveDeclined = true;
-            return false;
+    // A write-protected file of the order is neither replaced nor removed,
+    // nor is one that a window of this program or another instance holds,
+    // in whatever spelling: the window would show an order that is gone.
+    for (const std::string& path : Old)
+        if (isWriteProtected(path) || !reg.mayWrite(path, Holder))
+            return writeProtected(path);
+    // Nothing is written while a link, folder or pipe stands at the journal's
+    // name.
+    if (!journalIsUsable(orderJournal(Folder, Base)))
+        return Refusal{"." + Base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
+                           + LangText("ERROR", "JournalNichtDatei2"),
+                       MsgBoxCaption, MbIconError};
+    return std::nullopt;
+}
+
+// The refusal of a file that could not be written (Err): that no plain
+// file stands at its name, or its own failure text (for the first file by
+// default that it cannot be created), with the system's reason.
+Refusal notWritten(const TOrderFileBytes& File, int Err, bool First)
+{
+    const std::string name = fileNamePart(File.Path);
+    const std::string failure = File.Failure.empty() ? NoCreat1 + " " + name + " " + NoCreat2 : File.Failure;
+    if (First || isNotAPlainFileError(Err))
+        return {NotWrittenMessage(name, Err, failure), MsgBoxCaption, MbIconError};
+    return {NotWrittenMessage(name, Err, failure), ProgName, MbIconInformation};
+}
+
+// The order is written whole or not at all: every file is written beside
+// its old version first, and only then are they all put in place and the
+// files of the order on disk that it does not write (Old: materials,
+// grooves or windows the order no longer has, older spellings) removed
+// (see SafeFileGroup). Empty once the files are in place.
+std::optional<Refusal> writeTogether(const std::string& Folder, const std::string& Base,
+                                     const std::vector<TOrderFileBytes>& Files, const std::vector<std::string>& Old,
+                                     bool& FirstFailed)
+{
+    SafeFileGroup group(orderJournal(Folder, Base));
+    for (const TOrderFileBytes& f : Files)
+        if (!group.add(f.Path, f.Bytes)) {
+            FirstFailed = &f == &Files.front();
+            return notWritten(f, group.error(), FirstFailed);
         }
-    }
+    // A file of another spelling that is the file just put in place (a
+    // folder that ignores letter case) stays: the group tells files apart
+    // by the files themselves.
+    for (const std::string& path : Old)
+        if (std::none_of(Files.begin(), Files.end(), [&](const TOrderFileBytes& f) { return f.Path == path; }))
+            group.remove(path);
+    if (group.commit())
+        return std::nullopt;
+    // One file could not take its place (a mount point, an immutable file,
+    // one held open on a share): every old file is back.
+    FirstFailed = group.failedFile() == Files.front().Path;
+    return notWritten({group.failedFile(), {}, {}}, group.error(), true);
+}
 
-    // Every file's bytes first. A character the code page cannot hold would
-    // be replaced for good: the first file holding one is reported and
-    // nothing is written.
-    struct OrderFileBytes {
-        std::string path, bytes;
-        std::string failure; // said when it cannot be written; empty: the caller reports it
-    };
-    std::vector<OrderFileBytes> files;
+} // namespace
+
+TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
+                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed)
+{
+    if (Files.empty())
+        return TOrderPut::Refused;
+    const std::string& first = Files.front().Path;
+    FileGroupLock saving;
+    bool busy = false;
+    bool firstFailed = false;
+    std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, busy);
+    if (!refused) {
+        finishInterruptedSave(Folder, Base);
+        const std::vector<std::string> old = familyFiles(Folder, Base);
+        refused = refusalUnderLock(Folder, Base, first, old, Holder);
+        if (!refused)
+            refused = writeTogether(Folder, Base, Files, old, firstFailed);
+    }
+    if (!refused) {
+        if (Placed)
+            Placed();
+        return TOrderPut::Written;
+    }
+    // A refusal is said once the lock is given up: another save does not
+    // wait for this operator to read it.
+    saving.release();
+    ShowMessage(Ui, refused->text, refused->caption, refused->flags);
+    return busy ? TOrderPut::Busy : firstFailed ? TOrderPut::FirstFailed : TOrderPut::Refused;
+}
+
+// ---- The order window's save ----
+
+namespace {
+
+// The bytes of every file of the order under Stem (its folder and base
+// name), in the code page; its first file first. False when a character
+// the code page cannot hold would be replaced for good: the first file
+// holding one is said to Ui.
+bool orderFileBytes(TOrdDat& Ord, const std::string& Stem, std::vector<TOrderFileBytes>& Files, TOrderUi* Ui)
+{
     auto encode = [&](const std::string& Path, const std::string& Utf8, std::string Failure) {
         std::string bytes, unwritable;
         if (!encodeCodePageChecked(Utf8, systemCodePage(), bytes, unwritable)) {
             ShowMessage(Ui, UnwritableCharactersMessage(fileNamePart(Path), unwritable), MsgBoxCaption, MbIconError);
             return false;
         }
-        files.push_back({Path, std::move(bytes), std::move(Failure)});
+        Files.push_back({Path, std::move(bytes), std::move(Failure)});
         return true;
     };
     if (Ord.Materialien.empty())
-        files.push_back({first, std::string(), std::string()});
+        Files.push_back({Stem + OrderFileExtension(1), std::string(), std::string()});
     for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
         const std::string material = Ord.Materialien[k]->Material.str();
-        const std::string path = stem + OrderFileExtension(static_cast<int>(k + 1));
-        // A failed first file is the caller's to report.
+        const std::string path = Stem + OrderFileExtension(static_cast<int>(k + 1));
+        // The first file's failure is that it cannot be created.
         if (!encode(path, FormatOrderFile(Ord, k),
                     k > 0 ? "Material " + material + " konnte nicht gespeichert werden!" : std::string()))
             return false;
@@ -178,107 +303,93 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
                            std::string(c.what) + material + " konnten nicht gespeichert werden!"))
                 return false;
     }
+    return true;
+}
 
-    // From here until its files are in place no other save of the order
-    // (another instance of the program) looks at or changes its files, and
-    // no reader reads them half-way: two saves never interleave their
-    // files, nor does one remove what the other has just put in place. A
-    // save or reading under way is waited for; the question and the bytes
-    // above are ready before, so that nobody waits for them.
-    FileGroupLock saving;
-    const std::string lockFile = OrderLockName(folder, base);
-    switch (saving.acquire(lockFile, LockKind::Exclusive, orderLockWait())) {
-    case FileGroupLock::Result::Busy:
-        Doc.SaveDeclined = true;
-        ShowMessage(Ui, OrderBusyMessage(fileNamePart(first), true), MsgBoxCaption, MbIconError);
+// Before anything is written: a name the order may take, not held by
+// another window, and the operator's word for values read otherwise than
+// their files held them. False when the save stops (said to Ui; Doc's
+// SaveDeclined set when the operator declined).
+bool mayBeSaved(TOrderDoc& Doc, const std::string& Folder, const std::string& Base, const std::string& First,
+                TOrderUi* Ui)
+{
+    if (!IsValidOrderName(Base)) {
+        ShowMessage(Ui, NoCreat1 + " " + fileNamePart(First) + " " + NoCreat2, MsgBoxCaption, MbIconError);
         return false;
-    case FileGroupLock::Result::NotAPlainFile:
-        // As at the journal's name: a link could lead the lock elsewhere, a
-        // folder or a pipe keep it from being had.
-        ShowMessage(Ui, fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
-                        + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
-        return false;
-    case FileGroupLock::Result::Denied:
-        // Another user's lock file that this one may not open: whether a
-        // save of theirs is under way cannot be told, so nothing is written.
-        // Saving under another name remains.
-        ShowMessage(Ui, OrderLockDeniedMessage(lockFile, true), MsgBoxCaption, MbIconError);
-        return false;
-    case FileGroupLock::Result::Held:
-    case FileGroupLock::Result::Unavailable: // nobody can hold it here (a read-only folder)
-        break;
     }
-    // A refusal is said once the lock is given up: another save does not
-    // wait for this operator to read it.
-    auto refuse = [&](const std::string& Text, const std::string& Caption, int Flags) {
-        saving.release();
-        ShowMessage(Ui, Text, Caption, Flags);
+    // Not under the name of a collective order, nor of another order whose
+    // name gives the same NC programs: the runs of the two would delete and
+    // overwrite each other's programs.
+    if (RefuseTakenBaseName(Folder, Base, false, Ui))
         return false;
-    };
-    // While this save waited, another instance may have saved an order
-    // under this name and its window taken the file: that order is not
-    // overwritten either.
-    if (!reg.mayWrite(first, &Doc))
-        return refuse(fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-    finishInterruptedSave(folder, base);
-    // Nothing is written in a write-protected folder (no write permission
-    // for anyone: a protection that holds for an administrator as well).
-    if (isWriteProtected(folder.empty() ? "./" : folder))
-        return refuse(fileNamePart(first) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-    // A write-protected file of the order is neither replaced nor removed.
-    const std::vector<std::string> old = familyFiles(folder, base);
-    for (const std::string& path : old)
-        if (isWriteProtected(path))
-            return refuse(fileNamePart(path) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-    // Nothing is written while a link, folder or pipe stands at the journal's
-    // name.
-    if (!journalIsUsable(orderJournal(folder, base)))
-        return refuse("." + base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
-                          + LangText("ERROR", "JournalNichtDatei2"),
-                      MsgBoxCaption, MbIconError);
-
-    // The order is written whole or not at all: every file is written
-    // beside its old version first, and only then are they all put in place
-    // and the files of materials, grooves or windows the order no longer has
-    // removed (see SafeFileGroup).
-    SafeFileGroup group(orderJournal(folder, base));
-    std::vector<std::string> written;
-    for (const OrderFileBytes& f : files) {
-        if (!group.add(f.path, f.bytes)) {
-            // A device, a pipe or a folder standing at the name (or where a
-            // link there leads) is named, whichever file it is.
-            if (isNotAPlainFileError(group.error()))
-                return refuse(NotAPlainFileMessage(fileNamePart(f.path)), MsgBoxCaption, MbIconError);
-            if (!f.failure.empty())
-                return refuse(f.failure, ProgName, MbIconInformation);
+    // Another window's order that holds this file is not overwritten.
+    if (!FileRegistry::instance().mayWrite(First, &Doc)) {
+        ShowMessage(Ui, fileNamePart(First) + " " + Writeprotect1, MsgBoxCaption, MbOk);
+        return false;
+    }
+    // Values read as 0 from numbers beyond 32 bits and not changed since
+    // are written only when the operator agrees.
+    if (const TUnreadLine* u = FirstUnchangedLine(Doc)) {
+        if (ShowMessage(Ui, u->File + " " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r" + cutToChars(u->Line, 80),
+                        MsgBoxCaption, MbYesNoWarning)
+            != IdYes) {
+            Doc.SaveDeclined = true;
             return false;
         }
-        written.push_back(f.path);
     }
-    for (const std::string& path : old)
-        if (std::find(written.begin(), written.end(), path) == written.end() && !reg.isOpen(path))
-            group.remove(path);
-    if (!group.commit()) {
-        // One file could not take its place (a mount point, an immutable
-        // file, one held open on a share): every old file is back.
-        const std::string name = fileNamePart(group.failedFile());
-        return refuse(NotWrittenMessage(name, group.error(), NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption,
-                      MbIconError);
-    }
+    return true;
+}
+
+// The saved order is the document's under FileName, and the window holds
+// its new first file, under the spelling it was saved with, in place of the
+// one it held before (replaced, or removed as an older spelling).
+void holdSavedOrder(TOrderDoc& Doc, const std::string& FileName, const std::string& First)
+{
     // The files hold what the order holds now.
     Doc.UnreadLines.clear();
-
     if (FileName != Doc.OrderFileName) {
-        Doc.ReleaseFile();
         Doc.OrderFileName = FileName;
-        Doc.Ord.Name = base;
+        Doc.Ord.Name = baseNamePart(FileName);
         Doc.Ord.AuftrDatei = FileName;
     }
-    if (reg.acquire(first, &Doc, FileShare::DenyWrite))
-        Doc.HeldFile = first;
-    else
-        Doc.HeldFile.clear();
-    return true;
+    // Given up first: registering the new file for the document under
+    // another spelling of the old one keeps one hold, which a release of
+    // the old spelling afterwards would end.
+    Doc.ReleaseFile();
+    if (FileRegistry::instance().acquire(First, &Doc, FileShare::DenyWrite))
+        Doc.HeldFile = First;
+}
+
+} // namespace
+
+bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
+{
+    Doc.SaveDeclined = false;
+    RemoveDuplicateMaterials(Doc.Ord);
+    const std::string base = baseNamePart(FileName);
+    const std::string folder = folderPart(FileName);
+    const std::string stem = joinPath(folder, base);
+    const std::string first = stem + OrderFileExtension(1);
+    if (!mayBeSaved(Doc, folder, base, first, Ui))
+        return false;
+    // Every file's bytes first, so that nobody waits for them under the
+    // order's lock.
+    std::vector<TOrderFileBytes> files;
+    if (!orderFileBytes(Doc.Ord, stem, files, Ui))
+        return false;
+    // The window takes its new file while the order's lock keeps other
+    // instances from opening the order.
+    switch (PutOrderFiles(folder, base, files, &Doc, Ui, [&] { holdSavedOrder(Doc, FileName, first); })) {
+    case TOrderPut::Written:
+        return true;
+    case TOrderPut::Busy:
+        Doc.SaveDeclined = true;
+        return false;
+    case TOrderPut::Refused:
+    case TOrderPut::FirstFailed:
+        break;
+    }
+    return false;
 }
 
 } // namespace velto

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -197,15 +198,16 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // ---- Writing ----
 
 // Writes the whole order: FileName is the path of the first file (.S01).
-// The order's files change together: all new files are written beside the
-// old ones first, then put in place and the files of materials the order no
-// longer has, and companion files no longer needed, removed. A save
+// The order's files change together (PutOrderFiles): all new files are
+// written beside the old ones first, then put in place and every other
+// file of the order on disk removed (materials the order no longer has,
+// companion files no longer needed, older spellings of its files). A save
 // interrupted before that leaves the previous files; one interrupted while
 // putting them in place is completed when the order is next read or saved.
-// Returns False, with every previous file kept, when any file could not be
-// written (failures of later files and companions are reported to Ui; a
-// failed first file is the caller's to report) or a file of the order, or
-// its folder, is write-protected (reported to Ui). While the order holds
+// Returns False, with every previous file kept and the reason said to Ui,
+// when any file could not be written, or a file of the order, or its
+// folder, is write-protected or held elsewhere. Once saved, Doc holds the
+// new first file in place of the one it held. While the order holds
 // a value of Doc.UnreadLines unchanged, Ui is asked first; on any answer
 // but Yes nothing is written, False is returned and Doc.SaveDeclined set.
 // Two saves of the order never interleave, in one process or in two: a
@@ -217,6 +219,40 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // nothing is written (reported to Ui).
 // A save that wrote the order clears Doc.UnreadLines.
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
+
+// ---- Putting an order's files in place ----
+
+// One file of an order as a save writes it: its path, its bytes as they go
+// to disk, and what the operator is told when it cannot be written (empty:
+// that it cannot be created); the system's reason follows on a line of its
+// own.
+struct TOrderFileBytes {
+    std::string Path;
+    std::string Bytes;
+    std::string Failure;
+};
+
+enum class TOrderPut {
+    Written,     // every file in place, no file of the older order left
+    Refused,     // nothing changed, and the operator was told why
+    FirstFailed, // the same, the first file (Files' first) not written
+    Busy,        // another save or reading kept the order for the whole wait
+};
+
+// Replaces the order Base in Folder with Files (its first file first), the
+// one way every save of an order goes, the order window's and the
+// import's: under the order's lock (OrderLockWait at most), whole or not
+// at all (SafeFileGroup, with the order's journal), and removing every
+// file of the order on disk that Files do not replace (materials,
+// grooves, windows or extra machining it no longer has, in any spelling).
+// A file of the order that is write-protected, or that a window of this
+// program other than Holder's (nullptr: any window) or another instance
+// holds, in any spelling, is neither replaced nor removed: nothing is
+// written. Every refusal is said to Ui, with the file and the system's
+// reason where there is one. Placed runs once the files are in place,
+// while the order's lock still keeps other instances from opening it.
+TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
+                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed = {});
 
 // The first line of Doc.UnreadLines whose values the order still holds as
 // read, in part; null when none. Values changed since, or gone with their

@@ -46,16 +46,22 @@ void openChanged(TOrderDoc& doc, const TempFolder& t)
 
 TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
 {
-    // A full disk at the second material's file, at a companion of it, and
-    // at the journal that puts them in place: each time every file of the
-    // order stays as it was, no temporary file is left, and the save
-    // reports its failure (the journal's with its name and the reason).
+    // A full disk at the first file, at the second material's file, at a
+    // companion of it, and at the journal that puts them in place: each
+    // time every file of the order stays as it was, no temporary file is
+    // left, and the save names what it could not write and the system's
+    // reason.
+    const std::string full = "\r" + std::string(std::strerror(ENOSPC));
     struct Case {
         const char* failing;
-        bool message; // reported to Ui by the save (a first file: by the caller)
+        std::string message;
     };
-    for (const Case c : {Case{"Kunde1.S02", true}, Case{"Kunde1.Z02", true}, Case{"Kunde1.S01", false},
-                         Case{".Kunde1.journal", true}}) {
+    for (const Case& c : {Case{"Kunde1.S01", NoCreat1 + " Kunde1.S01 " + NoCreat2 + full},
+                          Case{"Kunde1.S02", "Material Buche \u00c4\u00d6 16 konnte nicht gespeichert werden!" + full},
+                          Case{"Kunde1.Z02",
+                               "Zusatzbearbeitungen des Materials Buche \u00c4\u00d6 16 konnten nicht gespeichert werden!"
+                                   + full},
+                          Case{".Kunde1.journal", NoCreat1 + " .Kunde1.journal " + NoCreat2 + full}}) {
         TempFolder t;
         t.copyFixtures("golden");
         const auto before = snapshot(t);
@@ -67,10 +73,7 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
             EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
         }
         EXPECT_EQ(snapshot(t), before) << c.failing;
-        ASSERT_EQ(ui.texts.size(), c.message ? 1u : 0u) << c.failing;
-        if (c.failing[0] == '.') {
-            EXPECT_EQ(ui.texts.at(0), NoCreat1 + " .Kunde1.journal " + NoCreat2 + "\r" + std::strerror(ENOSPC));
-        }
+        EXPECT_EQ(ui.texts, std::vector<std::string>{c.message}) << c.failing;
         // The document still holds its file and saves once there is room.
         EXPECT_EQ(doc.HeldFile, t.file("Kunde1.S01"));
         EXPECT_TRUE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << c.failing;
@@ -131,7 +134,10 @@ TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
         EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui)) << protectedFile;
         EXPECT_EQ(snapshot(t), before) << protectedFile;
         ASSERT_EQ(ui.texts.size(), 1u) << protectedFile;
-        EXPECT_EQ(ui.texts[0], std::string(folder ? "Kunde1.S01" : protectedFile) + " " + Writeprotect1);
+        // A folder, named by the order's first file, is said to deny
+        // writing.
+        EXPECT_EQ(ui.texts[0], folder ? "Kunde1.S01 " + Writeprotect1 + "\r" + std::strerror(EACCES)
+                                      : std::string(protectedFile) + " " + Writeprotect1);
         ::chmod(t.path().c_str(), 0755);
     }
 }
