@@ -4,6 +4,7 @@
 #include "exchange/ImportRunShared.h"
 
 #include "common/Defaults.h"
+#include "common/FileMessages.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
@@ -16,6 +17,8 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace velto {
 
@@ -32,11 +35,65 @@ std::string importFLines()
         + n(d.Bvorne.toTenths()) + " " + n(d.Bhinten.toTenths()) + "\r\nF 0 0 0 0 0 0 0 0 0\r\n";
 }
 
-bool writeText(const std::string& Path, const std::string& Utf8)
+// Something other than a plain file (a folder, a pipe, a device, or a link
+// to one) stands at Path: no file of the order can take its place.
+bool noFileCanBeMadeAt(const std::string& Path)
 {
-    if (!FileRegistry::instance().mayWrite(Path))
-        return false;
-    return writeFileAtomic(Path, encodeCodePage(Utf8, systemCodePage()));
+    struct stat st;
+    return ::stat(Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::string importBytes(const std::string& Utf8)
+{
+    return encodeCodePage(Utf8, systemCodePage());
+}
+
+// The order file of the order's only material (the import writes its
+// standard-board defaults into lines 3 and 4, where the order window
+// writes the bare letters).
+std::string importOrderText(TOrdDat& Ord)
+{
+    std::string text = FormatOrderFile(Ord, 0);
+    std::size_t p = text.find("\r\n");
+    p = p == std::string::npos ? p : text.find("\r\n", p + 2);
+    if (p != std::string::npos && text.compare(p + 2, 6, "F\r\nF\r\n") == 0)
+        text.replace(p + 2, 6, importFLines());
+    return text;
+}
+
+// The companions of the order's only material, at the order file Path: the
+// groove file when a part has grooves, the extra-machining file always,
+// the window file when a part has windows. One that no file can take the
+// place of is left out, and said.
+void addImportCompanions(const TOrdDat& Ord, const std::string& Path, std::vector<TOrderFileBytes>& Files,
+                         TImportUi* Ui)
+{
+    const std::string name = Ord.Materialien[0]->Material.str();
+    const bool hasWindows = std::any_of(Ord.Elemente.begin(), Ord.Elemente.end(), [&](const auto& e) {
+        return sameText(e->Plakb.str(), name) && e->FensterDaten;
+    });
+    const std::string grooves = FormatGrooveFile(Ord, 0);
+    struct Companion {
+        char letter;
+        bool wanted;
+        std::string text;
+        const char* what;
+    };
+    const Companion companions[3] = {
+        {'N', !grooves.empty(), grooves, "Nuten des Materials "},
+        {'Z', true, FormatExtraFile(Ord, 0), "Zusatzbearbeitungen des Materials "},
+        {'F', hasWindows, FormatWindowFile(Ord, 0), "Fenster des Materials "},
+    };
+    for (const Companion& c : companions) {
+        if (!c.wanted)
+            continue;
+        const std::string failure = std::string(c.what) + name + " konnten nicht gespeichert werden!";
+        const std::string cpath = CompanionFileName(Path, c.letter);
+        if (noFileCanBeMadeAt(cpath))
+            ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(cpath)), ProgName, MbIconInformation);
+        else
+            Files.push_back({cpath, importBytes(c.text), failure});
+    }
 }
 
 } // namespace
@@ -100,7 +157,10 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
     for (const auto& b : blocke_)
         ord.Blocke.push_back(std::make_unique<TBlock>(*b));
 
+    // Every file of the order: a material whose file no file can take the
+    // place of is left out, and the next one takes its number.
     const std::string stem = changeFileExt(FileName, "");
+    std::vector<TOrderFileBytes> files;
     int j = 1;
     for (const auto& m : materialien_) {
         const std::string name = m->Material.str();
@@ -113,50 +173,39 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         M->Materialstarke = m->Materialstarke;
         ord.Materialien.push_back(std::move(M));
 
-        std::string text = FormatOrderFile(ord, 0);
-        // Lines 3 and 4 carry the standard-board defaults.
-        std::size_t p = text.find("\r\n");
-        p = p == std::string::npos ? p : text.find("\r\n", p + 2);
-        if (p != std::string::npos && text.compare(p + 2, 6, "F\r\nF\r\n") == 0)
-            text.replace(p + 2, 6, importFLines());
-
         const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
-        if (!writeText(path, text)) {
-            if (j == 1)
-                return TOrderWrite::FirstFailed;
-            ShowMessage(Ui, "Material " + name + " konnte nicht gespeichert werden!", ProgName, MbIconInformation);
+        const std::string failure = "Material " + name + " konnte nicht gespeichert werden!";
+        if (j > 1 && noFileCanBeMadeAt(path)) {
+            ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(path)), ProgName, MbIconInformation);
             continue;
         }
-        written_.push_back(path);
+        // The first file is said as the chosen file that cannot be
+        // (re)created.
+        files.push_back({path, importBytes(importOrderText(ord)),
+                         j > 1                ? failure
+                             : fileExists(path) ? Writeprotect1
+                                                : NoCreat1 + " " + path + " " + NoCreat2});
         ++j;
-
-        const bool hasWindows = std::any_of(ord.Elemente.begin(), ord.Elemente.end(), [&](const auto& e) {
-            return sameText(e->Plakb.str(), name) && e->FensterDaten;
-        });
-        const std::string grooves = FormatGrooveFile(ord, 0);
-        struct Companion {
-            char letter;
-            bool wanted;
-            std::string text;
-            const char* what;
-        };
-        const Companion companions[3] = {
-            {'N', !grooves.empty(), grooves, "Nuten des Materials "},
-            {'Z', true, FormatExtraFile(ord, 0), "Zusatzbearbeitungen des Materials "},
-            {'F', hasWindows, FormatWindowFile(ord, 0), "Fenster des Materials "},
-        };
-        for (const Companion& c : companions) {
-            if (!c.wanted)
-                continue;
-            const std::string cpath = CompanionFileName(path, c.letter);
-            if (writeText(cpath, c.text))
-                written_.push_back(cpath);
-            else
-                ShowMessage(Ui, std::string(c.what) + name + " konnten nicht gespeichert werden!", ProgName,
-                            MbIconInformation);
-        }
+        addImportCompanions(ord, path, files, Ui);
     }
-    return j == 1 ? TOrderWrite::NoMaterial : TOrderWrite::Written;
+    if (files.empty())
+        return TOrderWrite::NoMaterial;
+
+    // In place together, as the order window's save puts an order: whole or
+    // not at all, under the order's lock, and no file of an older order of
+    // this name left beside it.
+    switch (PutOrderFiles(folderPart(FileName), baseOf(FileName), files, nullptr, Ui)) {
+    case TOrderPut::Written:
+        for (const TOrderFileBytes& f : files)
+            written_.push_back(f.Path);
+        return TOrderWrite::Written;
+    case TOrderPut::FirstFailed:
+        return TOrderWrite::FirstFailed;
+    case TOrderPut::Refused:
+    case TOrderPut::Busy:
+        break;
+    }
+    return TOrderWrite::Refused;
 }
 
 void TImportRun::WriteOrders(TImportUi* Ui)
@@ -190,14 +239,10 @@ void TImportRun::WriteOrders(TImportUi* Ui)
                 ShowMessage(Ui, ImportTextNoMaterial() + " " + K, MsgBoxCaption, MbIconInformation);
                 break;
             }
-            if (r == TOrderWrite::FirstFailed) {
-                if (!existing.empty()) {
-                    ShowMessage(Ui, Writeprotect1, MsgBoxCaption, MbIconError);
-                    break;
-                }
-                ShowMessage(Ui, NoCreat1 + " " + path + " " + NoCreat2, MsgBoxCaption, MbIconError);
+            // The writing has said why it failed. A new order whose file
+            // cannot be created is given another name.
+            if (r == TOrderWrite::FirstFailed && existing.empty())
                 continue;
-            }
             break;
         }
     }

@@ -107,8 +107,11 @@ public:
     // ---- Output routines ----
     bool MergeMaterialFile(const std::string& FileName, std::size_t Index, TImportUi* Ui);
     bool CreateMaterialFile(const std::string& Name, std::size_t Index, TImportUi* Ui);
-    // Writes one order: FileName is the chosen .S01 path.
-    enum class TOrderWrite { Written, FirstFailed, NoMaterial };
+    // Writes one order: FileName is the chosen .S01 path. Every refusal is
+    // said to Ui; FirstFailed: the first file could not be written, and
+    // nothing was; Refused: nothing was written for another reason (a file
+    // of the order held elsewhere or write-protected, the order busy).
+    enum class TOrderWrite { Written, FirstFailed, Refused, NoMaterial };
     TOrderWrite WriteImportOrder(const std::string& FileName, const std::string& AufKB, TImportUi* Ui);
     // The converter program a driver value names: a plain file name looked up
     // without regard to case in the Daten folder, then in the program folder

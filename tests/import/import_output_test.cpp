@@ -7,6 +7,8 @@
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
+#include "common/FileMessages.h"
+#include "tests/support/FailWrites.h"
 #include "tests/support/MaterialLists.h"
 #include "tests/support/OrderFamily.h"
 
@@ -15,6 +17,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 using namespace velto;
@@ -308,7 +314,7 @@ TEST(ImportOutput, OverwriteQuestionAndHeldOrders)
     texts = run({IdYes});
     FileRegistry::instance().releaseAll(&holder);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[1], "WRITEPROTECT");
+    EXPECT_EQ(texts[1], "k1.s01 WRITEPROTECT");
     EXPECT_EQ(readBytes(pf.order("k1.s01")), "alt\r\n");
 
     // Yes: the existing file (found without regard to case) is replaced.
@@ -399,4 +405,113 @@ TEST(ImportOutput, OthersProgramsStayWhenTheOrderIsNamedLikeACollective)
     EXPECT_EQ(ui.texts[0], BaseNameTakenMessage(pf.order("k1.S00")));
     EXPECT_EQ(readBytes(pf.order("k1.S00")), collective);
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K2.S01", "K2.Z01", "k1.S00"}));
+}
+
+// An import over an existing order replaces it whole: no file of the
+// older order (another material, a groove, in any spelling) stays beside
+// the new one, which would give back the old rows and put the old groove
+// on the new part.
+TEST(ImportOutput, AnImportOverAnOrderLeavesNoFileOfTheOldOrder)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+    auto import = [&](const std::string& List) {
+        writeBytes(pf.file("teile.csv"), List);
+        RecordingUi ui;
+        ui.orders = {pf.order("K1")};
+        std::vector<std::string> files{pf.file("teile.csv")};
+        TImportRun run;
+        run.ImportFiles("teile.ueb", files, &ui);
+        return ui.texts;
+    };
+    EXPECT_EQ(import("K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
+                     "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n"),
+              std::vector<std::string>{});
+    ASSERT_EQ(pf.names(Stucklistenpfad),
+              (std::vector<std::string>{"K1.N01", "K1.S01", "K1.S02", "K1.Z01", "K1.Z02"}));
+    // Companions another tool spelt in lower case are the order's too.
+    writeBytes(pf.order("k1.n01"), readBytes(pf.order("K1.N01")));
+    ASSERT_EQ(std::remove(pf.order("K1.N01").c_str()), 0);
+
+    const auto texts = import("K1;Eiche;1;3;500;300;600;2;1;Seite;19;0\r\n");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "K1.S01  EXISTS1\rEXISTS2");
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01"}));
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Plakb.str(), "Eiche");
+    EXPECT_EQ(doc.Ord.Elemente[0]->stuck, 3);
+    EXPECT_TRUE(doc.Ord.Elemente[0]->Nuten.empty());
+    EXPECT_FALSE(doc.Ord.Elemente[0]->NutDaten);
+    ASSERT_EQ(doc.Ord.Materialien.size(), 1u);
+}
+
+// The new order goes in whole or not at all: a file that cannot be written
+// keeps every file of the old order as it was, and the message names what
+// was not written and the system's reason.
+TEST(ImportOutput, AnOrderThatCannotBeWrittenWholeKeepsTheOldOne)
+{
+    const std::string full = "\r" + std::string(std::strerror(ENOSPC));
+    struct Case {
+        const char* failing;
+        std::string message;
+    };
+    for (const Case& c : {Case{"K1.S01", "WRITEPROTECT" + full},
+                          Case{"K1.Z02", "Zusatzbearbeitungen des Materials Buche konnten nicht gespeichert werden!" + full}}) {
+        ProgramFolder pf;
+        writeBytes(pf.driver("teile.ueb"), PartsDriver);
+        writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+        writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+        std::map<std::string, std::string> old;
+        for (const char* f : {"K1.S01", "K1.S02", "K1.N01", "K1.Z01", "K1.Z02", "K1.Z03"})
+            writeBytes(pf.order(f), old[f] = std::string("alt ") + f);
+        writeBytes(pf.file("teile.csv"), PartsList);
+        RecordingUi ui;
+        ui.orders = {pf.order("K1"), pf.order("K2")};
+        std::vector<std::string> files{pf.file("teile.csv")};
+        TImportRun run;
+        {
+            FailWrites diskFull(c.failing);
+            run.ImportFiles("teile.ueb", files, &ui);
+        }
+        ASSERT_EQ(ui.texts.size(), 2u) << c.failing;
+        EXPECT_EQ(ui.texts[1], c.message);
+        for (const auto& [name, bytes] : old)
+            EXPECT_EQ(readBytes(pf.order(name)), bytes) << c.failing << " " << name;
+        // The next order key goes on.
+        EXPECT_EQ(ui.proposed, (std::vector<std::string>{"K1", "K2"}));
+        EXPECT_EQ(pf.names(Stucklistenpfad).size(), old.size() + 2) << c.failing;
+    }
+}
+
+// A material whose order file, or a companion whose file, cannot be made
+// (a folder stands at its name) is left out and said; the rest of the
+// order is written.
+TEST(ImportOutput, AFileThatCannotBeMadeLeavesOutItsMaterialOrCompanion)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
+                                     "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n");
+    ASSERT_EQ(::mkdir(pf.order("K1.S02").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(pf.order("K1.N01").c_str(), 0755), 0);
+    RecordingUi ui;
+    ui.orders = {pf.order("K1")};
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+
+    EXPECT_EQ(ui.texts, (std::vector<std::string>{
+                            "Nuten des Materials Eiche konnten nicht gespeichert werden!\r" + NotAPlainFileMessage("K1.N01"),
+                            "Material Buche konnte nicht gespeichert werden!\r" + NotAPlainFileMessage("K1.S02")}));
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01"}));
+    TOrderDoc doc;
+    ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+    ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
+    EXPECT_EQ(doc.Ord.Elemente[0]->Plakb.str(), "Eiche");
 }
