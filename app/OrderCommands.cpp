@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,19 +145,22 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
     return true;
 }
 
-// The first file of the order's family (base name, any extension) that is
-// write-protected, or the order's own file when nothing can be written in
-// its folder or the folder is write-protected itself (no write permission
-// for anyone: a protection that also holds for an administrator); empty
-// when the save can write them all.
-std::string ProtectedOrderFile(const std::string& OrderFile)
+// The message naming the first file of the order's family (base name, any
+// extension) that is write-protected, or the order's own file when nothing
+// can be written in its folder or the folder is write-protected itself (no
+// write permission for anyone: a protection that also holds for an
+// administrator), with the system's reason why the folder takes no file (a
+// read-only file system, another user's folder); empty when the save can
+// write them all.
+std::string ProtectedOrderMessage(const std::string& OrderFile)
 {
     const std::string folder = folderPart(OrderFile).empty() ? std::string("./") : folderPart(OrderFile);
-    if (::access(folder.c_str(), W_OK) != 0 || isWriteProtected(folder))
-        return OrderFile;
+    const int err = ::access(folder.c_str(), W_OK) != 0 ? errno : isWriteProtected(folder) ? EACCES : 0;
+    if (err != 0)
+        return OrderFile + " " + Writeprotect1 + "\r" + SystemErrorText(err);
     for (const std::string& f : listFilesNoCase(folder, baseNamePart(OrderFile) + ".*"))
         if (isWriteProtected(joinPath(folder, f)))
-            return joinPath(folder, f);
+            return joinPath(folder, f) + " " + Writeprotect1;
     return std::string();
 }
 
@@ -289,16 +293,14 @@ bool TFormMain::SaveOrderWindow(TFormAuftr* Window)
         return SaveOrderWindowAs(Window);
     // An order whose files became write-protected (or whose folder did) is
     // not written over: the operator is told why, as on opening, and then
-    // asked for another name. So is one whose window gave up its file in a
-    // save as that was refused there: the next save goes to save as again,
-    // and says why.
+    // asked for another name.
     const std::string held = Window->Doc().HeldFile;
-    if (const std::string locked = ProtectedOrderFile(held.empty() ? name : held); !locked.empty()) {
-        ui_.ZEQBox1->MessageBox(locked + " " + Writeprotect1, MsgBoxCaption, MB_OK);
+    if (const std::string locked = ProtectedOrderMessage(held.empty() ? name : held); !locked.empty()) {
+        ui_.ZEQBox1->MessageBox(locked, MsgBoxCaption, MB_OK);
         return SaveOrderWindowAs(Window);
     }
-    // Without a file held by the window (given up by a save as that stopped)
-    // the order is saved under a new name.
+    // Without a file held by the window (its order could not be read whole
+    // again) the order is saved under a new name.
     if (held.empty())
         return SaveOrderWindowAs(Window);
     if (Window->SaveOrder())
@@ -316,8 +318,9 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
     std::string chosen;
     if (!ChooseOrderSaveName(chosen))
         return false;
-    // The window gives up its file, also when the command stops later.
-    Window->ReleaseOrderFile();
+    // The window keeps its file until the order is saved under the new
+    // name: a save as that stops leaves it holding its order, which no
+    // other instance opens meanwhile, and the next save saves there.
 
     std::string name = changeFileExt(chosen, ".S01");
     const std::string base = baseNamePart(name);
@@ -335,9 +338,9 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
                != IDYES)
         return false;
     // A file of that order that another window (or program) holds is not
-    // replaced.
+    // replaced; the window's own is.
     for (const std::string& f : listFilesNoCase(folder, "*")) {
-        if (!IsOrderFamilyFile(f, base) || !FileRegistry::instance().isOpen(joinPath(folder, f)))
+        if (!IsOrderFamilyFile(f, base) || FileRegistry::instance().mayWrite(joinPath(folder, f), &Window->Doc()))
             continue;
         ui_.ZEQBox1->MessageBox(LangText("FormMain", "Filewirdverwendet1") + name + "\r"
                                     + LangText("FormMain", "Filewirdverwendet2"),

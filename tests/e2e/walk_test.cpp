@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -552,7 +554,7 @@ TEST_F(WalkTest, ClosingAnOrderInAReadOnlyFolderSaysSoAndOffersSaveAs)
     QCoreApplication::processEvents();
     ::chmod(folder.c_str(), 0755);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1], folder + "Unterschrank.S01 " + Writeprotect1);
+    EXPECT_EQ(messages_[1], folder + "Unterschrank.S01 " + Writeprotect1 + "\r" + std::strerror(EACCES));
     EXPECT_EQ(dialogs_, dialogs + 1) << "Save As offered";
     EXPECT_EQ(main_->ActiveChild(), w);
     EXPECT_EQ(ReadAll(folder + "Unterschrank.S01"), before);

@@ -43,6 +43,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace velto;
 using test::readBytes;
 using test::writeBytes;
@@ -140,10 +143,10 @@ TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
 
 // Closing with "Yes" saves as the Save command does: an order whose folder
 // became write-protected is not written there; the operator is told so,
-// by the order's file, and offered Save As. Cancelling that keeps the window
-// with its order. Save As into the same folder is refused too, and the
-// window gives up its file; the next close says again why it asks for a
-// name. Another name saves the order there and the window closes. (The
+// by the order's file and the reason, and offered Save As. Cancelling that
+// keeps the window with its order. Save As into the same folder is refused
+// too, and the window keeps its file; the next close says again why it asks
+// for a name. Another name saves the order there and the window closes. (The
 // folder is protected by its permissions, which hold for every user the
 // tests may run as.)
 TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
@@ -166,7 +169,8 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0].text, LangText("Auftr", "SpeichernAsk"));
-    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    const std::string folderProtected = folder + "Run1.S01 " + Writeprotect1 + "\r" + std::strerror(EACCES);
+    EXPECT_EQ(messages_[1].text, folderProtected);
     EXPECT_EQ(messages_[1].caption, MsgBoxCaption);
     ASSERT_EQ(titles_.size(), asked + 1);
     EXPECT_EQ(titles_.back(), "Auftrag speichern");
@@ -176,27 +180,26 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
 
     // Save As given the same folder, overwriting: refused there as well,
-    // and the window no longer holds its file.
+    // and the window still holds its file.
     messages_.clear();
     answers_ = {IDYES, IDOK, IDYES};
     choices_.push_back({folder + "Run1"});
     main_->MMAuftrExitClick();
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 4u);
-    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
-    EXPECT_EQ(messages_[3].text, "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(messages_[1].text, folderProtected);
+    EXPECT_EQ(messages_[3].text, "Run1.S01 " + Writeprotect1 + "\r" + std::strerror(EACCES));
     EXPECT_EQ(AuftrFormCount, 1);
-    EXPECT_TRUE(w->Doc().HeldFile.empty());
+    EXPECT_EQ(w->Doc().HeldFile, folder + "Run1.S01");
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
 
-    // Closed again: Save As follows for want of a file, and the operator is
-    // told why, once.
+    // Closed again: Save As follows, and the operator is told why, once.
     messages_.clear();
     answers_ = {IDYES};
     main_->MMAuftrExitClick();
     QCoreApplication::processEvents();
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, folder + "Run1.S01 " + Writeprotect1);
+    EXPECT_EQ(messages_[1].text, folderProtected);
     EXPECT_EQ(titles_.size(), asked + 3);
     EXPECT_EQ(AuftrFormCount, 1);
 
@@ -405,26 +408,46 @@ TEST_F(OrderCmdTest, OrderDialogsTakeTheWholeFamily)
     EXPECT_TRUE(fileExists(Order("Run1.N01")));
 }
 
-TEST_F(OrderCmdTest, SaveAsAnsweredNoLeavesTheWindowWithoutFile)
+// A save as that stops (the overwrite question answered No, the file
+// refused) leaves the window holding its order's file: no other instance
+// opens the order while the window shows it, and the next save saves there
+// without asking for a name.
+TEST_F(OrderCmdTest, ASaveAsThatStopsKeepsTheWindowsFile)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
     ASSERT_NE(w, nullptr);
     const std::string old = readBytes(Order("Run1.S01"));
-    // Onto itself, overwrite answered No: nothing written, file given up.
-    choices_.push_back({Stucklistenpfad + "Run1"});
-    answers_ = {IDNO};
-    main_->MMAuftrSaveAsClick();
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].text.find(LangText("FORMMAIN", "FileExist1")), std::string::npos);
-    EXPECT_FALSE(FileRegistry::instance().isOpen(Order("Run1.S01")));
-    EXPECT_EQ(readBytes(Order("Run1.S01")), old);
+    const std::string held = FileRegistry::canonical(Order("Run1.S01"));
+    writeBytes(Order("Alt.S01"), "alt\r\n");
+    ::chmod(Order("Alt.S01").c_str(), 0444);
+    struct Case {
+        const char* name;
+        int answer;
+        const char* said; // the last message, in part
+    };
+    for (const Case c : {Case{"Run1", IDNO, "FileExist1"}, Case{"Alt", IDYES, "Writeprotect1"}}) {
+        messages_.clear();
+        choices_.push_back({Stucklistenpfad + c.name});
+        answers_ = {c.answer};
+        main_->MMAuftrSaveAsClick();
+        ASSERT_FALSE(messages_.empty()) << c.name;
+        EXPECT_NE(messages_.back().text.find(LangText("FORMMAIN", c.said)), std::string::npos) << c.name;
+        EXPECT_EQ(FileRegistry::instance().filesOf(&w->Doc()), std::vector<std::string>{held}) << c.name;
+        EXPECT_FALSE(FileRegistry::instance().mayWrite(Order("Run1.S01"))) << c.name;
+        EXPECT_EQ(readBytes(Order("Run1.S01")), old) << c.name;
+        EXPECT_EQ(readBytes(Order("Alt.S01")), "alt\r\n") << c.name;
+    }
 
-    // The next save runs save as.
-    choices_.push_back({Stucklistenpfad + "Run1"});
-    answers_ = {IDYES};
+    // The next save writes the order where it was, without a dialog.
+    const std::size_t asked = titles_.size();
+    w->Doc().Ord.Elemente[0]->stuck += 1;
+    messages_.clear();
     main_->MMAuftrSaveClick();
-    EXPECT_EQ(titles_.size(), 3u);
-    EXPECT_TRUE(FileRegistry::instance().isOpen(Order("Run1.S01")));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(titles_.size(), asked);
+    EXPECT_NE(readBytes(Order("Run1.S01")), old);
+    EXPECT_EQ(w->OrderName(), "Run1");
+    ::chmod(Order("Alt.S01").c_str(), 0644);
 }
 
 TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
