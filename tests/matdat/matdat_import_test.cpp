@@ -1,5 +1,6 @@
 // The material master import on a program folder of its own: the files it
 // writes, the sections it takes, and the masters it refuses.
+#include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/MatDatLines.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"
@@ -10,6 +11,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "materials/MaterialFile.h"
 #include "controls/ZEQBox.h"
 #include "platform/FileGroup.h"
 #include "platform/FileRegistry.h"
@@ -283,6 +285,29 @@ TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
         std::error_code nothingThere;
         std::filesystem::remove(blocked, nothingThere);
     }
+}
+
+// On a folder that takes "SPANPLATTE.VMF" and "Spanplatte.vmf" for one file
+// (a FAT stick, a Windows share), the old files in other spellings are
+// the new files once replaced: each material's file is there once, with
+// its new bytes, and reads back whole.
+TEST_F(MatDatTest, AMasterOverOtherSpellingsOnAFolderIgnoringCaseKeepsEveryNewFile)
+{
+    test::CaseInsensitiveFolder folder;
+    SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+    Materiallistenpfad = folder.path();
+    WriteAll(folder.file("SPANPLATTE.VMF"), "O2 0\r\n");
+    WriteAll(folder.file("mdf roh.vmf"), "O2 0\r\n");
+    WriteAll(folder.file("Alt.vmf"), "O2 0\r\n");
+
+    const TMatDatResult r = ImportMatDat(Master(FullMaster));
+    ASSERT_EQ(r.Status, TMatDatStatus::Imported) << r.Message;
+    EXPECT_EQ(listFilesNoCase(folder.path(), "*.vmf").size(), 2u);
+    EXPECT_EQ(ReadAll(folder.file("Spanplatte.vmf")), "O9999 180\r\nM1 28000 20700 50\r\nM2 41000 20700 0\r\n");
+    EXPECT_EQ(ReadAll(folder.file("MDF roh.vmf")), "O9999 185,5\r\nM1 28000 20700 10\r\n");
+    TMatDat mat;
+    ASSERT_TRUE(ReadMaterialFile(folder.file("spanplatte.vmf"), mat));
+    EXPECT_EQ(mat.Platten.size(), 2u);
 }
 
 TEST_F(MatDatTest, RefusedMastersChangeNothing)
