@@ -17,6 +17,7 @@
 #include "order/StklEditor.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 #include "tests/order/commands/MainWindowFixture.h"
 #include "tests/support/ControlsProbe.h"
 #include "tests/support/FileBytes.h"
@@ -37,10 +38,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -215,6 +218,70 @@ TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
     EXPECT_TRUE(fileExists(Order("Gerettet.S02")));
     EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
     ::chmod(folder.c_str(), 0755);
+}
+
+// A folder that takes no file, as a read-only file system does: a
+// read-only bind mount of it where the test may mount (root), else every
+// write of the safe writer in it refused with EROFS.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& Folder) : folder_(Folder)
+    {
+        mounted_ = ::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted_ && ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount(folder_.c_str());
+            mounted_ = false;
+        }
+        if (!mounted_)
+            hook_.emplace([this](const std::string& f) { return f.starts_with(folder_) ? EROFS : 0; });
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            ::umount(folder_.c_str());
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::optional<SafeFileWriteHook> hook_;
+};
+
+// Saving into a folder on a read-only file system: the save and the save
+// as name the file and give the system's reason, and nothing is written.
+TEST_F(OrderCmdTest, ASaveOnAReadOnlyFileSystemSaysWhy)
+{
+    const std::string folder = Stucklistenpfad + "Stick/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* f : {"Run1.S01", "Run1.S02"})
+        writeBytes(folder + f, readBytes(Order(f)));
+    TFormAuftr* w = OpenOrder(folder + "Run1.S01");
+    ASSERT_NE(w, nullptr);
+    const std::string before = readBytes(folder + "Run1.S01");
+    const std::string readOnly = std::strerror(EROFS);
+    {
+        ReadOnlyFolder ro(folder);
+        SCOPED_TRACE(ro.mounted() ? "a read-only mount" : "EROFS from the writer");
+        messages_.clear();
+        choices_.push_back({folder + "Neu"});
+        main_->MMAuftrSaveClick();
+        ASSERT_EQ(messages_.size(), 2u);
+        // The plain save: a mount is seen before anything is written, the
+        // writer's refusal when the first file is written.
+        EXPECT_EQ(messages_[0].text, ro.mounted() ? folder + "Run1.S01 " + Writeprotect1 + "\r" + readOnly
+                                                  : NoCreat1 + " Run1.S01 " + NoCreat2 + "\r" + readOnly);
+        // Save As offered, into the same folder.
+        EXPECT_EQ(messages_[1].text, NoCreat1 + " Neu.S01 " + NoCreat2 + "\r" + readOnly);
+        EXPECT_EQ(readBytes(folder + "Run1.S01"), before);
+        EXPECT_FALSE(fileExists(folder + "Neu.S01"));
+        EXPECT_EQ(w->Doc().HeldFile, folder + "Run1.S01");
+    }
+    answers_ = {IDNO};
+    main_->MMAuftrExitClick();
+    QCoreApplication::processEvents();
 }
 
 // An order whose file held a quantity beyond 32 bits (read as 0): Save
