@@ -65,6 +65,28 @@ const char* const PartsList = "K1;Eiche;1;2;500;300;600;2;1;Seite;19;0\r\n"
                               "K1;Buche;2;1;400;200;450;0;0;Boden;16;1;4;10;20;30;40;5;2;6\r\n"
                               "K2;Eiche;3;1;700;100;0;0;0;Fach;19;0\r\n";
 
+// A program folder with the parts driver and the material files of Eiche
+// and Buche, so that an import asks nothing about materials.
+void addDriverAndMaterials(const ProgramFolder& pf)
+{
+    writeBytes(pf.driver("teile.ueb"), PartsDriver);
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+}
+
+// Imports List through the parts driver, answering the order dialog with
+// Orders in turn (then cancelling) and every question with Yes.
+RecordingUi importList(const ProgramFolder& pf, const std::string& List, std::deque<std::string> Orders)
+{
+    writeBytes(pf.file("teile.csv"), List);
+    RecordingUi ui;
+    ui.orders = std::move(Orders);
+    std::vector<std::string> files{pf.file("teile.csv")};
+    TImportRun run;
+    run.ImportFiles("teile.ueb", files, &ui);
+    return ui;
+}
+
 } // namespace
 
 TEST(ImportOutput, NewMaterialsAndOrdersPerOrderKey)
@@ -414,20 +436,12 @@ TEST(ImportOutput, OthersProgramsStayWhenTheOrderIsNamedLikeACollective)
 TEST(ImportOutput, AnImportOverAnOrderLeavesNoFileOfTheOldOrder)
 {
     ProgramFolder pf;
-    writeBytes(pf.driver("teile.ueb"), PartsDriver);
-    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
-    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
-    auto import = [&](const std::string& List) {
-        writeBytes(pf.file("teile.csv"), List);
-        RecordingUi ui;
-        ui.orders = {pf.order("K1")};
-        std::vector<std::string> files{pf.file("teile.csv")};
-        TImportRun run;
-        run.ImportFiles("teile.ueb", files, &ui);
-        return ui.texts;
-    };
-    EXPECT_EQ(import("K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
-                     "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n"),
+    addDriverAndMaterials(pf);
+    EXPECT_EQ(importList(pf,
+                         "K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
+                         "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n",
+                         {pf.order("K1")})
+                  .texts,
               std::vector<std::string>{});
     ASSERT_EQ(pf.names(Stucklistenpfad),
               (std::vector<std::string>{"K1.N01", "K1.S01", "K1.S02", "K1.Z01", "K1.Z02"}));
@@ -435,7 +449,7 @@ TEST(ImportOutput, AnImportOverAnOrderLeavesNoFileOfTheOldOrder)
     writeBytes(pf.order("k1.n01"), readBytes(pf.order("K1.N01")));
     ASSERT_EQ(std::remove(pf.order("K1.N01").c_str()), 0);
 
-    const auto texts = import("K1;Eiche;1;3;500;300;600;2;1;Seite;19;0\r\n");
+    const auto texts = importList(pf, "K1;Eiche;1;3;500;300;600;2;1;Seite;19;0\r\n", {pf.order("K1")}).texts;
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "K1.S01  EXISTS1\rEXISTS2");
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"K1.S01", "K1.Z01"}));
@@ -462,20 +476,14 @@ TEST(ImportOutput, AnOrderThatCannotBeWrittenWholeKeepsTheOldOne)
     for (const Case& c : {Case{"K1.S01", "WRITEPROTECT" + full},
                           Case{"K1.Z02", "Zusatzbearbeitungen des Materials Buche konnten nicht gespeichert werden!" + full}}) {
         ProgramFolder pf;
-        writeBytes(pf.driver("teile.ueb"), PartsDriver);
-        writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
-        writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+        addDriverAndMaterials(pf);
         std::map<std::string, std::string> old;
         for (const char* f : {"K1.S01", "K1.S02", "K1.N01", "K1.Z01", "K1.Z02", "K1.Z03"})
             writeBytes(pf.order(f), old[f] = std::string("alt ") + f);
-        writeBytes(pf.file("teile.csv"), PartsList);
         RecordingUi ui;
-        ui.orders = {pf.order("K1"), pf.order("K2")};
-        std::vector<std::string> files{pf.file("teile.csv")};
-        TImportRun run;
         {
             FailWrites diskFull(c.failing);
-            run.ImportFiles("teile.ueb", files, &ui);
+            ui = importList(pf, PartsList, {pf.order("K1"), pf.order("K2")});
         }
         ASSERT_EQ(ui.texts.size(), 2u) << c.failing;
         EXPECT_EQ(ui.texts[1], c.message);
@@ -493,18 +501,13 @@ TEST(ImportOutput, AnOrderThatCannotBeWrittenWholeKeepsTheOldOne)
 TEST(ImportOutput, AFileThatCannotBeMadeLeavesOutItsMaterialOrCompanion)
 {
     ProgramFolder pf;
-    writeBytes(pf.driver("teile.ueb"), PartsDriver);
-    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
-    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
-    writeBytes(pf.file("teile.csv"), "K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
-                                     "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n");
+    addDriverAndMaterials(pf);
     ASSERT_EQ(::mkdir(pf.order("K1.S02").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(pf.order("K1.N01").c_str(), 0755), 0);
-    RecordingUi ui;
-    ui.orders = {pf.order("K1")};
-    std::vector<std::string> files{pf.file("teile.csv")};
-    TImportRun run;
-    run.ImportFiles("teile.ueb", files, &ui);
+    const RecordingUi ui = importList(pf,
+                                      "K1;Eiche;1;2;500;300;600;2;1;Seite;19;1;4;10;20;30;40;5;2;6\r\n"
+                                      "K1;Buche;2;1;400;200;450;0;0;Boden;16;0\r\n",
+                                      {pf.order("K1")});
 
     EXPECT_EQ(ui.texts, (std::vector<std::string>{
                             "Nuten des Materials Eiche konnten nicht gespeichert werden!\r" + NotAPlainFileMessage("K1.N01"),

@@ -90,6 +90,17 @@ protected:
         return Active();
     }
 
+    // The order Run1 copied into the order folder's subfolder Sub; that
+    // folder, ending with "/".
+    std::string CopyOrderInto(const std::string& Sub) const
+    {
+        const std::string folder = Stucklistenpfad + Sub + "/";
+        QDir().mkpath(QString::fromStdString(folder));
+        for (const char* f : {"Run1.S01", "Run1.S02"})
+            writeBytes(folder + f, readBytes(Order(f)));
+        return folder;
+    }
+
     std::deque<std::vector<std::string>> choices_;
     std::vector<std::string> titles_;
 };
@@ -154,10 +165,7 @@ TEST_F(OrderCmdTest, UntitledOrderClosedWithSaveIsNamedThroughTheDialog)
 // tests may run as.)
 TEST_F(OrderCmdTest, ClosingInAReadOnlyFolderSaysWriteProtectedAndOffersSaveAs)
 {
-    const std::string folder = Stucklistenpfad + "Nur lesen/";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    for (const char* f : {"Run1.S01", "Run1.S02"})
-        writeBytes(folder + f, readBytes(Order(f)));
+    const std::string folder = CopyOrderInto("Nur lesen");
     TFormAuftr* w = OpenOrder(folder + "Run1.S01");
     ASSERT_NE(w, nullptr);
     const int rows = w->RowCount();
@@ -254,10 +262,7 @@ private:
 // as name the file and give the system's reason, and nothing is written.
 TEST_F(OrderCmdTest, ASaveOnAReadOnlyFileSystemSaysWhy)
 {
-    const std::string folder = Stucklistenpfad + "Stick/";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    for (const char* f : {"Run1.S01", "Run1.S02"})
-        writeBytes(folder + f, readBytes(Order(f)));
+    const std::string folder = CopyOrderInto("Stick");
     TFormAuftr* w = OpenOrder(folder + "Run1.S01");
     ASSERT_NE(w, nullptr);
     const std::string before = readBytes(folder + "Run1.S01");
