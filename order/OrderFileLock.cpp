@@ -13,6 +13,13 @@ namespace {
 
 std::atomic<long long> lockWaitMs{0};
 
+// The file's name, that another instance holds the order, and (NotDoneKey)
+// what was not done.
+std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
+{
+    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
+}
+
 } // namespace
 
 namespace orderfiles {
@@ -30,6 +37,15 @@ void setOrderLockWait(std::chrono::milliseconds Wait)
     lockWaitMs.store(Wait.count());
 }
 
+OrderLockWaitScope::OrderLockWaitScope(std::chrono::milliseconds Wait) : formerMs_(lockWaitMs.exchange(Wait.count()))
+{
+}
+
+OrderLockWaitScope::~OrderLockWaitScope()
+{
+    lockWaitMs.store(formerMs_);
+}
+
 std::string OrderLockName(const std::string& Folder, const std::string& Base)
 {
     return groupLockName(orderfiles::orderJournal(Folder, Base));
@@ -37,8 +53,12 @@ std::string OrderLockName(const std::string& Folder, const std::string& Base)
 
 std::string OrderBusyMessage(const std::string& FileName, bool Saving)
 {
-    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r"
-        + (Saving ? LangText("ERROR", "AuftragBelegt2") : LangText("ERROR", "AuftragBelegt3"));
+    return busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
+}
+
+std::string OrderBusyMessage(const std::string& FileName, TOrderCopy Copy)
+{
+    return busyMessage(FileName, Copy == TOrderCopy::ToMedium ? "AuftragBelegt4" : "AuftragBelegt5");
 }
 
 bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const std::string& Base)

@@ -146,9 +146,27 @@ bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const s
 // reader of the order holding it for the whole wait.
 std::string OrderBusyMessage(const std::string& FileName, bool Saving);
 
+// Readers that copy an order elsewhere.
+enum class TOrderCopy { ToMedium, Export };
+// The same message for such a reader: the order was not copied.
+std::string OrderBusyMessage(const std::string& FileName, TOrderCopy Copy);
+
 // Test hook: how long saves and readers wait for the order's lock; zero
 // restores OrderLockWait.
 void setOrderLockWait(std::chrono::milliseconds Wait);
+
+// Sets the wait of setOrderLockWait while it lives; the wait set before
+// comes back however the scope ends (a test that fails half-way).
+class OrderLockWaitScope {
+public:
+    explicit OrderLockWaitScope(std::chrono::milliseconds Wait);
+    ~OrderLockWaitScope();
+    OrderLockWaitScope(const OrderLockWaitScope&) = delete;
+    OrderLockWaitScope& operator=(const OrderLockWaitScope&) = delete;
+
+private:
+    long long formerMs_;
+};
 
 // ---- Reading ----
 
