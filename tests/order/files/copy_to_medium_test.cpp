@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
+#include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/OtherProcess.h"
 
@@ -182,6 +183,29 @@ TEST_F(MediumCopyTest, CopiesOrdersWithTheProgramsTheyName)
             EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
         else
             EXPECT_EQ(ui.texts, std::vector<std::string>{BaseNameTakenMessage(medium + c.said)});
+    }
+}
+
+// On a medium that ignores letter case (a FAT stick, a share) an older
+// copy's file in another spelling of a new file's name is that file: it
+// stays, with the new contents, while the older copy's other files go.
+TEST_F(MediumCopyTest, OnAMediumThatIgnoresLetterCaseTheNewFilesStay)
+{
+    const std::string a = Header("Eiche 19", "A#Eiche 19");
+    Put(orders, {{"A.S01", a}, {"A.N01", "grooves"}});
+    for (const auto kind : {CaseInsensitiveFolder::Kind::Share, CaseInsensitiveFolder::Kind::FatStick}) {
+        CaseInsensitiveFolder stick(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(stick);
+        Put(stick.path(), {{"a.s01", "older"}, {"A.n01", "older grooves"}, {"a.N02", "older"}, {"A.z01", "older"}});
+        ui.texts.clear();
+        CopyOrdersToMedium({orders + "A.S01"}, nc, stick.path(), "Title", &ui);
+        EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+        std::vector<std::string> stored;
+        for (const std::string& name : stick.storedNames())
+            stored.push_back(QString::fromStdString(name).toUpper().toStdString());
+        EXPECT_EQ(stored, (std::vector<std::string>{"A.N01", "A.S01"}));
+        EXPECT_EQ(readBytes(stick.file("A.S01")), a);
+        EXPECT_EQ(readBytes(stick.file("A.N01")), "grooves");
     }
 }
 
