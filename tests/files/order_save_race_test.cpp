@@ -138,7 +138,7 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     TempFolder t;
     const std::string order = t.file("Stress.S01");
     ASSERT_TRUE(saveOrder(order, 1, 3));
-    setOrderLockWait(300ms);
+    const OrderLockWaitScope wait(300ms);
     OtherProcess first([&](OtherProcess& P) { return heldSave(P, order, 2, 3); });
     char c = 0;
     ASSERT_TRUE(first.listen(c));
@@ -148,7 +148,6 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SaveOrderFile(doc, order, &ui));
     const auto took = std::chrono::steady_clock::now() - start;
-    setOrderLockWait(0ms);
     EXPECT_GE(took, 300ms);
     EXPECT_LT(took, 3s);
     // Told what happened, and not offered another name for it.
@@ -158,9 +157,12 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(wholeVersion(order, 3), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
-    // The texts say it in both languages.
+    // The text as a German user reads it.
+    const LanguageFileScope german(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt");
     EXPECT_EQ(OrderBusyMessage("Stress.S01", true),
-              "Stress.S01 " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", "AuftragBelegt2"));
+              "Stress.S01 wird gerade von einer anderen Instanz des Programms gespeichert oder gelesen, und das ist "
+              "nicht innerhalb weniger Sekunden fertig geworden.\rDer Auftrag wurde nicht gespeichert; seine Dateien "
+              "bleiben, wie die andere Instanz sie hinterlässt. Bitte gleich noch einmal speichern.");
 }
 
 // Two instances save an order under one new name at the same moment: the
@@ -228,7 +230,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
         other.tell(static_cast<char>(round));
         RecordingUi ui;
         if (saveOrder(order, 2 * round, materials(2 * round), &ui))
-            ;
+            EXPECT_TRUE(ui.texts.empty()) << "a save that succeeded said: " << ui.texts.front();
         else if (ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")})
             ++held;
         else

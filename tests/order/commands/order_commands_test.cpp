@@ -441,8 +441,8 @@ TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
     answers_ = {IDYES};
     main_->MMAuftrSaveAsClick();
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, LangText("FormMain", "Filewirdverwendet1") + Order("Run1.S01") + "\r"
-                                     + LangText("FormMain", "Filewirdverwendet2"));
+    EXPECT_EQ(messages_[1].text,
+              "Die Datei " + Order("Run1.S01") + "\rwird verwendet und kann nicht überschrieben werden.");
     EXPECT_EQ(messages_[1].caption, ProgName);
     EXPECT_EQ(readBytes(Order("Run1.S01")), old);
     EXPECT_TRUE(fileExists(Order("Run1.S02")));
@@ -588,8 +588,7 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     choices_.push_back({Order("Run1.S01")});
     main_->MMAMAUFTRDISKClick();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text,
-              LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": " + prog_ + "NoMedium/");
+    EXPECT_EQ(messages_[0].text, "Zugriff verweigert\rDiskettenlaufwerk: " + prog_ + "NoMedium/");
     EXPECT_EQ(messages_[0].caption, NoZugriff);
     EXPECT_FALSE(fileExists(prog_ + "NoMedium/Run1.S01"));
 
@@ -602,8 +601,8 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
         choices_.push_back({Order("Run1.S01")});
         main_->MMAMAUFTRDISKClick();
         ASSERT_EQ(messages_.size(), 1u) << setting;
-        EXPECT_EQ(messages_[0].text, LangText("ERRor", "KeinMedium")) << setting;
-        EXPECT_EQ(messages_[0].text.find('_'), std::string::npos) << "a shipped text";
+        EXPECT_EQ(messages_[0].text, "Kein Wechseldatenträger gefunden: bitte einen Datenträger einstecken.")
+            << setting;
     }
 }
 
