@@ -3,9 +3,8 @@
 #include "ExportFixture.h"
 
 #include "order/OrderFiles.h"
-#include "platform/FileLock.h"
 #include "platform/IniStore.h"
-#include "tests/support/OtherProcess.h"
+#include "tests/support/OrderSaveHeld.h"
 
 #include <gtest/gtest.h>
 
@@ -252,16 +251,7 @@ TEST(ExportRun, AnOrderAnotherInstanceIsSavingIsNotExported)
 {
     OrderFixture f;
     const OrderLockWaitScope wait(std::chrono::milliseconds(100));
-    OtherProcess saving([&](OtherProcess& P) {
-        FileGroupLock lock;
-        if (lock.acquire(OrderLockName(f.orders, "Kunde"), LockKind::Exclusive, std::chrono::milliseconds(0))
-            != FileGroupLock::Result::Held)
-            return 1;
-        P.say('s');
-        char c;
-        P.hear(c);
-        return 0;
-    });
+    OtherProcess saving([&](OtherProcess& P) { return HoldOrderSave(P, f.orders, "Kunde"); });
     char c = 0;
     ASSERT_TRUE(saving.listen(c));
     TexpDef def;

@@ -5,10 +5,9 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
-#include "platform/FileLock.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FailWrites.h"
-#include "tests/support/OtherProcess.h"
+#include "tests/support/OrderSaveHeld.h"
 
 #include <QDir>
 
@@ -233,16 +232,7 @@ TEST_F(MediumCopyTest, AnOrderAnotherInstanceIsSavingIsNotCopied)
 {
     Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}});
     const OrderLockWaitScope wait(std::chrono::milliseconds(100));
-    OtherProcess saving([&](OtherProcess& P) {
-        FileGroupLock lock;
-        if (lock.acquire(OrderLockName(orders, "A"), LockKind::Exclusive, std::chrono::milliseconds(0))
-            != FileGroupLock::Result::Held)
-            return 1;
-        P.say('s');
-        char c;
-        P.hear(c);
-        return 0;
-    });
+    OtherProcess saving([&](OtherProcess& P) { return HoldOrderSave(P, orders, "A"); });
     char c = 0;
     ASSERT_TRUE(saving.listen(c));
     EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
