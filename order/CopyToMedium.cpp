@@ -110,7 +110,8 @@ private:
     // goes. False, once said, when something could not be written or
     // removed.
     bool WriteToMedium(const std::vector<std::string>& Older);
-    void RemoveOlderFiles(const std::vector<std::string>& Older);
+    // False, once said, when a file of the older copy could not be removed.
+    bool RemoveOlderFiles(const std::vector<std::string>& Older);
     // Says that failed_ could not be copied; false.
     bool NotCopied() const;
 
@@ -119,7 +120,7 @@ private:
     TOrderUi* ui_;
     std::vector<std::string> programs_; // names in the NC folder
     std::vector<Content> files_;
-    std::string failed_; // the file that could not be read, written or removed
+    std::string failed_; // the file that could not be read or written
     int error_ = 0;      // and why
 };
 
@@ -233,11 +234,10 @@ bool TMediumCopier::WriteToMedium(const std::vector<std::string>& Older)
         return NotCopied();
     }
     Result.Copied.insert(Result.Copied.end(), written.begin(), written.end());
-    RemoveOlderFiles(Older);
-    return failed_.empty() || NotCopied();
+    return RemoveOlderFiles(Older);
 }
 
-void TMediumCopier::RemoveOlderFiles(const std::vector<std::string>& Older)
+bool TMediumCopier::RemoveOlderFiles(const std::vector<std::string>& Older)
 {
     // Whether a file of the older copy is one just written is asked of the
     // file itself, not of its name: on a medium that ignores letter case
@@ -249,15 +249,22 @@ void TMediumCopier::RemoveOlderFiles(const std::vector<std::string>& Older)
         for (const bool follow : {true, false})
             if (const auto id = IdOf(joinPath(target_, c.name), follow))
                 kept.push_back(*id);
+    std::string left; // the first file that stays, and why
+    int why = 0;
     for (const std::string& f : Older) {
         const auto id = IdOf(f, false);
         if (!id || std::find(kept.begin(), kept.end(), *id) != kept.end())
             continue;
-        if (::unlink(f.c_str()) != 0 && errno != ENOENT && failed_.empty()) {
-            failed_ = f;
-            error_ = errno;
+        if (::unlink(f.c_str()) != 0 && errno != ENOENT && left.empty()) {
+            left = f;
+            why = errno;
         }
     }
+    if (left.empty())
+        return true;
+    ShowMessage(ui_, fileNamePart(left) + " " + LangText("ERROR", "AlteKopieBleibt") + "\r" + SystemErrorText(why),
+                MsgBoxCaption, MbIconError);
+    return false;
 }
 
 bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
