@@ -121,8 +121,8 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
     // All files of the order are of one save: another instance's save of
     // it is waited for, and none begins until every file is read.
     FileGroupLock reading;
-    if (!LockOrderForReading(reading, folder, base)) {
-        Box.MessageBox(OrderBusyMessage(fileNamePart(Name), false), MsgBoxCaption, MB_ICONERROR);
+    if (const std::string refused = LockOrderForReading(reading, Name); !refused.empty()) {
+        Box.MessageBox(refused, MsgBoxCaption, MB_ICONERROR);
         return false;
     }
     TFormAuftr* w = Main.CreateOrderWindow();

@@ -412,9 +412,9 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
     // the order is waited for (and one that was interrupted completed), and
     // none begins until they are read.
     FileGroupLock reading;
-    if (!LockOrderForReading(reading, folder, baseNamePart(ChosenPath))) {
+    if (std::string refused = LockOrderForReading(reading, ChosenPath, TOrderCopy::Export); !refused.empty()) {
         Data.Clear();
-        Data.Refused = OrderBusyMessage(fileNamePart(ChosenPath), TOrderCopy::Export);
+        Data.Refused = std::move(refused);
         return true;
     }
     finishInterruptedSave(folder, baseNamePart(ChosenPath));

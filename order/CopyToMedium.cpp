@@ -283,8 +283,8 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
         // the order is waited for, and none begins until they are read. What
         // went wrong is said once the order is free again.
         FileGroupLock reading;
-        if (!LockOrderForReading(reading, folder, base)) {
-            ShowMessage(ui_, OrderBusyMessage(fileNamePart(Name), TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
+        if (const std::string refused = LockOrderForReading(reading, Name, TOrderCopy::ToMedium); !refused.empty()) {
+            ShowMessage(ui_, refused, MsgBoxCaption, MbIconError);
             return false;
         }
         if (!ReadOrder(Name, folder, base)) {

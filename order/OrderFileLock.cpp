@@ -20,6 +20,33 @@ std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
     return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
 }
 
+// The lock file's name, that this user may not open it, and (NotDoneKey)
+// what was not done.
+std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey)
+{
+    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
+        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", NotDoneKey);
+}
+
+// LockOrderForReading, whose messages end with the texts BusyKey and
+// DeniedKey.
+std::string lockForReading(FileGroupLock& Lock, const std::string& FileName, const char* BusyKey,
+                           const char* DeniedKey)
+{
+    const std::string lockFile = OrderLockName(folderPart(FileName), baseNamePart(FileName));
+    switch (Lock.acquire(lockFile, LockKind::Shared, orderfiles::orderLockWait())) {
+    case FileGroupLock::Result::Busy:
+        return busyMessage(fileNamePart(FileName), BusyKey);
+    case FileGroupLock::Result::Denied:
+        return deniedMessage(lockFile, DeniedKey);
+    case FileGroupLock::Result::Held:
+    case FileGroupLock::Result::NotAPlainFile:
+    case FileGroupLock::Result::Unavailable:
+        break;
+    }
+    return std::string();
+}
+
 } // namespace
 
 namespace orderfiles {
@@ -56,15 +83,21 @@ std::string OrderBusyMessage(const std::string& FileName, bool Saving)
     return busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
 }
 
-std::string OrderBusyMessage(const std::string& FileName, TOrderCopy Copy)
+std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving)
 {
-    return busyMessage(FileName, Copy == TOrderCopy::ToMedium ? "AuftragBelegt4" : "AuftragBelegt5");
+    return deniedMessage(LockFile, Saving ? "JournalNichtDatei2" : "SperreVerweigert3");
 }
 
-bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const std::string& Base)
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName)
 {
-    return Lock.acquire(OrderLockName(Folder, Base), LockKind::Shared, orderfiles::orderLockWait())
-        != FileGroupLock::Result::Busy;
+    return lockForReading(Lock, FileName, "AuftragBelegt3", "SperreVerweigert3");
+}
+
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName, TOrderCopy Copy)
+{
+    const bool medium = Copy == TOrderCopy::ToMedium;
+    return lockForReading(Lock, FileName, medium ? "AuftragBelegt4" : "AuftragBelegt5",
+                          medium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
 } // namespace velto

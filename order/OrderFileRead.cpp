@@ -482,8 +482,8 @@ bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, c
     // Not read while another process saves the order: the file and its
     // companions are of one save.
     FileGroupLock reading;
-    if (!LockOrderForReading(reading, folderPart(FileName), baseNamePart(FileName))) {
-        ShowMessage(Ui, OrderBusyMessage(fileNamePart(FileName), false), MsgBoxCaption, MbIconError);
+    if (const std::string refused = LockOrderForReading(reading, FileName); !refused.empty()) {
+        ShowMessage(Ui, refused, MsgBoxCaption, MbIconError);
         makeUntitled(Doc);
         return false;
     }

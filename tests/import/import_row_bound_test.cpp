@@ -1,7 +1,8 @@
 // An import holds at most MaxOrderRows rows, all its files together: a row
 // counts when it builds an element, a material or a board. At the first row
 // past the bound the import stops, names the file and line, keeps nothing
-// it read and writes nothing.
+// it read and writes nothing. Its notes on rows it drops are bounded too:
+// the first are held, the others counted.
 
 #include "ImpFormProbe.h"
 #include "ImportRunProbe.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <new>
 
 #include <sys/resource.h>
@@ -42,6 +45,86 @@ std::string rows(int Count, const std::string& Sizes = "500;300", const std::str
 std::string refusal(const std::string& File, int Line, std::size_t Bound)
 {
     return ImportNoteText({File, Line, false, TooManyImportRowsText(Bound)});
+}
+
+// The sanitizers reserve terabytes of address space: no limit can be set.
+constexpr bool UnderSanitizers =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKiB(const std::string& Key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(Key + ":", 0) == 0)
+            return std::atol(line.c_str() + Key.size() + 1);
+    return -1;
+}
+
+// How Work ended in a child process inside the address space a workshop
+// computer gives a program (1.5 GB): its exit code (4: it ran out of
+// memory, -1: it ended by a signal) and the memory it added at its peak.
+struct ChildEnd {
+    int code = -1;
+    long addedMB = -1;
+};
+
+ChildEnd inside1_5GB(const std::function<int()>& Work)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const rlimit limit{1536ull << 20, 1536ull << 20};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        const long before = statusKiB("VmRSS");
+        int code = 0;
+        try {
+            code = Work();
+        } catch (const std::bad_alloc&) {
+            code = 4;
+        }
+        const long added = (statusKiB("VmHWM") - before) / 1024;
+        (void)!::write(pipeFds[1], &added, sizeof added);
+        ::_exit(code);
+    }
+    ::close(pipeFds[1]);
+    ChildEnd end;
+    long added = -1;
+    if (::read(pipeFds[0], &added, sizeof added) == sizeof added)
+        end.addedMB = added;
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        end.code = WEXITSTATUS(status);
+    return end;
+}
+
+// The header driver t.ueb and Input as in.csv in Pf.
+void writeInput(const ProgramFolder& Pf, const std::string& Input)
+{
+    writeBytes(Pf.driver("t.ueb"), Driver);
+    writeBytes(Pf.file("in.csv"), Input);
+}
+
+// The import of in.csv through t.ueb of Pf in such a child: exit code 0
+// when Ended says the run ended as it should, 3 otherwise.
+ChildEnd importInside1_5GB(const ProgramFolder& Pf, const std::function<bool(const TImportRun&, const RecordingUi&)>& Ended)
+{
+    return inside1_5GB([&] {
+        TImportRun run;
+        RecordingUi ui;
+        std::vector<std::string> files{Pf.file("in.csv")};
+        run.ImportFiles("t.ueb", files, &ui);
+        return Ended(run, ui) ? 0 : 3;
+    });
 }
 
 } // namespace
@@ -93,6 +176,29 @@ TEST(ImportRowBound, RowsUpToTheBoundAreImportedAndOnePastItImportsNothing)
                                       "mehr als das Programm halten und optimieren kann. Es wird nichts importiert.");
 }
 
+// A run that reads its files again starts afresh: what the first reading
+// built neither stays nor counts toward the bound.
+TEST(ImportRowBound, AReadingAgainStartsAfresh)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("t.ueb"), Driver);
+    writeBytes(pf.file("a.csv"), Head + rows(2) + rows(1, "0;300"));
+    TImportRun run;
+    TImportRunProbe::RowBound(run) = 3;
+    ASSERT_TRUE(run.ReadDriver("t.ueb"));
+    run.LoadFieldDefinitions();
+    for (const int reading : {1, 2}) {
+        RecordingUi ui;
+        EXPECT_TRUE(run.ReadFiles({pf.file("a.csv")}, &ui)) << reading;
+        EXPECT_TRUE(ui.texts.empty()) << reading;
+        EXPECT_EQ(run.Elemente().size(), 2u) << reading;
+        EXPECT_EQ(run.Materialien().size(), 1u) << reading;
+        EXPECT_EQ(run.Auftrage(), std::vector<std::string>{"K1"}) << reading;
+        ASSERT_EQ(run.Notes().size(), 1u) << reading;
+        EXPECT_EQ(run.Notes()[0].Line, 4) << reading;
+    }
+}
+
 TEST(ImportRowBound, TheWindowShowsTheFilesOnlyAfterARefusal)
 {
     ProgramFolder pf;
@@ -125,37 +231,55 @@ TEST(ImportRowBound, TheWindowShowsTheFilesOnlyAfterARefusal)
 // message, not in an abort for want of memory.
 TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#else
-    ProgramFolder pf;
-    writeBytes(pf.driver("t.ueb"), Driver);
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     std::string input = Head;
     for (std::size_t i = 0; i < 10 * MaxOrderRows; ++i)
         input += "1;2;3;4;5\r\n";
-    writeBytes(pf.file("in.csv"), input);
+    ProgramFolder pf;
+    writeInput(pf, input);
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit limit{1536ull << 20, 1536ull << 20};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        try {
-            TImportRun run;
-            RecordingUi ui;
-            std::vector<std::string> files{pf.file("in.csv")};
-            run.ImportFiles("t.ueb", files, &ui);
-            const bool refused = ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
-                && pf.names(Stucklistenpfad).empty();
-            ::_exit(refused ? 0 : 3);
-        } catch (const std::bad_alloc&) {
-            ::_exit(4);
-        }
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
+        return ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
+            && pf.names(Stucklistenpfad).empty();
+    });
+    ASSERT_NE(end.code, -1) << "the import ended by a signal";
+    EXPECT_NE(end.code, 4) << "the import ran out of memory";
+    EXPECT_EQ(end.code, 0) << "the import did not end with the one message, or wrote files";
+}
+
+// Up to the largest file a reader takes (64 MB), rows that are each dropped
+// with a note of its own (some 2.8 million) end with the notes told, a
+// count of those beyond the first the run holds, and memory about the
+// size of the file (held in full, the notes took six times its size).
+TEST(ImportRowBound, RowsEachDroppedWithANoteOfItsOwnEndWithinMemory)
+{
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    std::string input = Head;
+    input.reserve(MaxReadFileBytes);
+    std::size_t rows = 0;
+    for (;; ++rows) {
+        const std::string row = "K1;Eiche;x" + std::to_string(rows) + ";300;1;Teil\r\n";
+        if (input.size() + row.size() > MaxReadFileBytes)
+            break;
+        input += row;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the import ended by signal " << WTERMSIG(status);
-    EXPECT_NE(WEXITSTATUS(status), 4) << "the import ran out of memory";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the import did not end with the one message, or wrote files";
-#endif
+    ProgramFolder pf;
+    writeInput(pf, input);
+    const long fileMB = static_cast<long>(input.size() >> 20);
+    std::string().swap(input);
+
+    const std::string beyond = "(+" + std::to_string(rows - TImportNotes::DefaultHeld) + " "
+        + LangText("FORMMAIN", "ImpAuchDortNicht") + ")";
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
+        const bool told = !ui.texts.empty() && ui.texts[0].ends_with("\n" + beyond)
+            && ui.texts[0].find(ImportNoteText(run.Notes()[0])) != std::string::npos;
+        return told && run.Notes().size() == rows && run.Notes().held() == TImportNotes::DefaultHeld
+            && run.Elemente().empty();
+    });
+    ASSERT_NE(end.code, -1) << "the import ended by a signal";
+    EXPECT_NE(end.code, 4) << "the import ran out of memory";
+    EXPECT_EQ(end.code, 0) << "the notes were not told, or not counted";
+    EXPECT_LE(end.addedMB, 2 * fileMB) << "the import took " << end.addedMB << " MB for a file of " << fileMB << " MB";
 }

@@ -66,6 +66,14 @@ TEST(CaseInsensitiveFolder, EverySpellingReachesTheOneFileAndItsLocks)
     }
     // A name that differs in more than its case is another name.
     EXPECT_NE(::access(folder.file("Arger.vmf").c_str(), F_OK), 0);
+    // No spelling meets a stale entry: a name looked up in vain is found
+    // once another spelling is created, and a file removed under one
+    // spelling is gone under all.
+    EXPECT_NE(::access(folder.file("NEU.S01").c_str(), F_OK), 0);
+    writeBytes(folder.file("neu.s01"), "");
+    EXPECT_EQ(::access(folder.file("NEU.S01").c_str(), F_OK), 0);
+    EXPECT_EQ(::unlink(folder.file("Neu.S01").c_str()), 0);
+    EXPECT_NE(::access(folder.file("NEU.S01").c_str(), F_OK), 0);
 
     // A lock taken under one spelling holds against the other.
     const int held = ::open(folder.file("Sub/Kunde1.S01").c_str(), O_RDONLY);
@@ -85,10 +93,17 @@ TEST(CaseInsensitiveFolder, RenamingOntoAnotherSpellingReplacesThatFile)
     SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
     writeBytes(folder.file("kunde1.s01"), "alt");
     writeBytes(folder.file(".kunde1.tmp"), "neu");
+    // A reader holding the old file keeps it, and no trace of it stays.
+    const int reader = ::open(folder.file("kunde1.s01").c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
     ASSERT_EQ(::rename(folder.file(".kunde1.tmp").c_str(), folder.file("KUNDE1.S01").c_str()), 0);
     // One file with the new bytes; the entry keeps its stored spelling.
     EXPECT_EQ(folder.storedNames(), (Names{"kunde1.s01"}));
     EXPECT_EQ(readBytes(folder.file("Kunde1.S01")), "neu");
+    char old[8] = {};
+    EXPECT_EQ(::read(reader, old, sizeof old), 3);
+    EXPECT_STREQ(old, "alt");
+    ::close(reader);
 
     // Renamed onto another spelling of its own name, a file takes it.
     ASSERT_EQ(::rename(folder.file("kunde1.s01").c_str(), folder.file("Kunde1.S01").c_str()), 0);

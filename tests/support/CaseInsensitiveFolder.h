@@ -15,7 +15,9 @@
 //
 // Which spelling a file keeps when another spelling is renamed onto it
 // differs between file systems; here the entry keeps its stored spelling
-// (see casefold_fs). Tests should not rely on either.
+// (see casefold_fs). Tests should not rely on either. A flock() that would
+// have to wait for another holder fails there (EDEADLK) instead of waiting;
+// trying (LOCK_NB) works as everywhere.
 //
 // Where no such folder can be had (no /dev/fuse, mounting not permitted,
 // the tool not built because libfuse3 was missing) available() is false

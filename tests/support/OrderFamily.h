@@ -27,8 +27,8 @@ inline bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrd
     Doc.Ord.AuftrDatei = Doc.OrderFileName;
     // Every file of one save, as the open command reads them.
     FileGroupLock reading;
-    if (!LockOrderForReading(reading, folder, base)) {
-        ShowMessage(Ui, OrderBusyMessage(fileNamePart(AnyOrderFile), false), MsgBoxCaption, MbIconError);
+    if (const std::string refused = LockOrderForReading(reading, AnyOrderFile); !refused.empty()) {
+        ShowMessage(Ui, refused, MsgBoxCaption, MbIconError);
         return false;
     }
     bool any = false;

@@ -13,13 +13,20 @@
 //   RENAME_NOREPLACE fail with EEXIST on any spelling of an existing name.
 // - A rename onto another spelling of an existing name replaces that file,
 //   and the entry keeps its stored spelling: the target name is found
-//   first, as the FAT driver of the kernel and shares served from Linux do
-//   it. A rename of a file onto another spelling of its own name changes
-//   its spelling, as every such file system allows.
+//   first and its entry reused, as the kernel's FAT driver does (other
+//   file systems give the entry the new spelling). A rename of a file onto
+//   another spelling of its own name changes its spelling, as every such
+//   file system allows.
 // - Inode numbers are the stored files' own, so two spellings of one file
 //   have one device and inode. The kernel caches no names and no
 //   attributes, so that no spelling ever meets a stale entry.
 // - flock() locks the stored file: two spellings share their locks.
+// - Requests are served one at a time, in the order they come. The kernel
+//   sends the release of a closed file without waiting for it, and the
+//   file's lock ends only with it; in order, the lock is free for whatever
+//   comes after the close, as on a real folder. So a flock() that waits
+//   for another holder would stall the folder: it is refused (EDEADLK),
+//   and only trying (LOCK_NB) works as usual.
 //
 // --fat behaves like a FAT stick: link() fails with EPERM and a rename with
 // RENAME_EXCHANGE with EINVAL; otherwise both work. --ready-fd: "1" is
@@ -238,7 +245,12 @@ int fsFsync(const char*, int dataOnly, fuse_file_info* fi)
     return result(dataOnly ? ::fdatasync(fd) : ::fsync(fd));
 }
 
-int fsFlock(const char*, fuse_file_info* fi, int op) { return result(::flock(static_cast<int>(fi->fh), op)); }
+int fsFlock(const char*, fuse_file_info* fi, int op)
+{
+    if (::flock(static_cast<int>(fi->fh), op | LOCK_NB) == 0)
+        return 0;
+    return errno == EWOULDBLOCK && !(op & LOCK_NB) ? -EDEADLK : -errno;
+}
 
 int fsStatfs(const char*, struct statvfs* st) { return result(::statvfs(storedRoot.c_str(), st)); }
 
@@ -355,7 +367,7 @@ int main(int argc, char* argv[])
         (void)!::write(readyFd, "1", 1);
         ::close(readyFd);
     }
-    const int rc = fuse_loop_mt(fs, nullptr);
+    const int rc = fuse_loop(fs);
     fuse_remove_signal_handlers(fuse_get_session(fs));
     fuse_unmount(fs);
     fuse_destroy(fs);
