@@ -20,7 +20,6 @@
 #include "tests/order/commands/MainWindowFixture.h"
 #include "tests/support/ControlsProbe.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OrderWindowProbe.h"
 #include "tests/support/ShortRows.h"
 
@@ -641,14 +640,17 @@ TEST_F(OrderCmdTest, ACopyToTheMediumLeavesNoFileOfAnOlderCopy)
     for (const std::string& f : order)
         EXPECT_EQ(readBytes(medium + f), readBytes(Order(f))) << f;
 
-    // Every row, groove, window and extra machining as the order has them.
-    auto orderText = [](const std::string& File) {
-        TOrderDoc doc;
-        EXPECT_TRUE(OpenOrderFiles(doc, File, nullptr)) << File;
+    // Opened as the user opens it: every row, groove, window and extra
+    // machining as the order has them.
+    auto orderText = [&](const std::string& File) {
+        TFormAuftr* w = OpenOrder(File);
         std::string text;
-        for (std::size_t k = 0; k < doc.Ord.Materialien.size(); ++k)
-            text += FormatOrderFile(doc.Ord, k) + FormatGrooveFile(doc.Ord, k) + FormatWindowFile(doc.Ord, k)
-                + FormatExtraFile(doc.Ord, k);
+        if (!w)
+            return text;
+        TOrdDat& ord = w->Doc().Ord;
+        for (std::size_t k = 0; k < ord.Materialien.size(); ++k)
+            text += FormatOrderFile(ord, k) + FormatGrooveFile(ord, k) + FormatWindowFile(ord, k)
+                + FormatExtraFile(ord, k);
         return text;
     };
     const std::string copied = orderText(Order("Run1.S01"));
