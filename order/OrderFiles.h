@@ -154,9 +154,28 @@ std::string OrderBusyMessage(const std::string& FileName, bool Saving);
 // lock (LockFile, its name) a file that this user may not open.
 std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving);
 
+// Readers that copy an order elsewhere.
+enum class TOrderCopy { ToMedium, Export };
+// LockOrderForReading for such a reader: its messages say that the order
+// was not copied to the medium, or not exported.
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName, TOrderCopy Copy);
+
 // Test hook: how long saves and readers wait for the order's lock; zero
 // restores OrderLockWait.
 void setOrderLockWait(std::chrono::milliseconds Wait);
+
+// Sets the wait of setOrderLockWait while it lives; the wait set before
+// comes back however the scope ends (a test that fails half-way).
+class OrderLockWaitScope {
+public:
+    explicit OrderLockWaitScope(std::chrono::milliseconds Wait);
+    ~OrderLockWaitScope();
+    OrderLockWaitScope(const OrderLockWaitScope&) = delete;
+    OrderLockWaitScope& operator=(const OrderLockWaitScope&) = delete;
+
+private:
+    long long formerMs_;
+};
 
 // ---- Reading ----
 
