@@ -7,6 +7,7 @@
 #include "order/CollectiveOrder.h"
 #include "order/OrderFileParts.h"
 #include "platform/CaseFold.h"
+#include "platform/FileGroup.h"
 #include "platform/FileLock.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -221,7 +222,7 @@ bool TMediumCopier::ReadOrder(const std::string& Name, const std::string& Folder
 
 bool TMediumCopier::WriteToMedium(const std::vector<std::string>& Older)
 {
-    SafeFileSet set;
+    SafeFileGroup set;
     std::vector<std::string> written;
     for (const Content& c : files_) {
         written.push_back(joinPath(target_, c.name));
