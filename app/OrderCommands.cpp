@@ -26,8 +26,6 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
-#include <cctype>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,24 +47,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-// A file of an order's family: <Base>.S, .N, .F or .Z followed by digits,
-// without regard to case; the collective order <Base>.S00 is not one.
-bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
-{
-    if (!asciiStartsWithNoCase(Name, Base + "."))
-        return false;
-    const std::string ext = Name.substr(Base.size() + 1);
-    if (ext.size() < 2)
-        return false;
-    const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
-    if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
-        return false;
-    for (std::size_t i = 1; i < ext.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(ext[i])))
-            return false;
-    return !(L == 'S' && ext.substr(1) == "00");
-}
 
 // Removes an order window that never got its order, without the save
 // question of a closing window.

@@ -82,6 +82,11 @@ std::string CompanionFileName(const std::string& OrderFile, char Letter);
 bool IsValidOrderName(const std::string& Name);
 // A collective order's file: the extension .S00, letter case aside.
 bool IsCollectiveOrderFile(const std::string& Path);
+// A file of the order Base (Name without folder): <Base>.S, .N, .F or .Z
+// followed by digits, letter case aside; not the collective order <Base>.S00
+// nor a companion named after it. Every file a save of the order writes or
+// removes is one, and no other file is.
+bool IsOrderFamilyFile(const std::string& Name, const std::string& Base);
 // The order files of an order in Folder: the names matching <Base>.S
 // followed by digits, without regard to case, sorted by name; the
 // collective order <Base>.S00 is not one of them. Full paths.
