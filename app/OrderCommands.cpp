@@ -60,9 +60,8 @@ void DiscardOrderWindow(TFormAuftr* Window)
 
 // Opens the order of an existing file of it (any of its files) in a new
 // window. A write-protected file is opened only when the operator agrees;
-// a file another window or program holds for writing is refused. Every
-// <base>.S followed by digits is read, in name order, and nothing else of
-// the folder (no backup copy, no collective order). False when the command
+// a file another window or program holds for writing is refused. The
+// window reads the order (TFormAuftr::OpenOrder). False when the command
 // stops: a refused file, or an order that could not be read whole, whose
 // window goes again rather than keep part of the order for a later save.
 bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
@@ -98,29 +97,12 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
         }
         ::close(fd);
     }
-    // All files of the order are of one save: another instance's save of
-    // it is waited for, and none begins until every file is read.
-    FileGroupLock reading;
-    if (!LockOrderForReading(reading, folder, base)) {
-        Box.MessageBox(OrderBusyMessage(fileNamePart(Name), false), MsgBoxCaption, MB_ICONERROR);
+    TFormAuftr* w = Main.CreateOrderWindow();
+    if (!w->OpenOrder(Name)) {
+        // The reader has said why.
+        DiscardOrderWindow(w);
         return false;
     }
-    TFormAuftr* w = Main.CreateOrderWindow();
-    // The window names the order by its first file.
-    w->SetOrderFileName(joinPath(folder, base + ".S01"));
-    const std::vector<std::string> orderFiles = FindOrderFiles(folder.empty() ? "./" : folder, base);
-    if (orderFiles.empty())
-        return true;
-    w->LoadOrderSettings();
-    for (std::string f : orderFiles)
-        if (!w->LoadOrderFile(f, false)) {
-            // The reader has said why.
-            DiscardOrderWindow(w);
-            return false;
-        }
-    reading.release();
-    w->CreateMissingMaterialFiles();
-    w->OrderLoaded();
     return true;
 }
 

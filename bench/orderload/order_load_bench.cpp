@@ -15,7 +15,7 @@
 //           hold them: 64 MB, the largest file a reader takes, are about
 //           6.7 million rows. Prints whether the order opened or was
 //           refused (with the message), the time and the peak memory.
-#include "OrderGen.h"
+#include "tests/support/OrderGen.h"
 
 #include "bench/reader/BenchSupport.h"
 
@@ -24,7 +24,7 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "order/AuftrForm.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,18 +88,7 @@ std::size_t openOnce(const std::string& Order, bool Window, Messages& Said)
     }
     TZEQBox::SetResponder([&Said](TZEQMBox& Box) { return Said.MessageBox(Box.Text(), Box.Caption(), 0); });
     auto* w = new TFormAuftr(nullptr);
-    w->SetOrderFileName(Order);
-    w->LoadOrderSettings();
-    bool read = true;
-    for (std::string f : FindOrderFiles(folderPart(Order), baseNamePart(Order)))
-        if (!(read = w->LoadOrderFile(f, false)))
-            break;
-    std::size_t rows = 0;
-    if (read) {
-        w->CreateMissingMaterialFiles();
-        w->OrderLoaded();
-        rows = static_cast<std::size_t>(w->RowCount());
-    }
+    const std::size_t rows = w->OpenOrder(Order) ? static_cast<std::size_t>(w->RowCount()) : 0;
     delete w;
     TZEQBox::SetResponder(nullptr);
     return rows;
@@ -156,7 +145,7 @@ int main(int argc, char** argv)
         bench::writeFile(order, shortRowsOrder(bytes));
     } else {
         TOrderDoc doc;
-        bench::fillOrder(doc, rows, materials, 1);
+        test::fillOrder(doc, rows, materials, 1);
         QElapsedTimer timer;
         timer.start();
         if (!SaveOrderFile(doc, order, nullptr)) {

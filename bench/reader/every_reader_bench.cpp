@@ -42,7 +42,6 @@
 #include "platform/IniStore.h"
 #include "platform/SafeFile.h"
 #include "tools/kxdat2csv/Konv2CSV.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/TextLines.h"
 
 #include <QCoreApplication>

@@ -20,7 +20,6 @@
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/TextLines.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,6 @@
 #include "tests/import/ImpFormProbe.h"
 
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -5,12 +5,11 @@
 // still under way.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "common/Language.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ constexpr int Rows = 30;
 bool saveOrder(const std::string& Order, int Version, int Materials, TOrderUi* Ui = nullptr)
 {
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, Materials, Version);
+    test::fillOrder(doc, Rows, Materials, Version);
     return SaveOrderFile(doc, Order, Ui);
 }
 
@@ -42,7 +41,7 @@ int wholeVersion(const std::string& Order, int Materials)
     TOrderDoc doc;
     if (!OpenOrderFiles(doc, Order, nullptr))
         return -1;
-    return bench::orderVersion(doc, Rows, Materials);
+    return test::orderVersion(doc, Rows, Materials);
 }
 
 // The names in Folder.
@@ -144,7 +143,7 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, 4, 3);
+    test::fillOrder(doc, Rows, 4, 3);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SaveOrderFile(doc, order, &ui));
     const auto took = std::chrono::steady_clock::now() - start;
@@ -174,7 +173,7 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     OtherProcess first([&](OtherProcess& P) {
         holdAtJournal(P);
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, 3, 2);
+        test::fillOrder(doc, Rows, 3, 2);
         if (!SaveOrderFile(doc, order, nullptr))
             return 1;
         P.say('h'); // its window holds the order's file
@@ -242,7 +241,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, order, nullptr));
         const int m = static_cast<int>(doc.Ord.Materialien.size());
-        const int v = bench::orderVersion(doc, Rows, m);
+        const int v = test::orderVersion(doc, Rows, m);
         if ((v != 2 * round && v != 2 * round + 1) || materials(v) != m)
             ++mixed;
     }
@@ -296,6 +295,6 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     save.tell('g');
     EXPECT_TRUE(read.get());
     EXPECT_EQ(save.finish(), 0);
-    EXPECT_EQ(bench::orderVersion(doc, Rows, 2), 2);
+    EXPECT_EQ(test::orderVersion(doc, Rows, 2), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
 }

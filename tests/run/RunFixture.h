@@ -11,7 +11,6 @@
 #include "order/OrderUi.h"
 #include "order/RunController.h"
 #include "tests/order/files/TestSupport.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "order/ResultReader.h"
 #include "platform/IniStore.h"
 #include "tests/kernel/support/PlanCheck.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,6 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileRegistry.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

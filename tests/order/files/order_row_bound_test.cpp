@@ -6,10 +6,10 @@
 #include "TestSupport.h"
 
 #include "common/FileMessages.h"
+#include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/ShortRows.h"
 
 #include <gtest/gtest.h>

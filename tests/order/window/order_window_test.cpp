@@ -10,7 +10,7 @@
 #include "order/SettingsPage.h"
 #include "order/StklEditor.h"
 #include "platform/PathUtil.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-namespace velto::bench {
+namespace velto::test {
 
 inline void fillOrder(TOrderDoc& Doc, int Rows, int Materials, int Version)
 {
@@ -79,4 +79,4 @@ inline int orderVersion(const TOrderDoc& Doc, int Rows, int Materials)
     return static_cast<int>(*versions.begin());
 }
 
-} // namespace velto::bench
+} // namespace velto::test

@@ -1,0 +1,213 @@
+// What an order holds besides its rows is bounded too: blocks, the members
+// of a block and of a file, the grooves of a row and of a file, and the
+// values read otherwise than their files held them. A file past a bound is
+// refused before it takes memory, with a message that names what there is
+// too much of; any file a reader takes ends within memory; and what the
+// program saves opens again.
+
+#include "TestSupport.h"
+
+#include "tests/support/OrderGen.h"
+#include "common/Language.h"
+#include "common/Paths.h"
+#include "order/OrderFiles.h"
+#include "platform/FileRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+const std::string Header = "\"Zuta2000\" 1 \"Eiche\" 190 \"\" 100 e\r\nA 0 e\r\nF\r\nF\r\n";
+
+// Count lines made by Line(i), i from 1.
+std::string lines(std::size_t Count, const std::function<std::string(std::size_t)>& Line)
+{
+    std::string s;
+    for (std::size_t i = 1; i <= Count; ++i)
+        s += Line(i) + "\r\n";
+    return s;
+}
+
+// Rows "E 1" ... "E Count".
+std::string rows(std::size_t Count)
+{
+    return lines(Count, [](std::size_t i) { return "E " + std::to_string(i); });
+}
+
+// Blocks of one member line each ("B 1", "B 1", "B 2", "B 2" ...): Members
+// members in blocks of PerBlock.
+std::string members(std::size_t Members, std::size_t PerBlock)
+{
+    std::string s;
+    for (std::size_t m = 0; m < Members; ++m) {
+        const std::string nr = std::to_string(m / PerBlock + 1);
+        if (m % PerBlock == 0)
+            s += "B " + nr + "\r\n";
+        s += "B " + nr + "\r\n";
+    }
+    return s;
+}
+
+// Groove lines: PerRow for each of the rows 1 ... Rows, each holding Values
+// after the id.
+std::string grooves(std::size_t Rows, std::size_t PerRow, const std::string& Values = " 2 0 0 1")
+{
+    std::string s;
+    for (std::size_t r = 1; r <= Rows; ++r)
+        for (std::size_t g = 0; g < PerRow; ++g)
+            s += std::to_string(r) + Values + "\r\n";
+    return s;
+}
+
+// The order files of one case, by extension.
+using Files = std::map<std::string, std::string>;
+
+// The German texts.
+class OrderBounds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_ = SprachDatei;
+        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt";
+    }
+    void TearDown() override { SprachDatei = old_; }
+    std::string old_;
+};
+
+} // namespace
+
+// A file one past a bound is refused, named, with nothing of it kept; one
+// at the bound opens whole.
+TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
+{
+    const std::size_t blockBound = MaxOrderBlocks, memberBound = MaxBlockMembers, grooveBound = MaxRowGrooves;
+    const std::string end = ", mehr als das Programm in einem Auftrag oder Sammelauftrag hält. Der Auftrag wird nicht "
+                            "geöffnet.";
+    struct Case {
+        const char* why;
+        Files files;
+        std::string refusal; // empty: the order opens
+    } const cases[] = {
+        {"blocks at the bound", {{"S01", Header + rows(1) + members(blockBound, 1)}}, ""},
+        {"one block more",
+         {{"S01", Header + rows(1) + members(blockBound + 1, 1)}},
+         "A.S01 ergäbe für den Auftrag mehr als 100000 Blöcke" + end},
+        {"members of a block at the bound", {{"S01", Header + rows(1) + members(memberBound, memberBound)}}, ""},
+        {"one member more",
+         {{"S01", Header + rows(1) + members(2 * memberBound + 1, memberBound + 1)}},
+         "A.S01 hat einen Block mit mehr als 999 Teilen (Block 1), mehr als ein Block haben kann. Der Auftrag wird "
+         "nicht geöffnet."},
+        {"more members than a file holds, in blocks of the bound",
+         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, memberBound)}},
+         "A.S01 hat mehr als 3947580 Blockteile, mehr als eine Auftragsdatei halten kann. Der Auftrag wird nicht "
+         "geöffnet."},
+        {"grooves of a row at the bound", {{"S01", Header + rows(1)}, {"N01", grooves(1, grooveBound)}}, ""},
+        {"one groove more",
+         {{"S01", Header + rows(2)},
+          {"N01", grooves(1, 1) + lines(grooveBound + 1, [](std::size_t) { return "2 2 0 0 1"; })}},
+         "A.N01 hat mehr als 999 Nuten für eine Stücklistenzeile (Nr. 2), mehr als eine Zeile haben kann. Der "
+         "Auftrag wird nicht geöffnet."},
+        {"more grooves than a file holds, each row's within the bound",
+         {{"S01", Header + rows(MaxFileGrooves / grooveBound + 1)},
+          {"N01", grooves(MaxFileGrooves / grooveBound + 1, grooveBound, "")}},
+         "A.N01 ergäbe mehr als 2684354 Nuten, mehr als eine Nutdatei halten kann. Der Auftrag wird nicht geöffnet."},
+        {"rows of one id each take the id's grooves",
+         {{"S01", Header + lines(2688, [](std::size_t) { return "E 1"; })}, {"N01", grooves(1, grooveBound, "")}},
+         "A.N01 ergäbe mehr als 2684354 Nuten, mehr als eine Nutdatei halten kann. Der Auftrag wird nicht geöffnet."},
+        {"more values read otherwise than an order holds",
+         {{"S01", Header + rows(101)}, {"N01", grooves(101, 991, " 2 0 0 3000000000")}},
+         "A.S01 ergäbe für den Auftrag mehr als 100000 Zeilen mit Zahlen über 32 Bit, die das Programm nicht "
+         "aufnehmen kann. Der Auftrag wird nicht geöffnet."},
+    };
+    for (const Case& c : cases) {
+        TempFolder t;
+        for (const auto& [ext, bytes] : c.files)
+            writeBytes(t.file("A." + ext), bytes);
+        TOrderDoc doc;
+        RecordingUi ui;
+        const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(read) << c.why;
+            EXPECT_TRUE(ui.texts.empty()) << c.why << ": " << (ui.texts.empty() ? "" : ui.texts[0]);
+            continue;
+        }
+        EXPECT_FALSE(read) << c.why;
+        EXPECT_EQ(ui.texts, std::vector<std::string>{c.refusal}) << c.why;
+        EXPECT_TRUE(doc.Ord.Elemente.empty() && doc.Ord.Blocke.empty() && doc.Ord.Materialien.empty()) << c.why;
+        EXPECT_TRUE(doc.UnreadLines.empty()) << c.why;
+        EXPECT_EQ(doc.OrderFileName, UnbekanntName) << c.why;
+        EXPECT_FALSE(FileRegistry::instance().isOpen(t.file("A.S01"))) << c.why;
+    }
+}
+
+// Inside the address space a workshop computer gives a program (1.5 GB),
+// every order file a reader takes (64 MB at most) ends with the order or
+// with the message that refuses it, never in an abort for want of memory:
+// unbounded, 64 MB of member lines of one block took 2.8 GB.
+TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#else
+    const std::size_t full = static_cast<std::size_t>(MaxReadFileBytes) - 64;
+    // Lines made by Line(i), i from 1, up to Bytes.
+    auto upTo = [](std::size_t Bytes, std::string s, const std::function<std::string(std::size_t)>& Line) {
+        s.reserve(Bytes);
+        for (std::size_t i = 1;; ++i) {
+            const std::string l = Line(i) + "\r\n";
+            if (s.size() + l.size() > Bytes)
+                return s;
+            s += l;
+        }
+    };
+    const std::string one = Header + rows(1);
+    struct Case {
+        const char* why;
+        Files files;
+    } const cases[] = {
+        {"members of one block", {{"S01", upTo(full, one, [](std::size_t) { return "B 1"; })}}},
+        {"distinct blocks", {{"S01", upTo(full, one, [](std::size_t i) { return "B " + std::to_string(i); })}}},
+        {"grooves of one row", {{"S01", one}, {"N01", upTo(full, "", [](std::size_t) { return "1 2 0 0 1"; })}}},
+        {"members in blocks of the bound, as the save writes them",
+         {{"S01", upTo(full, one, [](std::size_t i) { return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0"; })}}},
+        {"grooves of rows within their bound, as the save writes them",
+         {{"S01", Header + rows(2700)},
+          {"N01", upTo(full, "", [](std::size_t i) { return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0"; })}}},
+    };
+    for (const Case& c : cases) {
+        TempFolder t;
+        for (const auto& [ext, bytes] : c.files)
+            writeBytes(t.file("A." + ext), bytes);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit limit{1536ull << 20, 1536ull << 20};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(2);
+            try {
+                TOrderDoc doc;
+                RecordingUi ui;
+                const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
+                ::_exit(read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3);
+            } catch (const std::bad_alloc&) {
+                ::_exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid) << c.why;
+        ASSERT_TRUE(WIFEXITED(status)) << c.why << ": ended by signal " << WTERMSIG(status);
+        EXPECT_NE(WEXITSTATUS(status), 4) << c.why << ": out of memory";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.why << ": neither the order nor one message";
+    }
+#endif
+}
