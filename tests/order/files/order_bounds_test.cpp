@@ -211,3 +211,54 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
     }
 #endif
 }
+
+// An order of one material whose rows fill every text to its capacity:
+// at 67,500 rows its order file passes 64 MB. The save either writes it so
+// that it opens again whole, or refuses it, says why and leaves the order on
+// disk as it was; it never writes what the open refuses.
+TEST_F(OrderBounds, AnOrderTheProgramSavesOpensAgain)
+{
+    TempFolder t;
+    const std::string order = t.file("Voll.S01");
+    TOrderDoc doc;
+    test::fillOrder(doc, 10, 1, 1);
+    ASSERT_TRUE(SaveOrderFile(doc, order, nullptr));
+    doc.ReleaseFile();
+    const std::map<std::string, std::string> before = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& f : t.names())
+            files[f] = readBytes(t.file(f));
+        return files;
+    }();
+
+    test::fillOrder(doc, 67500, 1, 2);
+    for (auto& r : doc.Ord.Elemente) {
+        TSTKL& E = *r;
+        for (auto* text : {&E.AufPos, &E.Auftrag, &E.Belagikb, &E.Belagakb, &E.Zusinfo})
+            *text = std::string(35, 'x');
+        E.Teilbez = std::string(63, 'x');
+        for (TKante& k : E.Kanten) {
+            k.kb = std::string(63, 'x');
+            k.info = std::string(63, 'x');
+        }
+        E.TInfo1 = std::string(50, 'x');
+        E.TInfo2 = std::string(50, 'x');
+    }
+    RecordingUi ui;
+    if (SaveOrderFile(doc, order, &ui)) {
+        doc.ReleaseFile();
+        TOrderDoc again;
+        RecordingUi opening;
+        EXPECT_TRUE(OpenOrderFiles(again, order, &opening)) << (opening.texts.empty() ? "" : opening.texts[0]);
+        EXPECT_EQ(again.Ord.Elemente.size(), 67500u);
+        return;
+    }
+    EXPECT_EQ(ui.texts, std::vector<std::string>{
+                            "Voll.S01 würde größer als 64 MB und könnte dann nicht wieder geöffnet werden. Der Auftrag "
+                            "wird nicht gespeichert, seine Dateien bleiben, wie sie sind. Bitte Texte kürzen oder den "
+                            "Auftrag teilen."});
+    EXPECT_TRUE(doc.SaveDeclined);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(readBytes(t.file(name)), bytes) << name;
+    EXPECT_EQ(t.names().size(), before.size());
+}
