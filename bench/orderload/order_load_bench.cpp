@@ -16,8 +16,9 @@
 //           6.7 million rows. Prints whether the order opened or was
 //           refused (with the message), the time and the peak memory.
 #include "tests/support/OrderGen.h"
+#include "tests/support/ShortRows.h"
 
-#include "bench/reader/BenchSupport.h"
+#include "tests/support/BenchSupport.h"
 
 #include "common/Defaults.h"
 #include "common/Language.h"
@@ -52,17 +53,6 @@ struct Messages : TOrderUi {
         return IdOk;
     }
 };
-
-// An order file of about Bytes bytes: the header and settings lines, then
-// short rows "E <id>" with ids from 1.
-std::string shortRowsOrder(std::size_t Bytes)
-{
-    std::string s = "\"Zuta2000\" 1 \"Platte\" 190 \"\" 100 e\r\nA 0 e\r\nF\r\nF\r\n1\r\n0\r\n";
-    s.reserve(Bytes + 16);
-    for (std::size_t id = 1; s.size() + 12 <= Bytes; ++id)
-        s += "E " + std::to_string(id) + "\r\n";
-    return s;
-}
 
 // A program folder for the reading: a copy of the shipped data, whose
 // language file gives the messages their texts.
@@ -142,7 +132,7 @@ int main(int argc, char** argv)
     const std::string order = dir.path().toStdString() + "/Bench.S01";
     double saveMs = 0;
     if (bytes > 0) {
-        bench::writeFile(order, shortRowsOrder(bytes));
+        bench::writeFile(order, test::ShortRowsOrderFileOfSize(bytes, "Platte"));
     } else {
         TOrderDoc doc;
         test::fillOrder(doc, rows, materials, 1);

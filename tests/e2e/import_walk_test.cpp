@@ -3,7 +3,7 @@
 // units.
 #include "Walk.h"
 
-#include "tests/import/ImpFormProbe.h"
+#include "tests/support/ImpFormProbe.h"
 
 #include "order/OrderFiles.h"
 

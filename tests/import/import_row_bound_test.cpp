@@ -3,11 +3,12 @@
 // past the bound the import stops, names the file and line, keeps nothing
 // it read and writes nothing.
 
-#include "ImpFormProbe.h"
+#include "tests/support/ImpFormProbe.h"
 #include "ImportRunProbe.h"
 #include "ImportSupport.h"
 
 #include "common/FileMessages.h"
+#include "tests/support/ShortRows.h"
 #include "controls/ZEQBox.h"
 #include "exchange/ImpForm.h"
 
@@ -130,10 +131,7 @@ TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 #else
     ProgramFolder pf;
     writeBytes(pf.driver("t.ueb"), Driver);
-    std::string input = Head;
-    for (std::size_t i = 0; i < 10 * MaxOrderRows; ++i)
-        input += "1;2;3;4;5\r\n";
-    writeBytes(pf.file("in.csv"), input);
+    writeBytes(pf.file("in.csv"), Head + ShortImportRows(10 * MaxOrderRows));
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
     const pid_t pid = ::fork();
     if (pid == 0) {

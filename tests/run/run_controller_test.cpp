@@ -11,7 +11,7 @@
 #include "order/OrderMaterials.h"
 #include "order/ResultReader.h"
 #include "platform/IniStore.h"
-#include "tests/kernel/support/PlanCheck.h"
+#include "tests/support/kernel/PlanCheck.h"
 #include "order/OrderFiles.h"
 
 #include <QSignalSpy>

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "tests/support/OrderGen.h"
+#include "tests/support/ShortRows.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
@@ -28,21 +29,12 @@ using namespace velto::test;
 
 namespace {
 
-const std::string Header = "\"Zuta2000\" 1 \"Eiche\" 190 \"\" 100 e\r\nA 0 e\r\nF\r\nF\r\n";
-
-// Count lines made by Line(i), i from 1.
-std::string lines(std::size_t Count, const std::function<std::string(std::size_t)>& Line)
-{
-    std::string s;
-    for (std::size_t i = 1; i <= Count; ++i)
-        s += Line(i) + "\r\n";
-    return s;
-}
+const std::string Header = OrderFileHeader();
 
 // Rows "E 1" ... "E Count".
 std::string rows(std::size_t Count)
 {
-    return lines(Count, [](std::size_t i) { return "E " + std::to_string(i); });
+    return GeneratedLines(Count, [](std::size_t i) { return "E " + std::to_string(i); });
 }
 
 // Blocks of one member line each ("B 1", "B 1", "B 2", "B 2" ...): Members
@@ -115,7 +107,7 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
         {"grooves of a row at the bound", {{"S01", Header + rows(1)}, {"N01", grooves(1, grooveBound)}}, ""},
         {"one groove more",
          {{"S01", Header + rows(2)},
-          {"N01", grooves(1, 1) + lines(grooveBound + 1, [](std::size_t) { return "2 2 0 0 1"; })}},
+          {"N01", grooves(1, 1) + GeneratedLines(grooveBound + 1, [](std::size_t) { return "2 2 0 0 1"; })}},
          "A.N01 hat mehr als 999 Nuten für eine Stücklistenzeile (Nr. 2), mehr als eine Zeile haben kann. Der "
          "Auftrag wird nicht geöffnet."},
         {"more grooves than a file holds, each row's within the bound",
@@ -123,7 +115,7 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
           {"N01", grooves(MaxFileGrooves / grooveBound + 1, grooveBound, "")}},
          "A.N01 ergäbe mehr als 2684354 Nuten, mehr als eine Nutdatei halten kann. Der Auftrag wird nicht geöffnet."},
         {"rows of one id each take the id's grooves",
-         {{"S01", Header + lines(2688, [](std::size_t) { return "E 1"; })}, {"N01", grooves(1, grooveBound, "")}},
+         {{"S01", Header + GeneratedLines(2688, [](std::size_t) { return "E 1"; })}, {"N01", grooves(1, grooveBound, "")}},
          "A.N01 ergäbe mehr als 2684354 Nuten, mehr als eine Nutdatei halten kann. Der Auftrag wird nicht geöffnet."},
         {"more values read otherwise than an order holds",
          {{"S01", Header + rows(101)}, {"N01", grooves(101, 991, " 2 0 0 3000000000")}},
@@ -160,34 +152,38 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #else
-    const std::size_t full = static_cast<std::size_t>(MaxReadFileBytes) - 64;
-    // Lines made by Line(i), i from 1, up to Bytes.
-    auto upTo = [](std::size_t Bytes, std::string s, const std::function<std::string(std::size_t)>& Line) {
-        s.reserve(Bytes);
-        for (std::size_t i = 1;; ++i) {
-            const std::string l = Line(i) + "\r\n";
-            if (s.size() + l.size() > Bytes)
-                return s;
-            s += l;
-        }
+    // Lines Line(i) after Head, up to the largest file a reader takes.
+    auto upTo = [](const std::string& Head, const std::function<std::string(std::size_t)>& Line) {
+        return Head + GeneratedLines(Unbounded, Line, static_cast<std::size_t>(MaxReadFileBytes) - Head.size());
     };
     const std::string one = Header + rows(1);
+    // The files are made for each case and gone before the reading, which
+    // has the whole address space to itself.
     struct Case {
         const char* why;
-        Files files;
+        std::function<Files()> files;
     } const cases[] = {
-        {"members of one block", {{"S01", upTo(full, one, [](std::size_t) { return "B 1"; })}}},
-        {"distinct blocks", {{"S01", upTo(full, one, [](std::size_t i) { return "B " + std::to_string(i); })}}},
-        {"grooves of one row", {{"S01", one}, {"N01", upTo(full, "", [](std::size_t) { return "1 2 0 0 1"; })}}},
+        {"members of one block", [&] { return Files{{"S01", upTo(one, [](std::size_t) { return "B 1"; })}}; }},
+        {"distinct blocks",
+         [&] { return Files{{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i); })}}; }},
+        {"grooves of one row",
+         [&] { return Files{{"S01", one}, {"N01", upTo("", [](std::size_t) { return "1 2 0 0 1"; })}}; }},
         {"members in blocks of the bound, as the save writes them",
-         {{"S01", upTo(full, one, [](std::size_t i) { return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0"; })}}},
+         [&] {
+             return Files{{"S01", upTo(one, [](std::size_t i) {
+                               return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0";
+                           })}};
+         }},
         {"grooves of rows within their bound, as the save writes them",
-         {{"S01", Header + rows(2700)},
-          {"N01", upTo(full, "", [](std::size_t i) { return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0"; })}}},
+         [&] {
+             return Files{{"S01", Header + rows(2700)}, {"N01", upTo("", [](std::size_t i) {
+                                                             return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0";
+                                                         })}};
+         }},
     };
     for (const Case& c : cases) {
         TempFolder t;
-        for (const auto& [ext, bytes] : c.files)
+        for (const auto& [ext, bytes] : c.files())
             writeBytes(t.file("A." + ext), bytes);
         const pid_t pid = ::fork();
         if (pid == 0) {

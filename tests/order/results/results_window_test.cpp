@@ -4,7 +4,7 @@
 // reading the results back when an order is reopened, a drawing that
 // outlives the plans it was given, the consumption grid, the booking list,
 // the error panel's keys and block faults, and the margin and gap control.
-#include "tests/order/window/OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/LineReader.h"
 #include "common/Units.h"

@@ -1,4 +1,4 @@
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/LineReader.h"
 #include "controls/MmInch.h"
