@@ -406,7 +406,11 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
         LoadZeitdaten(M.Zeitdaten, KonfigDatei);
 }
 
-TOrderFileRecords CountOrderRecords(std::string_view Bytes)
+namespace {
+
+// CountOrderRecords, and the members of each block in Sizes (of the first
+// MaxOrderBlocks blocks) when given.
+TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t>* Sizes)
 {
     // A row's or a block's line starts with E or B in every code page, and
     // the block number is ASCII: the bytes need no decoding to be counted.
@@ -430,15 +434,26 @@ TOrderFileRecords CountOrderRecords(std::string_view Bytes)
                     c.LargestBlock = openMembers;
                     c.LargestBlockNr = nr;
                 }
+                if (Sizes && c.Blocks <= Sizes->size())
+                    ++(*Sizes)[c.Blocks - 1];
             } else {
                 ++c.Blocks;
                 open = true;
                 openNr = nr;
                 openMembers = 0;
+                if (Sizes && c.Blocks <= MaxOrderBlocks)
+                    Sizes->push_back(0);
             }
         }
     }
     return c;
+}
+
+} // namespace
+
+TOrderFileRecords CountOrderRecords(std::string_view Bytes)
+{
+    return countRecords(Bytes, nullptr);
 }
 
 std::size_t CountOrderRows(std::string_view Bytes)
@@ -630,6 +645,8 @@ private:
     std::string nPath_;
     bool hasN_ = false, hasZ_ = false, hasF_ = false;
     std::unordered_map<int32_t, std::uint32_t> rowIds_; // the file's rows of each id
+    std::vector<std::uint32_t> blockSizes_;             // the members of each block
+    std::size_t blocksRead_ = 0;
     LineIndex nIndex_, zIndex_, fIndex_;
     TTextLines nLines_, zLines_, fLines_;
     std::string companionLine_; // a companion line read again
@@ -681,7 +698,7 @@ bool TFileReading::readOrderFile()
 {
     if (!readAllBytes(file_, bytes_))
         return unreadable(file_);
-    const TOrderFileRecords c = CountOrderRecords(bytes_);
+    const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
     if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
         return refuse(TooManyOrderRowsMessage(shownName_, rows));
     if (ord_.Blocke.size() + c.Blocks > MaxOrderBlocks)
@@ -896,7 +913,7 @@ void TFileReading::readBlockLine(const std::string& L, std::uint32_t At)
         t.Lange = tenths(4, L);
         t.Breite = tenths(5, L);
         t.Schalter = intField(8, L) == 1;
-        openBlock_->Teile.push_back(t);
+        openBlock_->Teile.push_back(std::move(t));
         if (ReadBeyond* b = noteBeyond('b', L, At)) {
             b->block = openBlock_;
             b->index = openBlock_->Teile.size() - 1;
@@ -914,6 +931,8 @@ void TFileReading::readBlockLine(const std::string& L, std::uint32_t At)
     b->Kante3 = (bits & 4) != 0;
     b->Kante4 = (bits & 8) != 0;
     b->Material = material_;
+    if (blocksRead_ < blockSizes_.size())
+        b->Teile.reserve(blockSizes_[blocksRead_++]);
     openBlock_ = b.get();
     if (ReadBeyond* r = noteBeyond('B', L, At))
         r->block = openBlock_;

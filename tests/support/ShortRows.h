@@ -2,11 +2,13 @@
 // the bounds on what the program holds: an order file of one material whose
 // rows are "E <id>" lines (the reader gives a row's missing fields their
 // defaults), and import input whose rows are "1;2;3;4;5" lines. Each by its
-// number of rows, or as many as fill a number of bytes.
+// number of rows, or as many as fill a number of bytes. And order files
+// filled with the other lines of an order: blocks, members, grooves.
 #pragma once
 
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace velto::test {
@@ -52,6 +54,55 @@ inline std::string ShortRowsOrderFileOfSize(std::size_t Bytes, const std::string
 inline std::string ShortImportRows(std::size_t Rows, std::size_t Bytes = Unbounded)
 {
     return GeneratedLines(Rows, [](std::size_t) { return "1;2;3;4;5"; }, Bytes);
+}
+
+// Order files filled with one kind of line that the bound on rows does not
+// count.
+enum class ManyLines {
+    MembersOfOneBlock,   // "B 1" lines: one block and its members
+    DistinctBlocks,      // "B 1", "B 2" ...: blocks
+    GroovesOfOneRow,     // groove lines of row 1
+    MembersInFullBlocks, // member lines as the save writes them, 999 to a block
+    GroovesInFullRows,   // groove lines as the save writes them, 999 to a row
+};
+inline constexpr ManyLines AllManyLines[] = {ManyLines::MembersOfOneBlock, ManyLines::DistinctBlocks,
+                                             ManyLines::GroovesOfOneRow, ManyLines::MembersInFullBlocks,
+                                             ManyLines::GroovesInFullRows};
+
+inline const char* ManyLinesName(ManyLines Kind)
+{
+    switch (Kind) {
+    case ManyLines::MembersOfOneBlock: return "members of one block";
+    case ManyLines::DistinctBlocks: return "distinct blocks";
+    case ManyLines::GroovesOfOneRow: return "grooves of one row";
+    case ManyLines::MembersInFullBlocks: return "members in full blocks";
+    case ManyLines::GroovesInFullRows: return "grooves in full rows";
+    }
+    return "";
+}
+
+// The files of order <base> by extension ("S01", "N01"): one row (2,700
+// rows for GroovesInFullRows) and the file of the lines, of Bytes at most.
+inline std::map<std::string, std::string> OrderFilesOfManyLines(ManyLines Kind, std::size_t Bytes)
+{
+    const std::string one = ShortRowsOrderFile(1);
+    auto upTo = [Bytes](const std::string& Head, auto&& Line) {
+        return Head + GeneratedLines(Unbounded, Line, Bytes - Head.size());
+    };
+    switch (Kind) {
+    case ManyLines::MembersOfOneBlock:
+        return {{"S01", upTo(one, [](std::size_t) { return "B 1"; })}};
+    case ManyLines::DistinctBlocks:
+        return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i); })}};
+    case ManyLines::GroovesOfOneRow:
+        return {{"S01", one}, {"N01", upTo("", [](std::size_t) { return "1 2 0 0 1"; })}};
+    case ManyLines::MembersInFullBlocks:
+        return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0"; })}};
+    case ManyLines::GroovesInFullRows:
+        return {{"S01", ShortRowsOrderFile(2700)},
+                {"N01", upTo("", [](std::size_t i) { return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0"; })}};
+    }
+    return {};
 }
 
 } // namespace velto::test

@@ -7,16 +7,15 @@
 
 #include "TestSupport.h"
 
-#include "tests/support/OrderGen.h"
-#include "tests/support/ShortRows.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
+#include "tests/support/OrderGen.h"
+#include "tests/support/ShortRows.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <new>
 
@@ -152,38 +151,12 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #else
-    // Lines Line(i) after Head, up to the largest file a reader takes.
-    auto upTo = [](const std::string& Head, const std::function<std::string(std::size_t)>& Line) {
-        return Head + GeneratedLines(Unbounded, Line, static_cast<std::size_t>(MaxReadFileBytes) - Head.size());
-    };
-    const std::string one = Header + rows(1);
-    // The files are made for each case and gone before the reading, which
+    // The files are made for each kind and gone before the reading, which
     // has the whole address space to itself.
-    struct Case {
-        const char* why;
-        std::function<Files()> files;
-    } const cases[] = {
-        {"members of one block", [&] { return Files{{"S01", upTo(one, [](std::size_t) { return "B 1"; })}}; }},
-        {"distinct blocks",
-         [&] { return Files{{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i); })}}; }},
-        {"grooves of one row",
-         [&] { return Files{{"S01", one}, {"N01", upTo("", [](std::size_t) { return "1 2 0 0 1"; })}}; }},
-        {"members in blocks of the bound, as the save writes them",
-         [&] {
-             return Files{{"S01", upTo(one, [](std::size_t i) {
-                               return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0";
-                           })}};
-         }},
-        {"grooves of rows within their bound, as the save writes them",
-         [&] {
-             return Files{{"S01", Header + rows(2700)}, {"N01", upTo("", [](std::size_t i) {
-                                                             return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0";
-                                                         })}};
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ManyLines kind : AllManyLines) {
+        const char* why = ManyLinesName(kind);
         TempFolder t;
-        for (const auto& [ext, bytes] : c.files())
+        for (const auto& [ext, bytes] : OrderFilesOfManyLines(kind, static_cast<std::size_t>(MaxReadFileBytes)))
             writeBytes(t.file("A." + ext), bytes);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -200,10 +173,10 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
             }
         }
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid) << c.why;
-        ASSERT_TRUE(WIFEXITED(status)) << c.why << ": ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 4) << c.why << ": out of memory";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << c.why << ": neither the order nor one message";
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid) << why;
+        ASSERT_TRUE(WIFEXITED(status)) << why << ": ended by signal " << WTERMSIG(status);
+        EXPECT_NE(WEXITSTATUS(status), 4) << why << ": out of memory";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << why << ": neither the order nor one message";
     }
 #endif
 }
@@ -217,7 +190,7 @@ TEST_F(OrderBounds, AnOrderTheProgramSavesOpensAgain)
     TempFolder t;
     const std::string order = t.file("Voll.S01");
     TOrderDoc doc;
-    test::fillOrder(doc, 10, 1, 1);
+    fillOrder(doc, 10, 1, 1);
     ASSERT_TRUE(SaveOrderFile(doc, order, nullptr));
     doc.ReleaseFile();
     const std::map<std::string, std::string> before = [&] {
@@ -227,19 +200,8 @@ TEST_F(OrderBounds, AnOrderTheProgramSavesOpensAgain)
         return files;
     }();
 
-    test::fillOrder(doc, 67500, 1, 2);
-    for (auto& r : doc.Ord.Elemente) {
-        TSTKL& E = *r;
-        for (auto* text : {&E.AufPos, &E.Auftrag, &E.Belagikb, &E.Belagakb, &E.Zusinfo})
-            *text = std::string(35, 'x');
-        E.Teilbez = std::string(63, 'x');
-        for (TKante& k : E.Kanten) {
-            k.kb = std::string(63, 'x');
-            k.info = std::string(63, 'x');
-        }
-        E.TInfo1 = std::string(50, 'x');
-        E.TInfo2 = std::string(50, 'x');
-    }
+    fillOrder(doc, 67500, 1, 2);
+    fillEveryText(doc);
     RecordingUi ui;
     if (SaveOrderFile(doc, order, &ui)) {
         doc.ReleaseFile();
