@@ -194,15 +194,22 @@ int main(int argc, char** argv)
         bench::writeFile(order, test::ShortRowsOrderFileOfSize(bytes, "Platte"));
         return open("short rows", order, 0) ? 0 : 1;
     }
-    TOrderDoc doc;
-    test::fillOrder(doc, rows, materials, 1);
-    if (fullText)
-        test::fillEveryText(doc);
+    // The save's messages in the program's texts.
+    QTemporaryDir prog;
+    programFolder(prog);
     Messages refusal;
-    QElapsedTimer timer;
-    timer.start();
-    const bool saved = SaveOrderFile(doc, order, &refusal);
-    const double saveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    double saveMs = 0;
+    bool saved = false;
+    {
+        TOrderDoc doc;
+        test::fillOrder(doc, rows, materials, 1);
+        if (fullText)
+            test::fillEveryText(doc);
+        QElapsedTimer timer;
+        timer.start();
+        saved = SaveOrderFile(doc, order, &refusal);
+        saveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    } // the order's file is given up for the openings
     char label[160];
     std::snprintf(label, sizeof label, "rows %d, materials %d%s, save %.1f ms", rows, materials,
                   fullText ? ", every text full" : "", saveMs);
