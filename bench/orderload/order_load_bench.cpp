@@ -12,7 +12,7 @@
 //             in a process of its own: the peak memory of the reader and of
 //             the window side by side tell what a row costs in each.
 // --full-text every text of every row filled to its capacity, as the
-//             longest rows a save writes: from about 65,000 rows of one
+//             longest rows a save writes: from about 66,800 rows of one
 //             material its order file would pass 64 MB, and the save
 //             refuses it (printed with its message).
 // --bytes B   instead of the generated order, an order file of B bytes of

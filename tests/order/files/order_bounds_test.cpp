@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
+#include "platform/SafeFile.h"
 #include "tests/support/OrderGen.h"
 #include "tests/support/ShortRows.h"
 
