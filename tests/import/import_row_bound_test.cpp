@@ -8,6 +8,7 @@
 #include "ImportSupport.h"
 
 #include "common/FileMessages.h"
+#include "tests/support/LimitedProcess.h"
 #include "tests/support/ShortRows.h"
 #include "controls/ZEQBox.h"
 #include "exchange/ImpForm.h"
@@ -16,12 +17,6 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
-
-#include <new>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -133,27 +128,17 @@ TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
     writeBytes(pf.driver("t.ueb"), Driver);
     writeBytes(pf.file("in.csv"), Head + ShortImportRows(10 * MaxOrderRows));
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit limit{1536ull << 20, 1536ull << 20};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        try {
-            TImportRun run;
-            RecordingUi ui;
-            std::vector<std::string> files{pf.file("in.csv")};
-            run.ImportFiles("t.ueb", files, &ui);
-            const bool refused = ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
-                && pf.names(Stucklistenpfad).empty();
-            ::_exit(refused ? 0 : 3);
-        } catch (const std::bad_alloc&) {
-            ::_exit(4);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the import ended by signal " << WTERMSIG(status);
-    EXPECT_NE(WEXITSTATUS(status), 4) << "the import ran out of memory";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the import did not end with the one message, or wrote files";
+    const int code = RunInAddressSpace(WorkshopAddressSpace, [&] {
+        TImportRun run;
+        RecordingUi ui;
+        std::vector<std::string> files{pf.file("in.csv")};
+        run.ImportFiles("t.ueb", files, &ui);
+        const bool refused = ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
+            && pf.names(Stucklistenpfad).empty();
+        return refused ? 0 : 3;
+    });
+    ASSERT_NE(code, EndedBySignal) << "the import ended by signal";
+    EXPECT_NE(code, OutOfMemory) << "the import ran out of memory";
+    EXPECT_EQ(code, 0) << "the import did not end with the one message, or wrote files";
 #endif
 }

@@ -12,17 +12,15 @@
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "platform/SafeFile.h"
+#include "tests/support/LimitedProcess.h"
 #include "tests/support/OrderGen.h"
 #include "tests/support/ShortRows.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <new>
+#include <QScopedValueRollback>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <map>
 
 using namespace velto;
 using namespace velto::test;
@@ -67,14 +65,7 @@ using Files = std::map<std::string, std::string>;
 
 // The German texts.
 class OrderBounds : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        old_ = SprachDatei;
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt";
-    }
-    void TearDown() override { SprachDatei = old_; }
-    std::string old_;
+    const QScopedValueRollback<std::string> german_{SprachDatei, VELTO_SOURCE_DIR "/data/SPRACHEN/Deutsch.txt"};
 };
 
 } // namespace
@@ -159,25 +150,15 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
         TempFolder t;
         for (const auto& [ext, bytes] : OrderFilesOfManyLines(kind, static_cast<std::size_t>(MaxReadFileBytes)))
             writeBytes(t.file("A." + ext), bytes);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const rlimit limit{1536ull << 20, 1536ull << 20};
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
-                ::_exit(2);
-            try {
-                TOrderDoc doc;
-                RecordingUi ui;
-                const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
-                ::_exit(read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3);
-            } catch (const std::bad_alloc&) {
-                ::_exit(4);
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid) << why;
-        ASSERT_TRUE(WIFEXITED(status)) << why << ": ended by signal " << WTERMSIG(status);
-        EXPECT_NE(WEXITSTATUS(status), 4) << why << ": out of memory";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << why << ": neither the order nor one message";
+        const int code = RunInAddressSpace(WorkshopAddressSpace, [&] {
+            TOrderDoc doc;
+            RecordingUi ui;
+            const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
+            return read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3;
+        });
+        ASSERT_NE(code, EndedBySignal) << why;
+        EXPECT_NE(code, OutOfMemory) << why << ": out of memory";
+        EXPECT_EQ(code, 0) << why << ": neither the order nor one message";
     }
 #endif
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopedValueRollback>
+
 #include <chrono>
 
 using namespace velto;
@@ -49,11 +51,7 @@ TEST(OrderReadingLock, AnotherInstanceSavesTheOrderWhileTheReadingsMessageIsUp)
     };
     for (const Case& c : cases) {
         TempFolder t;
-        struct PathGuard {
-            std::string old = Stucklistenpfad;
-            ~PathGuard() { Stucklistenpfad = old; }
-        } guard;
-        Stucklistenpfad = t.path();
+        const QScopedValueRollback folder(Stucklistenpfad, t.path());
         writeBytes(t.file("A.S01"), c.order);
         writeBytes(t.file("S.S00"), "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\nLA \"A.S01\" M\"Eiche\" N\"\" e\r\n");
         // The other instance saves the order when told, waiting for the

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -74,14 +76,7 @@ void DeleteRow(TOrderDoc& Doc, int Nr)
 
 // The texts of the German language file.
 class UnreadNumbers : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        old_ = SprachDatei;
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt";
-    }
-    void TearDown() override { SprachDatei = old_; }
-    std::string old_;
+    const QScopedValueRollback<std::string> german_{SprachDatei, VELTO_SOURCE_DIR "/data/SPRACHEN/Deutsch.txt"};
 };
 
 const std::string Beyond = "3000000000";
