@@ -16,9 +16,11 @@
 #include "platform/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -306,6 +308,106 @@ std::string MatDatOLine(Currency Materialstarke)
     return "O9999 " + v;
 }
 
+namespace {
+
+// A material of the master to write: the name as the master first spells
+// it, the content of its last section of that name.
+using TMatToWrite = std::pair<std::string, const TMats*>;
+
+// The materials to write, each valid name once; a later material of the
+// same name (in any letter case) replaces an earlier one's content, as a
+// second write of the file would, and the file keeps the first spelling.
+// A name that can be no file name is skipped.
+std::vector<TMatToWrite> materialsToWrite(const TMMat& Mats, std::vector<TMatDatSkipped>& Skipped)
+{
+    std::vector<TMatToWrite> mats;
+    std::map<std::string, std::size_t> byName;
+    for (const TMats& m : Mats) {
+        if (!IsValidMaterialName(m.Name)) {
+            Skipped.push_back({m.Name, LangText("MatDat", "KeinDateiname")});
+            continue;
+        }
+        const std::string key = foldCase(TrimText(m.Name));
+        auto it = byName.find(key);
+        if (it != byName.end())
+            mats[it->second].second = &m;
+        else {
+            byName.emplace(key, mats.size());
+            mats.emplace_back(m.Name, &m);
+        }
+    }
+    return mats;
+}
+
+// Whether the file of a material can be made: the writer is asked to make
+// it (and the file it began is removed again). A name too long for the
+// folder, one the file system takes no file of, or a folder, pipe or device
+// standing at the name concern this material alone: it is skipped, with
+// the reason. Any other failure (a full disk, a folder that may not be
+// written) concerns every file and is left to the writing, which refuses
+// the whole master then.
+bool materialFileCanBeMade(const std::string& Path, std::string& Reason)
+{
+    SafeFileWriter probe(Path);
+    if (probe.open())
+        return true;
+    const int err = probe.error();
+    struct stat st;
+    if (isNotAPlainFileError(err) && ::stat(Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Reason = LangText("MatDat", "KeineDatei");
+        return false;
+    }
+    if (isNotAPlainFileError(err) || err == ENAMETOOLONG || err == EILSEQ) {
+        Reason = SystemErrorText(err);
+        return false;
+    }
+    return true;
+}
+
+// The materials left out, a line each, each line after a CR: the first
+// three, and how many more there are. The message box has room for eight
+// lines of some 50 characters: a long name is shown cut, so that its line
+// does not wrap.
+std::string skippedLines(const std::vector<TMatDatSkipped>& Skipped)
+{
+    constexpr std::size_t Named = 3;
+    constexpr std::size_t ShownCharacters = 24;
+    std::string lines;
+    for (std::size_t i = 0; i < std::min(Named, Skipped.size()); ++i) {
+        const std::string& name = Skipped[i].Name;
+        // Cut between UTF-8 characters, never inside one.
+        std::size_t end = 0;
+        for (std::size_t chars = 0; end < name.size() && chars < ShownCharacters; ++chars)
+            do
+                ++end;
+            while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80);
+        const std::string shown = end < name.size() ? name.substr(0, end) + "\u2026" : name;
+        lines += "\r\"" + shown + "\": " + Skipped[i].Reason;
+    }
+    if (Skipped.size() > Named)
+        lines += "\r(+" + std::to_string(Skipped.size() - Named) + " " + LangText("MatDat", "WeitereMaterialien") + ")";
+    return lines;
+}
+
+// "Der Materialstamm:", the head lines and the success; or, when materials
+// were left out, the first of them with the reason and a count of the
+// others, without the empty lines, so that a head of two lines leaves them
+// in sight.
+std::string importedMessage(const TMatDatLines& Head, const std::vector<TMatDatSkipped>& Skipped)
+{
+    const std::string gap = Skipped.empty() ? "\r" : "";
+    std::string m = "Der Materialstamm:\r" + gap;
+    for (const std::string_view h : Head) {
+        m += h;
+        m += "\r";
+    }
+    if (Skipped.empty())
+        return m + "\rwurde erfolgreich importiert!!!";
+    return m + LangText("MatDat", "ImportiertOhne") + skippedLines(Skipped);
+}
+
+} // namespace
+
 TMatDatResult ImportMatDat(const std::string& FileName)
 {
     TMatDatResult r;
@@ -323,24 +425,7 @@ TMatDatResult ImportMatDat(const std::string& FileName)
     ::close(fd);
 
     const std::string folder = folderOf(Materiallistenpfad);
-
-    // Each valid name once; a later material of the same name (in any letter
-    // case) replaces an earlier one's content, as a second write of the file
-    // would, and the file keeps the first spelling.
-    std::vector<std::pair<std::string, const TMats*>> mats;
-    std::map<std::string, std::size_t> byName;
-    for (const TMats& m : r.Master.Mats) {
-        if (!IsValidMaterialName(m.Name))
-            continue; // no file can be made of that name
-        const std::string key = foldCase(TrimText(m.Name));
-        auto it = byName.find(key);
-        if (it != byName.end())
-            mats[it->second].second = &m;
-        else {
-            byName.emplace(key, mats.size());
-            mats.emplace_back(m.Name, &m);
-        }
-    }
+    std::vector<TMatToWrite> mats = materialsToWrite(r.Master.Mats, r.Skipped);
 
     // A master without a head or without a single material would only wipe
     // the material folder: refuse it and keep everything.
@@ -358,16 +443,30 @@ TMatDatResult ImportMatDat(const std::string& FileName)
             return r;
         }
 
+    // Temporary files of an import that was killed are removed first: a
+    // full-size edge list would otherwise stay in the folder for good.
+    for (const std::string& f : {folder, folderPart(KonfigDatei), folderPart(KantenDatei)})
+        tidyFolder(f);
+    // A material whose file cannot be made is left out; the rest goes in.
+    std::erase_if(mats, [&](const TMatToWrite& m) {
+        std::string why;
+        if (materialFileCanBeMade(folder + MaterialFileName(m.first), why))
+            return false;
+        r.Skipped.push_back({m.first, why});
+        return true;
+    });
+    if (mats.empty()) {
+        r.Status = TMatDatStatus::NotWritten;
+        r.Message = skippedLines(r.Skipped).substr(1) + "\r" + LangText("MatDat", "NichtImportiert");
+        return r;
+    }
+
     // The new master goes in whole or not at all: Konfig.txt (composed in
     // full, the machine's own keys set), Kanten.txt and every material file
     // are written beside the old ones first; only when all of them are on
     // disk are they put in place, and only then are the old material files
     // that the master does not replace removed. A write that fails leaves
     // the old master as it was, and says which file and why.
-    // Temporary files of an import that was killed are removed first: a
-    // full-size edge list would otherwise stay in the folder for good.
-    for (const std::string& f : {folder, folderPart(KonfigDatei), folderPart(KantenDatei)})
-        tidyFolder(f);
     SafeFileSet files;
     bool staged = files.add(KonfigDatei, konfigBytes(r.Master.Konfig))
         && files.add(KantenDatei, [&](SafeFileWriter& w) { return writeLines(w, r.Master.Kant); });
@@ -393,14 +492,8 @@ TMatDatResult ImportMatDat(const std::string& FileName)
         return r;
     }
     r.Written = std::move(written);
-
     r.Status = TMatDatStatus::Imported;
-    r.Message = "Der Materialstamm:\r\r";
-    for (const std::string_view h : r.Master.Head) {
-        r.Message += h;
-        r.Message += "\r";
-    }
-    r.Message += "\rwurde erfolgreich importiert!!!";
+    r.Message = importedMessage(r.Master.Head, r.Skipped);
     return r;
 }
 

@@ -100,11 +100,21 @@ enum class TMatDatStatus {
     NotWritten,     // a file could not be written or put in place: nothing changed
 };
 
+// A material of the master that has no file after the import, and why: its
+// name is no file name (empty, a separator, ".."), or its file cannot be
+// made (a name too long for the folder, a folder standing at its name).
+struct TMatDatSkipped {
+    std::string Name;
+    std::string Reason;
+};
+
 struct TMatDatResult {
     TMatDatStatus Status = TMatDatStatus::Unreadable;
     TMatDatMaster Master;
     // The materials whose files were written, by file name ("Spanplatte.vmf").
     std::vector<std::string> Written;
+    // The materials left out, in file order; the message names them.
+    std::vector<TMatDatSkipped> Skipped;
     // The message for the operator (success or why nothing was changed).
     std::string Message;
 };
@@ -117,8 +127,10 @@ struct TMatDatResult {
 // all (SafeFileSet): when one cannot be written or put in place, every old
 // file stays as it was and the message names the file and the system's
 // reason (NotWritten). A material whose name is not a plain file name
-// (empty, a separator, "..") is skipped. Does not reload the configuration
-// defaults.
+// (empty, a separator, "..") or whose file cannot be made is skipped, and
+// the message names it with the reason instead of the plain success (when
+// no material is left, nothing is changed). Does not reload the
+// configuration defaults.
 TMatDatResult ImportMatDat(const std::string& FileName);
 
 // What the command needs of the screen.

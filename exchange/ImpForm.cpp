@@ -105,6 +105,27 @@ void TFormImp::FillOrderList()
         Auftrage->addItem(QString::fromStdString(k));
 }
 
+void TFormImp::FillNoteList()
+{
+    // A damaged input gives a note for nearly every line: the run holds the
+    // first of them, which the list names, and counts the others.
+    const TImportNotes& notes = run_.Notes();
+    for (const TImportNote& n : notes)
+        Hinweise->addItem(QString::fromStdString(ImportNoteText(n)));
+    if (notes.size() > notes.held())
+        Hinweise->addItem(QString::fromStdString("(+" + std::to_string(notes.size() - notes.held()) + " "
+                                                 + LangText("FORMMAIN", "ImpNichtAufgefuehrt") + ")"));
+}
+
+std::size_t TFormImp::NamedNotes() const
+{
+    // The box's text has room for eight lines: the caption and each note
+    // take up to two lines, the two counts one each, which leaves room for
+    // two notes.
+    constexpr std::size_t BoxLines = 8, CaptionLines = 2, CountLines = 2, LinesPerNote = 2;
+    return (BoxLines - CaptionLines - CountLines) / LinesPerNote;
+}
+
 void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
 {
     std::vector<std::string> files;
@@ -119,23 +140,16 @@ void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)
         Files.clear();
         for (const std::string& f : files)
             Files.push_back(QString::fromStdString(f));
-        if (convertible) {
+        if (convertible)
             run_.LoadFieldDefinitions();
-            run_.ReadFiles(files, this);
+        // A refused reading has said why, and leaves nothing to list or write.
+        if (convertible && run_.ReadFiles(files, this)) {
             FillOrderList();
             for (const auto& m : run_.Materialien())
                 Materialien->addItem(QString::fromStdString(m->Material.str()));
-            // A damaged input gives a note for nearly every line: a list of
-            // millions of them would take more memory than the whole run.
-            // The list names the first ones and counts the rest.
-            std::size_t listed = 0;
-            for (auto n = run_.Notes().begin(); n != run_.Notes().end() && listed < ListedNotes; ++n, ++listed)
-                Hinweise->addItem(QString::fromStdString(ImportNoteText(*n)));
-            if (run_.Notes().size() > listed)
-                Hinweise->addItem(QString::fromStdString("(+" + std::to_string(run_.Notes().size() - listed) + " "
-                                                         + LangText("FORMMAIN", "ImpNichtAufgefuehrt") + ")"));
+            FillNoteList();
             // The list is on screen while the message names what it holds.
-            run_.TellNotes(this, ListedNotes);
+            run_.TellNotes(this);
             run_.WriteMaterials(this);
             run_.WriteOrders(this);
             // Renamed materials show their new names.

@@ -39,9 +39,6 @@ public:
 
     TImportRun& Run() { return run_; }
 
-    // The notes the list names at most; a last line counts the others.
-    static constexpr std::size_t ListedNotes = 10000;
-
     // The window's own size: the main window shows it at this size, not
     // maximised, and its frame takes the size from here.
     QSize sizeHint() const override;
@@ -52,12 +49,14 @@ public:
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
     bool ChooseMaterialFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override;
     bool ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName) override;
+    std::size_t NamedNotes() const override;
 
 private:
     friend struct TFormImpProbe;
 
     void FormCreate();
     void FillOrderList();
+    void FillNoteList();
 
     TImportRun run_;
 
@@ -70,8 +69,8 @@ private:
     QListWidget* Auftrage = nullptr;
     QListWidget* Materialien = nullptr;
     // What is not imported as the files give it (rows not taken, values
-    // read as 0, files without rows, captions in two columns), the first
-    // ListedNotes of it; filled before the run names it in its message.
+    // read as 0, files without rows, captions in two columns), every note
+    // the run holds; filled before the run names it in its message.
     QListWidget* Hinweise = nullptr;
     TZEQRPanelClickBm* ZeqaTast1 = nullptr;
     TZEQBox* ZEQBox1 = nullptr;

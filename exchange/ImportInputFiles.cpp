@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace velto {
@@ -110,14 +109,26 @@ bool TImportRun::ReadImportFile(const std::string& FileName, bool IsMaterialList
 void TImportRun::refuseRows(TImportUi* Ui)
 {
     const TImportNote at{row_.File, row_.Line, false, TooManyImportRowsText(rowBound_)};
+    resetRead();
+    ShowMessage(Ui, ImportNoteText(at), MsgBoxCaption, MbIconError);
+}
+
+void TImportRun::resetRead()
+{
+    currentLine_.clear();
     elemente_.clear();
     blocke_.clear();
     materialien_.clear();
     materialIndex_.clear();
     auftrage_.clear();
     notes_.clear();
+    row_ = {};
     elementRows_.clear();
-    ShowMessage(Ui, ImportNoteText(at), MsgBoxCaption, MbIconError);
+    valueNotes_.clear();
+    heldRows_ = 0;
+    builtRecords_ = 0;
+    lastPlakb_.clear();
+    haveElement_ = false;
 }
 
 bool TImportRun::readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList)
@@ -233,6 +244,11 @@ void TImportRun::noteElementsWithoutMaterial()
 
 bool TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
 {
+    resetRead();
+    std::vector<std::string> names;
+    for (const std::string& f : Files)
+        names.push_back(fileNamePart(f));
+    notes_.setFiles(names);
     matListName_ = fileNamePart(driver_.Matliste);
     if (TrimText(matListName_).empty()
         || std::none_of(Files.begin(), Files.end(),
@@ -256,10 +272,7 @@ bool TImportRun::ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui)
     // The material list may come after the parts lists: only now is it
     // known which elements have no material to be written with.
     noteElementsWithoutMaterial();
-    std::unordered_map<std::string, std::size_t> fileOrder;
-    for (const std::string& f : Files)
-        fileOrder.emplace(fileNamePart(f), fileOrder.size());
-    notes_.sortByFileAndLine([&](const std::string& File) { return fileOrder[File]; });
+    notes_.sortByFileAndLine();
     return true;
 }
 

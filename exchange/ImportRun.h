@@ -10,13 +10,12 @@
 
 #include "common/Records.h"
 #include "exchange/ImportDriver.h"
+#include "exchange/ImportNotes.h"
 #include "order/OrderUi.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -29,9 +28,11 @@ namespace velto {
 
 // What the import asks of its window: message boxes (TOrderUi::MessageBox),
 // the choice of another material file (TOrderUi::ChooseMaterialFile) and
-// the choice of an order file.
+// the choice of an order file; and how many notes its message box names
+// one by one (the others it counts).
 class TImportUi : public TOrderUi {
 public:
+    virtual std::size_t NamedNotes() const { return 2; }
     // The save dialog of an order: FileName holds the proposed name on entry
     // and the chosen path without extension on return. False when cancelled.
     virtual bool ChooseOrderFile(const std::string& InitialDir, const std::string& Title, std::string& FileName)
@@ -53,81 +54,6 @@ std::string ImportTextOverfullMaterial();
 // After a material file's name: the import's boards would give it more
 // standard boards than a material file holds, so the import does not write it.
 std::string ImportTextTooManyBoards();
-
-// What the import tells before it writes anything: a row it does not take
-// (a size of 0, a material the material list lacks, a fragment of a line
-// that a line break inside quotes split), a value it reads as 0 because
-// its number type cannot hold it, or a note on a whole file (no rows, a
-// caption in more than one column).
-struct TImportNote {
-    std::string File;     // file name without folder
-    int Line = 0;         // from 1, every line counted, as an editor shows it; 0: the whole file
-    bool Dropped = false; // the row is not imported
-    std::string Reason;
-};
-// "<file>, line <n>[ not imported]: <reason>" or "<file>: <reason>" in the
-// active language.
-std::string ImportNoteText(const TImportNote& Note);
-
-// The notes of a run, read like a list of TImportNote in order, and kept
-// small: a damaged input gives a note for nearly every line, mostly the
-// same one line after line, so consecutive lines of one file with the same
-// note are kept once, as a run of lines.
-class TImportNotes {
-public:
-    class const_iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = TImportNote;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const TImportNote*;
-        using reference = TImportNote;
-        const_iterator() = default;
-        TImportNote operator*() const { return notes_->note(run_, offset_); }
-        const_iterator& operator++();
-        const_iterator operator++(int);
-        bool operator==(const const_iterator& Other) const
-        {
-            return run_ == Other.run_ && offset_ == Other.offset_;
-        }
-
-    private:
-        friend class TImportNotes;
-        const_iterator(const TImportNotes* Notes, std::size_t Run) : notes_(Notes), run_(Run) {}
-        const TImportNotes* notes_ = nullptr;
-        std::size_t run_ = 0;
-        std::size_t offset_ = 0; // within the run
-    };
-    using iterator = const_iterator;
-    using value_type = TImportNote;
-
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    TImportNote operator[](std::size_t Index) const;
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, runs_.size()); }
-
-    void push_back(const TImportNote& Note);
-    void clear();
-    // Orders the notes by file (FileOrder gives a file's place) and line,
-    // as a stable sort does.
-    void sortByFileAndLine(const std::function<std::size_t(const std::string& File)>& FileOrder);
-
-private:
-    struct Run {
-        std::uint32_t File = 0; // in files_
-        bool Dropped = false;
-        int FirstLine = 0;
-        std::uint32_t Count = 0;
-        std::string Reason;
-    };
-    TImportNote note(std::size_t Run, std::size_t Offset) const;
-
-    std::vector<Run> runs_;
-    std::vector<std::size_t> firstNote_; // index of each run's first note
-    std::vector<std::string> files_;
-    std::size_t size_ = 0;
-};
 
 class TImportRun {
 public:
@@ -152,17 +78,18 @@ public:
     bool RunConverter(std::vector<std::string>& Files, TImportUi* Ui);
     void LoadFieldDefinitions();
     // Reads every file (header captions, lines, duplicate materials), then
-    // notes the elements whose material the material list lacks. False when
+    // notes the elements whose material the material list lacks; what an
+    // earlier reading of the run built is dropped first. False when
     // the files hold more rows than the program holds (MaxOrderRows, all
     // files together): the reading stops at the first row past the bound,
     // says so with the file and line, and keeps nothing it read, so that
     // the steps after it have nothing to tell or write.
     bool ReadFiles(const std::vector<std::string>& Files, TImportUi* Ui);
     // Before anything is written: names what is not imported as the files
-    // give it, in one message: the first notes, and how many more the
-    // import window's list holds (its first Listed notes) and how many it
-    // does not. The import goes on afterwards.
-    void TellNotes(TImportUi* Ui, std::size_t Listed = SIZE_MAX);
+    // give it, in one message: the first notes (as many as Ui's box names),
+    // and how many more the import window's list holds (the notes held)
+    // and how many it does not. The import goes on afterwards.
+    void TellNotes(TImportUi* Ui);
     // One file, as ReadFiles reads each; false when it cannot be read or
     // passes the bound of rows (as ReadFiles says).
     bool ReadImportFile(const std::string& FileName, bool IsMaterialList, TImportUi* Ui);
@@ -215,6 +142,7 @@ private:
     bool readLines(const std::string& FileName, std::string_view Bytes, bool IsMaterialList);
     // Says that the row in row_ passed the bound, and drops everything read.
     void refuseRows(TImportUi* Ui);
+    void resetRead();
     // Header lines: each caption that names a field sets that field's
     // column; of a caption in more than one column the last one counts, and
     // a note names the columns and the one read.
@@ -272,6 +200,9 @@ private:
     mutable std::string separatorOf_;    // the driver separator inputSeparator_ was worked out for
     mutable bool separatorAscii_ = false; // and its code-page flag
     mutable std::string inputSeparator_;
+    // What the reading builds, from the elements to the counters of the
+    // row bound: resetRead() empties all of it, so that a reading starts
+    // afresh and a refused one leaves nothing behind.
     std::string currentLine_; // bytes of the input's code page, without CR LF
     std::vector<std::unique_ptr<TSTKL>> elemente_;
     std::vector<std::unique_ptr<TBlock>> blocke_;
@@ -279,24 +210,25 @@ private:
     std::unordered_map<std::string, TMaterialEntry> materialIndex_; // by sameTextKey of the name
     std::vector<std::string> auftrage_;
     TImportNotes notes_;
-    std::vector<std::string> written_;
     TImportNote row_;              // file and line of currentLine_
     std::vector<TImportNote> elementRows_; // file and line of each element
     std::vector<std::string> valueNotes_;  // numbers of currentLine_ read as 0
+    // The rows held so far: the rows that built an element, a material or a
+    // board (each row once). A row that builds nothing (dropped for its
+    // size, of a material already known) costs nothing to hold.
+    std::size_t heldRows_ = 0;
+    std::size_t builtRecords_ = 0; // elements, materials and boards built
+    std::string lastPlakb_;        // material of the element built last
+    bool haveElement_ = false;
+
+    std::vector<std::string> written_;
     // The texts of the notes on a row, looked up once for each file read
     // (the notes of a damaged file take them line after line).
     struct TNoteTexts {
         std::string Zahlbereich, Fehlt, KeineZahl, IstNull, Bruchstueck, Umbruch;
     };
     TNoteTexts texts_;
-    // The rows held so far: the rows that built an element, a material or a
-    // board (each row once). A row that builds nothing (dropped for its
-    // size, of a material already known) costs nothing to hold.
-    std::size_t heldRows_ = 0;
-    std::size_t builtRecords_ = 0; // elements, materials and boards built
     std::size_t rowBound_ = MaxOrderRows; // lowered by tests
-    std::string lastPlakb_;        // material of the element built last
-    bool haveElement_ = false;
     std::string matListName_;
 };
 

@@ -41,10 +41,27 @@ std::string OrderBusyMessage(const std::string& FileName, bool Saving)
         + (Saving ? LangText("ERROR", "AuftragBelegt2") : LangText("ERROR", "AuftragBelegt3"));
 }
 
-bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const std::string& Base)
+std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving)
 {
-    return Lock.acquire(OrderLockName(Folder, Base), LockKind::Shared, orderfiles::orderLockWait())
-        != FileGroupLock::Result::Busy;
+    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
+        + LangText("ERROR", "SperreVerweigert2") + "\r"
+        + (Saving ? LangText("ERROR", "JournalNichtDatei2") : LangText("ERROR", "SperreVerweigert3"));
+}
+
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName)
+{
+    const std::string lockFile = OrderLockName(folderPart(FileName), baseNamePart(FileName));
+    switch (Lock.acquire(lockFile, LockKind::Shared, orderfiles::orderLockWait())) {
+    case FileGroupLock::Result::Busy:
+        return OrderBusyMessage(fileNamePart(FileName), false);
+    case FileGroupLock::Result::Denied:
+        return OrderLockDeniedMessage(lockFile, false);
+    case FileGroupLock::Result::Held:
+    case FileGroupLock::Result::NotAPlainFile:
+    case FileGroupLock::Result::Unavailable:
+        break;
+    }
+    return std::string();
 }
 
 } // namespace velto

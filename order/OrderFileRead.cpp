@@ -992,19 +992,18 @@ bool TFileReading::finish()
     return true;
 }
 
-// Reads under the lock of the order Base in Folder, and shows the reading's
-// messages once the lock is given up. False, said through Ui, when another
-// process's save kept the order for the whole wait.
+// Reads under the lock of the order of FileName (any file of it), and shows
+// the reading's messages once the lock is given up. False, said through
+// Ui, when the order may not be read now (LockOrderForReading).
 template <class Fn>
-bool readUnderLock(TOrderDoc& Doc, const std::string& Folder, const std::string& Base, const std::string& Shown,
-                   TOrderUi* Ui, Fn&& Read)
+bool readUnderLock(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui, Fn&& Read)
 {
     TMessagesAfterLock messages(Ui);
     bool read = false;
     {
         FileGroupLock reading;
-        if (!LockOrderForReading(reading, Folder, Base)) {
-            ShowMessage(Ui, OrderBusyMessage(Shown, false), MsgBoxCaption, MbIconError);
+        if (const std::string refused = LockOrderForReading(reading, FileName); !refused.empty()) {
+            ShowMessage(Ui, refused, MsgBoxCaption, MbIconError);
             makeUntitled(Doc);
             return false;
         }
@@ -1031,7 +1030,7 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
     Doc.CollectiveOrders.clear();
     // All files of the order are of one save: another instance's save of it
     // is waited for, and none begins until every file is read.
-    return readUnderLock(Doc, folder, base, fileNamePart(AnyOrderFile), Ui, [&](TOrderUi* Later) {
+    return readUnderLock(Doc, AnyOrderFile, Ui, [&](TOrderUi* Later) {
         for (const std::string& f : FindOrderFiles(folder.empty() ? "./" : folder, base))
             if (!TFileReading(Doc, f, false, nullptr, Later).Run())
                 return false;
@@ -1044,13 +1043,13 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
     Doc.CollectiveOrders.clear();
     if (Collective)
         return LoadCollectiveOrder(Doc, FileName, Ui);
-    return readUnderLock(Doc, folderPart(FileName), baseNamePart(FileName), fileNamePart(FileName), Ui,
+    return readUnderLock(Doc, FileName, Ui,
                          [&](TOrderUi* Later) { return TFileReading(Doc, FileName, false, nullptr, Later).Run(); });
 }
 
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui)
 {
-    return readUnderLock(Doc, folderPart(FileName), baseNamePart(FileName), fileNamePart(FileName), Ui,
+    return readUnderLock(Doc, FileName, Ui,
                          [&](TOrderUi* Later) { return TFileReading(Doc, FileName, true, &NCName, Later).Run(); });
 }
 

@@ -211,7 +211,8 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     // save or reading under way is waited for; the question and the bytes
     // above are ready before, so that nobody waits for them.
     FileGroupLock saving;
-    switch (saving.acquire(OrderLockName(folder, base), LockKind::Exclusive, orderLockWait())) {
+    const std::string lockFile = OrderLockName(folder, base);
+    switch (saving.acquire(lockFile, LockKind::Exclusive, orderLockWait())) {
     case FileGroupLock::Result::Busy:
         Doc.SaveDeclined = true;
         ShowMessage(Ui, OrderBusyMessage(fileNamePart(first), true), MsgBoxCaption, MbIconError);
@@ -219,8 +220,14 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     case FileGroupLock::Result::NotAPlainFile:
         // As at the journal's name: a link could lead the lock elsewhere, a
         // folder or a pipe keep it from being had.
-        ShowMessage(Ui, fileNamePart(OrderLockName(folder, base)) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
+        ShowMessage(Ui, fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
                         + LangText("ERROR", "JournalNichtDatei2"), MsgBoxCaption, MbIconError);
+        return false;
+    case FileGroupLock::Result::Denied:
+        // Another user's lock file that this one may not open: whether a
+        // save of theirs is under way cannot be told, so nothing is written.
+        // Saving under another name remains.
+        ShowMessage(Ui, OrderLockDeniedMessage(lockFile, true), MsgBoxCaption, MbIconError);
         return false;
     case FileGroupLock::Result::Held:
     case FileGroupLock::Result::Unavailable: // nobody can hold it here (a read-only folder)

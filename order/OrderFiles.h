@@ -141,16 +141,24 @@ inline constexpr std::chrono::milliseconds OrderLockWait{5000};
 // group (groupLockName of its journal).
 std::string OrderLockName(const std::string& Folder, const std::string& Base);
 
-// Holds the order Base in Folder for reading (shared) in Lock, waiting for
-// a save under way. False when another process's save kept it for the
-// whole wait (OrderBusyMessage says so). Where no lock can be had (a
+// Holds the order of FileName (any of its files) for reading (shared) in
+// Lock, waiting for a save under way. Empty when the order may be read;
+// otherwise the message that says why not: another process's save kept it
+// for the whole wait (OrderBusyMessage), or a lock file stands there that
+// this user may not open (OrderLockDeniedMessage): a save under way could
+// not be told, and the reading, which completes an interrupted save's
+// journal, could complete one still running. Where no lock can be had (a
 // read-only folder, or something other than a plain file at the lock's
 // name, which no save gets past) the order is read without it.
-bool LockOrderForReading(FileGroupLock& Lock, const std::string& Folder, const std::string& Base);
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName);
 
 // The message of a save (Saving) or an opening that found another save or
 // reader of the order holding it for the whole wait.
 std::string OrderBusyMessage(const std::string& FileName, bool Saving);
+
+// The message of a save (Saving) or an opening that found at the order's
+// lock (LockFile, its name) a file that this user may not open.
+std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving);
 
 // Test hook: how long saves and readers wait for the order's lock; zero
 // restores OrderLockWait.
@@ -252,7 +260,8 @@ void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 // writes the whole order; when the other does not end within that time it
 // writes nothing, says so to Ui, returns False and sets Doc.SaveDeclined.
 // While a link, a folder or a pipe stands at the name of the order's lock
-// (or of its journal) nothing is written (reported to Ui).
+// (or of its journal), or a lock file there that this user may not open,
+// nothing is written (reported to Ui).
 // A save that wrote the order clears Doc.UnreadLines.
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 

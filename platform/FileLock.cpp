@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -45,31 +46,51 @@ void forgetHeld(const std::string& key)
     std::erase_if(held, [&](const HeldLock& h) { return h.key == key; });
 }
 
-// Opens (creating it when missing) the lock file name of the folder dfd
-// for locking, only when nothing but a plain file stands there: a link is
-// never followed, a pipe never waited for, a device never opened. -1 with
-// why set otherwise.
-int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why)
+// Creates the lock file name in the folder dfd, readable by everyone: any
+// user who may save in the folder must be able to open it for the lock,
+// whatever the creator's umask took away. Reading is all the lock needs;
+// nothing is ever written to it. True also when another creator was first.
+bool createLockFile(int dfd, const std::string& name)
 {
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return errno == EEXIST;
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    return true;
+}
+
+// One try at opening the lock file name of the folder dfd, creating it
+// when missing, only when nothing but a plain file stands there: a link is
+// never followed, a pipe never waited for, a device never opened. -1 with
+// why set otherwise (Denied for a file this user may not open, maybe one
+// that its creator has not yet made readable), or with gone set for one
+// that went away between its creation and its opening.
+int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why, bool& gone)
+{
+    using Result = FileGroupLock::Result;
     struct stat st;
-    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-        why = FileGroupLock::Result::NotAPlainFile;
+    if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            why = Result::NotAPlainFile;
+            return -1;
+        }
+    } else if (errno != ENOENT || !createLockFile(dfd, name)) {
+        why = Result::Unavailable; // a read-only folder, or a folder gone
         return -1;
     }
-    // Read-only: the lock needs no more, and another user who may read the
-    // file can lock it too. Nothing is ever written to it.
-    constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::openat(dfd, name.c_str(), Flags | O_CREAT, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        fd = ::openat(dfd, name.c_str(), Flags); // one that exists may still be locked
+    const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        why = errno == ELOOP || errno == EISDIR || errno == ENXIO ? FileGroupLock::Result::NotAPlainFile
-                                                                   : FileGroupLock::Result::Unavailable;
+        const int err = errno;
+        gone = err == ENOENT;
+        why = err == EACCES || err == EPERM                 ? Result::Denied
+            : err == ELOOP || err == EISDIR || err == ENXIO ? Result::NotAPlainFile
+                                                            : Result::Unavailable;
         return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        why = FileGroupLock::Result::NotAPlainFile;
+        why = Result::NotAPlainFile;
         return -1;
     }
     return fd;
@@ -84,7 +105,58 @@ bool standsAtName(int dfd, const std::string& name, int fd)
         && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// One try at the lock file name of the folder dfd with the flock operation
+// op: Held with fd set (the file locked still stands at the name); Busy
+// while another holds it against op and Denied while it cannot be opened,
+// both worth waiting for; another result ends the acquire. again is set
+// when the file went away or was replaced meanwhile: try once more at once.
+FileGroupLock::Result tryLock(int dfd, const std::string& name, int op, int& fd, bool& again)
+{
+    using Result = FileGroupLock::Result;
+    again = false;
+    Result why = Result::Unavailable;
+    fd = openLockFile(dfd, name, why, again);
+    if (fd < 0)
+        return why;
+    int rc;
+    while ((rc = ::flock(fd, op)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0 && standsAtName(dfd, name, fd))
+        return Result::Held;
+    const int err = errno;
+    ::close(fd);
+    fd = -1;
+    again = rc == 0; // removed by the holder before: take the one there now
+    return err == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
+}
+
+std::mutex waitHookMutex;
+std::function<void(const std::string&)> waitHook;
+
+void tellWaiting(const std::string& lockFile)
+{
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(waitHookMutex);
+        hook = waitHook;
+    }
+    if (hook)
+        hook(lockFile);
+}
+
 } // namespace
+
+LockWaitHook::LockWaitHook(std::function<void(const std::string& LockFile)> Waiting)
+{
+    std::lock_guard lock(waitHookMutex);
+    waitHook = std::move(Waiting);
+}
+
+LockWaitHook::~LockWaitHook()
+{
+    std::lock_guard lock(waitHookMutex);
+    waitHook = nullptr;
+}
 
 FileGroupLock::Result FileGroupLock::acquire(const std::string& lockFile, LockKind kind,
                                              std::chrono::milliseconds wait)
@@ -115,34 +187,29 @@ FileGroupLock::Result FileGroupLock::acquire(const std::string& lockFile, LockKi
 
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const int op = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    bool waiting = false;
     for (;;) {
-        Result why = Result::Unavailable;
-        const int fd = openLockFile(dfd, name, why);
-        if (fd < 0) {
-            ::close(dfd);
-            return why;
+        int fd = -1;
+        bool again = false;
+        const Result r = tryLock(dfd, name, op, fd, again);
+        if (r == Result::Held) {
+            key_ = key;
+            name_ = name;
+            dfd_ = dfd;
+            fd_ = fd;
+            kind_ = kind;
+            heldByThisThread().push_back({key, kind, 0});
+            return Result::Held;
         }
-        int rc;
-        while ((rc = ::flock(fd, op)) != 0 && errno == EINTR) {
-        }
-        if (rc == 0) {
-            if (standsAtName(dfd, name, fd)) {
-                key_ = key;
-                name_ = name;
-                dfd_ = dfd;
-                fd_ = fd;
-                kind_ = kind;
-                heldByThisThread().push_back({key, kind, 0});
-                return Result::Held;
-            }
-            ::close(fd); // removed by the holder before: take the one there now
+        if (again)
             continue;
-        }
-        const int err = errno;
-        ::close(fd);
-        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        if ((r != Result::Busy && r != Result::Denied) || std::chrono::steady_clock::now() >= deadline) {
             ::close(dfd);
-            return err == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
+            return r;
+        }
+        if (!waiting) {
+            waiting = true;
+            tellWaiting(lockFile);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -162,7 +229,8 @@ void FileGroupLock::release()
     // The last holder removes the file, so that none is left beside the
     // files: only while it holds the lock alone (a shared holder first tries
     // to), only the empty file it locked. Whoever waits for it meanwhile
-    // finds it gone and takes a new one.
+    // finds it gone and takes a new one. In a folder with the sticky bit
+    // another user's file cannot be removed: it stays for the next holder.
     if (kind_ == LockKind::Exclusive || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         struct stat st;
         if (::fstat(fd_, &st) == 0 && st.st_size == 0 && standsAtName(dfd_, name_, fd_))

@@ -9,11 +9,16 @@
 //
 // What stands at the lock's name is looked at before it is opened: a link,
 // a folder, a pipe or a device there is never opened, followed or waited
-// for. The lock file is created when missing and removed again by the last
-// holder; a waiter that finds it gone or replaced takes the new one.
+// for. The lock file is created when missing, readable by every user
+// whatever the creator's umask, so that anyone who may save in the folder
+// can take it; it is removed again by the last holder (in a folder with
+// the sticky bit only by its owner: another user's last holder leaves it
+// for the next one). A waiter that finds it gone or replaced takes the new
+// one.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace velto {
@@ -27,9 +32,12 @@ public:
         Busy,          // another holder kept it for the whole wait
         NotAPlainFile, // a link, folder, pipe or device stands at the name
         Unavailable,   // no lock to be had here: the folder is missing, or
-                       // the file can neither be created nor opened (a
+                       // the file is missing and cannot be created (a
                        // read-only folder), or the file system takes no
                        // locks. Nobody can hold it through this name then.
+        Denied,        // a lock file stands there that this user may not
+                       // open (another user made it unreadable): whether
+                       // somebody holds it cannot be told.
     };
 
     FileGroupLock() = default;
@@ -42,7 +50,9 @@ public:
     // it against kind. A thread that holds the lock already (exclusively,
     // or shared when shared is asked for) holds it once more at once.
     // Exclusive asked for by a thread that holds it shared is Busy: it
-    // would wait for itself.
+    // would wait for itself. A lock file that this user cannot open is
+    // tried again until the wait ends (its creator makes it readable right
+    // after creating it), then Denied.
     Result acquire(const std::string& lockFile, LockKind kind, std::chrono::milliseconds wait);
     // Gives the lock up (nothing when none is held).
     void release();
@@ -55,6 +65,18 @@ private:
     int fd_ = -1;      // the lock file, holding the flock
     LockKind kind_ = LockKind::Shared;
     bool nested_ = false; // held by this thread already: nothing of its own
+};
+
+// Test hook: while one lives, Waiting is called, in the waiting thread,
+// whenever an acquire finds the lock held against it and begins to wait
+// (once per acquire; an acquire without a wait never calls it). Tests use
+// it to let the holder go only once a waiter is waiting.
+class LockWaitHook {
+public:
+    explicit LockWaitHook(std::function<void(const std::string& LockFile)> Waiting);
+    ~LockWaitHook();
+    LockWaitHook(const LockWaitHook&) = delete;
+    LockWaitHook& operator=(const LockWaitHook&) = delete;
 };
 
 // The lock file of the file group whose journal is journalName

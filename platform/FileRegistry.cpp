@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -56,11 +57,38 @@ bool FileRegistry::clashes(FileShare held, FileShare wanted)
     return held == FileShare::DenyWrite && wanted == FileShare::DenyWrite;
 }
 
-bool FileRegistry::lockedByOtherProcess(const std::string& canon) const
+FileRegistry::FileId FileRegistry::identify(const std::string& path)
+{
+    FileId f;
+    f.path = canonical(path);
+    struct stat st;
+    if (::stat(f.path.c_str(), &st) == 0) {
+        f.exists = true;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+    }
+    return f;
+}
+
+bool FileRegistry::holds(const Entry& e, const FileId& file)
+{
+    if (file.exists) {
+        if (e.fd >= 0 && e.lockedDev == file.dev && e.lockedIno == file.ino)
+            return true;
+        struct stat st;
+        if (::stat(e.path.c_str(), &st) == 0)
+            return st.st_dev == file.dev && st.st_ino == file.ino;
+    }
+    return e.path == file.path;
+}
+
+bool FileRegistry::lockedByOtherProcess(const FileId& file) const
 {
     // Only called when no lock of ours is on the file: a shared lock that
     // cannot be had means another process holds the exclusive one.
-    const int fd = openFileForLocking(canon);
+    if (!file.exists)
+        return false;
+    const int fd = openFileForLocking(file.path);
     if (fd < 0)
         return false;
     const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
@@ -70,11 +98,11 @@ bool FileRegistry::lockedByOtherProcess(const std::string& canon) const
 
 bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare share)
 {
-    const std::string canon = canonical(path);
+    const FileId file = identify(path);
     std::lock_guard lock(mutex_);
     Entry* mine = nullptr;
     for (Entry& e : entries_) {
-        if (e.path != canon)
+        if (!holds(e, file))
             continue;
         if (e.owner == owner)
             mine = &e;
@@ -90,34 +118,32 @@ bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare
         mine->fd = -1;
     }
     int fd = -1;
+    struct stat locked{};
     if (share != FileShare::ReadOnly) {
-        fd = openFileForLocking(canon);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        fd = openFileForLocking(file.path);
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &locked) != 0)) {
             ::close(fd);
             return false;
         }
     }
-    if (mine) {
-        mine->share = share;
-        mine->fd = fd;
-    } else {
-        entries_.push_back({canon, owner, share, fd});
-    }
+    if (mine)
+        *mine = {file.path, owner, share, fd, locked.st_dev, locked.st_ino};
+    else
+        entries_.push_back({file.path, owner, share, fd, locked.st_dev, locked.st_ino});
     return true;
 }
 
 void FileRegistry::release(const std::string& path, const void* owner)
 {
-    const std::string canon = canonical(path);
+    const FileId file = identify(path);
     std::lock_guard lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->path == canon && it->owner == owner) {
-            if (it->fd >= 0)
-                ::close(it->fd);
-            entries_.erase(it);
-            return;
-        }
-    }
+    std::erase_if(entries_, [&](const Entry& e) {
+        if (e.owner != owner || !holds(e, file))
+            return false;
+        if (e.fd >= 0)
+            ::close(e.fd);
+        return true;
+    });
 }
 
 void FileRegistry::releaseAll(const void* owner)
@@ -128,27 +154,28 @@ void FileRegistry::releaseAll(const void* owner)
 
 bool FileRegistry::isOpen(const std::string& path) const
 {
-    const std::string canon = canonical(path);
+    const FileId file = identify(path);
     std::lock_guard lock(mutex_);
     for (const Entry& e : entries_)
-        if (e.path == canon)
+        if (holds(e, file))
             return true;
-    return lockedByOtherProcess(canon);
+    return lockedByOtherProcess(file);
 }
 
 bool FileRegistry::mayWrite(const std::string& path, const void* owner) const
 {
-    const std::string canon = canonical(path);
+    const FileId file = identify(path);
     std::lock_guard lock(mutex_);
     bool weLock = false;
     for (const Entry& e : entries_) {
-        if (e.path != canon)
+        if (!holds(e, file))
             continue;
         if (e.owner != owner && e.share != FileShare::ReadOnly)
             return false;
-        weLock = weLock || e.fd >= 0;
+        // Our lock is on this very file, not on one it replaced.
+        weLock = weLock || (e.fd >= 0 && e.lockedDev == file.dev && e.lockedIno == file.ino);
     }
-    return weLock || !lockedByOtherProcess(canon);
+    return weLock || !lockedByOtherProcess(file);
 }
 
 std::vector<std::string> FileRegistry::filesOf(const void* owner) const

@@ -4,10 +4,16 @@
 // or delete a file asks first. Other instances of the program are kept out
 // by an advisory lock (flock) held while the file is registered; programs
 // that take no locks are not stopped.
+//
+// A file is known by itself (its device and inode) wherever it exists, not
+// by the spelling of its path: on a folder that ignores letter case, or
+// through a hard link, another spelling of a held file is that file, held
+// as before. A path where no file is is known by its cleaned absolute form.
 #pragma once
 
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace velto {
@@ -30,10 +36,11 @@ public:
 
     // Registers path as held open by owner (usually the window). False when
     // the share modes clash with another holder in this program, or when
-    // another process holds the file's lock. Registering the same path for
-    // the same owner again changes its share mode and locks the file anew:
-    // a holder that replaced its file (SafeFileWriter) acquires it again so
-    // that the lock is on the new file.
+    // another process holds the file's lock. Registering the same file for
+    // the same owner again, under any spelling, changes its share mode and
+    // locks the file anew, and the file is known by that spelling from then
+    // on: a holder that replaced its file (SafeFileWriter) acquires it again
+    // so that the lock is on the new file.
     bool acquire(const std::string& path, const void* owner, FileShare share);
     void release(const std::string& path, const void* owner);
     void releaseAll(const void* owner);
@@ -44,21 +51,36 @@ public:
     // Writing is allowed for `owner` (nullptr: for nobody in particular):
     // no other holder denies writing and no other process holds the lock.
     bool mayWrite(const std::string& path, const void* owner = nullptr) const;
-    // The paths held by owner, in the order registered.
+    // The paths held by owner, in the order registered, each as it was last
+    // registered.
     std::vector<std::string> filesOf(const void* owner) const;
 
-    // The key under which a path is registered: the absolute path with links
-    // resolved when the file exists, else the cleaned absolute path.
+    // The absolute path with links resolved when the file exists, else the
+    // cleaned absolute path.
     static std::string canonical(const std::string& path);
 
 private:
-    struct Entry {
+    // A file as asked for: its path (canonical) and, where it exists, the
+    // file itself.
+    struct FileId {
         std::string path;
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+    struct Entry {
+        std::string path; // canonical, as last registered
         const void* owner;
         FileShare share;
-        int fd; // holds the advisory lock, -1 for ReadOnly
+        int fd;           // holds the advisory lock, -1 for ReadOnly
+        dev_t lockedDev;  // the file fd locks (it may have been replaced
+        ino_t lockedIno;  // at the path since)
     };
-    bool lockedByOtherProcess(const std::string& canon) const;
+    static FileId identify(const std::string& path);
+    // The entry holds the file: the file now at the entry's path, or the
+    // one it locks, is that file; where either is missing, the paths match.
+    static bool holds(const Entry& e, const FileId& file);
+    bool lockedByOtherProcess(const FileId& file) const;
     static bool clashes(FileShare held, FileShare wanted);
 
     mutable std::mutex mutex_;

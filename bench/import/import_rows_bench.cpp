@@ -10,6 +10,8 @@
 //   lone-CR      B bytes of carriage returns;
 //   empty-lines  B bytes of line feeds;
 //   CR-in-rows   B bytes of rows with a carriage return inside every row;
+//   dropped-rows B bytes of rows that are each dropped with a note of its
+//                own (a length that is no number, a different one a row);
 //   random       B bytes of random bytes without NUL (a fixed seed).
 // Then the material master import (*.MATDAT) of B bytes, K times, each into
 // a fresh program folder:
@@ -92,6 +94,21 @@ std::string repeated(const std::string& Unit, std::size_t Size)
     s.reserve(Size + Unit.size());
     while (s.size() + Unit.size() <= Size)
         s += Unit;
+    return s;
+}
+
+// Rows of a known material whose length is no number, each a different
+// text: every row is dropped with a note that no other row shares.
+std::string droppedRows(const std::string& Head, std::size_t Size)
+{
+    std::string s = Head;
+    s.reserve(Size + 64);
+    for (std::size_t i = 0;; ++i) {
+        const std::string row = "K1;Eiche;x" + std::to_string(i) + ";3;1;a\n";
+        if (s.size() + row.size() > Size)
+            break;
+        s += row;
+    }
     return s;
 }
 
@@ -223,6 +240,7 @@ int main(int argc, char** argv)
         {"empty-lines", "in.csv", [&] { return std::string(size, '\n'); }, importOnce},
         {"CR-in-rows", "in.csv", [&] { return head + repeated("K1;Eiche;5\r00;300;1;a\r\n", size - head.size()); },
          importOnce},
+        {"dropped-rows", "in.csv", [&] { return droppedRows(head, size); }, importOnce},
         {"random", "in.csv", [&] { return randomBytes(size); }, importOnce},
         {"matdat-short-lines", "in.MATDAT", [&] { return repeated("x\n", size); }, matDatOnce},
         {"matdat-lone-CR", "in.MATDAT", [&] { return std::string(size, '\r'); }, matDatOnce},

@@ -9,6 +9,7 @@
 #include "common/Defaults.h"
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
+#include "platform/FileLock.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -112,6 +113,38 @@ inline bool returnsAtOnce(const std::function<void()>& Work, const std::vector<s
     release.join();
     return inTime;
 }
+
+// Call runs in a thread of its own, as a second save or reading of an
+// order would: waits() returns once it waits for a lock that another
+// process holds (true) or once it has ended without waiting (false), so
+// that the test lets the other process go on only then. The calls of this
+// process that wait for a lock meanwhile are the call's own.
+class CallAtTheLock {
+public:
+    explicit CallAtTheLock(std::function<bool()> Call)
+        : hook_([this](const std::string&) { settle(true); })
+    {
+        result_ = std::async(std::launch::async, [this, Call] {
+            const bool r = Call();
+            settle(false);
+            return r;
+        });
+    }
+    bool waits() { return settled_.get(); }
+    // What the call returned, once it has ended.
+    bool result() { return result_.get(); }
+
+private:
+    void settle(bool Waits)
+    {
+        std::call_once(once_, [&] { waits_.set_value(Waits); });
+    }
+    std::promise<bool> waits_;
+    std::future<bool> settled_ = waits_.get_future();
+    std::once_flag once_;
+    LockWaitHook hook_;
+    std::future<bool> result_;
+};
 
 // Appends a material record (NC base name NcName) and one row of it (one
 // piece of 500 x 300 mm designated Teilbez) to Doc; the row.

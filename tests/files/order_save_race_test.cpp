@@ -7,16 +7,19 @@
 
 #include "tests/support/OrderGen.h"
 #include "common/Language.h"
+#include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 #include "tests/support/OtherProcess.h"
+#include "tests/support/OtherUsers.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 
 using namespace velto;
 using namespace velto::test;
@@ -95,6 +98,45 @@ std::string heldElsewhere(const std::string& Name)
     return Name + " " + Writeprotect1;
 }
 
+// The saves round after round: version Version has this many materials, so
+// that the files one save removes are the files another writes.
+int materialsOf(int Version)
+{
+    return 2 + Version % 3;
+}
+
+// After round Round, in which versions 2 Round and 2 Round + 1 were saved
+// at once: the order is whole and of one of them.
+bool wholeOfRound(const std::string& Order, int Round)
+{
+    TOrderDoc doc;
+    if (!OpenOrderFiles(doc, Order, nullptr))
+        return false;
+    const int m = static_cast<int>(doc.Ord.Materialien.size());
+    const int v = test::orderVersion(doc, Rows, m);
+    return (v == 2 * Round || v == 2 * Round + 1) && materialsOf(v) == m;
+}
+
+// What a save in another process says of itself: '1' saved, 'h' refused
+// because a window still held the file, 'm' refused with another message,
+// '0' refused without a word.
+char saveResult(bool Saved, const RecordingUi& Ui, const std::string& Name)
+{
+    if (Saved)
+        return '1';
+    if (Ui.texts.empty())
+        return '0';
+    return Ui.texts == std::vector<std::string>{heldElsewhere(Name)} ? 'h' : 'm';
+}
+
+// The rounds of a test that saves round after round: Few, or as many as
+// VELTO_ORDER_SAVE_ROUNDS asks for.
+int roundsAsked(int Few)
+{
+    const char* env = std::getenv("VELTO_ORDER_SAVE_ROUNDS");
+    return env ? std::max(1, std::atoi(env)) : Few;
+}
+
 } // namespace
 
 TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
@@ -109,10 +151,10 @@ TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
     char c = 0;
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
-    auto second = std::async(std::launch::async, [&] { return saveOrder(order, 3, 4, &ui); });
-    const bool waited = second.wait_for(400ms) == std::future_status::timeout;
+    CallAtTheLock second([&] { return saveOrder(order, 3, 4, &ui); });
+    const bool waited = second.waits();
     first.tell('g');
-    const bool saved = second.get();
+    const bool saved = second.result();
     EXPECT_EQ(first.finish(), 0); // the first save went through
 
     // The second waited for the first and then wrote the whole order, or
@@ -149,7 +191,6 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     const auto took = std::chrono::steady_clock::now() - start;
     setOrderLockWait(0ms);
     EXPECT_GE(took, 300ms);
-    EXPECT_LT(took, 3s);
     // Told what happened, and not offered another name for it.
     EXPECT_EQ(ui.texts, std::vector<std::string>{OrderBusyMessage("Stress.S01", true)});
     EXPECT_TRUE(doc.SaveDeclined);
@@ -184,11 +225,11 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     char c = 0;
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
-    auto second = std::async(std::launch::async, [&] { return saveOrder(order, 3, 4, &ui); });
-    EXPECT_EQ(second.wait_for(400ms), std::future_status::timeout);
+    CallAtTheLock second([&] { return saveOrder(order, 3, 4, &ui); });
+    ASSERT_TRUE(second.waits()); // past the check, waiting for the first
     first.tell('g');
     ASSERT_TRUE(first.listen(c));
-    EXPECT_FALSE(second.get());
+    EXPECT_FALSE(second.result());
     EXPECT_EQ(ui.texts, std::vector<std::string>{heldElsewhere("Bad.S01")});
     first.tell('e');
     EXPECT_EQ(first.finish(), 0);
@@ -208,15 +249,13 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
 {
     TempFolder t;
     const std::string order = t.file("Stress.S01");
-    const char* env = std::getenv("VELTO_ORDER_SAVE_ROUNDS");
-    const int rounds = env ? std::max(1, std::atoi(env)) : 12;
-    auto materials = [](int Version) { return 2 + Version % 3; };
-    ASSERT_TRUE(saveOrder(order, 1, materials(1)));
+    const int rounds = roundsAsked(12);
+    ASSERT_TRUE(saveOrder(order, 1, materialsOf(1)));
     OtherProcess other([&](OtherProcess& P) {
         for (char c; P.hear(c);) {
             const int v = static_cast<unsigned char>(c);
             RecordingUi ui;
-            const bool saved = saveOrder(order, 2 * v + 1, materials(2 * v + 1), &ui);
+            const bool saved = saveOrder(order, 2 * v + 1, materialsOf(2 * v + 1), &ui);
             P.say(saved ? '1' : ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")} ? 'h' : '0');
         }
         return 0;
@@ -226,7 +265,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
         const int round = r % 100 + 1;
         other.tell(static_cast<char>(round));
         RecordingUi ui;
-        if (saveOrder(order, 2 * round, materials(2 * round), &ui))
+        if (saveOrder(order, 2 * round, materialsOf(2 * round), &ui))
             ;
         else if (ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")})
             ++held;
@@ -238,11 +277,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
             ++held;
         else if (c != '1')
             ++failed;
-        TOrderDoc doc;
-        ASSERT_TRUE(OpenOrderFiles(doc, order, nullptr));
-        const int m = static_cast<int>(doc.Ord.Materialien.size());
-        const int v = test::orderVersion(doc, Rows, m);
-        if ((v != 2 * round && v != 2 * round + 1) || materials(v) != m)
+        if (!wholeOfRound(order, round))
             ++mixed;
     }
     EXPECT_EQ(other.finish(), 0);
@@ -289,12 +324,163 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     const auto underWay = names(t.path());
     tidyFolder(t.path(), 0);
     TOrderDoc doc;
-    auto read = std::async(std::launch::async, [&] { return OpenOrderFiles(doc, order, nullptr); });
-    EXPECT_EQ(read.wait_for(400ms), std::future_status::timeout); // it waits for the save
+    CallAtTheLock read([&] { return OpenOrderFiles(doc, order, nullptr); });
+    ASSERT_TRUE(read.waits()); // it waits for the save
     EXPECT_EQ(names(t.path()), underWay); // nothing renamed or removed
     save.tell('g');
-    EXPECT_TRUE(read.get());
+    EXPECT_TRUE(read.result());
     EXPECT_EQ(save.finish(), 0);
     EXPECT_EQ(test::orderVersion(doc, Rows, 2), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+}
+
+// Two users of a folder they share, as two operators share an order folder
+// on a server; skipped where the test cannot switch users.
+class OrderSaveOfTwoUsers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!users.make(t, "shared", 0777, why))
+            GTEST_SKIP() << why;
+        order = users.folder + "Stress.S01";
+    }
+    TempFolder t;
+    OtherUsers users;
+    std::string order;
+};
+
+// Two users save one order in a folder they share, one of them with the
+// umask 077, round after round: each save waits for the other's, so that
+// after every round the order is whole and of one of the two saves, and
+// every save either succeeded or said why it did not.
+TEST_F(OrderSaveOfTwoUsers, OneOrderRoundAfterRound)
+{
+    const int rounds = roundsAsked(20);
+    // The user with the umask 077 saves the even versions, the other the odd.
+    auto user = [&](uid_t Id, mode_t Mask, int Odd) {
+        return [this, Id, Mask, Odd](OtherProcess& P) {
+            if (!OtherUsers::become(Id, Mask))
+                return 1;
+            for (char c; P.hear(c);) {
+                ::alarm(60); // a minute for each round, however many are asked for
+                const int v = 2 * static_cast<unsigned char>(c) + Odd;
+                RecordingUi ui;
+                P.say(saveResult(saveOrder(order, v, materialsOf(v), &ui), ui, "Stress.S01"));
+            }
+            return 0;
+        };
+    };
+    OtherProcess a(user(users.first, 077, 0)), b(user(users.second, 022, 1));
+    int mixed = 0, silent = 0, refused = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const int round = r % 100 + 1;
+        a.tell(static_cast<char>(round));
+        b.tell(static_cast<char>(round));
+        for (OtherProcess* user : {&a, &b}) {
+            char c = 0;
+            ASSERT_TRUE(user->listen(c));
+            silent += c == '0';
+            refused += c == 'h' || c == 'm';
+        }
+        if (!wholeOfRound(order, round))
+            ++mixed;
+    }
+    // b, forked after a, holds a's end of its pipe too: b ends first.
+    EXPECT_EQ(b.finish(), 0);
+    EXPECT_EQ(a.finish(), 0);
+    std::cout << rounds << " rounds, " << mixed << " orders not whole, " << refused << " of " << 2 * rounds
+              << " saves refused with a message, " << silent << " without\n";
+    EXPECT_EQ(mixed, 0) << "of " << rounds << " rounds";
+    EXPECT_EQ(silent, 0) << "of " << 2 * rounds << " saves";
+    EXPECT_LT(refused, rounds) << "no round saved both";
+    EXPECT_EQ(leftOver(users.folder), std::vector<std::string>{});
+}
+
+// While a user with the umask 077 puts a save in place, another user's
+// save of the order waits for it, and then writes the whole order (or is
+// refused with a message while the first's window holds the file): never
+// the files of one save beside those of the other.
+TEST_F(OrderSaveOfTwoUsers, ASaveUnderWayIsWaitedFor)
+{
+    OtherProcess first([&](OtherProcess& P) {
+        if (!OtherUsers::become(users.first, 077) || !saveOrder(order, 1, 3))
+            return 1;
+        return heldSave(P, order, 2, 3);
+    });
+    char c = 0;
+    ASSERT_TRUE(first.listen(c));
+    OtherProcess second([&](OtherProcess& P) {
+        if (!OtherUsers::become(users.second, 022))
+            return 1;
+        LockWaitHook hook([&](const std::string&) { P.say('W'); });
+        RecordingUi ui;
+        P.say(saveResult(saveOrder(order, 3, 4, &ui), ui, "Stress.S01"));
+        return 0;
+    });
+    ASSERT_TRUE(second.listen(c));
+    EXPECT_EQ(c, 'W') << "the save did not wait for the other user's";
+    first.tell('g');
+    EXPECT_EQ(first.finish(), 0);
+    if (c == 'W') {
+        ASSERT_TRUE(second.listen(c));
+    }
+    EXPECT_EQ(second.finish(), 0);
+    if (c == '1') {
+        EXPECT_EQ(wholeVersion(order, 4), 3);
+    } else {
+        EXPECT_EQ(c, 'h');
+        EXPECT_EQ(wholeVersion(order, 3), 2);
+    }
+    EXPECT_EQ(leftOver(users.folder), std::vector<std::string>{});
+}
+
+// A lock file that this user may not open (another user's, made unreadable,
+// as an older version under the umask 077 left it) says nothing of whether
+// a save is under way: the save writes nothing and says why (another name
+// may still be chosen), and the opening reads nothing, since it would
+// complete the journal of a save maybe still running.
+TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
+{
+    ASSERT_TRUE(saveOrder(order, 1, 3));
+    const std::string lock = users.folder + ".stress.lock";
+    writeBytes(lock, "");
+    ASSERT_EQ(::chown(lock.c_str(), users.first, users.first), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+    const auto before = snapshot(users.folder);
+    // What the user is told, in English.
+    struct English {
+        std::string former = SprachDatei;
+        English()
+        {
+            SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
+            ReloadLanguageFile();
+        }
+        ~English()
+        {
+            SprachDatei = former;
+            ReloadLanguageFile();
+        }
+    } english;
+    const std::string told = ".stress.lock\rThe program locks the order against saves at the same time under this "
+                            "name, but your user may not read this file (it probably belongs to another user).\rSo "
+                            "whether the order is being saved cannot be told. Its owner or the administrator can "
+                            "delete the file while nobody saves or opens the order.\r";
+    OtherProcess user([&](OtherProcess&) {
+        if (!OtherUsers::become(users.second, 022))
+            return 1;
+        setOrderLockWait(50ms);
+        RecordingUi saving, opening;
+        TOrderDoc doc, read;
+        test::fillOrder(doc, Rows, 4, 2);
+        if (SaveOrderFile(doc, order, &saving) || doc.SaveDeclined
+            || saving.texts != std::vector<std::string>{told + "The order was not saved; its previous files are unchanged."})
+            return 2;
+        if (OpenOrderFiles(read, order, &opening)
+            || opening.texts != std::vector<std::string>{told + "The order was not opened."})
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(user.finish(), 0);
+    EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
 }

@@ -1,7 +1,8 @@
 // An import holds at most MaxOrderRows rows, all its files together: a row
 // counts when it builds an element, a material or a board. At the first row
 // past the bound the import stops, names the file and line, keeps nothing
-// it read and writes nothing.
+// it read and writes nothing. Its notes on rows it drops are bounded too:
+// the first are held, the others counted.
 
 #include "tests/support/ImpFormProbe.h"
 #include "ImportRunProbe.h"
@@ -38,6 +39,26 @@ std::string rows(int Count, const std::string& Sizes = "500;300", const std::str
 std::string refusal(const std::string& File, int Line, std::size_t Bound)
 {
     return ImportNoteText({File, Line, false, TooManyImportRowsText(Bound)});
+}
+
+// The header driver t.ueb and Input as in.csv in Pf.
+void writeInput(const ProgramFolder& Pf, const std::string& Input)
+{
+    writeBytes(Pf.driver("t.ueb"), Driver);
+    writeBytes(Pf.file("in.csv"), Input);
+}
+
+// The import of in.csv through t.ueb of Pf in such a child: exit code 0
+// when Ended says the run ended as it should, 3 otherwise.
+ChildEnd importInside1_5GB(const ProgramFolder& Pf, const std::function<bool(const TImportRun&, const RecordingUi&)>& Ended)
+{
+    return inside1_5GB([&] {
+        TImportRun run;
+        RecordingUi ui;
+        std::vector<std::string> files{Pf.file("in.csv")};
+        run.ImportFiles("t.ueb", files, &ui);
+        return Ended(run, ui) ? 0 : 3;
+    });
 }
 
 } // namespace
@@ -89,6 +110,29 @@ TEST(ImportRowBound, RowsUpToTheBoundAreImportedAndOnePastItImportsNothing)
                                       "mehr als das Programm halten und optimieren kann. Es wird nichts importiert.");
 }
 
+// A run that reads its files again starts afresh: what the first reading
+// built neither stays nor counts toward the bound.
+TEST(ImportRowBound, AReadingAgainStartsAfresh)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("t.ueb"), Driver);
+    writeBytes(pf.file("a.csv"), Head + rows(2) + rows(1, "0;300"));
+    TImportRun run;
+    TImportRunProbe::RowBound(run) = 3;
+    ASSERT_TRUE(run.ReadDriver("t.ueb"));
+    run.LoadFieldDefinitions();
+    for (const int reading : {1, 2}) {
+        RecordingUi ui;
+        EXPECT_TRUE(run.ReadFiles({pf.file("a.csv")}, &ui)) << reading;
+        EXPECT_TRUE(ui.texts.empty()) << reading;
+        EXPECT_EQ(run.Elemente().size(), 2u) << reading;
+        EXPECT_EQ(run.Materialien().size(), 1u) << reading;
+        EXPECT_EQ(run.Auftrage(), std::vector<std::string>{"K1"}) << reading;
+        ASSERT_EQ(run.Notes().size(), 1u) << reading;
+        EXPECT_EQ(run.Notes()[0].Line, 4) << reading;
+    }
+}
+
 TEST(ImportRowBound, TheWindowShowsTheFilesOnlyAfterARefusal)
 {
     ProgramFolder pf;
@@ -121,24 +165,52 @@ TEST(ImportRowBound, TheWindowShowsTheFilesOnlyAfterARefusal)
 // message, not in an abort for want of memory.
 TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#else
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     ProgramFolder pf;
-    writeBytes(pf.driver("t.ueb"), Driver);
-    writeBytes(pf.file("in.csv"), Head + ShortImportRows(10 * MaxOrderRows));
+    writeInput(pf, Head + ShortImportRows(10 * MaxOrderRows));
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
-    const int code = RunInAddressSpace(WorkshopAddressSpace, [&] {
-        TImportRun run;
-        RecordingUi ui;
-        std::vector<std::string> files{pf.file("in.csv")};
-        run.ImportFiles("t.ueb", files, &ui);
-        const bool refused = ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
+        return ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()
             && pf.names(Stucklistenpfad).empty();
-        return refused ? 0 : 3;
     });
-    ASSERT_NE(code, EndedBySignal) << "the import ended by signal";
-    EXPECT_NE(code, OutOfMemory) << "the import ran out of memory";
-    EXPECT_EQ(code, 0) << "the import did not end with the one message, or wrote files";
-#endif
+    ASSERT_NE(end.code, -1) << "the import ended by a signal";
+    EXPECT_NE(end.code, 4) << "the import ran out of memory";
+    EXPECT_EQ(end.code, 0) << "the import did not end with the one message, or wrote files";
+}
+
+// Up to the largest file a reader takes (64 MB), rows that are each dropped
+// with a note of its own (some 2.8 million) end with the notes told, a
+// count of those beyond the first the run holds, and memory about the
+// size of the file (held in full, the notes took six times its size).
+TEST(ImportRowBound, RowsEachDroppedWithANoteOfItsOwnEndWithinMemory)
+{
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    std::string input = Head;
+    input.reserve(MaxReadFileBytes);
+    std::size_t rows = 0;
+    for (;; ++rows) {
+        const std::string row = "K1;Eiche;x" + std::to_string(rows) + ";300;1;Teil\r\n";
+        if (input.size() + row.size() > MaxReadFileBytes)
+            break;
+        input += row;
+    }
+    ProgramFolder pf;
+    writeInput(pf, input);
+    const long fileMB = static_cast<long>(input.size() >> 20);
+    std::string().swap(input);
+
+    const std::string beyond = "(+" + std::to_string(rows - TImportNotes::DefaultHeld) + " "
+        + LangText("FORMMAIN", "ImpAuchDortNicht") + ")";
+    const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
+        const bool told = !ui.texts.empty() && ui.texts[0].ends_with("\n" + beyond)
+            && ui.texts[0].find(ImportNoteText(run.Notes()[0])) != std::string::npos;
+        return told && run.Notes().size() == rows && run.Notes().held() == TImportNotes::DefaultHeld
+            && run.Elemente().empty();
+    });
+    ASSERT_NE(end.code, -1) << "the import ended by a signal";
+    EXPECT_NE(end.code, 4) << "the import ran out of memory";
+    EXPECT_EQ(end.code, 0) << "the notes were not told, or not counted";
+    EXPECT_LE(end.addedMB, 2 * fileMB) << "the import took " << end.addedMB << " MB for a file of " << fileMB << " MB";
 }

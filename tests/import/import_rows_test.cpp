@@ -344,51 +344,49 @@ TEST(ImportRows, NotesAreToldOnceBeforeWriting)
     EXPECT_EQ(orderRows(pf), std::vector<std::string>{"gut"});
 }
 
-// The notes of a run read back as they were given, line for line, however
-// they are kept (runs of lines with the same note are kept once), and are
-// put in file and line order as a stable sort puts them.
-TEST(ImportRows, NotesReadBackAsGivenAndSortByFileAndLine)
+// The notes come in file and line order (files in reading order), the
+// notes of one line in the order given. Of more notes than it holds the
+// run keeps the first in that order, also where a later note comes before
+// those held, and counts the rest.
+TEST(ImportRows, NotesKeepTheFirstInFileAndLineOrderAndCountTheRest)
 {
     const std::vector<TImportNote> given = {
-        {"a.csv", 0, false, "caption"},
-        {"a.csv", 3, true, "Zuslange fehlt"},
-        {"a.csv", 4, true, "Zuslange fehlt"},
-        {"a.csv", 5, true, "Zuslange fehlt"},
-        {"a.csv", 6, false, "Zuslange fehlt"}, // kept: not the same note
-        {"a.csv", 7, true, "Zuslange fehlt"},
-        {"a.csv", 9, true, "Zuslange fehlt"},  // a line between
-        {"b.csv", 10, true, "Zuslange fehlt"}, // another file
-        {"b.csv", 11, true, "other"},
-        {"a.csv", 0, false, "no rows"},
-        {"a.csv", 1, false, "no rows"}, // a file's note (line 0) starts no run
+        {"b.csv", 0, false, "caption"},
+        {"b.csv", 3, true, "3"},
+        {"b.csv", 4, true, "4"},
+        {"b.csv", 5, false, "5 value"},
+        {"b.csv", 5, true, "5 size"},
+        {"b.csv", 6, true, "6"},
+        {"b.csv", 7, true, "7"},
+        {"b.csv", 8, true, "8"},
+        {"a.csv", 2, true, "2"},
+        {"c.csv", 1, true, "a file not named before comes last"},
+        {"b.csv", 0, false, "no rows"},          // a whole file's note, after its lines
+        {"b.csv", 5, true, "5 not in the list"}, // the material step's note, after every file
+        {"a.csv", 1, true, "1 not in the list"},
     };
-    TImportNotes notes;
-    for (const TImportNote& n : given)
-        notes.push_back(n);
-    auto same = [](const TImportNote& a, const TImportNote& b) {
-        return a.File == b.File && a.Line == b.Line && a.Dropped == b.Dropped && a.Reason == b.Reason;
-    };
-    auto check = [&](const std::vector<TImportNote>& expected) {
-        ASSERT_EQ(notes.size(), expected.size());
-        std::size_t i = 0;
-        for (const TImportNote& n : notes) {
-            SCOPED_TRACE(i);
-            EXPECT_TRUE(same(n, expected[i]));
-            EXPECT_TRUE(same(notes[i], expected[i]));
-            ++i;
-        }
-        EXPECT_EQ(i, expected.size());
-    };
-    check(given);
-
-    // Sorted by file, then line, the notes of one line in the order given.
     std::vector<TImportNote> sorted = given;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TImportNote& a, const TImportNote& b) {
-        return std::make_pair(a.File, a.Line) < std::make_pair(b.File, b.Line);
+    auto place = [](const std::string& File) { return File == "b.csv" ? 0 : File == "a.csv" ? 1 : 2; };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const TImportNote& a, const TImportNote& b) {
+        return std::make_pair(place(a.File), a.Line) < std::make_pair(place(b.File), b.Line);
     });
-    notes.sortByFileAndLine([](const std::string& File) { return File == "a.csv" ? 0u : 1u; });
-    check(sorted);
-    // Sorted already: nothing moves.
-    notes.sortByFileAndLine([](const std::string& File) { return File == "a.csv" ? 0u : 1u; });
-    check(sorted);
+    auto text = [](const TImportNote& n) {
+        return n.File + ":" + std::to_string(n.Line) + (n.Dropped ? " dropped " : " ") + n.Reason;
+    };
+    for (const std::size_t held : {std::size_t{100}, std::size_t{6}, std::size_t{4}, std::size_t{1}, std::size_t{0}}) {
+        SCOPED_TRACE(held);
+        TImportNotes notes(held);
+        notes.setFiles({"b.csv", "a.csv"});
+        for (const TImportNote& n : given)
+            notes.push_back(n);
+        notes.sortByFileAndLine();
+        std::vector<std::string> expected, kept;
+        for (std::size_t i = 0; i < std::min(held, sorted.size()); ++i)
+            expected.push_back(text(sorted[i]));
+        for (const TImportNote& n : notes)
+            kept.push_back(text(n));
+        EXPECT_EQ(kept, expected);
+        EXPECT_EQ(notes.held(), expected.size());
+        EXPECT_EQ(notes.size(), given.size());
+    }
 }

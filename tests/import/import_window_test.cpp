@@ -85,7 +85,8 @@ TEST(ImportWindow, RunsTheImportAndClosesOnOk)
 }
 
 // A damaged input gives a note for nearly every line: the list names the
-// first ListedNotes of them and counts the others in its last line; the
+// first notes, as many as the run holds, and counts the others in its
+// last line; the
 // box names the first two and counts the rest as the list holds them, all
 // of it in sight in the box.
 TEST(ImportWindow, ListsTheFirstNotesOfAnInputOfManyAndCountsTheRest)
@@ -95,7 +96,7 @@ TEST(ImportWindow, ListsTheFirstNotesOfAnInputOfManyAndCountsTheRest)
                "[Daten]\r\nName=Teileliste\r\nSeparator=;\r\n[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nZuslange=3\r\n"
                "Zusbreite=4\r\n");
     constexpr std::size_t Rows = 12000;
-    static_assert(Rows > TFormImp::ListedNotes);
+    static_assert(Rows > TImportNotes::DefaultHeld);
     std::string input;
     for (std::size_t i = 0; i < Rows; ++i)
         input += "x\n";
@@ -116,7 +117,7 @@ TEST(ImportWindow, ListsTheFirstNotesOfAnInputOfManyAndCountsTheRest)
 
     ASSERT_EQ(form->Run().Notes().size(), Rows);
     const QListWidget* list = Probe::Hinweise(form);
-    ASSERT_EQ(static_cast<std::size_t>(list->count()), TFormImp::ListedNotes + 1);
+    ASSERT_EQ(static_cast<std::size_t>(list->count()), TImportNotes::DefaultHeld + 1);
     EXPECT_EQ(list->item(0)->text().toStdString(), ImportNoteText(form->Run().Notes()[0]));
     EXPECT_EQ(list->item(list->count() - 1)->text(), QStringLiteral("(+2000 weitere, hier nicht aufgeführt)"));
 

@@ -419,3 +419,24 @@ TEST(Konv2Csv, ANulIsRefusedWithoutReadingFurther)
     EXPECT_EQ(c.result, KxdatResult::ReadFailed);
     EXPECT_FALSE(c.written);
 }
+
+// A line of up to KxMaxLineBytes is a record; one byte more is no record,
+// and the read of it stops there: the file is refused without the rest
+// of it read, however long it is.
+TEST(Konv2Csv, ALineBeyondTheBoundIsRefusedWithoutReadingFurther)
+{
+    const std::string part = "PRT1,1,0,10,20,0,a,b,1,";
+    const std::string atBound = part + std::string(velto::KxMaxLineBytes - part.size(), 'x');
+    EXPECT_EQ(convert(atBound + "\r\n").result, KxdatResult::Converted);
+    EXPECT_EQ(convert(atBound + "x\r\nPRT1,2\r\n").result, KxdatResult::ReadFailed);
+
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::string noLineFeed(4 * velto::KxMaxLineBytes, 'x');
+    ASSERT_EQ(std::fwrite(noLineFeed.data(), 1, noLineFeed.size(), f), noLineFeed.size());
+    std::rewind(f);
+    std::string line;
+    EXPECT_EQ(velto::ReadKxdatLine(f, line), velto::KxMaxLineBytes + 1);
+    EXPECT_EQ(line.size(), velto::KxMaxLineBytes + 1);
+    std::fclose(f);
+}

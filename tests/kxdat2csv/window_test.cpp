@@ -238,3 +238,36 @@ TEST_F(KonvWindow, AnInputBeyondTheReadersBoundIsRefused)
     ASSERT_EQ(::truncate(in.c_str(), velto::KxMaxInputBytes), 0);
     EXPECT_EQ(velto::ConvertKxdatFile(in, csv), velto::KxdatResult::ReadFailed);
 }
+
+// 64 MB of text without a line feed hold no record: the import error, as
+// for any input the converter cannot read, and no CSV. Records glued into
+// one line by CRs alone are told as such, however long the line.
+TEST_F(KonvWindow, SixtyFourMegabytesWithoutALineFeedEndWithAMessage)
+{
+    struct Case {
+        const char* name;
+        QByteArray repeated;
+        QString message;
+    };
+    const Case cases[] = {
+        {"text", "x", QStringLiteral("Import error in")},
+        {"a part whose last field runs on", "PRT1,1,0,10,20,0,a,b,1,", QStringLiteral("Import error in")},
+        {"records ended with CR alone", "PRT1,1,0,10,20\r", QStringLiteral("No records in")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString in = dir.filePath(QStringLiteral("big.kxdat"));
+        QByteArray bytes = c.repeated.repeated(static_cast<qsizetype>(velto::KxMaxInputBytes) / c.repeated.size());
+        bytes.append(QByteArray(static_cast<qsizetype>(velto::KxMaxInputBytes) - bytes.size(), 'x'));
+        write(in, bytes);
+        {
+            velto::TForm1 form(in.toStdString());
+            form.FormActivate();
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("ERROR"));
+        EXPECT_EQ(messages[0].text, QStringLiteral("%1 \"%2\"").arg(c.message, in));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("big.csv"))));
+    }
+}

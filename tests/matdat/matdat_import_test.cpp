@@ -23,9 +23,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace velto {
 namespace {
@@ -220,9 +223,16 @@ TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
 {
     const TMatDatResult r = ImportMatDat(Master(Lines(
         {"****////****Head", "H", "****////****Mat", "N../Ausserhalb", "S10", "****////****Mat", "NA/B",
-         "****////****Mat", "S10", "****////****Mat", "NGut", "S10", "****////****Mat", "NGUT", "S20"},
+         "****////****Mat", "S10", "****////****Mat", "NGut", "S10", "****////****Mat", "NGUT", "S20",
+         "****////****Mat", "N..", "****////****Mat", "NA\\B"},
         "\r\n")));
     ASSERT_EQ(r.Status, TMatDatStatus::Imported);
+    // Each is named with the reason instead of the plain success, the
+    // first three in full and the others counted.
+    EXPECT_EQ(r.Skipped.size(), 5u);
+    EXPECT_EQ(r.Message, "Der Materialstamm:\rH\rwurde importiert, ohne diese Materialien:\r"
+                         "\"../Ausserhalb\": kein gültiger Dateiname\r\"A/B\": kein gültiger Dateiname\r"
+                         "\"\": kein gültiger Dateiname\r(+2 weitere)");
     EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), std::vector<std::string>{"Gut.vmf"});
     EXPECT_FALSE(std::filesystem::exists(folder_ + "Ausserhalb.vmf"));
     // Two spellings of one name: the first spelling, the later content, as a second write would give.
@@ -231,6 +241,45 @@ TEST_F(MatDatTest, BadNamesAreSkippedAndNeverLeaveTheFolder)
     EXPECT_EQ(ReadAll(KantenDatei), "");
     EXPECT_EQ(ReadIniInt("System", "Masseinheit", 9, KonfigDatei), 0);
     EXPECT_EQ(ReadIniStr("System", "Materiallistenpfad", "", KonfigDatei), Materiallistenpfad);
+}
+
+// A material whose file cannot be made (a name too long for the folder, a
+// folder or a pipe standing at its name) is left out and named with the
+// reason; the rest of the master goes in whole, and the old files go.
+TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
+{
+    const std::string longName(260, 'L');
+    const std::string notAFile = "statt der Datei steht dort ein Ordner oder Gerät";
+    struct Case {
+        const char* why;
+        std::string name;
+        std::string shown;
+        std::function<void(const std::string& Path)> block;
+        std::string reason;
+    } const cases[] = {
+        {"a name of 260 characters", longName, std::string(24, 'L') + "\u2026", [](const std::string&) {},
+         std::strerror(ENAMETOOLONG)},
+        {"a folder at its name", "Buche", "Buche",
+         [](const std::string& Path) { std::filesystem::create_directory(Path); }, notAFile},
+        {"a pipe at its name", "Ahorn", "Ahorn", [](const std::string& Path) { ::mkfifo(Path.c_str(), 0600); },
+         notAFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string blocked = mat_ + c.name + ".vmf";
+        c.block(blocked);
+        std::string master = FullMaster;
+        master.insert(master.find("****////****Kant"), "****////****Mat\nN" + c.name + "\nS190\nM1 1 1 1\n");
+        const TMatDatResult r = ImportMatDat(Master(master));
+        ASSERT_EQ(r.Status, TMatDatStatus::Imported);
+        EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
+        EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
+        EXPECT_EQ(r.Message, "Der Materialstamm:\rWerk Nord\rStand 2026-12-01\r"
+                             "wurde importiert, ohne diese Materialien:\r\""
+                                 + c.shown + "\": " + c.reason);
+        std::error_code nothingThere;
+        std::filesystem::remove(blocked, nothingThere);
+    }
 }
 
 TEST_F(MatDatTest, RefusedMastersChangeNothing)
@@ -260,6 +309,15 @@ TEST_F(MatDatTest, RefusedMastersChangeNothing)
         }
         ExpectUnchanged();
     }
+    // No material whose file can be made: nothing is changed, and the
+    // message says which and why.
+    std::filesystem::create_directory(mat_ + "Blockiert.vmf");
+    const TMatDatResult r =
+        ImportMatDat(Master(Lines({"****////****Head", "H", "****////****Mat", "NBlockiert", "S10", "****////****Kant"})));
+    EXPECT_EQ(r.Status, TMatDatStatus::NotWritten);
+    EXPECT_EQ(r.Message, "\"Blockiert\": statt der Datei steht dort ein Ordner oder Gerät\r"
+                         "Der Materialstamm wurde nicht importiert. Es wurde nichts geändert.");
+    ExpectUnchanged();
 }
 
 TEST_F(MatDatTest, OpenMaterialWindowBlocksTheImport)
@@ -357,11 +415,16 @@ protected:
 // No room on the disk for one file of the new master, whichever it is: the
 // old material files, Kanten.txt and Konfig.txt stay byte for byte, no
 // temporary file is left, the message names the file and the reason, and
-// no success is reported.
+// no success is reported. That holds also where a material of the master
+// is left out (a folder stands at its name); with room on the disk the
+// rest goes in, and the box names the material left out.
 TEST_F(MatDatMainTest, MaterialMasterImportOnAFullDiskKeepsTheOldMaster)
 {
     TFormMain* m = Start();
-    master_ = Master(FullMaster);
+    std::string master = FullMaster;
+    master.insert(master.find("****////****Kant"), "****////****Mat\nNBuche\nS190\n");
+    std::filesystem::create_directory(mat_ + "Buche.vmf");
+    master_ = Master(master);
     const auto materials = Snapshot(mat_), data = Snapshot(folder_ + "Daten");
     for (const char* full : {"Spanplatte.vmf", "MDF roh.vmf", "Kanten.txt", "Konfig.txt"}) {
         SCOPED_TRACE(full);
@@ -375,11 +438,13 @@ TEST_F(MatDatMainTest, MaterialMasterImportOnAFullDiskKeepsTheOldMaster)
         EXPECT_EQ(shown_[0], NotImportedMessage(full, ENOSPC));
     }
 
-    // With room on the disk the same master goes in.
+    // With room on the disk the same master goes in, but for Buche.
     shown_.clear();
     m->MMMatAktClick();
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_NE(shown_[0].find("wurde erfolgreich importiert!!!"), std::string::npos);
+    EXPECT_EQ(shown_[0], "Der Materialstamm:\rWerk Nord\rStand 2026-12-01\r"
+                         "wurde importiert, ohne diese Materialien:\r"
+                         "\"Buche\": statt der Datei steht dort ein Ordner oder Gerät");
     EXPECT_EQ(listFilesNoCase(mat_, "*.vmf"), (std::vector<std::string>{"MDF roh.vmf", "Spanplatte.vmf"}));
     EXPECT_EQ(ReadAll(KantenDatei), "Kante 1 weiss\r\nKante 2 Buche\r\n");
 }

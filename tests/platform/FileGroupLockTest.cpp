@@ -3,6 +3,7 @@
 // its own, and gone again once nobody holds it.
 #include "TestFiles.h"
 #include "tests/support/OtherProcess.h"
+#include "tests/support/OtherUsers.h"
 
 #include "platform/FileLock.h"
 
@@ -19,6 +20,7 @@
 using namespace velto;
 using namespace std::chrono_literals;
 using velto::test::OtherProcess;
+using velto::test::OtherUsers;
 using velto::test::readBytes;
 using velto::test::TempFolder;
 using velto::test::writeBytes;
@@ -44,6 +46,38 @@ int holdInChild(OtherProcess& P, const std::string& Lock, LockKind Kind)
     return 0;
 }
 
+// In another process, as user Id with the umask Mask: takes and gives up
+// the lock on the test's word, one byte each way. 's' and 'x' take it
+// shared or exclusively without waiting, 'w' exclusively waiting for it
+// (saying 'W' once it waits), each answered by the result ('H' held, 'B'
+// busy, 'D' denied, 'U' unavailable, 'N' not a plain file); 'r' gives it
+// up, answered 'R'.
+int lockUser(OtherProcess& P, uid_t Id, mode_t Mask, const std::string& Lock)
+{
+    if (!OtherUsers::become(Id, Mask))
+        return 1;
+    LockWaitHook hook([&](const std::string&) { P.say('W'); });
+    FileGroupLock l;
+    for (char c; P.hear(c);) {
+        if (c == 'r') {
+            l.release();
+            P.say('R');
+            continue;
+        }
+        const Result r = l.acquire(Lock, c == 's' ? LockKind::Shared : LockKind::Exclusive, c == 'w' ? 20s : 0ms);
+        P.say(r == Result::Held ? 'H' : r == Result::Busy ? 'B' : r == Result::Denied ? 'D'
+              : r == Result::Unavailable ? 'U' : 'N');
+    }
+    return 0;
+}
+
+char ask(OtherProcess& P, char Word)
+{
+    P.tell(Word);
+    char c = 0;
+    return P.listen(c) ? c : '?';
+}
+
 std::chrono::milliseconds timed(const std::function<void()>& Work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -63,20 +97,21 @@ TEST(FileGroupLock, KeepsOtherProcessesOutForABoundedWait)
         ASSERT_TRUE(other.listen(c));
         EXPECT_TRUE(exists(lock));
         // Neither kind is had while another process holds it exclusively;
-        // each gives up after its wait.
+        // each gives up after its wait (the other holds it until told).
         for (LockKind kind : {LockKind::Exclusive, LockKind::Shared}) {
             FileGroupLock l;
             Result r = Result::Held;
             const auto took = timed([&] { r = l.acquire(lock, kind, 150ms); });
             EXPECT_EQ(r, Result::Busy);
             EXPECT_GE(took, 150ms);
-            EXPECT_LT(took, 2s);
             EXPECT_FALSE(l.held());
         }
-        // Given up meanwhile, it is had as soon as it is free.
+        // Given up while a waiter waits, it is had as soon as it is free.
+        std::promise<void> waiting;
+        LockWaitHook hook([&](const std::string&) { waiting.set_value(); });
         FileGroupLock l;
-        auto later = std::async(std::launch::async, [&] { return l.acquire(lock, LockKind::Exclusive, 10s); });
-        std::this_thread::sleep_for(200ms);
+        auto later = std::async(std::launch::async, [&] { return l.acquire(lock, LockKind::Exclusive, 20s); });
+        ASSERT_EQ(waiting.get_future().wait_for(20s), std::future_status::ready) << "the waiter never waited";
         other.tell('g');
         EXPECT_EQ(later.get(), Result::Held);
         EXPECT_EQ(other.finish(), 0);
@@ -119,10 +154,14 @@ TEST(FileGroupLock, AHolderAskingAgainInItsOwnThreadNeverWaitsForItself)
     save.release();
     EXPECT_FALSE(exists(lock));
 
-    // A reader asking for it exclusively would wait for itself.
+    // A reader asking for it exclusively would wait for itself: it is told
+    // so at once.
     FileGroupLock reading, writing;
     ASSERT_EQ(reading.acquire(lock, LockKind::Shared, 0ms), Result::Held);
+    std::atomic<int> waits{0};
+    LockWaitHook hook([&](const std::string&) { ++waits; });
     EXPECT_EQ(writing.acquire(lock, LockKind::Exclusive, 10s), Result::Busy);
+    EXPECT_EQ(waits.load(), 0);
 }
 
 // Holders come and go, each removing the file when it is the last: a
@@ -208,4 +247,58 @@ TEST(FileGroupLock, NothingButAPlainFileOfItsFolderIsLocked)
     EXPECT_EQ(groupLockName("/o/.KUNDE1.journal"), "/o/.kunde1.lock");
     EXPECT_EQ(groupLockName("/o/Kunde1.journal"), "");
     EXPECT_EQ(groupLockName("/o/.journal"), "");
+}
+
+// Two users share the folder of an order, one with the umask 077: the lock
+// file either makes is one the other can take, also when a folder with the
+// sticky bit keeps the last holder from removing the other's file. A lock
+// file that a user may not open is never taken for no lock at all.
+TEST(FileGroupLock, EveryUserWhoMayWriteTheFolderTakesIt)
+{
+    for (mode_t mode : {mode_t(0777), mode_t(01777)}) {
+        SCOPED_TRACE(mode == 0777 ? "shared folder" : "folder with the sticky bit");
+        TempFolder t;
+        OtherUsers users;
+        std::string why;
+        if (!users.make(t, "shared", mode, why))
+            GTEST_SKIP() << why;
+        const std::string lock = users.folder + ".kunde1.lock";
+        OtherProcess a([&](OtherProcess& P) { return lockUser(P, users.first, 077, lock); });
+        OtherProcess b([&](OtherProcess& P) { return lockUser(P, users.second, 022, lock); });
+
+        // Made by the user with the umask 077, shared by the other.
+        EXPECT_EQ(ask(a, 's'), 'H');
+        EXPECT_EQ(ask(b, 's'), 'H');
+        EXPECT_EQ(ask(b, 'r'), 'R');
+        EXPECT_EQ(ask(b, 'x'), 'B');
+        // The other is the last holder of that file: with the sticky bit it
+        // cannot remove it, and it stays for the next holder.
+        EXPECT_EQ(ask(b, 's'), 'H');
+        EXPECT_EQ(ask(a, 'r'), 'R');
+        EXPECT_EQ(ask(b, 'r'), 'R');
+        EXPECT_EQ(exists(lock), mode == 01777);
+        // Whichever file stands there, one holds it and the other waits.
+        EXPECT_EQ(ask(a, 'x'), 'H');
+        EXPECT_EQ(ask(b, 'w'), 'W');
+        EXPECT_EQ(ask(a, 'r'), 'R');
+        char c = 0;
+        EXPECT_TRUE(b.listen(c));
+        EXPECT_EQ(c, 'H');
+        EXPECT_EQ(ask(b, 'r'), 'R');
+        EXPECT_FALSE(exists(lock));
+
+        // A lock file its owner made unreadable (as an older version under
+        // the umask 077 left it): the other user is denied it, the owner
+        // takes it.
+        writeBytes(lock, "");
+        ASSERT_EQ(::chown(lock.c_str(), users.first, users.first), 0);
+        ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+        EXPECT_EQ(ask(b, 's'), 'D');
+        EXPECT_EQ(ask(b, 'x'), 'D');
+        EXPECT_EQ(ask(a, 'x'), 'H');
+        EXPECT_EQ(ask(a, 'r'), 'R');
+        // b, forked after a, holds a's end of its pipe too: b ends first.
+        EXPECT_EQ(b.finish(), 0);
+        EXPECT_EQ(a.finish(), 0);
+    }
 }

@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "tests/support/OtherProcess.h"
 
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
@@ -262,4 +263,60 @@ TEST(FileRegistry, AnotherProcessHoldingTheLock)
     ASSERT_TRUE(probe.waitForFinished());
     EXPECT_NE(probe.exitCode(), 0);
     reg.release(f, &window);
+}
+
+// A held file is that file whatever name asks for it: a hard link stands in
+// for the other spelling that a folder ignoring letter case gives it, and a
+// rename for a name other than the one registered. The program's own lock
+// is never taken for another process's, and a holder that replaced its
+// file holds the new one alone.
+TEST(FileRegistry, AHeldFileIsThatFileUnderAnyName)
+{
+    TempFolder tmp;
+    const std::string held = tmp.file("kunde1.s01"), other = tmp.file("Kunde1.S01");
+    writeBytes(held, "alt");
+    ASSERT_EQ(::link(held.c_str(), other.c_str()), 0);
+    FileRegistry reg;
+    int window = 0, reader = 0, another = 0;
+    // Whether another process can lock the file at Path now.
+    auto lockableElsewhere = [](const std::string& Path) {
+        velto::test::OtherProcess p([&](velto::test::OtherProcess&) {
+            const int fd = ::open(Path.c_str(), O_RDONLY);
+            return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+        });
+        return p.finish() == 0;
+    };
+
+    ASSERT_TRUE(reg.acquire(held, &window, FileShare::DenyWrite));
+    EXPECT_TRUE(reg.isOpen(other));
+    EXPECT_TRUE(reg.mayWrite(other, &window));
+    EXPECT_FALSE(reg.mayWrite(other, &another));
+    EXPECT_FALSE(reg.acquire(other, &another, FileShare::DenyWrite));
+    ASSERT_TRUE(reg.acquire(other, &reader, FileShare::ReadOnly));
+    reg.release(held, &reader);
+    EXPECT_EQ(reg.filesOf(&reader), std::vector<std::string>{});
+    // Registered again under the other name: still one hold, known by it.
+    ASSERT_TRUE(reg.acquire(other, &window, FileShare::DenyWrite));
+    EXPECT_EQ(reg.filesOf(&window), std::vector<std::string>{FileRegistry::canonical(other)});
+
+    // The holder saves (a new file at its name) and takes it again: the old
+    // file is no longer held or locked, the new one is, once.
+    ASSERT_TRUE(writeFileAtomic(other, "neu"));
+    ASSERT_TRUE(reg.acquire(other, &window, FileShare::DenyWrite));
+    EXPECT_EQ(reg.filesOf(&window), std::vector<std::string>{FileRegistry::canonical(other)});
+    EXPECT_FALSE(reg.isOpen(held));
+    EXPECT_TRUE(lockableElsewhere(held));
+    EXPECT_FALSE(lockableElsewhere(other));
+
+    // Renamed meanwhile, the file is still the holder's own.
+    const std::string moved = tmp.file("kunde1.bak");
+    ASSERT_EQ(::rename(other.c_str(), moved.c_str()), 0);
+    EXPECT_TRUE(reg.isOpen(moved));
+    EXPECT_TRUE(reg.mayWrite(moved, &window));
+    EXPECT_FALSE(reg.mayWrite(moved));
+
+    reg.release(moved, &window);
+    EXPECT_EQ(reg.filesOf(&window), std::vector<std::string>{});
+    EXPECT_FALSE(reg.isOpen(moved));
+    EXPECT_TRUE(lockableElsewhere(moved));
 }

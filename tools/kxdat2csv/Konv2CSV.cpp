@@ -93,18 +93,23 @@ std::size_t ReadKxdatLine(std::FILE* f, std::string& line)
 {
     line.clear();
     std::size_t consumed = 0;
+    // The stream is this reader's alone: one lock for the line, not one
+    // for every byte.
+    ::flockfile(f);
     int c;
-    while ((c = std::getc(f)) != EOF) {
+    while ((c = ::getc_unlocked(f)) != EOF) {
         ++consumed;
         if (c == '\n')
             break;
         if (c != '\r')
             line.push_back(static_cast<char>(c));
-        // A NUL makes the file no KXDAT text: the reader refuses it with
-        // this line, so the rest of the file (up to 64 MB) is not read.
-        if (c == '\0')
+        // A NUL makes the file no KXDAT text, and a line past the bound is
+        // no record: the reader refuses the file with this line, so the
+        // rest of it (up to 64 MB) is not read.
+        if (c == '\0' || line.size() > KxMaxLineBytes)
             break;
     }
+    ::funlockfile(f);
     return consumed;
 }
 
@@ -223,6 +228,8 @@ void InitCsvPart(TCsvPart& part)
 
 namespace {
 
+bool endsLinesWithCrAlone(const std::string& path);
+
 // Opens the input when it is a plain file (a link to one is followed) of at
 // most KxMaxInputBytes. A pipe at its name would hold the converter, and
 // the import waiting for it, until some writer came; a folder holds no
@@ -282,6 +289,11 @@ KxdatResult ReadKxdatFile(const std::string& inputPath, std::vector<TCsvPart>& p
             // them): its records would be read as nothing without a word.
             if (line.find('\0') != std::string::npos)
                 throw ReadError{};
+            if (line.size() > KxMaxLineBytes) {
+                // Records glued into one line by CRs alone are told as such.
+                result = endsLinesWithCrAlone(inputPath) ? KxdatResult::NoRecords : KxdatResult::ReadFailed;
+                break;
+            }
             // A UTF-8 byte-order mark would hide the first record's tag.
             if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0)
                 line.erase(0, 3);

@@ -24,6 +24,12 @@ inline constexpr std::size_t KxTextLen = 63;
 // file is damaged or not a job, and is refused before it is read.
 inline constexpr long long KxMaxInputBytes = 64LL << 20;
 
+// The longest line that is read as a record. A record of a job holds a
+// few fields of at most some dozen characters; a line past this bound
+// (text without line feeds, a damaged file) is no record, and the file is
+// refused as soon as the bound is passed, without reading the rest of it.
+inline constexpr std::size_t KxMaxLineBytes = 1 << 20;
+
 // Fixed-point millimetres: value × 10000.
 using KxLength = std::int64_t;
 inline constexpr KxLength KxLengthScale = 10000;
@@ -59,12 +65,14 @@ struct TCsvPart {
 enum class KxdatResult {
     Converted,      // CSV written
     NoParts,        // no PRT1 record: no CSV, nothing to report
-    NoRecords,      // no PRT1 record, and the lines end with CR alone: with every
-                    // CR dropped the file was one line ("No records in")
+    NoRecords,      // no PRT1 record, or a line longer than KxMaxLineBytes, and
+                    // the lines end with CR alone: with every CR dropped the
+                    // file was one line ("No records in")
     OpenFailed,     // input could not be opened, is no plain file (a pipe, a
                     // folder: not waited for) or is larger than
                     // KxMaxInputBytes (not read) ("Import error in")
-    ReadFailed,     // read error, malformed record or NUL bytes (UTF-16) ("Import error in")
+    ReadFailed,     // read error, malformed record, a line longer than
+                    // KxMaxLineBytes or NUL bytes (UTF-16) ("Import error in")
     WriteFailed,    // CSV could not be created or written ("Not able to create")
 };
 
@@ -74,8 +82,9 @@ extern const char* const KxCsvHeader;
 // Reads one line: bytes up to and including the next LF, with every CR
 // dropped and the LF not stored. A NUL byte ends the read as well and is
 // kept as the line's last byte: such a line is refused, and nothing after
-// it needs reading. Returns the number of bytes consumed; 0 means end of
-// file. A read error sets ferror(f).
+// it needs reading. So does a line that grows past KxMaxLineBytes: the
+// read stops with the first byte past the bound. Returns the number of
+// bytes consumed; 0 means end of file. A read error sets ferror(f).
 std::size_t ReadKxdatLine(std::FILE* f, std::string& line);
 
 // The trimmed text from pos to the next comma or the end of the line; pos
@@ -95,8 +104,9 @@ double NextLength(std::size_t& pos, std::string_view line, char unit);
 void InitCsvPart(TCsvPart& part);
 
 // Reads a whole KXDAT file into its parts. Returns Converted when parts
-// were read (even none: the caller looks at the list), OpenFailed or
-// ReadFailed otherwise.
+// were read (even none: the caller looks at the list), OpenFailed,
+// ReadFailed or (a line too long, in a file whose lines end with CR alone)
+// NoRecords otherwise.
 KxdatResult ReadKxdatFile(const std::string& inputPath, std::vector<TCsvPart>& parts);
 
 // One CSV line (without CR LF) of a part; lengths carry decimalSep.

@@ -140,9 +140,8 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
 // unbounded, 64 MB of member lines of one block took 2.8 GB.
 TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-#else
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
     // The files are made for each kind and gone before the reading, which
     // has the whole address space to itself.
     for (const ManyLines kind : AllManyLines) {
@@ -150,17 +149,16 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
         TempFolder t;
         for (const auto& [ext, bytes] : OrderFilesOfManyLines(kind, static_cast<std::size_t>(MaxReadFileBytes)))
             writeBytes(t.file("A." + ext), bytes);
-        const int code = RunInAddressSpace(WorkshopAddressSpace, [&] {
+        const ChildEnd end = inside1_5GB([&] {
             TOrderDoc doc;
             RecordingUi ui;
             const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
             return read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3;
         });
-        ASSERT_NE(code, EndedBySignal) << why;
-        EXPECT_NE(code, OutOfMemory) << why << ": out of memory";
-        EXPECT_EQ(code, 0) << why << ": neither the order nor one message";
+        ASSERT_NE(end.code, -1) << why << ": ended by a signal";
+        EXPECT_NE(end.code, 4) << why << ": out of memory";
+        EXPECT_EQ(end.code, 0) << why << ": neither the order nor one message";
     }
-#endif
 }
 
 // An order of one material whose rows fill every text to its capacity:
