@@ -100,6 +100,24 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
     return out;
 }
 
+namespace {
+
+// A file of Size bytes at Path would be larger than the readers take, and
+// the order could not be opened again: true, with the file named through
+// Ui.
+bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
+{
+    if (Size <= static_cast<std::size_t>(MaxReadFileBytes))
+        return false;
+    std::string text = LangText("Auftr", "ZuGrossZumOeffnen");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(MaxReadFileBytes >> 20));
+    ShowMessage(Ui, fileNamePart(Path) + " " + text, MsgBoxCaption, MbIconError);
+    return true;
+}
+
+} // namespace
+
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     Doc.SaveDeclined = false;
@@ -178,6 +196,14 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
                            std::string(c.what) + material + " konnten nicht gespeichert werden!"))
                 return false;
     }
+
+    // What the program saves opens again: nothing is written when a file
+    // would be larger than the readers take, and no other name is offered.
+    for (const OrderFileBytes& f : files)
+        if (refuseUnopenable(f.path, f.bytes.size(), Ui)) {
+            Doc.SaveDeclined = true;
+            return false;
+        }
 
     // From here until its files are in place no other save of the order
     // (another instance of the program) looks at or changes its files, and

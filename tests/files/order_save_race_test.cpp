@@ -5,14 +5,13 @@
 // still under way.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
 #include "platform/SafeFile.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
 
@@ -107,7 +106,7 @@ bool wholeOfRound(const std::string& Order, int Round)
     if (!OpenOrderFiles(doc, Order, nullptr))
         return false;
     const int m = static_cast<int>(doc.Ord.Materialien.size());
-    const int v = bench::orderVersion(doc, Rows, m);
+    const int v = test::orderVersion(doc, Rows, m);
     return (v == 2 * Round || v == 2 * Round + 1) && materialsOf(v) == m;
 }
 
@@ -179,7 +178,7 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, 4, 3);
+    test::fillOrder(doc, Rows, 4, 3);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SaveOrderFile(doc, order, &ui));
     const auto took = std::chrono::steady_clock::now() - start;
@@ -210,7 +209,7 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     OtherProcess first([&](OtherProcess& P) {
         const SafeFileWriteHook held = holdAtJournal(P);
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, 3, 2);
+        test::fillOrder(doc, Rows, 3, 2);
         if (!SaveOrderFile(doc, order, nullptr))
             return 1;
         P.say('h'); // its window holds the order's file
@@ -326,7 +325,7 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     save.tell('g');
     EXPECT_TRUE(read.result());
     EXPECT_EQ(save.finish(), 0);
-    EXPECT_EQ(bench::orderVersion(doc, Rows, 2), 2);
+    EXPECT_EQ(test::orderVersion(doc, Rows, 2), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
 }
 
@@ -456,7 +455,7 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
         const OrderLockWaitScope wait(50ms);
         RecordingUi saving, opening;
         TOrderDoc doc, read;
-        bench::fillOrder(doc, Rows, 4, 2);
+        test::fillOrder(doc, Rows, 4, 2);
         if (SaveOrderFile(doc, order, &saving) || doc.SaveDeclined
             || saving.texts != std::vector<std::string>{told + "The order was not saved; its previous files are unchanged."})
             return 2;

@@ -8,7 +8,6 @@
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/MaterialLists.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

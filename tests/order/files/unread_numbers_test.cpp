@@ -12,7 +12,6 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "platform/PathUtil.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 
