@@ -26,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 
-#include <cctype>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -51,24 +50,6 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// A file of an order's family: <Base>.S, .N, .F or .Z followed by digits,
-// without regard to case; the collective order <Base>.S00 is not one.
-bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
-{
-    if (!asciiStartsWithNoCase(Name, Base + "."))
-        return false;
-    const std::string ext = Name.substr(Base.size() + 1);
-    if (ext.size() < 2)
-        return false;
-    const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
-    if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
-        return false;
-    for (std::size_t i = 1; i < ext.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(ext[i])))
-            return false;
-    return !(L == 'S' && ext.substr(1) == "00");
-}
-
 // Removes an order window that never got its order, without the save
 // question of a closing window.
 void DiscardOrderWindow(TFormAuftr* Window)
@@ -81,9 +62,8 @@ void DiscardOrderWindow(TFormAuftr* Window)
 
 // Opens the order of an existing file of it (any of its files) in a new
 // window. A write-protected file is opened only when the operator agrees;
-// a file another window or program holds for writing is refused. Every
-// <base>.S followed by digits is read, in name order, and nothing else of
-// the folder (no backup copy, no collective order). False when the command
+// a file another window or program holds for writing is refused. The
+// window reads the order (TFormAuftr::OpenOrder). False when the command
 // stops: a refused file, or an order that could not be read whole, whose
 // window goes again rather than keep part of the order for a later save.
 bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
@@ -119,29 +99,12 @@ bool OpenExistingOrder(TFormMain& Main, TZEQBox& Box, const std::string& Name)
         }
         ::close(fd);
     }
-    // All files of the order are of one save: another instance's save of
-    // it is waited for, and none begins until every file is read.
-    FileGroupLock reading;
-    if (const std::string refused = LockOrderForReading(reading, Name); !refused.empty()) {
-        Box.MessageBox(refused, MsgBoxCaption, MB_ICONERROR);
+    TFormAuftr* w = Main.CreateOrderWindow();
+    if (!w->OpenOrder(Name)) {
+        // The reader has said why.
+        DiscardOrderWindow(w);
         return false;
     }
-    TFormAuftr* w = Main.CreateOrderWindow();
-    // The window names the order by its first file.
-    w->SetOrderFileName(joinPath(folder, base + ".S01"));
-    const std::vector<std::string> orderFiles = FindOrderFiles(folder.empty() ? "./" : folder, base);
-    if (orderFiles.empty())
-        return true;
-    w->LoadOrderSettings();
-    for (std::string f : orderFiles)
-        if (!w->LoadOrderFile(f, false)) {
-            // The reader has said why.
-            DiscardOrderWindow(w);
-            return false;
-        }
-    reading.release();
-    w->CreateMissingMaterialFiles();
-    w->OrderLoaded();
     return true;
 }
 

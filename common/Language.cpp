@@ -112,6 +112,18 @@ void ReloadLanguageFile()
     cache().store.reset();
 }
 
+LanguageFileScope::LanguageFileScope() : former_(SprachDatei) {}
+
+LanguageFileScope::LanguageFileScope(const std::string& File) : former_(SprachDatei)
+{
+    SprachDatei = File;
+}
+
+LanguageFileScope::~LanguageFileScope()
+{
+    SprachDatei = former_;
+}
+
 std::vector<TSprach> ReadLanguageList(const std::string& IniFile)
 {
     std::vector<TSprach> list;

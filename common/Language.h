@@ -19,6 +19,21 @@ void LangText(const std::string& Section, const std::string& Key, std::string& T
 // of the language list is noticed without this.
 void ReloadLanguageFile();
 
+// Makes File the language file (SprachDatei) while it lives, or (without a
+// file) keeps the one in use to come back to; the file in use before comes
+// back however the scope ends. Tests set the language with it.
+class LanguageFileScope {
+public:
+    LanguageFileScope();
+    explicit LanguageFileScope(const std::string& File);
+    ~LanguageFileScope();
+    LanguageFileScope(const LanguageFileScope&) = delete;
+    LanguageFileScope& operator=(const LanguageFileScope&) = delete;
+
+private:
+    std::string former_;
+};
+
 // One installed language.
 struct TSprach {
     std::string Name;    // shown to the operator, stored as the active language

@@ -233,21 +233,26 @@ struct TSTKL {
 
 // The most parts-list rows the program holds at once: in one order window
 // (every material of the order, every order of a collective order) and in
-// one import (every file of it together). A row costs about 2 KB (the
-// record is 1.6 KB with its eight edges, fixed texts and five windows),
-// read from an order file or imported alike; the order window adds about
-// 10 MB whatever the rows, as its grid shows them without copying them. So
-// an order at the bound takes about 210 MB and one to three seconds to
-// open, an import at the bound about 190 MB. A run takes at most 20,000
-// rows and filler parts of one material: the bound holds five such runs,
-// or many materials or orders of ordinary size, and a real row of 100 to
-// 300 bytes makes an order file of at most 30 MB. A file of more rows is
-// damaged or not one of ours: unbounded, 64 MB of short rows made 6.7
-// million rows and some 14 GB. The order readers count a file's rows before
+// one import (every file of it together). A run takes at most 20,000 rows
+// and filler parts of one material (KalviGrossteEintraege): the bound holds
+// five such runs, or many materials or orders of ordinary size, and what a
+// workshop computer holds with room to spare. A file of more rows is
+// damaged or not one of ours. The order readers count a file's rows before
 // they build any and refuse the order whole; the import stops at the first
 // row past the bound and imports nothing; the parts-list editor adds no row
-// past it, as such an order could be saved but not opened again.
+// past it, as such an order could be saved but not opened again. What rows
+// cost in time and memory: README, bench/orderload.
 inline constexpr std::size_t MaxOrderRows = 100000;
+
+// The most grooves of one row and the most members of one block: an import,
+// which alone gives rows grooves and builds blocks, reads each count from
+// three digits. Before a run a block's members are laid out and compared
+// pair by pair.
+inline constexpr std::size_t MaxRowGrooves = 999;
+inline constexpr std::size_t MaxBlockMembers = 999;
+// The most blocks in one order window: an import builds at most one block
+// from each of its rows.
+inline constexpr std::size_t MaxOrderBlocks = MaxOrderRows;
 
 // One member of a block.
 struct TBlockTeil {

@@ -10,6 +10,7 @@
 #include "order/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/CodePage.h"
+#include "platform/FileLock.h"
 #include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -407,6 +408,16 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
         return false;
     Data.Ord.Name = TrimText(baseNamePart(ChosenPath));
     const std::string folder = folderPart(ChosenPath);
+    // The order's files are all of one save: another instance's save of
+    // the order is waited for (and one that was interrupted completed), and
+    // none begins until they are read.
+    FileGroupLock reading;
+    if (std::string refused = LockOrderForReading(reading, ChosenPath, TOrderCopy::Export); !refused.empty()) {
+        Data.Clear();
+        Data.Refused = std::move(refused);
+        return true;
+    }
+    finishInterruptedSave(folder, baseNamePart(ChosenPath));
     int planCount = 0;
     for (const std::string& name : listFilesNoCase(folder, fileNamePart(changeFileExt(ChosenPath, ".S*")))) {
         const std::size_t dot = name.rfind('.');

@@ -37,10 +37,12 @@ struct TExportRunData {
 // Reads the order of the chosen order file into Data (cleared first): the
 // order name, then every file of the chosen name with the extension ".S*"
 // in name order (the collective order ".S00" is not one of its materials
-// and is left out). Result files are looked up in NCDatenPfad. False when
-// the chosen file does not exist (Data stays empty). An order that would
-// hold more than MaxOrderRows rows is not read: Data stays empty but for
-// Refused, which says why.
+// and is left out). Result files are looked up in NCDatenPfad. The files
+// are read under the order's lock, so that they are all of one save. False
+// when the chosen file does not exist (Data stays empty). An order that
+// would hold more than MaxOrderRows rows, or that another instance's save
+// keeps for the whole wait, is not read: Data stays empty but for Refused,
+// which says why.
 bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data);
 
 // Reads one order file into Data (exposed for tests). PlanCount carries

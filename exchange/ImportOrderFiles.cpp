@@ -96,6 +96,45 @@ void addImportCompanions(const TOrdDat& Ord, const std::string& Path, std::vecto
     }
 }
 
+// Every file of the order Ord (its elements and blocks), one order file
+// with its companions per material of Materials that it has, FileName the
+// first: a material whose file no file can take the place of is left out,
+// said, and the next one takes its number.
+std::vector<TOrderFileBytes> importOrderFiles(TOrdDat& Ord, const std::vector<std::unique_ptr<TMOrd>>& Materials,
+                                              const std::string& FileName, TImportUi* Ui)
+{
+    const std::string stem = changeFileExt(FileName, "");
+    std::vector<TOrderFileBytes> files;
+    int j = 1;
+    for (const auto& m : Materials) {
+        const std::string name = m->Material.str();
+        if (std::none_of(Ord.Elemente.begin(), Ord.Elemente.end(),
+                         [&](const auto& e) { return sameText(e->Plakb.str(), name); }))
+            continue;
+        Ord.Materialien.clear();
+        auto M = std::make_unique<TMOrd>();
+        M->Material = name;
+        M->Materialstarke = m->Materialstarke;
+        Ord.Materialien.push_back(std::move(M));
+
+        const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
+        const std::string failure = "Material " + name + " konnte nicht gespeichert werden!";
+        if (j > 1 && noFileCanBeMadeAt(path)) {
+            ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(path)), ProgName, MbIconInformation);
+            continue;
+        }
+        // The first file is said as the chosen file that cannot be
+        // (re)created.
+        files.push_back({path, importBytes(importOrderText(Ord)),
+                         j > 1                ? failure
+                             : fileExists(path) ? Writeprotect1
+                                                : NoCreat1 + " " + path + " " + NoCreat2});
+        ++j;
+        addImportCompanions(Ord, path, files, Ui);
+    }
+    return files;
+}
+
 } // namespace
 
 TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName, const std::string& AufKB,
@@ -157,37 +196,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
     for (const auto& b : blocke_)
         ord.Blocke.push_back(std::make_unique<TBlock>(*b));
 
-    // Every file of the order: a material whose file no file can take the
-    // place of is left out, and the next one takes its number.
-    const std::string stem = changeFileExt(FileName, "");
-    std::vector<TOrderFileBytes> files;
-    int j = 1;
-    for (const auto& m : materialien_) {
-        const std::string name = m->Material.str();
-        if (std::none_of(ord.Elemente.begin(), ord.Elemente.end(),
-                         [&](const auto& e) { return sameText(e->Plakb.str(), name); }))
-            continue;
-        ord.Materialien.clear();
-        auto M = std::make_unique<TMOrd>();
-        M->Material = name;
-        M->Materialstarke = m->Materialstarke;
-        ord.Materialien.push_back(std::move(M));
-
-        const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
-        const std::string failure = "Material " + name + " konnte nicht gespeichert werden!";
-        if (j > 1 && noFileCanBeMadeAt(path)) {
-            ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(path)), ProgName, MbIconInformation);
-            continue;
-        }
-        // The first file is said as the chosen file that cannot be
-        // (re)created.
-        files.push_back({path, importBytes(importOrderText(ord)),
-                         j > 1                ? failure
-                             : fileExists(path) ? Writeprotect1
-                                                : NoCreat1 + " " + path + " " + NoCreat2});
-        ++j;
-        addImportCompanions(ord, path, files, Ui);
-    }
+    const std::vector<TOrderFileBytes> files = importOrderFiles(ord, materialien_, FileName, Ui);
     if (files.empty())
         return TOrderWrite::NoMaterial;
 

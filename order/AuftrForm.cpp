@@ -272,6 +272,17 @@ bool TFormAuftr::LoadOrderFile(std::string& FileName, bool Collective)
     return velto::LoadOrderFile(doc_, FileName, false, ui_.get());
 }
 
+bool TFormAuftr::OpenOrder(const std::string& AnyOrderFile)
+{
+    SetOrderFileName(joinPath(folderPart(AnyOrderFile), baseNamePart(AnyOrderFile) + ".S01"));
+    LoadOrderSettings();
+    if (!OpenOrderFiles(doc_, AnyOrderFile, ui_.get()))
+        return false;
+    CreateMissingMaterialFiles();
+    OrderLoaded();
+    return true;
+}
+
 void TFormAuftr::CreateMissingMaterialFiles()
 {
     velto::CreateMissingMaterialFiles(doc_.Ord, ui_.get());

@@ -52,6 +52,12 @@ public:
     void CreateMissingMaterialFiles();
     void OrderLoaded();
     void NewOrder(const std::string& FileName);
+    // Opens the order of AnyOrderFile (any file of it) as the main window's
+    // open command does: the window takes its name, the settings of the
+    // configuration, then every order file (OpenOrderFiles), missing
+    // material files and the grid. False when the order could not be read
+    // whole (said to the operator); the window then holds no order.
+    bool OpenOrder(const std::string& AnyOrderFile);
     // Saves the order under its name (the main window's order-save
     // command). Untitled: through SaveOrdDialog. False when nothing was saved.
     bool SaveOrder();

@@ -1,15 +1,23 @@
 #include "order/CopyToMedium.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Units.h"
 #include "order/CollectiveOrder.h"
-#include "order/OrderFiles.h"
+#include "order/OrderFileParts.h"
 #include "platform/CaseFold.h"
+#include "platform/FileGroup.h"
+#include "platform/FileLock.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto {
 
@@ -34,6 +42,28 @@ bool IsSafeNCName(const std::string& Name)
     return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
 }
 
+// The files of the order Base that stand in Folder now: its order files
+// and companions, in any letter case.
+std::vector<std::string> OrderFilesIn(const std::string& Folder, const std::string& Base)
+{
+    return orderfiles::familyFiles(Folder, Base);
+}
+
+// A file as the file system knows it, whatever name leads to it.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const std::string& Path, bool FollowLink)
+{
+    struct stat st;
+    if ((FollowLink ? ::stat(Path.c_str(), &st) : ::lstat(Path.c_str(), &st)) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
 class TMediumCopier {
 public:
     TMediumCopier(const std::string& NCFolder, const std::string& Target, TOrderUi* Ui)
@@ -48,29 +78,51 @@ public:
     TMediumCopy Result;
 
 private:
+    // A file to go onto the medium: its name there and its contents.
+    struct Content {
+        std::string name;
+        std::string bytes;
+    };
+
     // True, once said, when there is no medium to copy to.
     bool TargetMissing() const;
     // True, once said, when the medium holds Base for another order or
     // collective order.
     bool Refused(const std::string& Name, bool Collective);
-    // Source copied over any file of its name on the medium; the copy
-    // appears whole or not at all. False, once said, when it failed (a full
-    // or removed medium).
-    bool Copy(const std::string& Source);
+    // The files of the order Base in Folder and the programs its headers
+    // name, read while no save of the order changes them. False when one
+    // could not be read (failed_, error_).
+    bool ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base);
+    // Source read, to be written under its name on the medium (a name read
+    // already is not read again). False when it could not be read.
+    bool Read(const std::string& Source);
     // The programs that NCName (of a header or a collective order's line)
     // names for Material, added to the list to copy. Owners are the orders
     // whose own programs NCName may be.
     void AddPrograms(const std::string& NCName, const std::vector<std::string>& Owners, const std::string& Material);
-    bool CopyPrograms();
+    bool ReadPrograms();
     // NCName with any extension taken off. A dot of the name itself (a
     // material "Span.platte 19") stays when the name is an order's own NC
     // base name (Own) or programs of the whole name are in the NC folder.
     std::string NamedNCBase(const std::string& NCName, bool Own) const;
+    // Puts every file read onto the medium, over files of their names, all
+    // of them or none (a full or removed medium). Older is what the medium
+    // held of the order before: what of it is not one of the new files
+    // goes. False, once said, when something could not be written or
+    // removed.
+    bool WriteToMedium(const std::vector<std::string>& Older);
+    // False, once said, when a file of the older copy could not be removed.
+    bool RemoveOlderFiles(const std::vector<std::string>& Older);
+    // Says that failed_ could not be copied; false.
+    bool NotCopied() const;
 
     const std::string nc_;
     const std::string target_;
     TOrderUi* ui_;
     std::vector<std::string> programs_; // names in the NC folder
+    std::vector<Content> files_;
+    std::string failed_; // the file that could not be read or written
+    int error_ = 0;      // and why
 };
 
 bool TMediumCopier::TargetMissing() const
@@ -97,15 +149,25 @@ bool TMediumCopier::Refused(const std::string& Name, bool Collective)
     return true;
 }
 
-bool TMediumCopier::Copy(const std::string& Source)
+bool TMediumCopier::Read(const std::string& Source)
 {
-    const std::string to = joinPath(target_, fileNamePart(Source));
-    std::string bytes;
-    if (readFileBytes(Source, bytes) && writeFileAtomic(to, bytes)) {
-        Result.Copied.push_back(to);
+    const std::string name = fileNamePart(Source);
+    if (std::any_of(files_.begin(), files_.end(), [&](const Content& c) { return c.name == name; }))
         return true;
+    Content c{name, {}};
+    if (!readFileBytes(Source, c.bytes, &error_)) {
+        failed_ = Source;
+        return false;
     }
-    ShowMessage(ui_, NoCreat1 + " " + fileNamePart(Source) + " " + NoCreat2, MsgBoxCaption, MbIconError);
+    files_.push_back(std::move(c));
+    return true;
+}
+
+bool TMediumCopier::NotCopied() const
+{
+    const std::string name = fileNamePart(failed_);
+    ShowMessage(ui_, NotReadMessage(name, error_, NotWrittenMessage(name, error_, NoCreat1 + " " + name + " " + NoCreat2)),
+                MsgBoxCaption, MbIconError);
     return false;
 }
 
@@ -131,12 +193,79 @@ void TMediumCopier::AddPrograms(const std::string& NCName, const std::vector<std
         programs_.push_back(std::move(f));
 }
 
-bool TMediumCopier::CopyPrograms()
+bool TMediumCopier::ReadPrograms()
 {
     for (const std::string& f : programs_)
-        if (!Copy(joinPath(nc_, f)))
+        if (!Read(joinPath(nc_, f)))
             return false;
     return true;
+}
+
+bool TMediumCopier::ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base)
+{
+    // Each order file names the programs of its material in its header.
+    // Listing the order's files completes a save that was interrupted.
+    std::vector<std::string> headers = FindOrderFiles(Folder, Base);
+    if (std::find(headers.begin(), headers.end(), Name) == headers.end())
+        headers.insert(headers.begin(), Name);
+    for (const std::string& h : headers) {
+        std::string material, nc;
+        ReadOrderFileHeader(h, material, nc);
+        AddPrograms(nc, {Base}, material);
+    }
+    // A collective order of the order's name is no file of the order.
+    for (const std::string& f : FilesStartingWith(Folder, Base + "."))
+        if (!IsCollectiveOrderFile(f) && !Read(joinPath(Folder, f)))
+            return false;
+    return true;
+}
+
+bool TMediumCopier::WriteToMedium(const std::vector<std::string>& Older)
+{
+    SafeFileGroup set;
+    std::vector<std::string> written;
+    for (const Content& c : files_) {
+        written.push_back(joinPath(target_, c.name));
+        if (!set.add(written.back(), c.bytes))
+            break;
+    }
+    if (!set.commit()) {
+        failed_ = set.failedFile();
+        error_ = set.error();
+        return NotCopied();
+    }
+    Result.Copied.insert(Result.Copied.end(), written.begin(), written.end());
+    return RemoveOlderFiles(Older);
+}
+
+bool TMediumCopier::RemoveOlderFiles(const std::vector<std::string>& Older)
+{
+    // Whether a file of the older copy is one just written is asked of the
+    // file itself, not of its name: on a medium that ignores letter case
+    // "RUN1.S01" is the "Run1.S01" just written, on another it is a file
+    // of its own. A link at a new file's name was written through, and it
+    // stays too.
+    std::vector<FileId> kept;
+    for (const Content& c : files_)
+        for (const bool follow : {true, false})
+            if (const auto id = IdOf(joinPath(target_, c.name), follow))
+                kept.push_back(*id);
+    std::string left; // the first file that stays, and why
+    int why = 0;
+    for (const std::string& f : Older) {
+        const auto id = IdOf(f, false);
+        if (!id || std::find(kept.begin(), kept.end(), *id) != kept.end())
+            continue;
+        if (::unlink(f.c_str()) != 0 && errno != ENOENT && left.empty()) {
+            left = f;
+            why = errno;
+        }
+    }
+    if (left.empty())
+        return true;
+    ShowMessage(ui_, fileNamePart(left) + " " + LangText("ERROR", "AlteKopieBleibt") + "\r" + SystemErrorText(why),
+                MsgBoxCaption, MbIconError);
+    return false;
 }
 
 bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
@@ -147,21 +276,26 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
         return ShowMessage(ui_, base + ".S01\r" + NotExist1, Title, MbYesNoQuestion) == IdYes;
     if (TargetMissing() || Refused(Name, false))
         return false;
-    // Each order file names the programs of its material in its header.
-    std::vector<std::string> headers = FindOrderFiles(folder, base);
-    if (std::find(headers.begin(), headers.end(), Name) == headers.end())
-        headers.insert(headers.begin(), Name);
+    files_.clear();
     programs_.clear();
-    for (const std::string& h : headers) {
-        std::string material, nc;
-        ReadOrderFileHeader(h, material, nc);
-        AddPrograms(nc, {base}, material);
-    }
-    // A collective order of the order's name is no file of the order.
-    for (const std::string& f : FilesStartingWith(folder, base + "."))
-        if (!IsCollectiveOrderFile(f) && !Copy(joinPath(folder, f)))
+    failed_.clear();
+    {
+        // The order's files are all of one save: another instance's save of
+        // the order is waited for, and none begins until they are read. What
+        // went wrong is said once the order is free again.
+        FileGroupLock reading;
+        if (const std::string refused = LockOrderForReading(reading, Name, TOrderCopy::ToMedium); !refused.empty()) {
+            ShowMessage(ui_, refused, MsgBoxCaption, MbIconError);
             return false;
-    return CopyPrograms();
+        }
+        if (!ReadOrder(Name, folder, base)) {
+            reading.release();
+            return NotCopied();
+        }
+    }
+    if (!ReadPrograms())
+        return NotCopied();
+    return WriteToMedium(OrderFilesIn(target_, base));
 }
 
 bool TMediumCopier::CopyCollective(const std::string& Name)
@@ -173,11 +307,14 @@ bool TMediumCopier::CopyCollective(const std::string& Name)
     const std::string base = baseNamePart(Name);
     std::vector<TSammelPos> orders;
     ReadCollectiveOrderFile(Name, orders);
+    files_.clear();
     programs_.clear();
+    failed_.clear();
     for (const TSammelPos& o : orders)
         AddPrograms(o.NCName.str(), {base, baseNamePart(toSlashes(o.AuftrDatei.str()))}, o.Material.str());
-    if (Copy(Name))
-        CopyPrograms();
+    if (!Read(Name) || !ReadPrograms())
+        return NotCopied();
+    WriteToMedium({});
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace velto {
 
@@ -335,22 +336,47 @@ std::uint64_t nextReadMark()
 
 } // namespace
 
+namespace {
+
+// The fields of a line read with a number beyond 32 bits that the order,
+// as read, holds otherwise: each with the text a save writes for it. Empty
+// when the order holds the line as read.
+std::vector<std::pair<std::size_t, std::string>> fieldsReadOtherwise(const TOrdDat& Ord, const ReadBeyond& b,
+                                                                      const std::string& Line)
+{
+    std::vector<std::pair<std::size_t, std::string>> out;
+    const std::vector<std::string> read = lineFields(Line);
+    const std::vector<std::string> written = lineFields(writtenLine(Ord, b.kind, b.row, b.material, b.block, b.index));
+    for (std::size_t f = 1; f <= read.size() && f <= written.size(); ++f) {
+        const std::string& r = read[f - 1];
+        if (holdsNoValue(b.kind, f) || !HoldsNumberBeyond32Bits(r) || leadingInteger(r) == leadingInteger(written[f - 1]))
+            continue;
+        out.emplace_back(f, written[f - 1]);
+    }
+    return out;
+}
+
+} // namespace
+
 namespace orderfiles {
 
-void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines)
+std::size_t countUnreadLines(const TOrdDat& Ord, const std::vector<ReadBeyond>& Lines, const ReadLineText& Text)
+{
+    std::size_t count = 0;
+    std::string file, line;
+    for (const ReadBeyond& b : Lines) {
+        Text(b, file, line);
+        count += !fieldsReadOtherwise(Ord, b, line).empty();
+    }
+    return count;
+}
+
+void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines, const ReadLineText& Text)
 {
     for (const ReadBeyond& b : Lines) {
-        const std::vector<std::string> read = lineFields(b.line);
-        const std::vector<std::string> written =
-            lineFields(writtenLine(Doc.Ord, b.kind, b.row, b.material, b.block, b.index));
         TUnreadLine u;
-        for (std::size_t f = 1; f <= read.size() && f <= written.size(); ++f) {
-            const std::string& r = read[f - 1];
-            if (holdsNoValue(b.kind, f) || !HoldsNumberBeyond32Bits(r)
-                || leadingInteger(r) == leadingInteger(written[f - 1]))
-                continue;
-            u.Fields.emplace_back(f, written[f - 1]);
-        }
+        Text(b, u.File, u.Line);
+        u.Fields = fieldsReadOtherwise(Doc.Ord, b, u.Line);
         if (u.Fields.empty())
             continue;
         u.Kind = b.kind;
@@ -366,8 +392,6 @@ void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines)
         }
         u.Block = b.block;
         u.Index = b.index;
-        u.File = b.file;
-        u.Line = b.line;
         Doc.UnreadLines.push_back(std::move(u));
     }
 }
@@ -383,6 +407,10 @@ const TUnreadLine* FirstUnchangedLine(TOrderDoc& Doc)
     for (const auto& r : Ord.Elemente)
         if (r->ReadMark != 0)
             rows.emplace(r->ReadMark, r.get());
+    // The blocks the order still holds, looked up for each line of a block.
+    std::unordered_set<const TBlock*> blocks;
+    for (const auto& b : Ord.Blocke)
+        blocks.insert(b.get());
     auto& lines = Doc.UnreadLines;
     for (auto u = lines.begin(); u != lines.end();) {
         // Every line the value is written to now: a copied row holds it too.
@@ -398,9 +426,8 @@ const TUnreadLine* FirstUnchangedLine(TOrderDoc& Doc)
                 if (m->ReadMark == u->Mark)
                     add(nullptr, m.get(), nullptr);
         } else if (u->Kind == 'B' || u->Kind == 'b') {
-            for (const auto& b : Ord.Blocke)
-                if (b.get() == u->Block)
-                    add(nullptr, nullptr, b.get());
+            if (blocks.count(u->Block))
+                add(nullptr, nullptr, u->Block);
         } else {
             const auto [from, to] = rows.equal_range(u->Mark);
             for (auto r = from; r != to; ++r)

@@ -13,6 +13,40 @@ namespace {
 
 std::atomic<long long> lockWaitMs{0};
 
+// The file's name, that another instance holds the order, and (NotDoneKey)
+// what was not done.
+std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
+{
+    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
+}
+
+// The lock file's name, that this user may not open it, and (NotDoneKey)
+// what was not done.
+std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey)
+{
+    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
+        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", NotDoneKey);
+}
+
+// LockOrderForReading, whose messages end with the texts BusyKey and
+// DeniedKey.
+std::string lockForReading(FileGroupLock& Lock, const std::string& FileName, const char* BusyKey,
+                           const char* DeniedKey)
+{
+    const std::string lockFile = OrderLockName(folderPart(FileName), baseNamePart(FileName));
+    switch (Lock.acquire(lockFile, LockKind::Shared, orderfiles::orderLockWait())) {
+    case FileGroupLock::Result::Busy:
+        return busyMessage(fileNamePart(FileName), BusyKey);
+    case FileGroupLock::Result::Denied:
+        return deniedMessage(lockFile, DeniedKey);
+    case FileGroupLock::Result::Held:
+    case FileGroupLock::Result::NotAPlainFile:
+    case FileGroupLock::Result::Unavailable:
+        break;
+    }
+    return std::string();
+}
+
 } // namespace
 
 namespace orderfiles {
@@ -30,6 +64,15 @@ void setOrderLockWait(std::chrono::milliseconds Wait)
     lockWaitMs.store(Wait.count());
 }
 
+OrderLockWaitScope::OrderLockWaitScope(std::chrono::milliseconds Wait) : formerMs_(lockWaitMs.exchange(Wait.count()))
+{
+}
+
+OrderLockWaitScope::~OrderLockWaitScope()
+{
+    lockWaitMs.store(formerMs_);
+}
+
 std::string OrderLockName(const std::string& Folder, const std::string& Base)
 {
     return groupLockName(orderfiles::orderJournal(Folder, Base));
@@ -37,31 +80,24 @@ std::string OrderLockName(const std::string& Folder, const std::string& Base)
 
 std::string OrderBusyMessage(const std::string& FileName, bool Saving)
 {
-    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r"
-        + (Saving ? LangText("ERROR", "AuftragBelegt2") : LangText("ERROR", "AuftragBelegt3"));
+    return busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
 }
 
 std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving)
 {
-    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
-        + LangText("ERROR", "SperreVerweigert2") + "\r"
-        + (Saving ? LangText("ERROR", "JournalNichtDatei2") : LangText("ERROR", "SperreVerweigert3"));
+    return deniedMessage(LockFile, Saving ? "JournalNichtDatei2" : "SperreVerweigert3");
 }
 
 std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName)
 {
-    const std::string lockFile = OrderLockName(folderPart(FileName), baseNamePart(FileName));
-    switch (Lock.acquire(lockFile, LockKind::Shared, orderfiles::orderLockWait())) {
-    case FileGroupLock::Result::Busy:
-        return OrderBusyMessage(fileNamePart(FileName), false);
-    case FileGroupLock::Result::Denied:
-        return OrderLockDeniedMessage(lockFile, false);
-    case FileGroupLock::Result::Held:
-    case FileGroupLock::Result::NotAPlainFile:
-    case FileGroupLock::Result::Unavailable:
-        break;
-    }
-    return std::string();
+    return lockForReading(Lock, FileName, "AuftragBelegt3", "SperreVerweigert3");
+}
+
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName, TOrderCopy Copy)
+{
+    const bool medium = Copy == TOrderCopy::ToMedium;
+    return lockForReading(Lock, FileName, medium ? "AuftragBelegt4" : "AuftragBelegt5",
+                          medium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
 } // namespace velto

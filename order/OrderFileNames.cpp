@@ -38,28 +38,14 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
     return joinPath(Folder, "." + Base + ".journal");
 }
 
-// The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
-// .Z followed by digits, letter case aside; not the collective order .S00.
+// The files of the order Base in Folder now on disk.
 std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base)
 {
     std::vector<std::string> out;
-    for (const std::string& name : listFilesNoCase(Folder, Base + ".*")) {
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".*"))
         // A listing by pattern also matches names where Base holds "*" or "?".
-        if (!asciiStartsWithNoCase(name, Base))
-            continue;
-        const std::string ext = name.substr(Base.size());
-        if (ext.size() < 3 || ext[0] != '.')
-            continue;
-        const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
-        if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
-            continue;
-        const std::string digits = ext.substr(2);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-            continue;
-        if (digits == "00")
-            continue; // a collective order, not part of this order
-        out.push_back(joinPath(Folder, name));
-    }
+        if (IsOrderFamilyFile(name, Base))
+            out.push_back(joinPath(Folder, name));
     return out;
 }
 
@@ -103,6 +89,23 @@ bool IsValidOrderName(const std::string& Name)
         if (c == '/' || c == '\\' || c == '"' || c < 0x20 || c == 0x7f)
             return false;
     return isPlainFileName(Name);
+}
+
+bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
+{
+    if (!asciiStartsWithNoCase(Name, Base + "."))
+        return false;
+    const std::string ext = Name.substr(Base.size() + 1);
+    if (ext.size() < 2)
+        return false;
+    const char L = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
+    if (L != 'S' && L != 'N' && L != 'F' && L != 'Z')
+        return false;
+    const std::string digits = ext.substr(1);
+    // .S00 is a collective order, not part of this order, and .N00, .F00
+    // and .Z00 would be its companions.
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })
+        && digits != "00";
 }
 
 bool IsCollectiveOrderFile(const std::string& Path)

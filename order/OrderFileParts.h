@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,27 @@ std::string windowLine(const TSTKL& E, std::size_t Slot);
 
 // ---- Lines read with numbers beyond 32 bits ----
 
-// A line read with a number beyond 32 bits, and what it was read into.
+// A line read with a number beyond 32 bits, and what it was read into. The
+// line itself stays in its file's bytes: a damaged file may hold millions.
 struct ReadBeyond {
-    char kind = 0; // as TUnreadLine::Kind
+    char kind = 0;          // as TUnreadLine::Kind
+    char companion = 0;     // the companion ('N', 'F', 'Z') that holds the line; 0: the order file
+    std::uint32_t at = 0;   // where the line starts in its file's bytes
+    std::size_t index = 0;  // as TUnreadLine::Index
     TSTKL* row = nullptr;
     TMOrd* material = nullptr;
     TBlock* block = nullptr;
-    std::size_t index = 0;
-    std::string file;
-    std::string line;
 };
 
-// Notes in Doc the fields of Lines that the order, as read, holds otherwise
-// than the file did (compared with the lines a save writes).
-void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines);
+// The name of the file that holds a line and the line's text, for the
+// question a save asks.
+using ReadLineText = std::function<void(const ReadBeyond&, std::string& File, std::string& Line)>;
+
+// How many of Lines the order, as read, holds otherwise than its file did
+// (compared with the lines a save writes): those noteUnreadLines notes.
+std::size_t countUnreadLines(const TOrdDat& Ord, const std::vector<ReadBeyond>& Lines, const ReadLineText& Text);
+// Notes them in Doc.
+void noteUnreadLines(TOrderDoc& Doc, const std::vector<ReadBeyond>& Lines, const ReadLineText& Text);
 
 // ---- An order's files on disk ----
 
@@ -61,8 +69,7 @@ std::string orderJournal(const std::string& Folder, const std::string& Base);
 // what the test hook set).
 std::chrono::milliseconds orderLockWait();
 
-// The files of the order Base in Folder now on disk: <Base>.S, .N, .F and
-// .Z followed by digits, letter case aside; not the collective order .S00.
+// The files of the order Base in Folder now on disk (IsOrderFamilyFile).
 std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base);
 
 } // namespace velto::orderfiles

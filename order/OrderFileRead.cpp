@@ -172,42 +172,52 @@ bool is12(int v)
     return v == 1 || v == 2;
 }
 
-// Corner edges in the order of the .Z line: hinten-links, hinten-rechts,
 // The companion lines of a file by the row id they belong to, in file
 // order, so that reading a row looks at its own lines only. A line is kept
 // as the offset where it starts in the file's bytes, and only when a row
-// of the order file has its id: lines that no row reads (a damaged file of
-// a million lines) take no memory.
+// of the order file has its id and the row reads it: lines that no row
+// reads (a damaged file of a million lines) take no memory.
 static_assert(MaxReadFileBytes <= std::numeric_limits<std::uint32_t>::max());
 using LineIndex = std::unordered_map<int32_t, std::vector<std::uint32_t>>;
 
-// Indexes the non-empty lines of Bytes (those with the tag only, when Tag
-// is given) under the id in their field IdField, and calls Each with every
-// non-empty line.
-template <class Fn>
-LineIndex indexLines(std::string_view Bytes, int IdField, const char* Tag, const std::unordered_set<int32_t>& RowIds,
-                     Fn&& Each)
+// What indexing a companion does with one of its lines.
+enum class LineTaken { Kept, Passed, TooMany };
+
+// Indexes the non-empty lines of Bytes under the id in their field IdField
+// when a row has that id (RowIds: the rows of each id) and Take(id, the
+// id's lines so far, line) keeps it, and calls Each with every non-empty
+// line. False, at once, when Take finds too many.
+template <class TakeFn, class EachFn>
+bool indexLines(std::string_view Bytes, int IdField, const std::unordered_map<int32_t, std::uint32_t>& RowIds,
+                LineIndex& Index, TakeFn&& Take, EachFn&& Each)
 {
-    LineIndex index;
     std::string line;
     TTextLines lines(Bytes);
     for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
         if (line.empty())
             continue;
         Each(line);
-        if (Tag && !HasTag(line, Tag))
-            continue;
         const int32_t id = intField(IdField, line);
-        if (RowIds.count(id))
-            index[id].push_back(static_cast<std::uint32_t>(at));
+        if (!RowIds.count(id))
+            continue;
+        std::vector<std::uint32_t>& own = Index[id];
+        switch (Take(id, own, line)) {
+        case LineTaken::Kept:
+            own.push_back(static_cast<std::uint32_t>(at));
+            break;
+        case LineTaken::Passed:
+            break;
+        case LineTaken::TooMany:
+            return false;
+        }
     }
-    return index;
+    return true;
 }
 
 const std::vector<std::uint32_t>* linesOf(const LineIndex& Index, int32_t Id)
 {
     const auto it = Index.find(Id);
-    return it == Index.end() ? nullptr : &it->second;
+    return it == Index.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 // The line that starts at offset At of the file Lines reads.
@@ -397,15 +407,59 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
         LoadZeitdaten(M.Zeitdaten, KonfigDatei);
 }
 
+namespace {
+
+// CountOrderRecords, and the members of each block in Sizes (of the first
+// MaxOrderBlocks blocks) when given.
+TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t>* Sizes)
+{
+    // A row's or a block's line starts with E or B in every code page, and
+    // the block number is ASCII: the bytes need no decoding to be counted.
+    TOrderFileRecords c;
+    bool open = false; // a block is open, as the reader opens them
+    int32_t openNr = 0;
+    std::size_t openMembers = 0;
+    std::string_view L;
+    std::string line;
+    for (TTextLines lines(Bytes, 0, false); lines.Next(L);) {
+        if (L.empty())
+            continue;
+        if (L[0] == 'E') {
+            ++c.Rows;
+        } else if (L[0] == 'B') {
+            line.assign(L);
+            const int32_t nr = intField(2, line);
+            if (open && nr == openNr) {
+                ++c.Members;
+                if (++openMembers > c.LargestBlock) {
+                    c.LargestBlock = openMembers;
+                    c.LargestBlockNr = nr;
+                }
+                if (Sizes && c.Blocks <= Sizes->size())
+                    ++(*Sizes)[c.Blocks - 1];
+            } else {
+                ++c.Blocks;
+                open = true;
+                openNr = nr;
+                openMembers = 0;
+                if (Sizes && c.Blocks <= MaxOrderBlocks)
+                    Sizes->push_back(0);
+            }
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+TOrderFileRecords CountOrderRecords(std::string_view Bytes)
+{
+    return countRecords(Bytes, nullptr);
+}
+
 std::size_t CountOrderRows(std::string_view Bytes)
 {
-    // A row's line starts with E in every code page: the bytes need no
-    // decoding to be counted.
-    std::size_t rows = 0;
-    std::string_view L;
-    for (TTextLines lines(Bytes, 0, false); lines.Next(L);)
-        rows += !L.empty() && L[0] == 'E';
-    return rows;
+    return CountOrderRecords(Bytes).Rows;
 }
 
 void MakeRowIdsUnique(TOrdDat& Ord)
@@ -475,311 +529,529 @@ void SortRowsByListPos(TOrdDat& Ord)
 
 namespace {
 
-// One pass of the per-file loop. NCOverride is used in a collective order.
-bool loadOneFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
-                 TOrderUi* Ui)
+// The language text with %1, %2 replaced by the numbers in turn.
+std::string textWithNumbers(const char* Key, long long First, long long Second = 0)
 {
-    TOrdDat& Ord = Doc.Ord;
-    // Not read while another process saves the order: the file and its
-    // companions are of one save.
-    FileGroupLock reading;
-    if (const std::string refused = LockOrderForReading(reading, FileName); !refused.empty()) {
-        ShowMessage(Ui, refused, MsgBoxCaption, MbIconError);
-        makeUntitled(Doc);
-        return false;
+    std::string text = LangText("Auftr", Key);
+    for (const auto& [mark, value] : {std::pair{"%1", First}, std::pair{"%2", Second}})
+        if (const std::size_t at = text.find(mark); at != std::string::npos)
+            text.replace(at, 2, std::to_string(value));
+    return text;
+}
+
+// The messages of a reading, kept while the order's lock is held and shown
+// once it is given up: an operator reading one keeps no other instance's
+// save of the order waiting. The reader asks nothing, it only tells.
+class TMessagesAfterLock : public TOrderUi {
+public:
+    explicit TMessagesAfterLock(TOrderUi* Ui) : ui_(Ui) {}
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override
+    {
+        kept_.push_back({Text, Caption, Flags});
+        return IdOk;
     }
-    // FindOrderFiles has looked for the journal in any letter case already.
-    finishFileGroup(orderJournal(folderPart(FileName), baseNamePart(FileName)));
-    const bool first = !Collective && SameTextTrim(extensionOf(FileName), ".S01");
-    const bool writable = ::access(FileName.c_str(), W_OK) == 0;
-    if (first) {
-        // The first file is held while the window lives: deny-write when it
-        // may be written, shared read-only otherwise.
-        FileRegistry& reg = FileRegistry::instance();
-        if (!fileExists(FileName)) {
-            ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
-            makeUntitled(Doc);
+    void Show()
+    {
+        for (const Message& m : kept_)
+            ShowMessage(ui_, m.text, m.caption, m.flags);
+        kept_.clear();
+    }
+
+private:
+    struct Message {
+        std::string text, caption;
+        int flags;
+    };
+    TOrderUi* ui_;
+    std::vector<Message> kept_;
+};
+
+// One pass of the per-file loop: one order file and its companions read
+// into a document. NCOverride is used in a collective order. Run it while
+// the order's lock is held.
+class TFileReading {
+public:
+    TFileReading(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
+                 TOrderUi* Ui)
+        : doc_(Doc), ord_(Doc.Ord), file_(FileName), collective_(Collective), ncOverride_(NCOverride), ui_(Ui),
+          shownName_(fileNamePart(FileName)), fileBase_(baseNamePart(FileName)), rowsBefore_(Doc.Ord.Elemente.size()),
+          blocksBefore_(Doc.Ord.Blocke.size())
+    {
+    }
+
+    bool Run()
+    {
+        // FindOrderFiles has looked for the journal in any letter case already.
+        finishFileGroup(orderJournal(folderPart(file_), fileBase_));
+        if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
             return false;
-        }
-        if (!Doc.HeldFile.empty() && Doc.HeldFile != FileName)
-            Doc.ReleaseFile();
-        if (!reg.acquire(FileName, &Doc, writable ? FileShare::DenyWrite : FileShare::ReadOnly)) {
-            ShowMessage(Ui, fileNamePart(FileName) + " " + Writeprotect1, MsgBoxCaption, MbOk);
-            makeUntitled(Doc);
-            return false;
-        }
-        Doc.HeldFile = FileName;
-        Doc.OrderFileName = FileName;
+        return finish();
+    }
+
+private:
+    bool holdFirstFile();
+    bool readOrderFile();
+    bool companionsRead();
+    bool companionsIndexed();
+    bool linesRead();
+    bool headerRead(const std::string& L);
+    void readRow(const std::string& L, std::uint32_t At);
+    void readGrooves(TSTKL& E);
+    void readExtra(TSTKL& E);
+    void readWindows(TSTKL& E);
+    void readBlockLine(const std::string& L, std::uint32_t At);
+    bool finish();
+
+    // Refuses the file with Message (an error): nothing of it stays in the
+    // document, which becomes untitled.
+    bool refuse(const std::string& Message)
+    {
+        ord_.Elemente.resize(rowsBefore_);
+        ord_.Blocke.resize(blocksBefore_);
+        ShowMessage(ui_, Message, MsgBoxCaption, MbIconError);
+        makeUntitled(doc_);
+        return false;
     }
     // A file that cannot be read stops the reading; one larger than any
     // order's is named.
-    auto unreadable = [&](const std::string& Path) {
-        const int err = errno;
-        ShowMessage(Ui, NotReadMessage(fileNamePart(Path), err, NoZugriff), MsgBoxCaption, MbIconError);
-        makeUntitled(Doc);
-        return false;
-    };
-    std::string bytes;
-    if (!readAllBytes(FileName, bytes))
-        return unreadable(FileName);
-    // An order with more rows than the program holds is refused before any
-    // row is built, its companions not even read: 64 MB of short rows
-    // would take gigabytes as rows.
-    if (const std::size_t rows = Ord.Elemente.size() + CountOrderRows(bytes); rows > MaxOrderRows) {
-        ShowMessage(Ui, TooManyOrderRowsMessage(fileNamePart(FileName), rows), MsgBoxCaption, MbIconError);
-        makeUntitled(Doc);
-        return false;
-    }
-    std::string nBytes, zBytes, fBytes;
-    bool hasN = false, hasZ = false, hasF = false;
-    std::string companion;
-    if (!readCompanion(FileName, 'N', nBytes, hasN, companion) || !readCompanion(FileName, 'Z', zBytes, hasZ, companion)
-        || !readCompanion(FileName, 'F', fBytes, hasF, companion))
-        return unreadable(companion);
-    // The ids of the rows, whose companion lines are kept.
-    std::unordered_set<int32_t> rowIds;
+    bool unreadable(const std::string& Path)
     {
-        std::string L;
-        for (TTextLines lines(bytes); lines.Next(L);)
-            if (!L.empty() && L[0] == 'E')
-                rowIds.insert(intField(2, L));
+        const int err = errno;
+        return refuse(NotReadMessage(fileNamePart(Path), err, NoZugriff));
     }
-    // A number beyond 32 bits reads as 0 (or as a value no field takes):
-    // the file is said so, and a save asks before it writes what was read.
-    std::string beyond;
-    auto checkNumbers = [&beyond](const std::string& Line) {
-        if (beyond.empty() && HoldsNumberBeyond32Bits(Line))
-            beyond = Line;
-    };
-    const LineIndex nIndex = indexLines(nBytes, 0, nullptr, rowIds, checkNumbers);
-    const LineIndex zIndex = indexLines(zBytes, 2, "G", rowIds, checkNumbers);
-    const LineIndex fIndex = indexLines(fBytes, 0, nullptr, rowIds, checkNumbers);
-    TTextLines nLines(nBytes), zLines(zBytes), fLines(fBytes);
-    std::string n, z, f; // a companion line read again
-    std::vector<ReadBeyond> beyondLines;
-    const std::string shownName = fileNamePart(FileName);
-    auto noteBeyond = [&](char Kind, const std::string& Line, char Companion = 0) -> ReadBeyond* {
+    // Notes a line holding a number beyond 32 bits that became a record.
+    ReadBeyond* noteBeyond(char Kind, const std::string& Line, std::uint32_t At, char Companion = 0)
+    {
         if (!HoldsNumberBeyond32Bits(Line))
             return nullptr;
-        ReadBeyond b;
-        b.kind = Kind;
-        b.file = Companion ? fileNamePart(CompanionFileName(FileName, Companion)) : shownName;
-        b.line = Line;
-        beyondLines.push_back(std::move(b));
-        return &beyondLines.back();
-    };
-    // The last header line read.
-    std::string header;
-    bool hasHeader = false;
+        beyondLines_.push_back({.kind = Kind, .companion = Companion, .at = At});
+        return &beyondLines_.back();
+    }
+    void checkNumbers(const std::string& Line)
+    {
+        if (beyond_.empty() && HoldsNumberBeyond32Bits(Line))
+            beyond_ = Line;
+    }
 
-    std::string material;
-    Currency thickness;
-    std::string ncName;
-    bool anyRow = false;
+    TOrderDoc& doc_;
+    TOrdDat& ord_;
+    const std::string& file_;
+    const bool collective_;
+    const std::string* ncOverride_;
+    TOrderUi* ui_;
+    const std::string shownName_, fileBase_;
+    const std::size_t rowsBefore_, blocksBefore_;
+
+    std::string bytes_, nBytes_, zBytes_, fBytes_; // the file and its companions
+    std::string nPath_;
+    bool hasN_ = false, hasZ_ = false, hasF_ = false;
+    std::unordered_map<int32_t, std::uint32_t> rowIds_; // the file's rows of each id
+    std::vector<std::uint32_t> blockSizes_;             // the members of each block
+    std::size_t blocksRead_ = 0;
+    LineIndex nIndex_, zIndex_, fIndex_;
+    TTextLines nLines_, zLines_, fLines_;
+    std::string companionLine_; // a companion line read again
+
+    std::string beyond_; // the first line with a number beyond 32 bits
+    std::vector<ReadBeyond> beyondLines_;
+    std::uint32_t headerAt_ = 0; // the last header line read
+    bool hasHeader_ = false;
+    std::string material_;
+    Currency thickness_;
+    std::string ncName_;
+    bool anyRow_ = false;
     // Rows or blocks read under the current material (before any header:
     // under the empty one).
-    bool anyContent = false;
-    TBlock* openBlock = nullptr;
-    const std::string fileBase = baseNamePart(FileName);
-    const std::size_t rowsBefore = Ord.Elemente.size();
-    const std::size_t blocksBefore = Ord.Blocke.size();
+    bool anyContent_ = false;
+    TBlock* openBlock_ = nullptr;
+};
 
-    // The non-empty lines counted from 0: the settings lines are the 5th
-    // and the 6th.
-    std::size_t i = 0;
+// The first file is held while the window lives: deny-write when it may be
+// written, shared read-only otherwise.
+bool TFileReading::holdFirstFile()
+{
+    if (collective_ || !SameTextTrim(extensionOf(file_), ".S01"))
+        return true;
+    FileRegistry& reg = FileRegistry::instance();
+    if (!fileExists(file_)) {
+        ShowMessage(ui_, NoZugriff, MsgBoxCaption, MbIconError);
+        makeUntitled(doc_);
+        return false;
+    }
+    if (!doc_.HeldFile.empty() && doc_.HeldFile != file_)
+        doc_.ReleaseFile();
+    const bool writable = ::access(file_.c_str(), W_OK) == 0;
+    if (!reg.acquire(file_, &doc_, writable ? FileShare::DenyWrite : FileShare::ReadOnly)) {
+        ShowMessage(ui_, shownName_ + " " + Writeprotect1, MsgBoxCaption, MbOk);
+        makeUntitled(doc_);
+        return false;
+    }
+    doc_.HeldFile = file_;
+    doc_.OrderFileName = file_;
+    return true;
+}
+
+// The order file's bytes, and what they would give the order counted
+// before anything is built: a file of more rows, blocks or members than an
+// order holds is refused whole, its companions not even read (64 MB of
+// short lines would take gigabytes as records).
+bool TFileReading::readOrderFile()
+{
+    if (!readAllBytes(file_, bytes_))
+        return unreadable(file_);
+    const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
+    if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
+        return refuse(TooManyOrderRowsMessage(shownName_, rows));
+    if (ord_.Blocke.size() + c.Blocks > MaxOrderBlocks)
+        return refuse(shownName_ + " " + textWithNumbers("ZuVieleBloecke", MaxOrderBlocks));
+    if (c.LargestBlock > MaxBlockMembers)
+        return refuse(shownName_ + " " + textWithNumbers("ZuVieleBlockteile", MaxBlockMembers, c.LargestBlockNr));
+    if (c.Members > MaxFileMembers)
+        return refuse(shownName_ + " " + textWithNumbers("ZuVieleTeile", MaxFileMembers));
+    // The ids of the rows, whose companion lines are kept.
     std::string L;
-    for (TTextLines lines(bytes); lines.Next(L);) {
+    for (TTextLines lines(bytes_); lines.Next(L);)
+        if (!L.empty() && L[0] == 'E')
+            ++rowIds_[intField(2, L)];
+    return true;
+}
+
+bool TFileReading::companionsRead()
+{
+    if (!readCompanion(file_, 'N', nBytes_, hasN_, nPath_))
+        return unreadable(nPath_);
+    std::string path;
+    if (!readCompanion(file_, 'Z', zBytes_, hasZ_, path) || !readCompanion(file_, 'F', fBytes_, hasF_, path))
+        return unreadable(path);
+    return true;
+}
+
+// The companion lines each row reads: all its grooves (as many as a row
+// and a file hold), its first .Z line with a G tag, and its first five
+// windows (lines with both sizes; the writer writes no other, so such a
+// line takes no entry: it would be dropped at the next save and the
+// windows after it would move up one entry).
+bool TFileReading::companionsIndexed()
+{
+    auto check = [this](const std::string& Line) { checkNumbers(Line); };
+    std::size_t grooves = 0; // as many as the rows of the file get
+    std::string tooMany;
+    auto groove = [&](int32_t Id, const std::vector<std::uint32_t>& Own, const std::string&) {
+        grooves += rowIds_.at(Id);
+        if (Own.size() >= MaxRowGrooves)
+            tooMany = textWithNumbers("ZuVieleNutenZeile", MaxRowGrooves, Id);
+        else if (grooves > MaxFileGrooves)
+            tooMany = textWithNumbers("ZuVieleNuten", MaxFileGrooves);
+        return tooMany.empty() ? LineTaken::Kept : LineTaken::TooMany;
+    };
+    if (!indexLines(nBytes_, 0, rowIds_, nIndex_, groove, check))
+        return refuse(fileNamePart(nPath_) + " " + tooMany);
+    auto extra = [](int32_t, const std::vector<std::uint32_t>& Own, const std::string& Line) {
+        return Own.empty() && HasTag(Line, "G") ? LineTaken::Kept : LineTaken::Passed;
+    };
+    indexLines(zBytes_, 2, rowIds_, zIndex_, extra, check);
+    auto window = [](int32_t, const std::vector<std::uint32_t>& Own, const std::string& Line) {
+        return Own.size() < TSTKL().Fenster.size() && tenths(8, Line).raw > 0 && tenths(9, Line).raw > 0
+            ? LineTaken::Kept
+            : LineTaken::Passed;
+    };
+    indexLines(fBytes_, 0, rowIds_, fIndex_, window, check);
+    nLines_ = TTextLines(nBytes_);
+    zLines_ = TTextLines(zBytes_);
+    fLines_ = TTextLines(fBytes_);
+    return true;
+}
+
+// The lines of the order file: the header, rows, blocks and the settings
+// lines (the 5th and the 6th non-empty line, whatever they start with).
+bool TFileReading::linesRead()
+{
+    std::size_t i = 0; // the non-empty lines counted from 0
+    std::string L;
+    TTextLines lines(bytes_);
+    for (std::size_t at = lines.Position(); lines.Next(L); at = lines.Position()) {
         if (L.empty())
             continue;
         if (i == 4)
-            readSettings1(L, Ord.Param);
+            readSettings1(L, ord_.Param);
         else if (i == 5)
-            readSettings2(L, Ord.Param);
+            readSettings2(L, ord_.Param);
         const char c = L[0];
         if (i == 4 || i == 5 || c == '"' || c == 'E' || c == 'B')
             checkNumbers(L);
         if (i == 4 || i == 5)
-            noteBeyond(i == 4 ? '1' : '2', L);
+            noteBeyond(i == 4 ? '1' : '2', L, static_cast<std::uint32_t>(at));
         if (c == '"') {
-            const std::string next = cutToChars(strField(3, L), 63);
-            // The file keeps one material: rows under another header would
-            // have no file to be saved to and be lost with the next save.
-            if (anyContent && !SameTextTrim(next, material)) {
-                Ord.Elemente.resize(rowsBefore);
-                Ord.Blocke.resize(blocksBefore);
-                ShowMessage(Ui,
-                            "Die Auftragsdatei " + fileNamePart(FileName)
-                                + " ist beschädigt (Zeilen vor der Kopfzeile oder mehrere Kopfzeilen) und wird "
-                                  "nicht geöffnet!",
-                            MsgBoxCaption, MbIconError);
-                makeUntitled(Doc);
+            if (!headerRead(L))
                 return false;
-            }
-            material = next;
-            thickness = tenths(4, L);
-            header = L;
-            hasHeader = true;
-            if (!Collective)
-                ncName = strField(5, L);
+            headerAt_ = static_cast<std::uint32_t>(at);
         } else if (c == 'E') {
-            auto row = std::make_unique<TSTKL>();
-            TSTKL& E = *row;
-            InitSTKL(E);
-            E.Plakb = material;
-            readELine(L, E);
-            E.AuftrName = fileBase;
-            E.GehrungDaten = bothAboveZero(E.Gehrung1L, E.Gehrung1Q) || bothAboveZero(E.Gehrung2L, E.Gehrung2Q)
-                || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
-            if (ReadBeyond* b = noteBeyond('E', L))
-                b->row = &E;
-            if (hasN) {
-                E.Nuten.clear();
-                if (const auto* own = linesOf(nIndex, E.Nr))
-                    for (const std::uint32_t at : *own) {
-                        lineAt(nLines, at, n);
-                        if (ReadBeyond* b = noteBeyond('N', n, 'N')) {
-                            b->row = &E;
-                            b->index = E.Nuten.size();
-                        }
-                        TNut t;
-                        t.NutArt = intField(5, n);
-                        t.NutWert1 = tenths(6, n);
-                        t.NutWert2 = tenths(7, n);
-                        t.NutWert3 = tenths(8, n);
-                        t.NutWert4 = tenths(9, n);
-                        t.NutWert6 = tenths(10, n);
-                        t.NutZahl = intField(11, n);
-                        t.NutWert5 = tenths(12, n);
-                        E.Nuten.push_back(t);
-                    }
-                E.NutDaten = !E.Nuten.empty();
-            }
-            const std::vector<std::uint32_t>* zOwn = hasZ ? linesOf(zIndex, E.Nr) : nullptr;
-            if (zOwn) {
-                lineAt(zLines, zOwn->front(), z);
-                readZLine(z, E, Ord);
-                if (ReadBeyond* b = noteBeyond('Z', z, 'Z'))
-                    b->row = &E;
-            } else {
-                E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
-                E.GWEcke1 = E.GWEcke2 = E.GWEcke3 = E.GWEcke4 = Currency();
-            }
-            E.GWDaten = E.GWhinten.raw != 0 || E.GWvorne.raw != 0 || E.GWlinks.raw != 0 || E.GWrechts.raw != 0
-                || E.GWEcke1.raw != 0 || E.GWEcke2.raw != 0 || E.GWEcke3.raw != 0 || E.GWEcke4.raw != 0;
-            E.AusbDaten = is12(E.KanteAusbML) || is12(E.KanteAusbMR) || is12(E.KanteAusbMV) || is12(E.KanteAusbMH)
-                || is12(E.KanteAusbGWHL) || is12(E.KanteAusbGWHR) || is12(E.KanteAusbGWVL) || is12(E.KanteAusbGWVR);
-            if (hasF) {
-                std::size_t filled = 0;
-                if (const auto* own = linesOf(fIndex, E.Nr))
-                    for (const std::uint32_t at : *own) {
-                        if (filled >= E.Fenster.size())
-                            break;
-                        lineAt(fLines, at, f);
-                        // A line without both sizes is no window: the writer
-                        // never writes one, so it takes no entry either (it
-                        // would be dropped at the next save and the windows
-                        // after it would move up one entry).
-                        TFenster w;
-                        w.FensterWert1 = tenths(6, f);
-                        w.FensterWert2 = tenths(7, f);
-                        w.FensterWert4 = tenths(8, f);
-                        w.FensterWert3 = tenths(9, f);
-                        if (w.FensterWert3.raw <= 0 || w.FensterWert4.raw <= 0)
-                            continue;
-                        if (ReadBeyond* b = noteBeyond('F', f, 'F')) {
-                            b->row = &E;
-                            b->index = filled;
-                        }
-                        E.Fenster[filled++] = w;
-                    }
-                for (std::size_t k = filled; k < E.Fenster.size(); ++k)
-                    E.Fenster[k] = TFenster();
-                E.FensterDaten = filled > 0;
-            }
-            Ord.Elemente.push_back(std::move(row));
-            anyRow = true;
-            anyContent = true;
+            readRow(L, static_cast<std::uint32_t>(at));
         } else if (c == 'B') {
-            anyContent = true;
-            const int nr = intField(2, L);
-            if (openBlock && openBlock->Nr == nr) {
-                TBlockTeil t;
-                t.BlockNr = nr;
-                t.TeilNr = intField(3, L);
-                t.Lange = tenths(4, L);
-                t.Breite = tenths(5, L);
-                t.Schalter = intField(8, L) == 1;
-                openBlock->Teile.push_back(t);
-                if (ReadBeyond* b = noteBeyond('b', L)) {
-                    b->block = openBlock;
-                    b->index = openBlock->Teile.size() - 1;
-                }
-            } else {
-                auto b = std::make_unique<TBlock>();
-                b->Nr = nr;
-                b->Lange = tenths(4, L);
-                b->Breite = tenths(5, L);
-                b->Stuck = intField(6, L);
-                const int bits = intField(7, L);
-                b->Kante1 = (bits & 1) != 0;
-                b->Kante2 = (bits & 2) != 0;
-                b->Kante3 = (bits & 4) != 0;
-                b->Kante4 = (bits & 8) != 0;
-                b->Material = material;
-                openBlock = b.get();
-                if (ReadBeyond* r = noteBeyond('B', L))
-                    r->block = openBlock;
-                Ord.Blocke.push_back(std::move(b));
-            }
+            anyContent_ = true;
+            readBlockLine(L, static_cast<std::uint32_t>(at));
         }
         ++i;
     }
+    return true;
+}
 
-    if (NCOverride)
-        ncName = *NCOverride;
-    if (anyRow) {
-        if (TMOrd* m = findMaterial(Ord, material)) {
-            m->NCName = ncName;
-        } else {
-            auto rec = std::make_unique<TMOrd>();
-            InitNewMOrd(*rec, material, ncName, thickness);
-            // The header's thickness is taken by a new record only.
-            if (hasHeader)
-                if (ReadBeyond* b = noteBeyond('H', header))
-                    b->material = rec.get();
-            Ord.Materialien.push_back(std::move(rec));
+// A header line: the material of the rows and blocks after it. The file
+// keeps one material: rows under another header would have no file to be
+// saved to and be lost with the next save.
+bool TFileReading::headerRead(const std::string& L)
+{
+    const std::string next = cutToChars(strField(3, L), 63);
+    if (anyContent_ && !SameTextTrim(next, material_))
+        return refuse("Die Auftragsdatei " + shownName_
+                      + " ist beschädigt (Zeilen vor der Kopfzeile oder mehrere Kopfzeilen) und wird nicht geöffnet!");
+    material_ = next;
+    thickness_ = tenths(4, L);
+    hasHeader_ = true;
+    if (!collective_)
+        ncName_ = strField(5, L);
+    return true;
+}
+
+void TFileReading::readRow(const std::string& L, std::uint32_t At)
+{
+    auto row = std::make_unique<TSTKL>();
+    TSTKL& E = *row;
+    InitSTKL(E);
+    E.Plakb = material_;
+    readELine(L, E);
+    E.AuftrName = fileBase_;
+    E.GehrungDaten = bothAboveZero(E.Gehrung1L, E.Gehrung1Q) || bothAboveZero(E.Gehrung2L, E.Gehrung2Q)
+        || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
+    if (ReadBeyond* b = noteBeyond('E', L, At))
+        b->row = &E;
+    if (hasN_)
+        readGrooves(E);
+    readExtra(E);
+    if (hasF_)
+        readWindows(E);
+    ord_.Elemente.push_back(std::move(row));
+    anyRow_ = true;
+    anyContent_ = true;
+}
+
+void TFileReading::readGrooves(TSTKL& E)
+{
+    E.Nuten.clear();
+    if (const auto* own = linesOf(nIndex_, E.Nr)) {
+        E.Nuten.reserve(own->size());
+        for (const std::uint32_t at : *own) {
+            const std::string& n = lineAt(nLines_, at, companionLine_);
+            if (ReadBeyond* b = noteBeyond('N', n, at, 'N')) {
+                b->row = &E;
+                b->index = E.Nuten.size();
+            }
+            TNut t;
+            t.NutArt = intField(5, n);
+            t.NutWert1 = tenths(6, n);
+            t.NutWert2 = tenths(7, n);
+            t.NutWert3 = tenths(8, n);
+            t.NutWert4 = tenths(9, n);
+            t.NutWert6 = tenths(10, n);
+            t.NutZahl = intField(11, n);
+            t.NutWert5 = tenths(12, n);
+            E.Nuten.push_back(t);
         }
     }
-    if (!beyond.empty()) {
-        if (Doc.NumberBeyondRange.empty())
-            Doc.NumberBeyondRange = beyond;
-        ShowMessage(Ui, numbersBeyondMessage(FileName, beyond), MsgBoxCaption, MbIconInformation);
+    E.NutDaten = !E.Nuten.empty();
+}
+
+// The row's .Z line (its mitre angles, corner edges and place), or no
+// angles without one; and the flags that follow from them.
+void TFileReading::readExtra(TSTKL& E)
+{
+    if (const auto* own = hasZ_ ? linesOf(zIndex_, E.Nr) : nullptr) {
+        const std::string& z = lineAt(zLines_, own->front(), companionLine_);
+        readZLine(z, E, ord_);
+        if (ReadBeyond* b = noteBeyond('Z', z, own->front(), 'Z'))
+            b->row = &E;
+    } else {
+        E.GWhinten = E.GWvorne = E.GWlinks = E.GWrechts = Currency();
+        E.GWEcke1 = E.GWEcke2 = E.GWEcke3 = E.GWEcke4 = Currency();
     }
-    MakeRowIdsUnique(Ord);
-    SortRowsByListPos(Ord);
+    E.GWDaten = E.GWhinten.raw != 0 || E.GWvorne.raw != 0 || E.GWlinks.raw != 0 || E.GWrechts.raw != 0
+        || E.GWEcke1.raw != 0 || E.GWEcke2.raw != 0 || E.GWEcke3.raw != 0 || E.GWEcke4.raw != 0;
+    E.AusbDaten = is12(E.KanteAusbML) || is12(E.KanteAusbMR) || is12(E.KanteAusbMV) || is12(E.KanteAusbMH)
+        || is12(E.KanteAusbGWHL) || is12(E.KanteAusbGWHR) || is12(E.KanteAusbGWVL) || is12(E.KanteAusbGWVR);
+}
+
+void TFileReading::readWindows(TSTKL& E)
+{
+    std::size_t filled = 0;
+    if (const auto* own = linesOf(fIndex_, E.Nr))
+        for (const std::uint32_t at : *own) {
+            const std::string& f = lineAt(fLines_, at, companionLine_);
+            TFenster w;
+            w.FensterWert1 = tenths(6, f);
+            w.FensterWert2 = tenths(7, f);
+            w.FensterWert4 = tenths(8, f);
+            w.FensterWert3 = tenths(9, f);
+            if (ReadBeyond* b = noteBeyond('F', f, at, 'F')) {
+                b->row = &E;
+                b->index = filled;
+            }
+            E.Fenster[filled++] = w;
+        }
+    for (std::size_t k = filled; k < E.Fenster.size(); ++k)
+        E.Fenster[k] = TFenster();
+    E.FensterDaten = filled > 0;
+}
+
+// A member of the open block when its number is the open block's; a new
+// block otherwise.
+void TFileReading::readBlockLine(const std::string& L, std::uint32_t At)
+{
+    const int nr = intField(2, L);
+    if (openBlock_ && openBlock_->Nr == nr) {
+        TBlockTeil t;
+        t.BlockNr = nr;
+        t.TeilNr = intField(3, L);
+        t.Lange = tenths(4, L);
+        t.Breite = tenths(5, L);
+        t.Schalter = intField(8, L) == 1;
+        openBlock_->Teile.push_back(std::move(t));
+        if (ReadBeyond* b = noteBeyond('b', L, At)) {
+            b->block = openBlock_;
+            b->index = openBlock_->Teile.size() - 1;
+        }
+        return;
+    }
+    auto b = std::make_unique<TBlock>();
+    b->Nr = nr;
+    b->Lange = tenths(4, L);
+    b->Breite = tenths(5, L);
+    b->Stuck = intField(6, L);
+    const int bits = intField(7, L);
+    b->Kante1 = (bits & 1) != 0;
+    b->Kante2 = (bits & 2) != 0;
+    b->Kante3 = (bits & 4) != 0;
+    b->Kante4 = (bits & 8) != 0;
+    b->Material = material_;
+    if (blocksRead_ < blockSizes_.size())
+        b->Teile.reserve(blockSizes_[blocksRead_++]);
+    openBlock_ = b.get();
+    if (ReadBeyond* r = noteBeyond('B', L, At))
+        r->block = openBlock_;
+    ord_.Blocke.push_back(std::move(b));
+}
+
+// After the last line: the file's per-material record, the message about
+// numbers beyond 32 bits, unique row ids in list order, and the values read
+// otherwise than the file held them.
+bool TFileReading::finish()
+{
+    if (ncOverride_)
+        ncName_ = *ncOverride_;
+    TMOrd* known = anyRow_ ? findMaterial(ord_, material_) : nullptr;
+    std::unique_ptr<TMOrd> created;
+    if (anyRow_ && !known) {
+        created = std::make_unique<TMOrd>();
+        InitNewMOrd(*created, material_, ncName_, thickness_);
+        // The header's thickness is taken by a new record only.
+        if (hasHeader_) {
+            std::string header;
+            TTextLines(bytes_, headerAt_).Next(header);
+            if (ReadBeyond* b = noteBeyond('H', header, headerAt_))
+                b->material = created.get();
+        }
+    }
+    const ReadLineText text = [this](const ReadBeyond& b, std::string& File, std::string& Line) {
+        const std::string& bytes = b.companion == 'N' ? nBytes_
+            : b.companion == 'F'                      ? fBytes_
+            : b.companion == 'Z'                      ? zBytes_
+                                                      : bytes_;
+        File = b.companion ? fileNamePart(CompanionFileName(file_, b.companion)) : shownName_;
+        TTextLines(bytes, b.at).Next(Line);
+    };
+    // Counted before the file's rows join the others, so that a refusal
+    // leaves the order as it was.
+    if (doc_.UnreadLines.size() + countUnreadLines(ord_, beyondLines_, text) > MaxUnreadLines)
+        return refuse(shownName_ + " " + textWithNumbers("ZuVieleZahlZeilen", MaxUnreadLines));
+    if (known)
+        known->NCName = ncName_;
+    if (created)
+        ord_.Materialien.push_back(std::move(created));
+    if (!beyond_.empty()) {
+        if (doc_.NumberBeyondRange.empty())
+            doc_.NumberBeyondRange = beyond_;
+        ShowMessage(ui_, numbersBeyondMessage(file_, beyond_), MsgBoxCaption, MbIconInformation);
+    }
+    MakeRowIdsUnique(ord_);
+    SortRowsByListPos(ord_);
     // The settings line reads a series factor of 0 as 1; an order without
     // that line (or read into a document with no settings yet, as a
     // collective order is) holds the same, so that what is cut and what is
     // read back after a save agree.
-    if (Ord.Param.Serienfaktor == 0)
-        Ord.Param.Serienfaktor = 1;
-    noteUnreadLines(Doc, beyondLines);
+    if (ord_.Param.Serienfaktor == 0)
+        ord_.Param.Serienfaktor = 1;
+    noteUnreadLines(doc_, beyondLines_, text);
     return true;
 }
 
+// Reads under the lock of the order of FileName (any file of it), and shows
+// the reading's messages once the lock is given up. False, said through
+// Ui, when the order may not be read now (LockOrderForReading).
+template <class Fn>
+bool readUnderLock(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui, Fn&& Read)
+{
+    TMessagesAfterLock messages(Ui);
+    bool read = false;
+    {
+        FileGroupLock reading;
+        if (const std::string refused = LockOrderForReading(reading, FileName); !refused.empty()) {
+            ShowMessage(Ui, refused, MsgBoxCaption, MbIconError);
+            makeUntitled(Doc);
+            return false;
+        }
+        read = Read(&messages);
+    }
+    messages.Show();
+    return read;
+}
+
 } // namespace
+
+bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui)
+{
+    const std::string base = baseNamePart(AnyOrderFile);
+    if (!IsValidOrderName(base)) {
+        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+        makeUntitled(Doc);
+        return false;
+    }
+    const std::string folder = folderPart(AnyOrderFile);
+    Doc.OrderFileName = joinPath(folder, base + ".S01");
+    Doc.Ord.Name = base;
+    Doc.Ord.AuftrDatei = Doc.OrderFileName;
+    Doc.CollectiveOrders.clear();
+    // All files of the order are of one save: another instance's save of it
+    // is waited for, and none begins until every file is read.
+    return readUnderLock(Doc, AnyOrderFile, Ui, [&](TOrderUi* Later) {
+        for (const std::string& f : FindOrderFiles(folder.empty() ? "./" : folder, base))
+            if (!TFileReading(Doc, f, false, nullptr, Later).Run())
+                return false;
+        return true;
+    });
+}
 
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui)
 {
     Doc.CollectiveOrders.clear();
     if (Collective)
         return LoadCollectiveOrder(Doc, FileName, Ui);
-    return loadOneFile(Doc, FileName, false, nullptr, Ui);
+    return readUnderLock(Doc, FileName, Ui,
+                         [&](TOrderUi* Later) { return TFileReading(Doc, FileName, false, nullptr, Later).Run(); });
 }
 
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui)
 {
-    return loadOneFile(Doc, FileName, true, &NCName, Ui);
+    return readUnderLock(Doc, FileName, Ui,
+                         [&](TOrderUi* Later) { return TFileReading(Doc, FileName, true, &NCName, Later).Run(); });
 }
 
 } // namespace velto

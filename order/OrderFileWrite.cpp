@@ -306,6 +306,20 @@ bool orderFileBytes(TOrdDat& Ord, const std::string& Stem, std::vector<TOrderFil
     return true;
 }
 
+// A file of Size bytes at Path would be larger than the readers take, and
+// the order could not be opened again: true, with the file named through
+// Ui.
+bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
+{
+    if (Size <= static_cast<std::size_t>(MaxReadFileBytes))
+        return false;
+    std::string text = LangText("Auftr", "ZuGrossZumOeffnen");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(MaxReadFileBytes >> 20));
+    ShowMessage(Ui, fileNamePart(Path) + " " + text, MsgBoxCaption, MbIconError);
+    return true;
+}
+
 // Before anything is written: a name the order may take, not held by
 // another window, and the operator's word for values read otherwise than
 // their files held them. False when the save stops (said to Ui; Doc's
@@ -377,6 +391,13 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     std::vector<TOrderFileBytes> files;
     if (!orderFileBytes(Doc.Ord, stem, files, Ui))
         return false;
+    // What the program saves opens again: nothing is written when a file
+    // would be larger than the readers take, and no other name is offered.
+    for (const TOrderFileBytes& f : files)
+        if (refuseUnopenable(f.Path, f.Bytes.size(), Ui)) {
+            Doc.SaveDeclined = true;
+            return false;
+        }
     // The window takes its new file while the order's lock keeps other
     // instances from opening the order.
     switch (PutOrderFiles(folder, base, files, &Doc, Ui, [&] { holdSavedOrder(Doc, FileName, first); })) {

@@ -11,6 +11,7 @@
 #include "common/Records.h"
 #include "order/OrderUi.h"
 #include "platform/FileLock.h"
+#include "platform/SafeFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -83,6 +84,11 @@ std::string CompanionFileName(const std::string& OrderFile, char Letter);
 bool IsValidOrderName(const std::string& Name);
 // A collective order's file: the extension .S00, letter case aside.
 bool IsCollectiveOrderFile(const std::string& Path);
+// A file of the order Base (Name without folder): <Base>.S, .N, .F or .Z
+// followed by digits, letter case aside; not the collective order <Base>.S00
+// nor a companion named after it. Every file a save of the order writes or
+// removes is one, and no other file is.
+bool IsOrderFamilyFile(const std::string& Name, const std::string& Base);
 // The order files of an order in Folder: the names matching <Base>.S
 // followed by digits, without regard to case, sorted by name; the
 // collective order <Base>.S00 is not one of them. Full paths.
@@ -155,9 +161,28 @@ std::string OrderBusyMessage(const std::string& FileName, bool Saving);
 // lock (LockFile, its name) a file that this user may not open.
 std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving);
 
+// Readers that copy an order elsewhere.
+enum class TOrderCopy { ToMedium, Export };
+// LockOrderForReading for such a reader: its messages say that the order
+// was not copied to the medium, or not exported.
+std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName, TOrderCopy Copy);
+
 // Test hook: how long saves and readers wait for the order's lock; zero
 // restores OrderLockWait.
 void setOrderLockWait(std::chrono::milliseconds Wait);
+
+// Sets the wait of setOrderLockWait while it lives; the wait set before
+// comes back however the scope ends (a test that fails half-way).
+class OrderLockWaitScope {
+public:
+    explicit OrderLockWaitScope(std::chrono::milliseconds Wait);
+    ~OrderLockWaitScope();
+    OrderLockWaitScope(const OrderLockWaitScope&) = delete;
+    OrderLockWaitScope& operator=(const OrderLockWaitScope&) = delete;
+
+private:
+    long long formerMs_;
+};
 
 // ---- Reading ----
 
@@ -167,18 +192,59 @@ void setOrderLockWait(std::chrono::milliseconds Wait);
 // completes the journal that has the file's base name in its own spelling.
 void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 
+// Opens the order of AnyOrderFile (any file of it) into Doc as the main
+// window's open command does: under the order's lock (waiting for another
+// instance's save of it), once an interrupted save is completed, every
+// order file of it (FindOrderFiles) in name order, within the bounds on
+// what an order holds. Doc takes the order's name and its first file
+// (.S01). The messages of the reading are shown through Ui once the lock is
+// given up, so that an operator reading one keeps no other instance's save
+// of the order waiting. False when the name is no order's, the order stayed
+// locked, or a file was refused (said through Ui; Doc is then untitled);
+// true when every order file was read, also when there is none.
+bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui);
+
 // Reads one order file into Doc and appends its rows, blocks and
-// per-material record. With Collective, FileName is a .S00 file and every
-// order it lists is read. False when the file could not be opened, or when
-// with its rows Doc would hold more than MaxOrderRows (Doc is then
-// untitled, nothing of the file is added, and messages went to Ui). A file
-// with a number beyond 32 bits is said so to Ui and marked in
-// Doc.NumberBeyondRange; the values it could not take are noted in
-// Doc.UnreadLines.
+// per-material record, under the order's lock. With Collective, FileName is
+// a .S00 file and every order it lists is read, each under its own lock.
+// False when the file could not be opened, or when with it Doc would hold
+// more than an order holds (MaxOrderRows rows, MaxOrderBlocks blocks,
+// MaxBlockMembers members of a block, MaxRowGrooves grooves of a row,
+// MaxFileMembers and MaxFileGrooves in a file, MaxUnreadLines values read
+// otherwise): Doc is then untitled, nothing of the file is added, and the
+// message names what there is too much of. A file with a number beyond 32
+// bits is said so to Ui and marked in Doc.NumberBeyondRange; the values it
+// could not take are noted in Doc.UnreadLines. Messages are shown once the
+// lock is given up.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
-// The parts-list rows (E lines) of the bytes of an order file, counted
-// without building them.
+// The most grooves, and block members, that one file of an order gives: a
+// save writes no file larger than the readers take (MaxReadFileBytes), and
+// it writes a groove as a line of at least ShortestGrooveLine bytes, a
+// member as one of at least ShortestMemberLine. So no order the program
+// saves is refused by them, and what a file gives an order in memory stays
+// a small multiple of the file's size.
+inline constexpr std::size_t ShortestGrooveLine = 25;
+inline constexpr std::size_t ShortestMemberLine = 17;
+inline constexpr std::size_t MaxFileGrooves = MaxReadFileBytes / ShortestGrooveLine;
+inline constexpr std::size_t MaxFileMembers = MaxReadFileBytes / ShortestMemberLine;
+// The most values read otherwise than their files held them (numbers
+// beyond 32 bits, Doc.UnreadLines) in one order window. A save writes no
+// such value: each integer field takes 32 bits.
+inline constexpr std::size_t MaxUnreadLines = MaxOrderRows;
+
+// What the bytes of an order file give an order, counted without building
+// it: parts-list rows (E lines), blocks and their members (B lines), and
+// the largest block.
+struct TOrderFileRecords {
+    std::size_t Rows = 0;
+    std::size_t Blocks = 0;
+    std::size_t Members = 0;
+    std::size_t LargestBlock = 0; // its members
+    int32_t LargestBlockNr = 0;
+};
+TOrderFileRecords CountOrderRecords(std::string_view Bytes);
+// The parts-list rows (E lines) of the bytes of an order file.
 std::size_t CountOrderRows(std::string_view Bytes);
 
 // Gives every row a unique id: a repeated id is replaced by the largest id

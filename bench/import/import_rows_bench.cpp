@@ -5,7 +5,7 @@
 // program folder, K times (default 3):
 //   rows         N rows (default 100,000) of a parts list with edges, over
 //                four materials and two order keys;
-//   short-rows   B bytes (default 1 MB) of 10-byte rows;
+//   short-rows   B bytes (default 1 MB) of 11-byte rows ("1;2;3;4;5" and CR LF);
 //   short-lines  B bytes of lines of one character ("x" and a line feed);
 //   lone-CR      B bytes of carriage returns;
 //   empty-lines  B bytes of line feeds;
@@ -29,7 +29,8 @@
 // memory with what the import added to it, as a multiple of the input's
 // size. With --bytes 67108864 (64 MB, the largest file a reader takes) the
 // short rows are some 6.7 million: refused at the bound.
-#include "bench/reader/BenchSupport.h"
+#include "tests/support/BenchSupport.h"
+#include "tests/support/ShortRows.h"
 
 #include "app/MatDatImport.h"
 #include "common/Defaults.h"
@@ -232,7 +233,8 @@ int main(int argc, char** argv)
                                "M1 2800 2070 10 0 0 0 0 100\r\n****////****Kant\r\n";
     const Input inputs[] = {
         {"rows", "in.csv", [&] { return partsList(rows); }, importOnce},
-        {"short-rows", "in.csv", [&] { return head + repeated("1;2;3;4;5\n", size - head.size()); }, importOnce},
+        {"short-rows", "in.csv", [&] { return head + test::ShortImportRows(test::Unbounded, size - head.size()); },
+         importOnce},
         {"short-lines", "in.csv", [&] { return head + repeated("x\n", size - head.size()); }, importOnce},
         {"lone-CR", "in.csv", [&] { return std::string(size, '\r'); }, importOnce},
         {"empty-lines", "in.csv", [&] { return std::string(size, '\n'); }, importOnce},

@@ -10,9 +10,9 @@
 // (ceil of piece area / board area), yield (piece area / used board area),
 // wall time, kernel duration, peak RSS.
 #include "bench/kernel/Lcg.h"
-#include "tests/kernel/support/KalviLib.h"
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/KalviLib.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "tests/support/kernel/TestJob.h"
 #include "kernel/OptiThread.h"
 
 #include <sys/resource.h>

@@ -23,9 +23,9 @@
 // its boards and its plans with findings in the reference and here. The last
 // lines count the jobs per setting. Exit code 2 when a job had a finding.
 #include "bench/kernel/Lcg.h"
-#include "tests/kernel/support/KalviLib.h"
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/KalviLib.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
-// order_load_bench [--rows N] [--materials M] [--runs R] [--window] [--bytes B]
+// order_load_bench [--rows N] [--materials M] [--runs R] [--window]
+//                  [--full-text] [--bytes B] [--lines]
 //
 // Writes a generated order (N rows, default 10,000, over M materials,
 // default 2; every row with a groove and extra machining, every third with
@@ -6,25 +7,34 @@
 // command does. Prints the fastest and the slowest opening, the save time
 // and the peak resident memory.
 //
-// --window  also opens the order R times in an order window, as the main
-//           window does (settings, files, missing material files, grid),
-//           in a process of its own: the peak memory of the reader and of
-//           the window side by side tell what a row costs in each.
-// --bytes B instead of the generated order, an order file of B bytes of
-//           short rows ("E <id>" lines), as a damaged or foreign file may
-//           hold them: 64 MB, the largest file a reader takes, are about
-//           6.7 million rows. Prints whether the order opened or was
-//           refused (with the message), the time and the peak memory.
-#include "OrderGen.h"
+// --window    also opens the order R times in an order window, as the main
+//             window does (settings, files, missing material files, grid),
+//             in a process of its own: the peak memory of the reader and of
+//             the window side by side tell what a row costs in each.
+// --full-text every text of every row filled to its capacity, as the
+//             longest rows a save writes: from about 66,800 rows of one
+//             material its order file would pass 64 MB, and the save
+//             refuses it (printed with its message).
+// --bytes B   instead of the generated order, an order file of B bytes of
+//             short rows ("E <id>" lines), as a damaged or foreign file may
+//             hold them: 64 MB, the largest file a reader takes, are about
+//             6.7 million rows. Prints whether the order opened or was
+//             refused (with the message), the time and the peak memory.
+// --lines     instead, order files of 64 MB (or B bytes) of each kind of
+//             line that the bound on rows does not count: members of one
+//             block, distinct blocks, grooves of one row, members and
+//             grooves as the save writes them (999 to a block or row).
+#include "tests/support/OrderGen.h"
+#include "tests/support/ShortRows.h"
 
-#include "bench/reader/BenchSupport.h"
+#include "tests/support/BenchSupport.h"
 
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "order/AuftrForm.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,17 +63,6 @@ struct Messages : TOrderUi {
     }
 };
 
-// An order file of about Bytes bytes: the header and settings lines, then
-// short rows "E <id>" with ids from 1.
-std::string shortRowsOrder(std::size_t Bytes)
-{
-    std::string s = "\"Zuta2000\" 1 \"Platte\" 190 \"\" 100 e\r\nA 0 e\r\nF\r\nF\r\n1\r\n0\r\n";
-    s.reserve(Bytes + 16);
-    for (std::size_t id = 1; s.size() + 12 <= Bytes; ++id)
-        s += "E " + std::to_string(id) + "\r\n";
-    return s;
-}
-
 // A program folder for the reading: a copy of the shipped data, whose
 // language file gives the messages their texts.
 void programFolder(const QTemporaryDir& Dir)
@@ -88,18 +87,7 @@ std::size_t openOnce(const std::string& Order, bool Window, Messages& Said)
     }
     TZEQBox::SetResponder([&Said](TZEQMBox& Box) { return Said.MessageBox(Box.Text(), Box.Caption(), 0); });
     auto* w = new TFormAuftr(nullptr);
-    w->SetOrderFileName(Order);
-    w->LoadOrderSettings();
-    bool read = true;
-    for (std::string f : FindOrderFiles(folderPart(Order), baseNamePart(Order)))
-        if (!(read = w->LoadOrderFile(f, false)))
-            break;
-    std::size_t rows = 0;
-    if (read) {
-        w->CreateMissingMaterialFiles();
-        w->OrderLoaded();
-        rows = static_cast<std::size_t>(w->RowCount());
-    }
+    const std::size_t rows = w->OpenOrder(Order) ? static_cast<std::size_t>(w->RowCount()) : 0;
     delete w;
     TZEQBox::SetResponder(nullptr);
     return rows;
@@ -111,13 +99,17 @@ int main(int argc, char** argv)
 {
     int rows = 10000, materials = 2, runs = 5;
     std::size_t bytes = 0;
-    bool window = false;
+    bool window = false, fullText = false, lines = false;
     std::string childOrder;
     std::string childKind;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--window"))
             window = true;
+        else if (!std::strcmp(argv[i], "--full-text"))
+            fullText = true;
+        else if (!std::strcmp(argv[i], "--lines"))
+            lines = true;
         else if (hasValue && !std::strcmp(argv[i], "--rows"))
             rows = std::max(1, std::atoi(argv[++i]));
         else if (hasValue && !std::strcmp(argv[i], "--materials"))
@@ -149,52 +141,81 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Opens Order in each kind of child, printing a line headed Label for
+    // each; false when a child did not end or (Rows > 0) read another
+    // number of rows.
+    auto open = [&](const std::string& Label, const std::string& Order, std::size_t Rows) {
+        const std::size_t size = std::filesystem::file_size(Order);
+        bool whole = true;
+        std::vector<const char*> kinds{"reader"};
+        if (window)
+            kinds.push_back("window");
+        for (const char* kind : kinds) {
+            const bench::CaseFigures f =
+                bench::runCase({std::string("--case-") + kind, Order, "--runs", std::to_string(runs)});
+            if (!f.ok) {
+                std::printf("%-6s %s, %zu bytes: failed (the child ended abnormally: out of memory?)\n", kind,
+                            Label.c_str(), size);
+                whole = false;
+                continue;
+            }
+            int said = 0;
+            char first[512] = "";
+            std::sscanf(f.text.c_str(), "%d\n%511[^\n]", &said, first);
+            const double peak = static_cast<double>(f.peakKiB) / 1024.0;
+            const double added = static_cast<double>(std::max(0L, f.peakKiB - f.baseKiB)) / 1024.0;
+            std::printf("%-6s %s, %zu bytes: open %.3f s (slowest of %d %.3f s), rows read %zu, %d messages%s%s; "
+                        "peak %.1f MB, opening %.1f MB",
+                        kind, Label.c_str(), size, f.best, runs, f.worst, f.result, said, said ? ": " : "", first,
+                        peak, added);
+            if (Rows > 0)
+                std::printf(" = %.2f KB a row", added * 1024 / static_cast<double>(Rows));
+            std::printf("\n");
+            std::fflush(stdout);
+            whole = whole && (Rows == 0 || f.result == Rows);
+        }
+        return whole;
+    };
+
     QTemporaryDir dir;
     const std::string order = dir.path().toStdString() + "/Bench.S01";
-    double saveMs = 0;
+    if (lines) {
+        bool ended = true;
+        for (const test::ManyLines kind : test::AllManyLines) {
+            for (const auto& [ext, text] : test::OrderFilesOfManyLines(kind, bytes > 0 ? bytes : MaxReadFileBytes))
+                bench::writeFile(dir.path().toStdString() + "/Bench." + ext, text);
+            ended = open(test::ManyLinesName(kind), order, 0) && ended;
+            for (const char* ext : {"S01", "N01"})
+                std::filesystem::remove(dir.path().toStdString() + "/Bench." + ext);
+        }
+        return ended ? 0 : 1;
+    }
     if (bytes > 0) {
-        bench::writeFile(order, shortRowsOrder(bytes));
-    } else {
+        bench::writeFile(order, test::ShortRowsOrderFileOfSize(bytes, "Platte"));
+        return open("short rows", order, 0) ? 0 : 1;
+    }
+    // The save's messages in the program's texts.
+    QTemporaryDir prog;
+    programFolder(prog);
+    Messages refusal;
+    double saveMs = 0;
+    bool saved = false;
+    {
         TOrderDoc doc;
-        bench::fillOrder(doc, rows, materials, 1);
+        test::fillOrder(doc, rows, materials, 1);
+        if (fullText)
+            test::fillEveryText(doc);
         QElapsedTimer timer;
         timer.start();
-        if (!SaveOrderFile(doc, order, nullptr)) {
-            std::fprintf(stderr, "the order could not be written\n");
-            return 1;
-        }
+        saved = SaveOrderFile(doc, order, &refusal);
         saveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    } // the order's file is given up for the openings
+    char label[160];
+    std::snprintf(label, sizeof label, "rows %d, materials %d%s, save %.1f ms", rows, materials,
+                  fullText ? ", every text full" : "", saveMs);
+    if (!saved) {
+        std::printf("%s: not saved: %s\n", label, refusal.first.c_str());
+        return 1;
     }
-    const std::size_t size = std::filesystem::file_size(order);
-
-    bool whole = true;
-    std::vector<const char*> kinds{"reader"};
-    if (window)
-        kinds.push_back("window");
-    for (const char* kind : kinds) {
-        const bench::CaseFigures f =
-            bench::runCase({std::string("--case-") + kind, order, "--runs", std::to_string(runs)});
-        if (!f.ok) {
-            std::printf("%-6s %9zu bytes: failed (the child ended abnormally: out of memory?)\n", kind, size);
-            whole = false;
-            continue;
-        }
-        int said = 0;
-        char first[512] = "";
-        std::sscanf(f.text.c_str(), "%d\n%511[^\n]", &said, first);
-        const double peak = static_cast<double>(f.peakKiB) / 1024.0;
-        const double added = static_cast<double>(std::max(0L, f.peakKiB - f.baseKiB)) / 1024.0;
-        if (bytes > 0)
-            std::printf("%-6s %9zu bytes of short rows: open %.3f s (slowest %.3f s), rows read %zu, %d messages%s%s; "
-                        "peak %.1f MB, opening %.1f MB\n",
-                        kind, size, f.best, f.worst, f.result, said, said ? ": " : "", first, peak, added);
-        else
-            std::printf("%-6s rows %d, materials %d: save %.1f ms, open %.1f ms (slowest of %d: %.1f ms), rows read "
-                        "%zu; peak %.1f MB, opening %.1f MB = %.2f KB a row\n",
-                        kind, rows, materials, saveMs, f.best * 1000, runs, f.worst * 1000, f.result, peak, added,
-                        added * 1024 / std::max(1, rows));
-        std::fflush(stdout);
-        whole = whole && (bytes > 0 || f.result == static_cast<std::size_t>(rows));
-    }
-    return whole ? 0 : 1;
+    return open(label, order, static_cast<std::size_t>(rows)) ? 0 : 1;
 }

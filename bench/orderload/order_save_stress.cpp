@@ -17,10 +17,10 @@
 //
 // Three materials make three order files with their companions; every value
 // a save writes carries its version (see OrderGen.h).
-#include "OrderGen.h"
+#include "tests/support/OrderGen.h"
 
 #include "materials/MaterialFile.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +43,7 @@ constexpr int Materials = 3;
 bool saveVersion(const std::string& order, int version, int rows)
 {
     TOrderDoc doc;
-    bench::fillOrder(doc, rows, Materials, version);
+    test::fillOrder(doc, rows, Materials, version);
     return SaveOrderFile(doc, order, nullptr);
 }
 
@@ -54,7 +54,7 @@ int check(const std::string& order, int rows)
         std::printf("unreadable\n");
         return 2;
     }
-    const int version = bench::orderVersion(doc, rows, Materials);
+    const int version = test::orderVersion(doc, rows, Materials);
     if (version < 0) {
         std::printf("mixed: %zu rows, %zu materials\n", doc.Ord.Elemente.size(), doc.Ord.Materialien.size());
         return 2;

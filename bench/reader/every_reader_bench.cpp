@@ -25,7 +25,7 @@
 // take well under a second per megabyte, however its file is damaged, and
 // memory a small multiple of the file's size (run with --bytes 10485760
 // for files of 10 MB; the settings files are refused beyond 4 MB).
-#include "BenchSupport.h"
+#include "tests/support/BenchSupport.h"
 
 #include "app/MatDatImport.h"
 #include "common/LineReader.h"
@@ -42,7 +42,6 @@
 #include "platform/IniStore.h"
 #include "platform/SafeFile.h"
 #include "tools/kxdat2csv/Konv2CSV.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/TextLines.h"
 
 #include <QCoreApplication>

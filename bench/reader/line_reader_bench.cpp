@@ -15,12 +15,11 @@
 // files takes well under a second, except ReadFileLine line by line over a
 // million lines, which costs a few system calls per line (TFileLines reads
 // the same in large pieces; the file readers use it).
-#include "BenchSupport.h"
+#include "tests/support/BenchSupport.h"
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/TextLines.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,6 @@
 #include "order/OrderFiles.h"
 #include "order/ResultReader.h"
 #include "order/RunController.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

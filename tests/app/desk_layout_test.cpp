@@ -1,6 +1,6 @@
 // Table layouts: the columns a layout gives a grid, and the main window's
 // panels that save, load and delete layout files.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "app/DeskLayout.h"
 #include "platform/PathUtil.h"

@@ -1,6 +1,6 @@
 // Information window, splash, manufacturer text reader, kernel version
 // lines and the language font.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "app/HilfeForm.h"
 #include "tests/support/InfoWindowProbe.h"

@@ -1,6 +1,6 @@
 // The main window: start-up order, single instance, menus and their timer,
 // window list, language switch, stored size, restart and shutdown.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "app/AppStart.h"
 #include "app/MenuRules.h"

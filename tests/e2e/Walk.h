@@ -3,7 +3,7 @@
 // by clicks and keys as a user drives it.
 #pragma once
 
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/ControlsProbe.h"
 #include "tests/support/OrderWindowProbe.h"
 

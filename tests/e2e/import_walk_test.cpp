@@ -3,10 +3,9 @@
 // units.
 #include "Walk.h"
 
-#include "tests/import/ImpFormProbe.h"
+#include "tests/support/ImpFormProbe.h"
 
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QFile>
 #include <QListWidget>

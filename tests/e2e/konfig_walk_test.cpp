@@ -4,7 +4,7 @@
 #include "Walk.h"
 
 #include "app/KonfigForm.h"
-#include "tests/konfig/KonfigProbe.h"
+#include "tests/support/KonfigProbe.h"
 
 using namespace velto;
 using namespace velto::testing;

@@ -18,7 +18,6 @@
 #include "print/PrintPreview.h"
 #include "order/OrderFiles.h"
 #include "order/ErrorPanel.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QFile>
 #include <QRegularExpression>

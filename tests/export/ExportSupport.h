@@ -22,16 +22,15 @@ namespace velto::test {
 // file.
 struct GlobalsGuard {
     std::string nc = NCDatenPfad, exp = Datenexportpfad, treiber = TreiberPfad, stkl = Stucklistenpfad;
-    std::string sprach = SprachDatei, prog = ProgPfad;
+    std::string prog = ProgPfad;
     std::string sep = DecimalSeparator();
-    GlobalsGuard() { SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt"; }
+    const LanguageFileScope german{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt"};
     ~GlobalsGuard()
     {
         NCDatenPfad = nc;
         Datenexportpfad = exp;
         TreiberPfad = treiber;
         Stucklistenpfad = stkl;
-        SprachDatei = sprach;
         ProgPfad = prog;
         SetDecimalSeparator(sep);
     }

@@ -238,7 +238,7 @@ TEST(ExportForm, RunWriteAndClose)
     P::Exportfilename(w)->setText("../out.txt");
     EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
     ASSERT_EQ(f.boxes.texts.size(), before + 1);
-    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../out.txt");
+    EXPECT_EQ(f.boxes.texts.back(), "Der Name der Exportdatei darf keinen Ordner enthalten:\r../out.txt");
     P::Exportfilename(w)->setText("out.txt");
     ASSERT_TRUE(w.ZEQRPanelClickBm14Click());
     EXPECT_EQ(readBytes(f.t.file("out.txt")).substr(0, 17), "  Auftrag Kunde\r\n");
@@ -352,6 +352,6 @@ TEST(ExportForm, BadDriversWriteNothing)
     w.ZEQRPanelClickBm16Click();
     ASSERT_TRUE(P::ExportPending(w));
     EXPECT_FALSE(w.ZEQRPanelClickBm14Click());
-    EXPECT_EQ(f.boxes.texts.back(), LangText("Export", "UngueltigerName") + "\r../boese.txt");
+    EXPECT_EQ(f.boxes.texts.back(), "Der Name der Exportdatei darf keinen Ordner enthalten:\r../boese.txt");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(f.t.file("boese.txt"))));
 }

@@ -2,14 +2,17 @@
 
 #include "ExportFixture.h"
 
+#include "order/OrderFiles.h"
 #include "platform/IniStore.h"
+#include "tests/support/OrderSaveHeld.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace velto;
 using namespace velto::ExportUnit;
 using namespace velto::test;
-
 
 TEST(ExportRun, ReadsOrderCompanionAndResult)
 {
@@ -239,4 +242,30 @@ TEST(ExportRun, ShippedExampleDriver)
     EXPECT_EQ(lines[4], "Elnr;Pos;Bezeichnung;Stück;Länge;Breite");
     EXPECT_EQ(lines[5], "   100;Pos 3;Deckel;   2;   500.0;   300.0");
     EXPECT_EQ(lines.back(), "Ende");
+}
+
+// The order's files are read while no save of it is under way: while
+// another instance saves the order for the whole wait, nothing of it is
+// exported and the user is told why; once the save is done, it is read.
+TEST(ExportRun, AnOrderAnotherInstanceIsSavingIsNotExported)
+{
+    OrderFixture f;
+    const OrderLockWaitScope wait(std::chrono::milliseconds(100));
+    OtherProcess saving([&](OtherProcess& P) { return HoldOrderSave(P, f.orders, "Kunde"); });
+    char c = 0;
+    ASSERT_TRUE(saving.listen(c));
+    TexpDef def;
+    TExportRunData d;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(RunExport(f.t.file("test.exp"), f.orders + "Kunde.S01", def, d, lines));
+    EXPECT_EQ(d.Refused, "Kunde.S01 wird gerade von einer anderen Instanz des Programms gespeichert oder gelesen, "
+                         "und das ist nicht innerhalb weniger Sekunden fertig geworden.\r"
+                         "Der Auftrag wurde nicht exportiert. Bitte gleich noch einmal exportieren.");
+    EXPECT_TRUE(d.Ord.Elemente.empty());
+    EXPECT_TRUE(d.Ord.Materialien.empty());
+    EXPECT_TRUE(lines.empty());
+    saving.tell('e');
+    EXPECT_EQ(saving.finish(), 0);
+    EXPECT_TRUE(RunExport(f.t.file("test.exp"), f.orders + "Kunde.S01", def, d, lines));
+    EXPECT_EQ(d.Ord.Materialien.size(), 2u);
 }

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/TempFolder.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 
 #include "common/Defaults.h"
 #include "order/OrderFiles.h"
@@ -170,12 +169,12 @@ inline TSTKL& addMaterialRow(TOrderDoc& Doc, const std::string& Material, const 
     return *Doc.Ord.Elemente.back();
 }
 
-// Saves version Version of a generated order (bench::fillOrder) of Rows
+// Saves version Version of a generated order (test::fillOrder) of Rows
 // rows over Materials materials.
 inline bool saveGeneratedOrder(const std::string& Order, int Version, int Materials, int Rows, TOrderUi* Ui = nullptr)
 {
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, Materials, Version);
+    test::fillOrder(doc, Rows, Materials, Version);
     return SaveOrderFile(doc, Order, Ui);
 }
 
@@ -186,7 +185,7 @@ inline int wholeOrderVersion(const std::string& Order, int Materials, int Rows)
     TOrderDoc doc;
     if (!OpenOrderFiles(doc, Order, nullptr))
         return -1;
-    return bench::orderVersion(doc, Rows, Materials);
+    return test::orderVersion(doc, Rows, Materials);
 }
 
 struct RecordingUi : TOrderUi {

@@ -40,7 +40,6 @@
 #include "print/PrintPreview.h"
 #include "tests/support/InfoWindowProbe.h"
 #include "tests/support/MatWindowProbe.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OrderWindowProbe.h"
 #include "tools/kxdat2csv/Konv2CSV.h"
 

@@ -4,11 +4,10 @@
 // own hold on the file being no hold of another window or process.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/CaseInsensitiveFolder.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ TEST(HeldFile, AnOrderOpenedUnderAnotherSpellingIsSavedOnAFolderIgnoringCase)
     // The order's first file spelt in lower case, as another tool wrote it.
     {
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, 2, 1);
+        test::fillOrder(doc, Rows, 2, 1);
         ASSERT_TRUE(SaveOrderFile(doc, folder.file("kunde1.S01"), nullptr));
     }
     const std::string bytes = readBytes(folder.file("kunde1.S01"));
@@ -32,7 +31,7 @@ TEST(HeldFile, AnOrderOpenedUnderAnotherSpellingIsSavedOnAFolderIgnoringCase)
 
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, folder.file("kunde1.s01"), nullptr));
-    bench::fillOrder(doc, Rows, 2, 2);
+    test::fillOrder(doc, Rows, 2, 2);
     RecordingUi ui;
     EXPECT_TRUE(SaveOrderFile(doc, folder.file("kunde1.S01"), &ui));
     EXPECT_EQ(ui.texts, std::vector<std::string>{});
@@ -44,5 +43,5 @@ TEST(HeldFile, AnOrderOpenedUnderAnotherSpellingIsSavedOnAFolderIgnoringCase)
 
     TOrderDoc again;
     ASSERT_TRUE(OpenOrderFiles(again, folder.file("Kunde1.S01"), nullptr));
-    EXPECT_EQ(bench::orderVersion(again, Rows, 2), 2);
+    EXPECT_EQ(test::orderVersion(again, Rows, 2), 2);
 }

@@ -2,10 +2,9 @@
 // a save never writes, tidies or waits outside the order's own files.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QDir>
 
@@ -24,7 +23,7 @@ constexpr int Materials = 3;
 bool saveOrder(const std::string& Order, int Version, TOrderUi* Ui)
 {
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, Materials, Version);
+    test::fillOrder(doc, Rows, Materials, Version);
     return SaveOrderFile(doc, Order, Ui);
 }
 
@@ -33,7 +32,7 @@ bool saveOrder(const std::string& Order, int Version, TOrderUi* Ui)
 int orderVersion(const std::string& Order)
 {
     TOrderDoc doc;
-    return OpenOrderFiles(doc, Order, nullptr) ? bench::orderVersion(doc, Rows, Materials) : -1;
+    return OpenOrderFiles(doc, Order, nullptr) ? test::orderVersion(doc, Rows, Materials) : -1;
 }
 
 void makeOld(const std::string& Path)

@@ -6,6 +6,8 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileGroup.h"
+#include "platform/PathUtil.h"
+#include "platform/SafeFile.h"
 #include "tests/support/ImmutableFile.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"

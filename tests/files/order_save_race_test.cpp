@@ -5,14 +5,13 @@
 // still under way.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
 #include "platform/SafeFile.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
 
@@ -107,7 +106,7 @@ bool wholeOfRound(const std::string& Order, int Round)
     if (!OpenOrderFiles(doc, Order, nullptr))
         return false;
     const int m = static_cast<int>(doc.Ord.Materialien.size());
-    const int v = bench::orderVersion(doc, Rows, m);
+    const int v = test::orderVersion(doc, Rows, m);
     return (v == 2 * Round || v == 2 * Round + 1) && materialsOf(v) == m;
 }
 
@@ -173,17 +172,16 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     TempFolder t;
     const std::string order = t.file("Stress.S01");
     ASSERT_TRUE(saveOrder(order, 1, 3));
-    setOrderLockWait(300ms);
+    const OrderLockWaitScope wait(300ms);
     OtherProcess first([&](OtherProcess& P) { return heldSave(P, order, 2, 3); });
     char c = 0;
     ASSERT_TRUE(first.listen(c));
     RecordingUi ui;
     TOrderDoc doc;
-    bench::fillOrder(doc, Rows, 4, 3);
+    test::fillOrder(doc, Rows, 4, 3);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(SaveOrderFile(doc, order, &ui));
     const auto took = std::chrono::steady_clock::now() - start;
-    setOrderLockWait(0ms);
     EXPECT_GE(took, 300ms);
     // Told what happened, and not offered another name for it.
     EXPECT_EQ(ui.texts, std::vector<std::string>{OrderBusyMessage("Stress.S01", true)});
@@ -192,9 +190,12 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(wholeVersion(order, 3), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
-    // The texts say it in both languages.
+    // The text as a German user reads it.
+    const LanguageFileScope german(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt");
     EXPECT_EQ(OrderBusyMessage("Stress.S01", true),
-              "Stress.S01 " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", "AuftragBelegt2"));
+              "Stress.S01 wird gerade von einer anderen Instanz des Programms gespeichert oder gelesen, und das ist "
+              "nicht innerhalb weniger Sekunden fertig geworden.\rDer Auftrag wurde nicht gespeichert; seine Dateien "
+              "bleiben, wie die andere Instanz sie hinterlässt. Bitte gleich noch einmal speichern.");
 }
 
 // Two instances save an order under one new name at the same moment: the
@@ -208,7 +209,7 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     OtherProcess first([&](OtherProcess& P) {
         const SafeFileWriteHook held = holdAtJournal(P);
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, 3, 2);
+        test::fillOrder(doc, Rows, 3, 2);
         if (!SaveOrderFile(doc, order, nullptr))
             return 1;
         P.say('h'); // its window holds the order's file
@@ -260,7 +261,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
         other.tell(static_cast<char>(round));
         RecordingUi ui;
         if (saveOrder(order, 2 * round, materialsOf(2 * round), &ui))
-            ;
+            EXPECT_TRUE(ui.texts.empty()) << "a save that succeeded said: " << ui.texts.front();
         else if (ui.texts == std::vector<std::string>{heldElsewhere("Stress.S01")})
             ++held;
         else
@@ -324,7 +325,7 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     save.tell('g');
     EXPECT_TRUE(read.result());
     EXPECT_EQ(save.finish(), 0);
-    EXPECT_EQ(bench::orderVersion(doc, Rows, 2), 2);
+    EXPECT_EQ(test::orderVersion(doc, Rows, 2), 2);
     EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
 }
 
@@ -443,19 +444,7 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
     ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
     const auto before = snapshot(users.folder);
     // What the user is told, in English.
-    struct English {
-        std::string former = SprachDatei;
-        English()
-        {
-            SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
-            ReloadLanguageFile();
-        }
-        ~English()
-        {
-            SprachDatei = former;
-            ReloadLanguageFile();
-        }
-    } english;
+    const LanguageFileScope english(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
     const std::string told = ".stress.lock\rThe program locks the order against saves at the same time under this "
                             "name, but your user may not read this file (it probably belongs to another user).\rSo "
                             "whether the order is being saved cannot be told. Its owner or the administrator can "
@@ -463,10 +452,10 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
     OtherProcess user([&](OtherProcess&) {
         if (!OtherUsers::become(users.second, 022))
             return 1;
-        setOrderLockWait(50ms);
+        const OrderLockWaitScope wait(50ms);
         RecordingUi saving, opening;
         TOrderDoc doc, read;
-        bench::fillOrder(doc, Rows, 4, 2);
+        test::fillOrder(doc, Rows, 4, 2);
         if (SaveOrderFile(doc, order, &saving) || doc.SaveDeclined
             || saving.texts != std::vector<std::string>{told + "The order was not saved; its previous files are unchanged."})
             return 2;

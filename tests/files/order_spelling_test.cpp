@@ -10,7 +10,6 @@
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/CaseInsensitiveFolder.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/OtherProcess.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,6 @@
 #include "order/OrderFiles.h"
 #include "order/OrderMaterials.h"
 #include "platform/CodePage.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "FuzzSupport.h"
 
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 
 #include <cstdio>
 #include <cstdlib>

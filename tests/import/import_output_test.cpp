@@ -3,14 +3,13 @@
 
 #include "ImportSupport.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
-#include "common/FileMessages.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/MaterialLists.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,13 @@
 // it read and writes nothing. Its notes on rows it drops are bounded too:
 // the first are held, the others counted.
 
-#include "ImpFormProbe.h"
+#include "tests/support/ImpFormProbe.h"
 #include "ImportRunProbe.h"
 #include "ImportSupport.h"
 
 #include "common/FileMessages.h"
+#include "tests/support/LimitedProcess.h"
+#include "tests/support/ShortRows.h"
 #include "controls/ZEQBox.h"
 #include "exchange/ImpForm.h"
 
@@ -16,14 +18,6 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <functional>
-#include <new>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -45,66 +39,6 @@ std::string rows(int Count, const std::string& Sizes = "500;300", const std::str
 std::string refusal(const std::string& File, int Line, std::size_t Bound)
 {
     return ImportNoteText({File, Line, false, TooManyImportRowsText(Bound)});
-}
-
-// The sanitizers reserve terabytes of address space: no limit can be set.
-constexpr bool UnderSanitizers =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
-#else
-    false;
-#endif
-
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKiB(const std::string& Key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(Key + ":", 0) == 0)
-            return std::atol(line.c_str() + Key.size() + 1);
-    return -1;
-}
-
-// How Work ended in a child process inside the address space a workshop
-// computer gives a program (1.5 GB): its exit code (4: it ran out of
-// memory, -1: it ended by a signal) and the memory it added at its peak.
-struct ChildEnd {
-    int code = -1;
-    long addedMB = -1;
-};
-
-ChildEnd inside1_5GB(const std::function<int()>& Work)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const rlimit limit{1536ull << 20, 1536ull << 20};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(2);
-        const long before = statusKiB("VmRSS");
-        int code = 0;
-        try {
-            code = Work();
-        } catch (const std::bad_alloc&) {
-            code = 4;
-        }
-        const long added = (statusKiB("VmHWM") - before) / 1024;
-        (void)!::write(pipeFds[1], &added, sizeof added);
-        ::_exit(code);
-    }
-    ::close(pipeFds[1]);
-    ChildEnd end;
-    long added = -1;
-    if (::read(pipeFds[0], &added, sizeof added) == sizeof added)
-        end.addedMB = added;
-    ::close(pipeFds[0]);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        end.code = WEXITSTATUS(status);
-    return end;
 }
 
 // The header driver t.ueb and Input as in.csv in Pf.
@@ -233,11 +167,8 @@ TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 {
     if (UnderSanitizers)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-    std::string input = Head;
-    for (std::size_t i = 0; i < 10 * MaxOrderRows; ++i)
-        input += "1;2;3;4;5\r\n";
     ProgramFolder pf;
-    writeInput(pf, input);
+    writeInput(pf, Head + ShortImportRows(10 * MaxOrderRows));
     const std::string expected = refusal("in.csv", static_cast<int>(MaxOrderRows) + 2, MaxOrderRows);
     const ChildEnd end = importInside1_5GB(pf, [&](const TImportRun& run, const RecordingUi& ui) {
         return ui.texts == std::vector<std::string>{expected} && run.Elemente().empty()

@@ -10,7 +10,6 @@
 
 #include "common/Units.h"
 #include "order/OrderFiles.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QString>
 

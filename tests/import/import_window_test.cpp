@@ -1,7 +1,7 @@
 // The import window: the lists it shows, its questions through its message
 // box, and the OK button that appears when the run is over.
 
-#include "ImpFormProbe.h"
+#include "tests/support/ImpFormProbe.h"
 #include "ImportSupport.h"
 #include "tests/support/ControlsProbe.h"
 

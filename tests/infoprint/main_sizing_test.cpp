@@ -1,5 +1,5 @@
 // The main window's border is its sizing frame in office mode only.
-#include "tests/app/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include <QMouseEvent>
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "kernel/OptiThread.h"
-#include "tests/kernel/support/KalviLib.h"
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/kernel/support/ScriptedSteps.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/KalviLib.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "tests/support/kernel/ScriptedSteps.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <gtest/gtest.h>
 

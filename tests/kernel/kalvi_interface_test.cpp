@@ -1,8 +1,8 @@
 // The library as the program sees it: dlopen of build/bin/libKalvi.so, the
 // three names bound, jobs started through the exports, results received
 // through the message procedure.
-#include "tests/kernel/support/KalviLib.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/KalviLib.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <gtest/gtest.h>
 

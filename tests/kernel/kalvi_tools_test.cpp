@@ -1,6 +1,6 @@
 // The test tools themselves: the text job format and the plan checker.
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // change values with keys and clicks, confirm or cancel, and check
 // Konfig.txt, the layout file, the reloaded defaults and the restart request.
 #include "KonfigFixture.h"
-#include "KonfigProbe.h"
+#include "tests/support/KonfigProbe.h"
 
 #include "app/MainForm.h"
-#include "tests/app/MainWindowAccess.h"
+#include "tests/support/MainWindowAccess.h"
 #include "common/FieldText.h"
 #include "common/FileMessages.h"
 #include "common/Language.h"

@@ -17,7 +17,7 @@
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
-#include "tests/app/MainWindowAccess.h"
+#include "tests/support/MainWindowAccess.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

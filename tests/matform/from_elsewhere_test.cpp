@@ -13,7 +13,6 @@
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 #include "platform/PathUtil.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QLineEdit>
 

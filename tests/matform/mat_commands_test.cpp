@@ -4,7 +4,7 @@
 #include "tests/support/MatWindowProbe.h"
 
 #include "app/MainForm.h"
-#include "tests/app/MainWindowAccess.h"
+#include "tests/support/MainWindowAccess.h"
 #include "app/MatStammForm.h"
 #include "app/MenuRules.h"
 #include "controls/ZEQPages.h"

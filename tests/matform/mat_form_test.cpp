@@ -759,6 +759,7 @@ TEST_F(MatTest, TheMaterialPageFitsAnEightHundredBySixHundredScreenInBothLanguag
 {
     const std::string path = MatFile("A.vmf");
     WriteAll(path, Lines(FixtureLines()));
+    const LanguageFileScope language;
     const std::string german = SprachDatei;
     for (const bool english : {false, true})
         for (const int unit : {0, 1}) {
@@ -787,5 +788,4 @@ TEST_F(MatTest, TheMaterialPageFitsAnEightHundredBySixHundredScreenInBothLanguag
             }
             delete w;
         }
-    SprachDatei = german;
 }

@@ -33,9 +33,6 @@ class NcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedLanguage_ = velto::SprachDatei;
-        velto::SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
-        velto::ReloadLanguageFile();
         ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.path().toStdString() + "/";
         ctx_.ProgName = "velto-plan";
@@ -58,18 +55,13 @@ protected:
             captions_.push_back(caption);
         };
     }
-    void TearDown() override
-    {
-        velto::SprachDatei = savedLanguage_;
-        velto::ReloadLanguageFile();
-    }
 
+    const velto::LanguageFileScope english_{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
     QTemporaryDir dir_;
     std::string folder_;
     velto::NcContext ctx_;
     std::vector<std::string> messages_;
     std::vector<std::string> captions_;
-    std::string savedLanguage_;
 };
 
 // A job with the settings the order window always sends.

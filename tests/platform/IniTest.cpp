@@ -277,12 +277,10 @@ TEST(Ini, SettingsFilesWithLoneCarriageReturns)
     }
 
     // The language texts are read by the same rules.
-    const std::string former = SprachDatei;
-    SprachDatei = tmp.file("Cr.txt");
+    const LanguageFileScope language(tmp.file("Cr.txt"));
     writeBytes(SprachDatei, "[FormMain]\rMMschlie\xDF" "en=Schlie\xDF" "en\rMMNeu=Neu\r");
     EXPECT_EQ(LangText("FORMMAIN", "MMschließen"), "Schließen");
     EXPECT_EQ(LangText("FORMMAIN", "MMNeu"), "Neu");
-    SprachDatei = former;
 }
 
 TEST(Ini, WritesCreateFileAndRefuseBadNames)

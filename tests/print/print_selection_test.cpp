@@ -209,6 +209,7 @@ TEST_F(PrintSelection, ResultsHeadPutsThePrintButtonsBelowTheChoiceWhenThePageIs
 // page.
 TEST_F(PrintSelection, ResultsHeadButtonsReadDistinctlyInBothLanguages)
 {
+    const LanguageFileScope before;
     for (const char* language : {"Deutsch.txt", "English.txt"}) {
         SCOPED_TRACE(language);
         SprachDatei = folder_ + "SPRACHEN/" + language;

@@ -146,6 +146,8 @@ protected:
         }
         BuildOrder();
     }
+    // The English variants set their language file.
+    const LanguageFileScope language_;
     void TearDown() override
     {
         CurrentPrinter().setPageOrientation(QPageLayout::Portrait);

@@ -85,6 +85,7 @@ TEST_F(ShippedLayout, EveryColumnHeadFitsItsCellInBothLanguages)
         const char* Prefix;
     } tables[] = {{"STD", "STD"},     {"STD", "F"},      {"STKL", "STKL"}, {"SPLAN", "SPLANP"},
                   {"SPLAN", "SPLAN"}, {"SPLNX", "SPLAN"}, {"MVL", "MVL"},   {"ERR", "ERR"}};
+    const LanguageFileScope before;
     for (const char* language : {"Deutsch.txt", "English.txt"}) {
         SprachDatei = folder_ + "SPRACHEN/" + language;
         ReloadLanguageFile();

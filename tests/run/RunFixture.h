@@ -10,8 +10,8 @@
 #include "order/OrderFiles.h"
 #include "order/OrderUi.h"
 #include "order/RunController.h"
-#include "tests/order/files/TestSupport.h"
-#include "tests/support/OrderFamily.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingUi.h"
 
 #include <QCoreApplication>
 #include <QDir>

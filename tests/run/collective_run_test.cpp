@@ -7,7 +7,7 @@
 #include "common/LineReader.h"
 #include "order/CollectiveOrder.h"
 #include "order/Consumption.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -99,25 +99,11 @@ const std::vector<std::string> TwoPlans = {
     "E",
 };
 
-struct LanguageEnglish {
-    std::string old = SprachDatei;
-    LanguageEnglish()
-    {
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
-        ReloadLanguageFile();
-    }
-    ~LanguageEnglish()
-    {
-        SprachDatei = old;
-        ReloadLanguageFile();
-    }
-};
-
 } // namespace
 
 TEST(ResultReader, ReadsPlansPiecesBoardsAndRemnantsFromByteOffsets)
 {
-    LanguageEnglish lang;
+    const LanguageFileScope english(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/r.ncr";
     writeBytes(path, ncrFile(TwoPlans));

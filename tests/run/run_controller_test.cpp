@@ -11,8 +11,8 @@
 #include "order/OrderMaterials.h"
 #include "order/ResultReader.h"
 #include "platform/IniStore.h"
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/support/OrderFamily.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "order/OrderFiles.h"
 
 #include <QSignalSpy>
 

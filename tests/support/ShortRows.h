@@ -1,21 +1,108 @@
-// An order file of many parts-list rows, written and counted cheaply: the
-// header line of one material, then Rows short lines "E <id>" (the reader
-// gives a row's missing fields their defaults). For the tests of the bound
-// on the rows the program holds.
+// Short rows, written and counted cheaply, for the tests and benchmarks of
+// the bounds on what the program holds: an order file of one material whose
+// rows are "E <id>" lines (the reader gives a row's missing fields their
+// defaults), and import input whose rows are "1;2;3;4;5" lines. Each by its
+// number of rows, or as many as fill a number of bytes. And order files
+// filled with the other lines of an order: blocks, members, grooves.
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <map>
 #include <string>
 
 namespace velto::test {
 
+inline constexpr std::size_t Unbounded = std::numeric_limits<std::size_t>::max();
+
+// Lines Line(i) for i = 1 ... Count, each ended by CR LF; no more than fit
+// in Bytes.
+template <class LineFn>
+std::string GeneratedLines(std::size_t Count, LineFn&& Line, std::size_t Bytes = Unbounded)
+{
+    std::string s;
+    if (Bytes != Unbounded)
+        s.reserve(Bytes);
+    for (std::size_t i = 1; i <= Count; ++i) {
+        const std::string l = std::string(Line(i)) + "\r\n";
+        if (s.size() + l.size() > Bytes)
+            break;
+        s += l;
+    }
+    return s;
+}
+
+// The first line of an order file of Material.
+inline std::string OrderFileHeader(const std::string& Material = "Eiche")
+{
+    return "\"Zuta2000\" 1 \"" + Material + "\" 190 \"\" 100 e\r\nA 0 e\r\n";
+}
+
 inline std::string ShortRowsOrderFile(std::size_t Rows, const std::string& Material = "Eiche")
 {
-    std::string s = "\"Zuta2000\" 1 \"" + Material + "\" 190 \"\" 100 e\r\nA 0 e\r\n";
-    s.reserve(s.size() + Rows * 10);
-    for (std::size_t id = 1; id <= Rows; ++id)
-        s += "E " + std::to_string(id) + "\r\n";
-    return s;
+    return OrderFileHeader(Material) + GeneratedLines(Rows, [](std::size_t id) { return "E " + std::to_string(id); });
+}
+
+// An order file of at most Bytes bytes.
+inline std::string ShortRowsOrderFileOfSize(std::size_t Bytes, const std::string& Material = "Eiche")
+{
+    const std::string head = OrderFileHeader(Material);
+    return head
+        + GeneratedLines(Unbounded, [](std::size_t id) { return "E " + std::to_string(id); }, Bytes - head.size());
+}
+
+inline std::string ShortImportRows(std::size_t Rows, std::size_t Bytes = Unbounded)
+{
+    return GeneratedLines(Rows, [](std::size_t) { return "1;2;3;4;5"; }, Bytes);
+}
+
+// Order files filled with one kind of line that the bound on rows does not
+// count.
+enum class ManyLines {
+    MembersOfOneBlock,   // "B 1" lines: one block and its members
+    DistinctBlocks,      // "B 1", "B 2" ...: blocks
+    GroovesOfOneRow,     // groove lines of row 1
+    MembersInFullBlocks, // member lines as the save writes them, 999 to a block
+    GroovesInFullRows,   // groove lines as the save writes them, 999 to a row
+};
+inline constexpr ManyLines AllManyLines[] = {ManyLines::MembersOfOneBlock, ManyLines::DistinctBlocks,
+                                             ManyLines::GroovesOfOneRow, ManyLines::MembersInFullBlocks,
+                                             ManyLines::GroovesInFullRows};
+
+inline const char* ManyLinesName(ManyLines Kind)
+{
+    switch (Kind) {
+    case ManyLines::MembersOfOneBlock: return "members of one block";
+    case ManyLines::DistinctBlocks: return "distinct blocks";
+    case ManyLines::GroovesOfOneRow: return "grooves of one row";
+    case ManyLines::MembersInFullBlocks: return "members in full blocks";
+    case ManyLines::GroovesInFullRows: return "grooves in full rows";
+    }
+    return "";
+}
+
+// The files of order <base> by extension ("S01", "N01"): one row (2,700
+// rows for GroovesInFullRows) and the file of the lines, of Bytes at most.
+inline std::map<std::string, std::string> OrderFilesOfManyLines(ManyLines Kind, std::size_t Bytes)
+{
+    const std::string one = ShortRowsOrderFile(1);
+    auto upTo = [Bytes](const std::string& Head, auto&& Line) {
+        return Head + GeneratedLines(Unbounded, Line, Bytes - Head.size());
+    };
+    switch (Kind) {
+    case ManyLines::MembersOfOneBlock:
+        return {{"S01", upTo(one, [](std::size_t) { return "B 1"; })}};
+    case ManyLines::DistinctBlocks:
+        return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i); })}};
+    case ManyLines::GroovesOfOneRow:
+        return {{"S01", one}, {"N01", upTo("", [](std::size_t) { return "1 2 0 0 1"; })}};
+    case ManyLines::MembersInFullBlocks:
+        return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0"; })}};
+    case ManyLines::GroovesInFullRows:
+        return {{"S01", ShortRowsOrderFile(2700)},
+                {"N01", upTo("", [](std::size_t i) { return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0"; })}};
+    }
+    return {};
 }
 
 } // namespace velto::test

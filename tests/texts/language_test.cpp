@@ -28,7 +28,7 @@ class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = {SprachenPfad, SprachDatei, IniDatei};
+        saved_ = {SprachenPfad, IniDatei};
         savedList_ = Sprachen;
         savedCharset_ = SprachCharset;
         ASSERT_TRUE(dir_.isValid());
@@ -44,8 +44,7 @@ protected:
     void TearDown() override
     {
         SprachenPfad = saved_[0];
-        SprachDatei = saved_[1];
-        IniDatei = saved_[2];
+        IniDatei = saved_[1];
         Sprachen = savedList_;
         SprachCharset = savedCharset_;
         ReloadLanguageFile();
@@ -61,6 +60,8 @@ protected:
     QTemporaryDir dir_;
     std::string root_;
     std::vector<std::string> saved_;
+    // Every test sets the language file, some more than once.
+    const LanguageFileScope language_;
     std::vector<TSprach> savedList_;
     int savedCharset_ = 0;
 };

@@ -5,9 +5,9 @@
 // over the result; --stop N sets the abort byte inside progress message N.
 // Exit code: 0 when the run finished (and the check passed), 1 on a usage or
 // load error, 2 when the check found faults, 3 on time-out.
-#include "tests/kernel/support/KalviLib.h"
-#include "tests/kernel/support/PlanCheck.h"
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/KalviLib.h"
+#include "tests/support/kernel/PlanCheck.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <atomic>
 #include <cstdio>

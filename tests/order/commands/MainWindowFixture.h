@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "tests/app/MainWindowAccess.h"
+#include "tests/support/MainWindowAccess.h"
 #include "common/AppState.h"
 #include "common/Language.h"
 #include "common/Paths.h"

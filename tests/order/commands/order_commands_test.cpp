@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -534,8 +535,8 @@ TEST_F(OrderCmdTest, SaveAsOntoAnOrderAnotherWindowHoldsIsRefused)
     answers_ = {IDYES};
     main_->MMAuftrSaveAsClick();
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, LangText("FormMain", "Filewirdverwendet1") + Order("Run1.S01") + "\r"
-                                     + LangText("FormMain", "Filewirdverwendet2"));
+    EXPECT_EQ(messages_[1].text,
+              "Die Datei " + Order("Run1.S01") + "\rwird verwendet und kann nicht überschrieben werden.");
     EXPECT_EQ(messages_[1].caption, ProgName);
     EXPECT_EQ(readBytes(Order("Run1.S01")), old);
     EXPECT_TRUE(fileExists(Order("Run1.S02")));
@@ -681,8 +682,7 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
     choices_.push_back({Order("Run1.S01")});
     main_->MMAMAUFTRDISKClick();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text,
-              LangText("ERRor", "FileErr5") + "\r" + LangText("Auftr", "Diskdrive") + ": " + prog_ + "NoMedium/");
+    EXPECT_EQ(messages_[0].text, "Zugriff verweigert\rDiskettenlaufwerk: " + prog_ + "NoMedium/");
     EXPECT_EQ(messages_[0].caption, NoZugriff);
     EXPECT_FALSE(fileExists(prog_ + "NoMedium/Run1.S01"));
 
@@ -695,9 +695,62 @@ TEST_F(OrderCmdTest, CopyToMediumTakesTheOrderAndItsNCFiles)
         choices_.push_back({Order("Run1.S01")});
         main_->MMAMAUFTRDISKClick();
         ASSERT_EQ(messages_.size(), 1u) << setting;
-        EXPECT_EQ(messages_[0].text, LangText("ERRor", "KeinMedium")) << setting;
-        EXPECT_EQ(messages_[0].text.find('_'), std::string::npos) << "a shipped text";
+        EXPECT_EQ(messages_[0].text, "Kein Wechseldatenträger gefunden: bitte einen Datenträger einstecken.")
+            << setting;
     }
+}
+
+// The medium holds an older copy of the order: a third material, grooves
+// and extra machining on material 2, files in other spellings. The order
+// copied now has two materials, no companions on material 2 and a window on
+// material 1: afterwards the medium holds its files only, and the order
+// read there is the one copied, not a mix with the older copy.
+TEST_F(OrderCmdTest, ACopyToTheMediumLeavesNoFileOfAnOlderCopy)
+{
+    const std::string medium = prog_ + "Medium/";
+    WriteIniStr("system", "Diskdrive", medium, KonfigDatei);
+    auto replaced = [](std::string Text, const std::string& From, const std::string& To) {
+        for (std::size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size()))
+            Text.replace(at, From.size(), To);
+        return Text;
+    };
+    for (const char* f : {"Run1.S01", "Run1.S02", "Run1.N02", "Run1.Z01", "Run1.Z02"})
+        writeBytes(medium + f, readBytes(Order(f)));
+    writeBytes(medium + "RUN1.N01", readBytes(Order("Run1.N01")));
+    writeBytes(medium + "run1.s03", replaced(replaced(readBytes(Order("Run1.S02")), "Buche 16", "Kiefer 19"), "E 12 ", "E 13 "));
+    writeBytes(medium + "Run1.z03", replaced(readBytes(Order("Run1.Z02")), "E 12 ", "E 13 "));
+    ASSERT_TRUE(std::filesystem::remove(Order("Run1.N02")));
+    ASSERT_TRUE(std::filesystem::remove(Order("Run1.Z02")));
+    writeBytes(Order("Run1.F01"), "11 1 0 1 1 500 600 300 400 0 1 0\r\n");
+
+    choices_.push_back({Order("Run1.S01")});
+    main_->MMAMAUFTRDISKClick();
+    EXPECT_TRUE(messages_.empty()) << messages_[0].text;
+    std::vector<std::string> onMedium;
+    for (const auto& e : std::filesystem::directory_iterator(medium))
+        onMedium.push_back(e.path().filename().string());
+    std::sort(onMedium.begin(), onMedium.end());
+    const std::vector<std::string> order = {"Run1.F01", "Run1.N01", "Run1.S01", "Run1.S02", "Run1.Z01"};
+    EXPECT_EQ(onMedium, order);
+    for (const std::string& f : order)
+        EXPECT_EQ(readBytes(medium + f), readBytes(Order(f))) << f;
+
+    // Opened as the user opens it: every row, groove, window and extra
+    // machining as the order has them.
+    auto orderText = [&](const std::string& File) {
+        TFormAuftr* w = OpenOrder(File);
+        std::string text;
+        if (!w)
+            return text;
+        TOrdDat& ord = w->Doc().Ord;
+        for (std::size_t k = 0; k < ord.Materialien.size(); ++k)
+            text += FormatOrderFile(ord, k) + FormatGrooveFile(ord, k) + FormatWindowFile(ord, k)
+                + FormatExtraFile(ord, k);
+        return text;
+    };
+    const std::string copied = orderText(Order("Run1.S01"));
+    EXPECT_NE(copied.find("Buche 16"), std::string::npos);
+    EXPECT_EQ(orderText(medium + "Run1.S01"), copied);
 }
 
 // A drive letter or no setting means the first mounted removable medium;

@@ -13,7 +13,6 @@
 #include "tests/order/commands/MainWindowFixture.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/OrderFamily.h"
 
 #include <QCoreApplication>
 #include <QDir>

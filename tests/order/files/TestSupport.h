@@ -1,15 +1,15 @@
 // Helpers shared by the order-file tests: a temporary folder, file bytes and
-// a message box that records what it was asked and answers as told.
+// a message box that records what it was asked and answers as told
+// (tests/support/RecordingUi.h).
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/RecordingUi.h"
 
-#include "order/OrderUi.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,28 +37,6 @@ struct TempFolder {
         for (const QString& f : QDir(dir.path()).entryList(QDir::Files, QDir::Name))
             out.push_back(f.toStdString());
         return out;
-    }
-};
-
-struct RecordingUi : TOrderUi {
-    std::vector<std::string> texts;
-    std::deque<int> answers; // answers to give, IdOk when empty
-    std::string chosenFile;  // ChooseMaterialFile picks this when not empty
-    int MessageBox(const std::string& Text, const std::string&, int) override
-    {
-        texts.push_back(Text);
-        if (answers.empty())
-            return IdOk;
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    bool ChooseMaterialFile(const std::string&, const std::string&, std::string& FileName) override
-    {
-        if (chosenFile.empty())
-            return false;
-        FileName = chosenFile;
-        return true;
     }
 };
 

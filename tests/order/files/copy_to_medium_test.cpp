@@ -5,13 +5,24 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
+#include "tests/support/CaseInsensitiveFolder.h"
+#include "tests/support/FailWrites.h"
+#include "tests/support/OrderSaveHeld.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <set>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -31,20 +42,41 @@ std::string Line(const std::string& File, const std::string& Material, const std
 
 using Files = std::map<std::string, std::string>; // name -> bytes
 
+// A file that cannot be removed or changed (the immutable attribute) while
+// this lives. set() is false where the attribute cannot be set (it needs
+// the right to, and a file system that has it).
+struct ImmutableFile {
+    explicit ImmutableFile(std::string Path) : path(std::move(Path)) {}
+    ~ImmutableFile()
+    {
+        if (held)
+            flags(0);
+    }
+    bool set() { return held = flags(FS_IMMUTABLE_FL); }
+    bool flags(int Flags) const
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &Flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+    std::string path;
+    bool held = false;
+};
+
 struct MediumCopyTest : ::testing::Test {
     TempFolder t;
     std::string orders = t.file("Auftraege/"), nc = t.file("NCDaten/"), medium = t.file("Medium/");
     RecordingUi ui;
-
-    std::string language = SprachDatei;
+    const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
 
     void SetUp() override
     {
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
+        LoadSharedMessageTexts();
         for (const std::string& f : {orders, nc, medium})
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(f)));
     }
-    void TearDown() override { SprachDatei = language; }
     static void Put(const std::string& Folder, const Files& F)
     {
         for (const auto& [name, bytes] : F)
@@ -119,6 +151,15 @@ TEST_F(MediumCopyTest, CopiesOrdersWithTheProgramsTheyName)
          {{"Neu1.S01", neu}, {"Alt#Eiche 19.ncr", "Alt, run again"}, {"Alt.S01", "the other order"}},
          {},
          ""},
+        {"over an older copy: its other order files and companions go, in any spelling; programs and other "
+         "files stay",
+         {{"A.S01", "older"}, {"a.s02", "older material 2"}, {"A.N02", "older"}, {"A.z01", "older"},
+          {"A#Eiche 19.ncx", onMedium}, {"A.txt", "a note"}},
+         {"A.S01"},
+         {{"A.S01", a}, {"A.N01", "grooves"}, {"A.pdf", "a list"}, {"A#Eiche 19.ncr", "A r"}, {"A#Eiche 19.ncg", "A g"},
+          {"A#Eiche 19.ncx", onMedium}, {"A.txt", "a note"}},
+         {},
+         ""},
         {"a material's dot is no extension",
          {},
          {"D.S01"},
@@ -172,6 +213,84 @@ TEST_F(MediumCopyTest, CopiesOrdersWithTheProgramsTheyName)
     }
 }
 
+// On a medium that ignores letter case (a FAT stick, a share) an older
+// copy's file in another spelling of a new file's name is that file: it
+// stays, with the new contents, while the older copy's other files go.
+TEST_F(MediumCopyTest, OnAMediumThatIgnoresLetterCaseTheNewFilesStay)
+{
+    const std::string a = Header("Eiche 19", "A#Eiche 19");
+    Put(orders, {{"A.S01", a}, {"A.N01", "grooves"}});
+    for (const auto kind : {CaseInsensitiveFolder::Kind::Share, CaseInsensitiveFolder::Kind::FatStick}) {
+        CaseInsensitiveFolder stick(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(stick);
+        Put(stick.path(), {{"a.s01", "older"}, {"A.n01", "older grooves"}, {"a.N02", "older"}, {"A.z01", "older"}});
+        ui.texts.clear();
+        CopyOrdersToMedium({orders + "A.S01"}, nc, stick.path(), "Title", &ui);
+        EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+        std::vector<std::string> stored;
+        for (const std::string& name : stick.storedNames())
+            stored.push_back(QString::fromStdString(name).toUpper().toStdString());
+        EXPECT_EQ(stored, (std::vector<std::string>{"A.N01", "A.S01"}));
+        EXPECT_EQ(readBytes(stick.file("A.S01")), a);
+        EXPECT_EQ(readBytes(stick.file("A.N01")), "grooves");
+    }
+}
+
+// An order whose files cannot all go onto the medium (a full medium) puts
+// none there: the older copy stays as it was, the user is told which file
+// failed and why, and the copy ends.
+TEST_F(MediumCopyTest, AnOrderThatCannotBeWrittenWholeLeavesTheOlderCopy)
+{
+    Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}, {"A.N01", "grooves"}, {"B.S01", Header("Buche", "B")}});
+    Put(nc, {{"A#Eiche 19.ncr", "A r"}});
+    const Files older = {{"A.S01", "older"}, {"A.N02", "older grooves"}};
+    Put(medium, older);
+    const FailWrites full("A#Eiche 19.ncr");
+    const TMediumCopy done = Copy({"A.S01", "B.S01"});
+    EXPECT_TRUE(done.Copied.empty());
+    EXPECT_EQ(OnTheMedium(), older);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"The file A#Eiche 19.ncr cannot be created.\r"
+                                                 + std::string(std::strerror(ENOSPC))});
+}
+
+// A file of the older copy that cannot be removed stays, and the user is
+// told which and why: the medium holds it beside the new files.
+TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedIsNamed)
+{
+    const std::string a = Header("Eiche 19", "A#Eiche 19");
+    Put(orders, {{"A.S01", a}});
+    Put(medium, {{"A.S01", "older"}, {"A.N02", "older grooves"}});
+    ImmutableFile kept(medium + "A.N02");
+    if (!kept.set())
+        GTEST_SKIP() << "No file can be made immutable here";
+    EXPECT_EQ(Copy({"A.S01"}).Copied, std::vector<std::string>{medium + "A.S01"});
+    EXPECT_EQ(OnTheMedium(), (Files{{"A.S01", a}, {"A.N02", "older grooves"}}));
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"A.N02 is a file of an older copy of the order and could not be "
+                                                 "removed from the medium: it stays there beside the new files.\r"
+                                                 + std::string(std::strerror(EPERM))});
+}
+
+// The order's files are read while no save of it is under way: while
+// another instance saves it for the whole wait, nothing of it is copied
+// and the user is told why.
+TEST_F(MediumCopyTest, AnOrderAnotherInstanceIsSavingIsNotCopied)
+{
+    Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}});
+    const OrderLockWaitScope wait(std::chrono::milliseconds(100));
+    OtherProcess saving([&](OtherProcess& P) { return HoldOrderSave(P, orders, "A"); });
+    char c = 0;
+    ASSERT_TRUE(saving.listen(c));
+    EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
+    EXPECT_TRUE(OnTheMedium().empty());
+    EXPECT_EQ(ui.texts, std::vector<std::string>{
+                            "A.S01 is being saved or read by another instance of the program at this moment, and "
+                            "that has not ended within a few seconds.\rThe order was not copied to the medium. "
+                            "Please copy it again in a moment."});
+    saving.tell('e');
+    EXPECT_EQ(saving.finish(), 0);
+    EXPECT_EQ(Copy({"A.S01"}).Copied, std::vector<std::string>{medium + "A.S01"});
+}
+
 // The copy ends with its message where there is nothing to copy to, and a
 // chosen order that does not exist is asked about.
 TEST_F(MediumCopyTest, EndsWithoutAMediumAndAsksAboutMissingOrders)
@@ -181,17 +300,16 @@ TEST_F(MediumCopyTest, EndsWithoutAMediumAndAsksAboutMissingOrders)
         ui.texts.clear();
         const TMediumCopy done = CopyOrdersToMedium({orders + "A.S01"}, nc, target, "Title", &ui);
         EXPECT_TRUE(done.Copied.empty());
-        EXPECT_EQ(ui.texts, std::vector<std::string>{
-                                target.empty() ? LangText("ERRor", "KeinMedium")
-                                               : LangText("ERRor", "FileErr5") + "\r"
-                                                     + LangText("Auftr", "Diskdrive") + ": " + target});
+        EXPECT_EQ(ui.texts, std::vector<std::string>{target.empty()
+                                                         ? "No removable medium found: please plug one in."
+                                                         : "Access denied\rDiskette drive: " + target});
     }
     // No: the copy ends; Yes: the next file is copied.
     for (const int answer : {IdNo, IdYes}) {
         ui.texts.clear();
         ui.answers = {answer};
         const TMediumCopy done = Copy({"Fehlt.S01", "A.S01"});
-        EXPECT_EQ(ui.texts, std::vector<std::string>{"Fehlt.S01\r" + NotExist1});
+        EXPECT_EQ(ui.texts, std::vector<std::string>{"Fehlt.S01\rThe file does not exist."});
         EXPECT_EQ(done.Copied.size(), answer == IdYes ? 1u : 0u);
     }
 }

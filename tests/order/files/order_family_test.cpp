@@ -7,7 +7,6 @@
 
 #include "common/Language.h"
 #include "platform/SafeFile.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileRegistry.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +39,12 @@ TEST(OrderFiles, Names)
     for (const char* bad : {"", "..", "../x", "a/b", "a\\b", "a\"b", "x..y"})
         EXPECT_FALSE(IsValidOrderName(bad)) << bad;
     EXPECT_TRUE(IsValidOrderName("Kunde 1"));
+
+    // The files a save of order "a" writes or removes, and no others.
+    for (const char* mine : {"a.S01", "A.s02", "a.S100", "a.n01", "a.F03", "a.z10"})
+        EXPECT_TRUE(IsOrderFamilyFile(mine, "a")) << mine;
+    for (const char* other : {"a.S00", "a.N00", "a.Z00", "a.S", "a.SOA", "a.S01.bak", "a.X01", "ab.S01", "a", "b.S01"})
+        EXPECT_FALSE(IsOrderFamilyFile(other, "a")) << other;
 
     TempFolder t;
     for (const char* f : {"a.S01", "A.s02", "a.S10", "a.S00", "a.N01", "a.Sx", "ab.S01", "a.vmf"})

@@ -6,13 +6,15 @@
 #include "TestSupport.h"
 
 #include "common/FileMessages.h"
+#include "common/Language.h"
 #include "common/Paths.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
-#include "tests/support/OrderFamily.h"
 #include "tests/support/ShortRows.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopedValueRollback>
 
 using namespace velto;
 using namespace velto::test;
@@ -39,11 +41,7 @@ TEST(OrderRowBound, OnlyLinesStartingWithEAreRows)
 TEST(OrderRowBound, AnOrderOfMoreRowsIsRefusedWithTheCountAndNothingOfTheFileIsRead)
 {
     TempFolder t;
-    struct PathGuard {
-        std::string old = Stucklistenpfad;
-        ~PathGuard() { Stucklistenpfad = old; }
-    } guard;
-    Stucklistenpfad = t.path();
+    const QScopedValueRollback folder(Stucklistenpfad, t.path());
     writeBytes(t.file("Gross.S01"), ShortRowsOrderFile(MaxOrderRows + 1));
     writeBytes(t.file("Zwei.S01"), ShortRowsOrderFile(1));
     writeBytes(t.file("Zwei.S02"), ShortRowsOrderFile(MaxOrderRows, "Buche"));

@@ -12,7 +12,6 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "platform/PathUtil.h"
-#include "tests/support/OrderFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +75,7 @@ void DeleteRow(TOrderDoc& Doc, int Nr)
 // The texts of the German language file.
 class UnreadNumbers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        old_ = SprachDatei;
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt";
-    }
-    void TearDown() override { SprachDatei = old_; }
-    std::string old_;
+    const LanguageFileScope german_{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt"};
 };
 
 const std::string Beyond = "3000000000";

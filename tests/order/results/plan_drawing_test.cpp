@@ -19,18 +19,8 @@ namespace {
 Currency mm(int v) { return Currency::fromInt(v); }
 
 struct EnglishTexts {
-    std::string old = SprachDatei;
-    EnglishTexts()
-    {
-        SprachDatei = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt";
-        ReloadLanguageFile();
-        SetDecimalSeparator(".");
-    }
-    ~EnglishTexts()
-    {
-        SprachDatei = old;
-        ReloadLanguageFile();
-    }
+    const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
+    EnglishTexts() { SetDecimalSeparator("."); }
 };
 
 TVTeil Piece(const char* art, int typ, int nr, int x1, int y1, int x2, int y2)

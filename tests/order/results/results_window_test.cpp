@@ -4,7 +4,7 @@
 // reading the results back when an order is reopened, a drawing that
 // outlives the plans it was given, the consumption grid, the booking list,
 // the error panel's keys and block faults, and the margin and gap control.
-#include "tests/order/window/OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/LineReader.h"
 #include "common/Units.h"
@@ -60,14 +60,7 @@ protected:
     TFormAuftr* Reopen()
     {
         TFormAuftr* w = NewWindow();
-        w->SetOrderFileName(Stucklistenpfad + "Run1.S01");
-        w->LoadOrderSettings();
-        for (const std::string& f : listFilesNoCase(Stucklistenpfad, "Run1.S*")) {
-            std::string file = Stucklistenpfad + f;
-            EXPECT_TRUE(w->LoadOrderFile(file, false)) << f << " " << (messages_.empty() ? "" : messages_.back());
-        }
-        w->CreateMissingMaterialFiles();
-        w->OrderLoaded();
+        EXPECT_TRUE(w->OpenOrder(Stucklistenpfad + "Run1.S01")) << (messages_.empty() ? "" : messages_.back());
         return w;
     }
 

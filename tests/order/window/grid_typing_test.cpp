@@ -2,7 +2,7 @@
 // the drop-down cells of material and designation take every key, Enter
 // takes the list's text and moves on, Tab moves on without it, and typing
 // into a filled cell replaces its text.
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "order/StklEditor.h"
 

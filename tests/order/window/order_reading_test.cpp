@@ -1,7 +1,7 @@
 // What the window does with an order once its files are read: block members
 // are protected, machine values come from the configuration, and a missing
 // material file can be replaced by another one.
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 #include "tests/support/ControlsProbe.h"
 
 #include "common/LineReader.h"

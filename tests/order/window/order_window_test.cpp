@@ -1,4 +1,4 @@
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/LineReader.h"
 #include "controls/MmInch.h"
@@ -10,7 +10,7 @@
 #include "order/SettingsPage.h"
 #include "order/StklEditor.h"
 #include "platform/PathUtil.h"
-#include "tests/support/OrderFamily.h"
+#include "order/OrderFiles.h"
 
 #include <QComboBox>
 #include <QHeaderView>

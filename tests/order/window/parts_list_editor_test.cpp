@@ -1,4 +1,4 @@
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/FileMessages.h"
 #include "common/LineReader.h"

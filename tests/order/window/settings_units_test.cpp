@@ -1,7 +1,7 @@
 // The order settings in millimetres and in inches: each length edit of the
 // settings page shows the configured unit, holds millimetres, and the run
 // takes those millimetres into the kernel job and the written .ncr.
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/Units.h"
 #include "controls/MmInch.h"

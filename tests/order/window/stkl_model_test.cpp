@@ -2,7 +2,7 @@
 // (fatal mode) while cells are typed, a new row comes from the empty row,
 // and rows are pasted, deleted and sorted: the rows and the model stay in
 // step, and indexes the views hold follow their rows.
-#include "OrderWinFixture.h"
+#include "tests/support/OrderWinFixture.h"
 
 #include "common/Defaults.h"
 #include "order/StklModel.h"

@@ -1,4 +1,4 @@
-// Helpers of the reader benchmarks: whole files in and out, a timer that
+// Helpers of the benchmarks: whole files in and out, a timer that
 // runs a reading several times and prints the fastest and slowest, and the
 // same in a fresh process of its own, which also tells the reading's peak
 // memory.

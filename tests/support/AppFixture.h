@@ -7,7 +7,7 @@
 #include "common/AppState.h"
 #include "app/MainForm.h"
 #include "app/QtTranslations.h"
-#include "tests/app/MainWindowAccess.h"
+#include "tests/support/MainWindowAccess.h"
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"

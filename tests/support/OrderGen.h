@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-namespace velto::bench {
+namespace velto::test {
 
 inline void fillOrder(TOrderDoc& Doc, int Rows, int Materials, int Version)
 {
@@ -61,6 +61,24 @@ inline void fillOrder(TOrderDoc& Doc, int Rows, int Materials, int Version)
     }
 }
 
+// Fills every text of every row to its capacity, as the longest rows a
+// save writes.
+inline void fillEveryText(TOrderDoc& Doc)
+{
+    for (auto& r : Doc.Ord.Elemente) {
+        TSTKL& E = *r;
+        for (auto* text : {&E.AufPos, &E.Auftrag, &E.Belagikb, &E.Belagakb, &E.Zusinfo})
+            *text = std::string(text->Capacity, 'x');
+        E.Teilbez = std::string(E.Teilbez.Capacity, 'x');
+        for (TKante& k : E.Kanten) {
+            k.kb = std::string(k.kb.Capacity, 'x');
+            k.info = std::string(k.info.Capacity, 'x');
+        }
+        E.TInfo1 = std::string(E.TInfo1.Capacity, 'x');
+        E.TInfo2 = std::string(E.TInfo2.Capacity, 'x');
+    }
+}
+
 // The version every value of an order filled by fillOrder carries, once it
 // was saved and read back; -1 when the order is not whole (rows or
 // materials missing) or mixes versions.
@@ -79,4 +97,4 @@ inline int orderVersion(const TOrderDoc& Doc, int Rows, int Materials)
     return static_cast<int>(*versions.begin());
 }
 
-} // namespace velto::bench
+} // namespace velto::test

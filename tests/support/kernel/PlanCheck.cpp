@@ -1,4 +1,4 @@
-#include "tests/kernel/support/PlanCheck.h"
+#include "tests/support/kernel/PlanCheck.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "tests/kernel/support/TestJob.h"
+#include "tests/support/kernel/TestJob.h"
 
 #include <charconv>
 #include <cstdio>

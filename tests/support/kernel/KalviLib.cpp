@@ -1,4 +1,4 @@
-#include "tests/kernel/support/KalviLib.h"
+#include "tests/support/kernel/KalviLib.h"
 
 #include <dlfcn.h>
 

@@ -97,14 +97,7 @@ protected:
     TFormAuftr* OpenRun1()
     {
         TFormAuftr* w = NewWindow();
-        w->SetOrderFileName(Stucklistenpfad + "Run1.S01");
-        w->LoadOrderSettings();
-        for (const char* f : {"Run1.S01", "Run1.S02"}) {
-            std::string file = Stucklistenpfad + f;
-            EXPECT_TRUE(w->LoadOrderFile(file, false));
-        }
-        w->CreateMissingMaterialFiles();
-        w->OrderLoaded();
+        EXPECT_TRUE(w->OpenOrder(Stucklistenpfad + "Run1.S01"));
         return w;
     }
 

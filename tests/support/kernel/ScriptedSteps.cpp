@@ -1,4 +1,4 @@
-#include "tests/kernel/support/ScriptedSteps.h"
+#include "tests/support/kernel/ScriptedSteps.h"
 
 namespace kalvitest {
 
