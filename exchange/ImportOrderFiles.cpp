@@ -212,6 +212,7 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         return TOrderWrite::FirstFailed;
     case TOrderPut::Refused:
     case TOrderPut::Busy:
+    case TOrderPut::TooLarge:
         break;
     }
     return TOrderWrite::Refused;

@@ -118,6 +118,20 @@ Refusal writeProtected(const std::string& Path)
     return {fileNamePart(Path) + " " + Writeprotect1, MsgBoxCaption, MbOk};
 }
 
+// A file of Size bytes at Path would be larger than the readers take, and
+// the order could not be opened again: true, with the file named through
+// Ui.
+bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
+{
+    if (Size <= static_cast<std::size_t>(MaxReadFileBytes))
+        return false;
+    std::string text = LangText("Auftr", "ZuGrossZumOeffnen");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(MaxReadFileBytes >> 20));
+    ShowMessage(Ui, fileNamePart(Path) + " " + text, MsgBoxCaption, MbIconError);
+    return true;
+}
+
 // Takes the order's lock for its save. Empty when the save may go on
 // (also where nobody can hold a lock here: a read-only folder); otherwise
 // the refusal, and Busy set when another save or reading kept the order
@@ -235,6 +249,11 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
 {
     if (Files.empty())
         return TOrderPut::Refused;
+    // What the program saves opens again: nothing is written when a file
+    // would be larger than the readers take.
+    for (const TOrderFileBytes& f : Files)
+        if (refuseUnopenable(f.Path, f.Bytes.size(), Ui))
+            return TOrderPut::TooLarge;
     const std::string& first = Files.front().Path;
     FileGroupLock saving;
     bool busy = false;
@@ -303,20 +322,6 @@ bool orderFileBytes(TOrdDat& Ord, const std::string& Stem, std::vector<TOrderFil
                            std::string(c.what) + material + " konnten nicht gespeichert werden!"))
                 return false;
     }
-    return true;
-}
-
-// A file of Size bytes at Path would be larger than the readers take, and
-// the order could not be opened again: true, with the file named through
-// Ui.
-bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
-{
-    if (Size <= static_cast<std::size_t>(MaxReadFileBytes))
-        return false;
-    std::string text = LangText("Auftr", "ZuGrossZumOeffnen");
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(MaxReadFileBytes >> 20));
-    ShowMessage(Ui, fileNamePart(Path) + " " + text, MsgBoxCaption, MbIconError);
     return true;
 }
 
@@ -391,19 +396,13 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     std::vector<TOrderFileBytes> files;
     if (!orderFileBytes(Doc.Ord, stem, files, Ui))
         return false;
-    // What the program saves opens again: nothing is written when a file
-    // would be larger than the readers take, and no other name is offered.
-    for (const TOrderFileBytes& f : files)
-        if (refuseUnopenable(f.Path, f.Bytes.size(), Ui)) {
-            Doc.SaveDeclined = true;
-            return false;
-        }
     // The window takes its new file while the order's lock keeps other
     // instances from opening the order.
     switch (PutOrderFiles(folder, base, files, &Doc, Ui, [&] { holdSavedOrder(Doc, FileName, first); })) {
     case TOrderPut::Written:
         return true;
     case TOrderPut::Busy:
+    case TOrderPut::TooLarge: // another name would not make it smaller
         Doc.SaveDeclined = true;
         return false;
     case TOrderPut::Refused:

@@ -303,6 +303,7 @@ enum class TOrderPut {
     Refused,     // nothing changed, and the operator was told why
     FirstFailed, // the same, the first file (Files' first) not written
     Busy,        // another save or reading kept the order for the whole wait
+    TooLarge,    // nothing changed: a file would be larger than the readers take
 };
 
 // Replaces the order Base in Folder with Files (its first file first), the

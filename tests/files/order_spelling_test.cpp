@@ -5,11 +5,13 @@
 // reads back as saved.
 #include "FilesSupport.h"
 
-#include "bench/orderload/OrderGen.h"
+#include "common/Language.h"
 #include "order/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
+#include "platform/PathUtil.h"
 #include "tests/support/CaseInsensitiveFolder.h"
+#include "tests/support/OrderGen.h"
 #include "tests/support/OtherProcess.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +79,8 @@ TEST(OrderSpelling, AnOrderOpenedFromAnotherSpellingSavesAsOneOrder)
 
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("kunde1.s01"), nullptr));
-    ASSERT_EQ(bench::orderVersion(doc, Rows, 2), 1);
-    bench::fillOrder(doc, Rows, 2, 2);
+    ASSERT_EQ(test::orderVersion(doc, Rows, 2), 1);
+    test::fillOrder(doc, Rows, 2, 2);
     RecordingUi ui;
     // The name the window gives the order: its base name with ".S01".
     ASSERT_TRUE(SaveOrderFile(doc, t.file("kunde1.S01"), &ui));
@@ -122,7 +124,7 @@ TEST(OrderSpelling, AnotherSpellingHeldElsewhereRefusesTheSave)
             ASSERT_TRUE(FileRegistry::instance().acquire(t.file("kunde1.s01"), &otherWindow, FileShare::DenyWrite));
 
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, 1, 2);
+        test::fillOrder(doc, Rows, 1, 2);
         RecordingUi ui;
         EXPECT_FALSE(SaveOrderFile(doc, t.file("Kunde1.S01"), &ui));
         FileRegistry::instance().releaseAll(&otherWindow);
@@ -153,7 +155,7 @@ TEST(OrderSpelling, AnOrderSavesWholeOnAFolderIgnoringCase)
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, folder.file("Kunde1.S01"), nullptr));
         if (c.version != 1)
-            bench::fillOrder(doc, Rows, 2, c.version);
+            test::fillOrder(doc, Rows, 2, c.version);
         RecordingUi ui;
         ASSERT_TRUE(SaveOrderFile(doc, c.underReadName ? doc.OrderFileName : folder.file("Kunde1.S01"), &ui));
         EXPECT_EQ(ui.texts, std::vector<std::string>{});

@@ -2,7 +2,7 @@
 // names without regard to letter case (a FAT stick, a Windows share), over
 // orders whose files another tool spelt otherwise: afterwards the folder
 // holds exactly the saved order, each file once, and it opens whole.
-#include "bench/orderload/OrderGen.h"
+#include "tests/support/OrderGen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/AuftrForm.h"
@@ -57,7 +57,7 @@ protected:
     void writeLowerCaseOrder(const std::string& Base, int Materials, int Version)
     {
         TOrderDoc doc;
-        bench::fillOrder(doc, Rows, Materials, Version);
+        test::fillOrder(doc, Rows, Materials, Version);
         ASSERT_TRUE(SaveOrderFile(doc, folder_.file(Base + ".S01"), nullptr));
         doc.ReleaseFile();
         for (const std::string& name : listFilesNoCase(folder_.path(), Base + ".*")) {
@@ -87,7 +87,7 @@ protected:
         EXPECT_EQ(namesInFolder(), expected);
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, folder_.file(Base + ".S01"), nullptr));
-        EXPECT_EQ(bench::orderVersion(doc, Rows, 2), Version);
+        EXPECT_EQ(test::orderVersion(doc, Rows, 2), Version);
         for (const auto& row : doc.Ord.Elemente)
             EXPECT_EQ(row->GWlinks, Currency::fromInt(Version)) << row->Nr;
     }
@@ -171,7 +171,7 @@ TEST_F(OrderSpellingCmdTest, SaveAsOverAnOrderSpeltOtherwiseLeavesExactlyTheNewO
         ASSERT_NE(w, nullptr);
         if (newOrder) {
             ASSERT_TRUE(w->Doc().Ord.Elemente.empty());
-            bench::fillOrder(w->Doc(), Rows, 2, 2);
+            test::fillOrder(w->Doc(), Rows, 2, 2);
         } else {
             markVersion(w->Doc(), 2);
         }
