@@ -517,3 +517,50 @@ TEST(ImportOutput, AFileThatCannotBeMadeLeavesOutItsMaterialOrCompanion)
     ASSERT_EQ(doc.Ord.Elemente.size(), 1u);
     EXPECT_EQ(doc.Ord.Elemente[0]->Plakb.str(), "Eiche");
 }
+
+// Every text of a part at its full length gives order files larger than
+// the list they come from. An import of such parts within the row bound
+// whose order file would pass what the readers take writes nothing and
+// says why, so that no order is written that cannot be opened again.
+TEST(ImportOutput, AnOrderThatCouldNotBeOpenedAgainIsNotWritten)
+{
+    ProgramFolder pf;
+    writeBytes(pf.driver("voll.ueb"),
+               "[Daten]\r\nName=Voll\r\nSeparator=;\r\n"
+               "[Stuckliste]\r\nAufkb=1\r\nPlakb=2\r\nElnr=3\r\nStuck=4\r\nZuslange=5\r\nZusbreite=6\r\n"
+               "Teilbez=7\r\nAufpos=8\r\nBelagikb=9\r\nBelagakb=10\r\nZusinfo=11\r\nTInfo1=12\r\nTInfo2=13\r\n"
+               "Kantevkb=14\r\nKantevinfo=15\r\nKantehkb=16\r\nKantehinfo=17\r\n"
+               "Kantelkb=18\r\nKantelinfo=19\r\nKanterkb=20\r\nKanterinfo=21\r\n"
+               "[Materialliste]\r\nDicke=22\r\n");
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    const std::string row = [] {
+        std::string r = "K1;Eiche;1;1;500;300";
+        for (int width : {63, 35, 35, 35, 35, 50, 50, 63, 63, 63, 63, 63, 63, 63, 63})
+            r += ";" + std::string(width, 'x');
+        return r + ";19\r\n";
+    }();
+    auto import = [&](std::size_t Rows, const std::string& Order) {
+        std::string list;
+        list.reserve(Rows * row.size());
+        for (std::size_t i = 0; i < Rows; ++i)
+            list += row;
+        writeBytes(pf.file("voll.csv"), list);
+        RecordingUi ui;
+        ui.orders = {pf.order(Order)};
+        std::vector<std::string> files{pf.file("voll.csv")};
+        TImportRun run;
+        run.ImportFiles("voll.ueb", files, &ui);
+        return ui.texts;
+    };
+    // The bytes each part takes in the order file, from a small import.
+    ASSERT_EQ(import(100, "Probe"), std::vector<std::string>{});
+    const std::size_t perRow = readBytes(pf.order("Probe.S01")).size() / 100;
+    const std::size_t rows = MaxReadFileBytes / perRow + 1;
+    ASSERT_LE(rows, MaxOrderRows);
+    ASSERT_LT(rows * row.size(), static_cast<std::size_t>(MaxReadFileBytes)) << "the list itself would be refused";
+
+    const auto texts = import(rows, "Voll");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].starts_with("Voll.S01 würde größer als 64 MB")) << texts[0];
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"Probe.S01", "Probe.Z01"}));
+}
