@@ -84,9 +84,7 @@ void tidyGroupFile(int dfd, const std::string& name, const StagedName& n, const 
     if (!entryAt(dfd, name, now) || fileIdOf(now) != fileIdOf(st))
         return;
     if (n.kind == StagedKind::Old && !entryAt(dfd, n.target, now) && errno == ENOENT) {
-        if (::renameat2(dfd, name.c_str(), dfd, n.target.c_str(), RENAME_NOREPLACE) != 0
-            && (errno == EINVAL || errno == ENOSYS))
-            ::renameat(dfd, name.c_str(), dfd, n.target.c_str());
+        renameNoReplace(dfd, name, n.target);
         return;
     }
     ::unlinkat(dfd, name.c_str(), 0);
