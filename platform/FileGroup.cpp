@@ -231,30 +231,27 @@ bool SafeFileGroup::commit()
         return false;
     int err = 0;
     const std::size_t failed = putAll(err);
-    if (failed < entries_.size()) {
-        const std::string file = entries_[failed].given;
-        // Every file is given back. Should one not be, the journal stays
-        // with every file it names, and finishFileGroup() gives them back
-        // later.
-        if (!takeBackAll())
-            forget();
-        else if (!journal_.empty())
-            ::unlink(journal_.c_str());
-        return failAt(file, err);
-    }
+    if (failed < entries_.size())
+        return giveBackAndFail(std::string(entries_[failed].given), err);
     for (const auto& f : folders_)
         syncFolder(f->lock.folderFd());
     // Removing the journal decides the commit: from here on the files stay.
-    if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT) {
-        err = errno;
-        if (!takeBackAll())
-            forget();
-        else
-            ::unlink(journal_.c_str());
-        return failAt(journal_, err);
-    }
+    if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT)
+        return giveBackAndFail(journal_, errno);
     finish();
     return true;
+}
+
+bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err)
+{
+    // Every file is given back, and the journal goes. Should one not be,
+    // the journal stays with every file it names, and finishFileGroup()
+    // gives them back later.
+    if (!takeBackAll())
+        forget();
+    else if (!journal_.empty())
+        ::unlink(journal_.c_str());
+    return failAt(fileName, err);
 }
 
 void SafeFileGroup::forget()

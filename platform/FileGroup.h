@@ -92,6 +92,9 @@ private:
     // Gives back every step, the last first; true when all were given
     // back.
     bool takeBackAll();
+    // After a failed step of the commit: every file given back, or left
+    // to the journal; the failure is fileName's.
+    bool giveBackAndFail(const std::string& fileName, int err);
     // Removes the files left aside by a decided commit.
     void finish();
     // Removes the staged files, and gives the locks up.

@@ -57,38 +57,39 @@ bool FileRegistry::clashes(FileShare held, FileShare wanted)
     return held == FileShare::DenyWrite && wanted == FileShare::DenyWrite;
 }
 
-FileRegistry::FileId FileRegistry::identify(const std::string& path)
+FileRegistry::Asked FileRegistry::identify(const std::string& path)
 {
-    FileId f;
-    f.path = canonical(path);
+    Asked a{canonical(path), std::nullopt};
     struct stat st;
-    if (::stat(f.path.c_str(), &st) == 0) {
-        f.exists = true;
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-    }
-    return f;
+    if (::stat(a.path.c_str(), &st) == 0)
+        a.file = FileId{st.st_dev, st.st_ino};
+    return a;
 }
 
-bool FileRegistry::holds(const Entry& e, const FileId& file)
+bool FileRegistry::locks(const Entry& e, const Asked& asked)
 {
-    if (file.exists) {
-        if (e.fd >= 0 && e.lockedDev == file.dev && e.lockedIno == file.ino)
+    return e.fd >= 0 && asked.file && e.locked == *asked.file;
+}
+
+bool FileRegistry::holds(const Entry& e, const Asked& asked)
+{
+    if (asked.file) {
+        if (locks(e, asked))
             return true;
         struct stat st;
         if (::stat(e.path.c_str(), &st) == 0)
-            return st.st_dev == file.dev && st.st_ino == file.ino;
+            return FileId{st.st_dev, st.st_ino} == *asked.file;
     }
-    return e.path == file.path;
+    return e.path == asked.path;
 }
 
-bool FileRegistry::lockedByOtherProcess(const FileId& file) const
+bool FileRegistry::lockedByOtherProcess(const Asked& asked) const
 {
     // Only called when no lock of ours is on the file: a shared lock that
     // cannot be had means another process holds the exclusive one.
-    if (!file.exists)
+    if (!asked.file)
         return false;
-    const int fd = openFileForLocking(file.path);
+    const int fd = openFileForLocking(asked.path);
     if (fd < 0)
         return false;
     const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
@@ -98,11 +99,11 @@ bool FileRegistry::lockedByOtherProcess(const FileId& file) const
 
 bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare share)
 {
-    const FileId file = identify(path);
+    const Asked asked = identify(path);
     std::lock_guard lock(mutex_);
     Entry* mine = nullptr;
     for (Entry& e : entries_) {
-        if (!holds(e, file))
+        if (!holds(e, asked))
             continue;
         if (e.owner == owner)
             mine = &e;
@@ -120,25 +121,26 @@ bool FileRegistry::acquire(const std::string& path, const void* owner, FileShare
     int fd = -1;
     struct stat locked{};
     if (share != FileShare::ReadOnly) {
-        fd = openFileForLocking(file.path);
+        fd = openFileForLocking(asked.path);
         if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &locked) != 0)) {
             ::close(fd);
             return false;
         }
     }
+    const Entry e{asked.path, owner, share, fd, {locked.st_dev, locked.st_ino}};
     if (mine)
-        *mine = {file.path, owner, share, fd, locked.st_dev, locked.st_ino};
+        *mine = e;
     else
-        entries_.push_back({file.path, owner, share, fd, locked.st_dev, locked.st_ino});
+        entries_.push_back(e);
     return true;
 }
 
 void FileRegistry::release(const std::string& path, const void* owner)
 {
-    const FileId file = identify(path);
+    const Asked asked = identify(path);
     std::lock_guard lock(mutex_);
     std::erase_if(entries_, [&](const Entry& e) {
-        if (e.owner != owner || !holds(e, file))
+        if (e.owner != owner || !holds(e, asked))
             return false;
         if (e.fd >= 0)
             ::close(e.fd);
@@ -154,28 +156,28 @@ void FileRegistry::releaseAll(const void* owner)
 
 bool FileRegistry::isOpen(const std::string& path) const
 {
-    const FileId file = identify(path);
+    const Asked asked = identify(path);
     std::lock_guard lock(mutex_);
     for (const Entry& e : entries_)
-        if (holds(e, file))
+        if (holds(e, asked))
             return true;
-    return lockedByOtherProcess(file);
+    return lockedByOtherProcess(asked);
 }
 
 bool FileRegistry::mayWrite(const std::string& path, const void* owner) const
 {
-    const FileId file = identify(path);
+    const Asked asked = identify(path);
     std::lock_guard lock(mutex_);
     bool weLock = false;
     for (const Entry& e : entries_) {
-        if (!holds(e, file))
+        if (!holds(e, asked))
             continue;
         if (e.owner != owner && e.share != FileShare::ReadOnly)
             return false;
         // Our lock is on this very file, not on one it replaced.
-        weLock = weLock || (e.fd >= 0 && e.lockedDev == file.dev && e.lockedIno == file.ino);
+        weLock = weLock || locks(e, asked);
     }
-    return weLock || !lockedByOtherProcess(file);
+    return weLock || !lockedByOtherProcess(asked);
 }
 
 std::vector<std::string> FileRegistry::filesOf(const void* owner) const

@@ -11,9 +11,11 @@
 // as before. A path where no file is is known by its cleaned absolute form.
 #pragma once
 
+#include "platform/SafeFile.h"
+
 #include <mutex>
+#include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace velto {
@@ -62,25 +64,25 @@ public:
 private:
     // A file as asked for: its path (canonical) and, where it exists, the
     // file itself.
-    struct FileId {
+    struct Asked {
         std::string path;
-        bool exists = false;
-        dev_t dev = 0;
-        ino_t ino = 0;
+        std::optional<FileId> file;
     };
     struct Entry {
         std::string path; // canonical, as last registered
         const void* owner;
         FileShare share;
         int fd;           // holds the advisory lock, -1 for ReadOnly
-        dev_t lockedDev;  // the file fd locks (it may have been replaced
-        ino_t lockedIno;  // at the path since)
+        FileId locked;    // the file fd locks (it may have been replaced at
+                          // the path since)
     };
-    static FileId identify(const std::string& path);
+    static Asked identify(const std::string& path);
+    // The entry's lock is on the file itself, not on one it replaced.
+    static bool locks(const Entry& e, const Asked& asked);
     // The entry holds the file: the file now at the entry's path, or the
     // one it locks, is that file; where either is missing, the paths match.
-    static bool holds(const Entry& e, const FileId& file);
-    bool lockedByOtherProcess(const FileId& file) const;
+    static bool holds(const Entry& e, const Asked& asked);
+    bool lockedByOtherProcess(const Asked& asked) const;
     static bool clashes(FileShare held, FileShare wanted);
 
     mutable std::mutex mutex_;

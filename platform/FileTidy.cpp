@@ -84,9 +84,7 @@ void tidyGroupFile(int dfd, const std::string& name, const StagedName& n, const 
     if (!entryAt(dfd, name, now) || fileIdOf(now) != fileIdOf(st))
         return;
     if (n.kind == StagedKind::Old && !entryAt(dfd, n.target, now) && errno == ENOENT) {
-        if (::renameat2(dfd, name.c_str(), dfd, n.target.c_str(), RENAME_NOREPLACE) != 0
-            && (errno == EINVAL || errno == ENOSYS))
-            ::renameat(dfd, name.c_str(), dfd, n.target.c_str());
+        renameNoReplace(dfd, name, n.target);
         return;
     }
     ::unlinkat(dfd, name.c_str(), 0);
@@ -132,33 +130,42 @@ FolderEntries listEntries(const std::string& dir, int dfd)
     return out;
 }
 
-} // namespace
-
-bool finishFileGroup(const std::string& journalName)
+// finishFileGroup() in the folder dfd of journalName; j receives the
+// journal as read (empty when it is not one), also when it is not
+// finished.
+bool finishJournal(int dfd, const std::string& journalName, Journal& j)
 {
     const std::string name = fileNamePart(journalName);
-    const int dfd = openFolder(folderPart(journalName));
-    if (dfd < 0)
-        return errno == ENOENT;
     struct stat st;
-    if (!entryAt(dfd, name, st)) {
-        const bool none = errno == ENOENT;
-        ::close(dfd);
-        return none;
-    }
+    if (!entryAt(dfd, name, st))
+        return errno == ENOENT;
     // Read without following a link or waiting for a pipe. A journal that
     // is not the group's own, or that names anything unsafe, is left as it
     // is, and so is everything it names.
     std::string text;
-    Journal j;
-    bool done = readWholeFile(dfd, name, text) && parseJournal(text, j) && isOwnJournal(name, j)
-        && !saveUnderWay(dfd, journalName, j) && journalIsSafe(dfd, j)
+    if (!readWholeFile(dfd, name, text) || !parseJournal(text, j)) {
+        j = {};
+        return false;
+    }
+    bool done = isOwnJournal(name, j) && !saveUnderWay(dfd, journalName, j) && journalIsSafe(dfd, j)
         && (j.version == 1 ? replayOldJournal(dfd, j) : takeBackJournal(dfd, j));
     if (done) {
         ::fsync(dfd);
         done = ::unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
         ::fsync(dfd);
     }
+    return done;
+}
+
+} // namespace
+
+bool finishFileGroup(const std::string& journalName)
+{
+    const int dfd = openFolder(folderPart(journalName));
+    if (dfd < 0)
+        return errno == ENOENT;
+    Journal j;
+    const bool done = finishJournal(dfd, journalName, j);
     ::close(dfd);
     return done;
 }
@@ -176,11 +183,8 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
     // finished now.
     std::set<std::string> needed;
     for (const std::string& name : found.journals) {
-        if (finishFileGroup(dir + name))
-            continue;
-        std::string text;
         Journal j;
-        if (readWholeFile(dfd, name, text) && parseJournal(text, j))
+        if (!finishJournal(dfd, dir + name, j))
             for (const std::string& n : journalNames(j))
                 needed.insert(n);
     }

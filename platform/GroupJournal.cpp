@@ -179,12 +179,8 @@ int putInPlace(int dfd, const GroupStep& s, FileId staged)
             return errno;
         if (!renameName(dfd, s.staged, s.target))
             return errno;
-    } else if (::renameat2(dfd, s.staged.c_str(), dfd, s.target.c_str(), RENAME_NOREPLACE) != 0) {
-        // A file that came meanwhile is not replaced unseen.
-        if (errno != EINVAL && errno != ENOSYS)
-            return errno;
-        if (!renameName(dfd, s.staged, s.target))
-            return errno;
+    } else if (const int err = renameNoReplace(dfd, s.staged, s.target); err != 0) {
+        return err; // a file that came meanwhile is not replaced unseen
     }
     if (!entryAt(dfd, s.target, st))
         return ELOOP; // gone again: nothing of anybody's stands there

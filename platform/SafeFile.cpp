@@ -226,11 +226,6 @@ void SafeFileWriter::closeTemp()
     locked_ = false;
 }
 
-bool SafeFileWriter::checkRenamedIn() const
-{
-    return renamedInError() == 0;
-}
-
 int SafeFileWriter::renamedInError() const
 {
     struct stat st;

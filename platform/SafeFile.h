@@ -78,10 +78,6 @@ public:
     // Forgets the temporary file without removing it (it has been renamed,
     // or a file group has taken it over) and closes it.
     void release();
-    // After the temporary file was renamed to fileName(): true when the
-    // file written stands there. A link or pipe renamed in instead is
-    // removed again (a link is removed, not what it names).
-    bool checkRenamedIn() const;
 
     // The operating-system error number of the first failure (0 if none).
     int error() const { return error_; }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
@@ -284,6 +285,15 @@ bool readToEnd(int fd, std::string& out, std::size_t limit)
 bool entryAt(int dfd, const std::string& name, struct stat& st)
 {
     return ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int renameNoReplace(int dfd, const std::string& from, const std::string& to)
+{
+    if (::renameat2(dfd, from.c_str(), dfd, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    return ::renameat(dfd, from.c_str(), dfd, to.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace velto::staging

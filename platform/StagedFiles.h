@@ -148,5 +148,9 @@ int openPlainFile(int dfd, const std::string& name, struct stat& st);
 bool readToEnd(int fd, std::string& out, std::size_t limit);
 // What stands at name in dfd (not following a link); false when nothing.
 bool entryAt(int dfd, const std::string& name, struct stat& st);
+// Renames from to to in the folder dfd unless something stands at to
+// (EEXIST); where the file system cannot rename so, a plain rename. 0 or
+// the error number.
+int renameNoReplace(int dfd, const std::string& from, const std::string& to);
 
 } // namespace velto::staging

@@ -20,21 +20,6 @@ namespace {
 constexpr int Rows = 30;
 constexpr int Materials = 3;
 
-bool saveOrder(const std::string& Order, int Version, TOrderUi* Ui)
-{
-    TOrderDoc doc;
-    test::fillOrder(doc, Rows, Materials, Version);
-    return SaveOrderFile(doc, Order, Ui);
-}
-
-// The version every value of the order's files carries; -1 when the order
-// is not whole or mixes versions.
-int orderVersion(const std::string& Order)
-{
-    TOrderDoc doc;
-    return OpenOrderFiles(doc, Order, nullptr) ? test::orderVersion(doc, Rows, Materials) : -1;
-}
-
 void makeOld(const std::string& Path)
 {
     struct timeval tv[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
@@ -120,7 +105,7 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
         // test is the first to write into these folders, and so the first
         // to tidy them.
         QDir().mkpath(QString::fromStdString(root.file("seed")));
-        ASSERT_TRUE(saveOrder(root.file("seed/Stress.S01"), 1, nullptr));
+        ASSERT_TRUE(saveGeneratedOrder(root.file("seed/Stress.S01"), 1, Materials, Rows));
         for (const auto& [name, what] : snapshot(root.file("seed/")))
             writeBytes(O + name, what.substr(5));
         c.plant(O, X, M);
@@ -134,7 +119,7 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
                                                 M + ".Mat2.journal"};
         EXPECT_TRUE(endsWithoutWaiting(
             [&] {
-                saved = saveOrder(O + "Stress.S01", 2, &ui);
+                saved = saveGeneratedOrder(O + "Stress.S01", 2, Materials, Rows, &ui);
                 mat.Param.Info[1] = "Mat neu";
                 matSaved = WriteMaterialFile(M + "Mat1.vmf", mat);
             },
@@ -146,7 +131,7 @@ TEST(OrderSave, JournalIsAPlainFileOfItsFolderAndNothingOutsideChanges)
         EXPECT_EQ(readBytes(M + "Mat2.vmf"), mat2);
         EXPECT_TRUE(matSaved);
         EXPECT_EQ(saved, !c.refused);
-        EXPECT_EQ(orderVersion(O + "Stress.S01"), c.refused ? 1 : 2);
+        EXPECT_EQ(wholeOrderVersion(O + "Stress.S01", Materials, Rows), c.refused ? 1 : 2);
         if (c.refused) {
             EXPECT_EQ(ui.texts.size(), 1u);
             if (!ui.texts.empty()) {
