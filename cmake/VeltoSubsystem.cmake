@@ -23,14 +23,12 @@ function(velto_subsystem name)
   endif()
 endfunction()
 
-# velto_test(<name> DEPS <targets...> [NOT_IN_CTEST <gtest names...>])
+# velto_test(<name> DEPS <targets...>)
 # One GoogleTest executable per test folder from its *.cpp files; each test
-# case becomes a CTest test, except those named after NOT_IN_CTEST (Suite.Test
-# or a gtest pattern): they are built and run only by hand, through the
-# executable's --gtest_filter. Tests run headless (the shared main sets the
+# case becomes a CTest test. Tests run headless (the shared main sets the
 # offscreen platform when nothing else is set).
 function(velto_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;NOT_IN_CTEST" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velto_test_main GTest::gtest GTest::gmock)
@@ -46,13 +44,7 @@ function(velto_test name)
     add_dependencies(${name} casefold_fs)
     target_compile_definitions(${name} PRIVATE VELTO_CASEFOLD_FS="$<TARGET_FILE:casefold_fs>")
   endif()
-  set(filter "")
-  if(ARG_NOT_IN_CTEST)
-    list(JOIN ARG_NOT_IN_CTEST ":" left_out)
-    set(filter TEST_FILTER "-${left_out}")
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    ${filter}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

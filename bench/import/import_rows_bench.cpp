@@ -97,21 +97,6 @@ std::string repeated(const std::string& Unit, std::size_t Size)
     return s;
 }
 
-// Rows of a known material whose length is no number, each a different
-// text: every row is dropped with a note that no other row shares.
-std::string droppedRows(const std::string& Head, std::size_t Size)
-{
-    std::string s = Head;
-    s.reserve(Size + 64);
-    for (std::size_t i = 0;; ++i) {
-        const std::string row = "K1;Eiche;x" + std::to_string(i) + ";3;1;a\n";
-        if (s.size() + row.size() > Size)
-            break;
-        s += row;
-    }
-    return s;
-}
-
 std::string randomBytes(std::size_t Size)
 {
     std::string s(Size, '\0');
@@ -240,7 +225,7 @@ int main(int argc, char** argv)
         {"empty-lines", "in.csv", [&] { return std::string(size, '\n'); }, importOnce},
         {"CR-in-rows", "in.csv", [&] { return head + repeated("K1;Eiche;5\r00;300;1;a\r\n", size - head.size()); },
          importOnce},
-        {"dropped-rows", "in.csv", [&] { return droppedRows(head, size); }, importOnce},
+        {"dropped-rows", "in.csv", [&] { return head + test::DroppedImportRows(size - head.size()); }, importOnce},
         {"random", "in.csv", [&] { return randomBytes(size); }, importOnce},
         {"matdat-short-lines", "in.MATDAT", [&] { return repeated("x\n", size); }, matDatOnce},
         {"matdat-lone-CR", "in.MATDAT", [&] { return std::string(size, '\r'); }, matDatOnce},

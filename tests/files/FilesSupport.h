@@ -1,12 +1,13 @@
 // Helpers of the file-layer tests: a temporary folder, a snapshot of a
 // folder tree as it stands (links, pipes and folders included, never
-// followed), a call that must not wait, and a message box that records.
+// followed) and a call that must not wait.
 #pragma once
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include "tests/support/OrderGen.h"
+#include "tests/support/RecordingUi.h"
 
 #include "common/Defaults.h"
 #include "order/OrderFiles.h"
@@ -187,15 +188,5 @@ inline int wholeOrderVersion(const std::string& Order, int Materials, int Rows)
         return -1;
     return test::orderVersion(doc, Rows, Materials);
 }
-
-struct RecordingUi : TOrderUi {
-    std::vector<std::string> texts;
-    int MessageBox(const std::string& Text, const std::string&, int) override
-    {
-        texts.push_back(Text);
-        return IdOk;
-    }
-    bool ChooseMaterialFile(const std::string&, const std::string&, std::string&) override { return false; }
-};
 
 } // namespace velto::test

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velto;
 using namespace velto::test;
 
@@ -180,22 +182,16 @@ TEST(ImportRowBound, TenTimesTheRowsItHoldsEndWithTheMessageInside1_5GB)
 }
 
 // Up to the largest file a reader takes (64 MB), rows that are each dropped
-// with a note of its own (some 2.8 million) end with the notes told, a
+// with a note of its own (some 2.7 million) end with the notes told, a
 // count of those beyond the first the run holds, and memory about the
 // size of the file (held in full, the notes took six times its size).
 TEST(ImportRowBound, RowsEachDroppedWithANoteOfItsOwnEndWithinMemory)
 {
     if (UnderSanitizers)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
-    std::string input = Head;
-    input.reserve(MaxReadFileBytes);
-    std::size_t rows = 0;
-    for (;; ++rows) {
-        const std::string row = "K1;Eiche;x" + std::to_string(rows) + ";300;1;Teil\r\n";
-        if (input.size() + row.size() > MaxReadFileBytes)
-            break;
-        input += row;
-    }
+    std::string input = Head + DroppedImportRows(static_cast<std::size_t>(MaxReadFileBytes) - Head.size());
+    // Every line a row but the header.
+    const auto rows = static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')) - 1;
     ProgramFolder pf;
     writeInput(pf, input);
     const long fileMB = static_cast<long>(input.size() >> 20);

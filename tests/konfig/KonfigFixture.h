@@ -2,7 +2,7 @@
 // the paths computed from it and the shared state reset.
 #pragma once
 
-#include "tests/support/FileBytes.h"
+#include "tests/support/ShippedFolderFixture.h"
 
 #include "common/AppState.h"
 #include "app/KonfigControls.h"
@@ -14,30 +14,23 @@
 #include "controls/ZEQBox.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace velto::testing {
 
-inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
-
-inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
-
-class KonfigTest : public ::testing::Test {
+class KonfigTest : public ShippedFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        folder_ = dir_.path().toStdString() + "/";
-        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", folder_,
-                              std::filesystem::copy_options::recursive);
+        ShippedFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         OfficeMode = true;
         KonfigOpen = false;
         RestartRequest = false;
@@ -45,28 +38,13 @@ protected:
         InitPaths(folder_);
         ReloadLanguageFile();
         LoadKonfigDefaults(KonfigDatei);
-        answers_ = 0;
-        TZEQBox::SetResponder([this](TZEQMBox& box) {
-            lastMessage_ = box.Text();
-            ++answers_;
-            return answer_;
-        });
     }
 
     void TearDown() override
     {
-        TZEQBox::SetResponder(nullptr);
         SetKonfigColorChooser(nullptr);
-        ReloadLanguageFile();
+        ShippedFolderTest::TearDown();
     }
-
-    std::string Konfig() const { return folder_ + "Daten/Konfig.txt"; }
-
-    QTemporaryDir dir_;
-    std::string folder_;
-    int answer_ = IDNO;
-    int answers_ = 0;
-    std::string lastMessage_;
 };
 
 } // namespace velto::testing

@@ -2,7 +2,7 @@
 // and the shared state of the main window reset.
 #pragma once
 
-#include "tests/support/FileBytes.h"
+#include "tests/support/ShippedFolderFixture.h"
 
 #include "common/AppState.h"
 #include "app/MainForm.h"
@@ -16,31 +16,22 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace velto::testing {
 
-inline std::string ReadAll(const std::string& path) { return test::readBytes(path); }
-
-inline void WriteAll(const std::string& path, const std::string& bytes) { test::writeBytes(path, bytes); }
-
-class AppTest : public ::testing::Test {
+class AppTest : public ShippedFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        folder_ = dir_.path().toStdString() + "/";
-        std::filesystem::copy(std::string(VELTO_SOURCE_DIR) + "/data", folder_,
-                              std::filesystem::copy_options::recursive);
+        ShippedFolderTest::SetUp();
         OfficeMode = true;
         MatFormCount = MatStammCount = 0;
         KonfigOpen = InfoOpen = false;
@@ -49,20 +40,13 @@ protected:
         RestartAfterExit = false;
         WindowSized = false;
         MailAdressen.clear();
-        answers_ = 0;
-        TZEQBox::SetResponder([this](TZEQMBox& box) {
-            lastMessage_ = box.Text();
-            ++answers_;
-            return answer_;
-        });
     }
 
     void TearDown() override
     {
         delete main_;
         main_ = nullptr;
-        TZEQBox::SetResponder(nullptr);
-        ReloadLanguageFile();
+        ShippedFolderTest::TearDown();
         // Qt's own texts back in English for the next test.
         UseQtTranslations(std::string());
     }
@@ -91,14 +75,7 @@ protected:
     // The controls of the window under test.
     TMainControls& ui() const { return Ui(main_); }
 
-    std::string Konfig() const { return folder_ + "Daten/Konfig.txt"; }
-
-    QTemporaryDir dir_;
-    std::string folder_;
     TFormMain* main_ = nullptr;
-    int answer_ = IDNO;
-    int answers_ = 0;
-    std::string lastMessage_;
 };
 
 } // namespace velto::testing

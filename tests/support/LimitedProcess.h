@@ -4,8 +4,8 @@
 // space, so that no such limit can be set: tests skip under them.
 #pragma once
 
-#include <cstdlib>
-#include <fstream>
+#include "tests/support/BenchSupport.h"
+
 #include <functional>
 #include <new>
 #include <string>
@@ -22,16 +22,6 @@ constexpr bool UnderSanitizers =
 #else
     false;
 #endif
-
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
-inline long statusKiB(const std::string& Key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(Key + ":", 0) == 0)
-            return std::atol(line.c_str() + Key.size() + 1);
-    return -1;
-}
 
 // How Work ended in such a child: its exit code (keep it to 0, 1 or 3;
 // 2: no limit could be set, 4: it ran out of memory, -1: it ended by a
@@ -52,14 +42,14 @@ inline ChildEnd inside1_5GB(const std::function<int()>& Work)
         const rlimit limit{1536ull << 20, 1536ull << 20};
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(2);
-        const long before = statusKiB("VmRSS");
+        const long before = bench::statusKiB("VmRSS");
         int code = 0;
         try {
             code = Work();
         } catch (const std::bad_alloc&) {
             code = 4;
         }
-        const long added = (statusKiB("VmHWM") - before) / 1024;
+        const long added = (bench::statusKiB("VmHWM") - before) / 1024;
         (void)!::write(pipeFds[1], &added, sizeof added);
         ::_exit(code);
     }

@@ -2,8 +2,9 @@
 // the bounds on what the program holds: an order file of one material whose
 // rows are "E <id>" lines (the reader gives a row's missing fields their
 // defaults), and import input whose rows are "1;2;3;4;5" lines. Each by its
-// number of rows, or as many as fill a number of bytes. And order files
-// filled with the other lines of an order: blocks, members, grooves.
+// number of rows, or as many as fill a number of bytes. Import rows that
+// are each dropped with a note of their own. And order files filled with
+// the other lines of an order: blocks, members, grooves.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +55,15 @@ inline std::string ShortRowsOrderFileOfSize(std::size_t Bytes, const std::string
 inline std::string ShortImportRows(std::size_t Rows, std::size_t Bytes = Unbounded)
 {
     return GeneratedLines(Rows, [](std::size_t) { return "1;2;3;4;5"; }, Bytes);
+}
+
+// Import rows of order K1 and material Eiche whose length is no number,
+// each a different text, as many as fit in Bytes: every row is dropped with
+// a note that no other row shares.
+inline std::string DroppedImportRows(std::size_t Bytes)
+{
+    return GeneratedLines(
+        Unbounded, [](std::size_t i) { return "K1;Eiche;x" + std::to_string(i) + ";3;1;a"; }, Bytes);
 }
 
 // Order files filled with one kind of line that the bound on rows does not

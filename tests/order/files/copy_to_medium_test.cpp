@@ -7,6 +7,7 @@
 #include "order/OrderFiles.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FailWrites.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/OrderSaveHeld.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -41,29 +37,6 @@ std::string Line(const std::string& File, const std::string& Material, const std
 }
 
 using Files = std::map<std::string, std::string>; // name -> bytes
-
-// A file that cannot be removed or changed (the immutable attribute) while
-// this lives. set() is false where the attribute cannot be set (it needs
-// the right to, and a file system that has it).
-struct ImmutableFile {
-    explicit ImmutableFile(std::string Path) : path(std::move(Path)) {}
-    ~ImmutableFile()
-    {
-        if (held)
-            flags(0);
-    }
-    bool set() { return held = flags(FS_IMMUTABLE_FL); }
-    bool flags(int Flags) const
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &Flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-    std::string path;
-    bool held = false;
-};
 
 struct MediumCopyTest : ::testing::Test {
     TempFolder t;
@@ -260,8 +233,8 @@ TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedIsNamed)
     const std::string a = Header("Eiche 19", "A#Eiche 19");
     Put(orders, {{"A.S01", a}});
     Put(medium, {{"A.S01", "older"}, {"A.N02", "older grooves"}});
-    ImmutableFile kept(medium + "A.N02");
-    if (!kept.set())
+    const ImmutableFile kept(medium + "A.N02");
+    if (!kept.made())
         GTEST_SKIP() << "No file can be made immutable here";
     EXPECT_EQ(Copy({"A.S01"}).Copied, std::vector<std::string>{medium + "A.S01"});
     EXPECT_EQ(OnTheMedium(), (Files{{"A.S01", a}, {"A.N02", "older grooves"}}));
