@@ -261,7 +261,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, busy);
     if (!refused) {
         finishInterruptedSave(Folder, Base);
-        const std::vector<std::string> old = familyFiles(Folder, Base);
+        const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         refused = refusalUnderLock(Folder, Base, first, old, Holder);
         if (!refused)
             refused = writeTogether(Folder, Base, Files, old, firstFailed);
