@@ -301,6 +301,11 @@ struct TOrderFileBytes {
     std::string Failure;
 };
 
+// The failure of a file of material Material that a save could not write:
+// Letter 'S' its order file, 'N', 'F' or 'Z' its grooves, windows or extra
+// machining.
+std::string OrderFileFailure(char Letter, const std::string& Material);
+
 enum class TOrderPut {
     Written,     // every file in place, no file of the older order left
     Refused,     // nothing changed, and the operator was told why
