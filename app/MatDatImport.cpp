@@ -6,6 +6,7 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
+#include "common/ShortString.h"
 #include "common/Units.h"
 #include "controls/ZEQBox.h"
 #include "platform/CaseFold.h"
@@ -377,13 +378,8 @@ std::string skippedLines(const std::vector<TMatDatSkipped>& Skipped)
     std::string lines;
     for (std::size_t i = 0; i < std::min(Named, Skipped.size()); ++i) {
         const std::string& name = Skipped[i].Name;
-        // Cut between UTF-8 characters, never inside one.
-        std::size_t end = 0;
-        for (std::size_t chars = 0; end < name.size() && chars < ShownCharacters; ++chars)
-            do
-                ++end;
-            while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80);
-        const std::string shown = end < name.size() ? name.substr(0, end) + "\u2026" : name;
+        const std::string cut = cutToChars(name, ShownCharacters);
+        const std::string shown = cut.size() < name.size() ? cut + "\u2026" : name;
         lines += "\r\"" + shown + "\": " + Skipped[i].Reason;
     }
     if (Skipped.size() > Named)

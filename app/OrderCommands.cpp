@@ -302,8 +302,8 @@ bool TFormMain::SaveOrderWindowAs(TFormAuftr* Window)
         return false;
     // A file of that order that another window (or program) holds is not
     // replaced; the window's own is.
-    for (const std::string& f : listFilesNoCase(folder, "*")) {
-        if (!IsOrderFamilyFile(f, base) || FileRegistry::instance().mayWrite(joinPath(folder, f), &Window->Doc()))
+    for (const std::string& f : OrderFamilyFiles(folder, base)) {
+        if (FileRegistry::instance().mayWrite(f, &Window->Doc()))
             continue;
         ui_.ZEQBox1->MessageBox(LangText("FormMain", "Filewirdverwendet1") + name + "\r"
                                     + LangText("FormMain", "Filewirdverwendet2"),

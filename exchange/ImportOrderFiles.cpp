@@ -77,17 +77,16 @@ void addImportCompanions(const TOrdDat& Ord, const std::string& Path, std::vecto
         char letter;
         bool wanted;
         std::string text;
-        const char* what;
     };
     const Companion companions[3] = {
-        {'N', !grooves.empty(), grooves, "Nuten des Materials "},
-        {'Z', true, FormatExtraFile(Ord, 0), "Zusatzbearbeitungen des Materials "},
-        {'F', hasWindows, FormatWindowFile(Ord, 0), "Fenster des Materials "},
+        {'N', !grooves.empty(), grooves},
+        {'Z', true, FormatExtraFile(Ord, 0)},
+        {'F', hasWindows, FormatWindowFile(Ord, 0)},
     };
     for (const Companion& c : companions) {
         if (!c.wanted)
             continue;
-        const std::string failure = std::string(c.what) + name + " konnten nicht gespeichert werden!";
+        const std::string failure = OrderFileFailure(c.letter, name);
         const std::string cpath = CompanionFileName(Path, c.letter);
         if (noFileCanBeMadeAt(cpath))
             ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(cpath)), ProgName, MbIconInformation);
@@ -118,7 +117,7 @@ std::vector<TOrderFileBytes> importOrderFiles(TOrdDat& Ord, const std::vector<st
         Ord.Materialien.push_back(std::move(M));
 
         const std::string path = j == 1 ? FileName : stem + OrderFileExtension(j);
-        const std::string failure = "Material " + name + " konnte nicht gespeichert werden!";
+        const std::string failure = OrderFileFailure('S', name);
         if (j > 1 && noFileCanBeMadeAt(path)) {
             ShowMessage(Ui, failure + "\r" + NotAPlainFileMessage(fileNamePart(path)), ProgName, MbIconInformation);
             continue;

@@ -5,7 +5,7 @@
 #include "common/LineReader.h"
 #include "common/Units.h"
 #include "order/CollectiveOrder.h"
-#include "order/OrderFileParts.h"
+#include "order/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/FileGroup.h"
 #include "platform/FileLock.h"
@@ -40,13 +40,6 @@ std::vector<std::string> FilesStartingWith(const std::string& Folder, const std:
 bool IsSafeNCName(const std::string& Name)
 {
     return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
-}
-
-// The files of the order Base that stand in Folder now: its order files
-// and companions, in any letter case.
-std::vector<std::string> OrderFilesIn(const std::string& Folder, const std::string& Base)
-{
-    return orderfiles::familyFiles(Folder, Base);
 }
 
 // A file as the file system knows it, whatever name leads to it.
@@ -295,7 +288,7 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
     }
     if (!ReadPrograms())
         return NotCopied();
-    return WriteToMedium(OrderFilesIn(target_, base));
+    return WriteToMedium(OrderFamilyFiles(target_, base));
 }
 
 bool TMediumCopier::CopyCollective(const std::string& Name)

@@ -38,17 +38,6 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
     return joinPath(Folder, "." + Base + ".journal");
 }
 
-// The files of the order Base in Folder now on disk.
-std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base)
-{
-    std::vector<std::string> out;
-    for (const std::string& name : listFilesNoCase(Folder, Base + ".*"))
-        // A listing by pattern also matches names where Base holds "*" or "?".
-        if (IsOrderFamilyFile(name, Base))
-            out.push_back(joinPath(Folder, name));
-    return out;
-}
-
 } // namespace orderfiles
 
 // A save that was interrupted once all its new files were written is
@@ -106,6 +95,16 @@ bool IsOrderFamilyFile(const std::string& Name, const std::string& Base)
     // and .Z00 would be its companions.
     return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })
         && digits != "00";
+}
+
+std::vector<std::string> OrderFamilyFiles(const std::string& Folder, const std::string& Base)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : listFilesNoCase(Folder, Base + ".*"))
+        // A listing by pattern also matches names where Base holds "*" or "?".
+        if (IsOrderFamilyFile(name, Base))
+            out.push_back(joinPath(Folder, name));
+    return out;
 }
 
 bool IsCollectiveOrderFile(const std::string& Path)

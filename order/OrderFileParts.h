@@ -69,7 +69,4 @@ std::string orderJournal(const std::string& Folder, const std::string& Base);
 // what the test hook set).
 std::chrono::milliseconds orderLockWait();
 
-// The files of the order Base in Folder now on disk (IsOrderFamilyFile).
-std::vector<std::string> familyFiles(const std::string& Folder, const std::string& Base);
-
 } // namespace velto::orderfiles

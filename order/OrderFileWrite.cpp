@@ -105,6 +105,20 @@ std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
 
 // ---- Putting an order's files in place ----
 
+std::string OrderFileFailure(char Letter, const std::string& Material)
+{
+    switch (Letter) {
+    case 'N':
+        return "Nuten des Materials " + Material + " konnten nicht gespeichert werden!";
+    case 'F':
+        return "Fenster des Materials " + Material + " konnten nicht gespeichert werden!";
+    case 'Z':
+        return "Zusatzbearbeitungen des Materials " + Material + " konnten nicht gespeichert werden!";
+    default:
+        return "Material " + Material + " konnte nicht gespeichert werden!";
+    }
+}
+
 namespace {
 
 // A refusal to say once the order's lock is given up.
@@ -261,7 +275,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, busy);
     if (!refused) {
         finishInterruptedSave(Folder, Base);
-        const std::vector<std::string> old = familyFiles(Folder, Base);
+        const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         refused = refusalUnderLock(Folder, Base, first, old, Holder);
         if (!refused)
             refused = writeTogether(Folder, Base, Files, old, firstFailed);
@@ -303,23 +317,16 @@ bool orderFileBytes(TOrdDat& Ord, const std::string& Stem, std::vector<TOrderFil
         const std::string material = Ord.Materialien[k]->Material.str();
         const std::string path = Stem + OrderFileExtension(static_cast<int>(k + 1));
         // The first file's failure is that it cannot be created.
-        if (!encode(path, FormatOrderFile(Ord, k),
-                    k > 0 ? "Material " + material + " konnte nicht gespeichert werden!" : std::string()))
+        if (!encode(path, FormatOrderFile(Ord, k), k > 0 ? OrderFileFailure('S', material) : std::string()))
             return false;
-        struct Companion {
-            char letter;
-            std::string text;
-            const char* what;
+        const std::pair<char, std::string> companions[3] = {
+            {'N', FormatGrooveFile(Ord, k)},
+            {'F', FormatWindowFile(Ord, k)},
+            {'Z', FormatExtraFile(Ord, k)},
         };
-        const Companion companions[3] = {
-            {'N', FormatGrooveFile(Ord, k), "Nuten des Materials "},
-            {'F', FormatWindowFile(Ord, k), "Fenster des Materials "},
-            {'Z', FormatExtraFile(Ord, k), "Zusatzbearbeitungen des Materials "},
-        };
-        for (const Companion& c : companions)
-            if (!c.text.empty()
-                && !encode(CompanionFileName(path, c.letter), c.text,
-                           std::string(c.what) + material + " konnten nicht gespeichert werden!"))
+        for (const auto& [letter, text] : companions)
+            if (!text.empty()
+                && !encode(CompanionFileName(path, letter), text, OrderFileFailure(letter, material)))
                 return false;
     }
     return true;

@@ -89,6 +89,9 @@ bool IsCollectiveOrderFile(const std::string& Path);
 // nor a companion named after it. Every file a save of the order writes or
 // removes is one, and no other file is.
 bool IsOrderFamilyFile(const std::string& Name, const std::string& Base);
+// The files of the order Base in Folder now on disk (IsOrderFamilyFile), in
+// whatever spelling they have there, sorted by name. Full paths.
+std::vector<std::string> OrderFamilyFiles(const std::string& Folder, const std::string& Base);
 // The order files of an order in Folder: the names matching <Base>.S
 // followed by digits, without regard to case, sorted by name; the
 // collective order <Base>.S00 is not one of them. Full paths.
@@ -297,6 +300,11 @@ struct TOrderFileBytes {
     std::string Bytes;
     std::string Failure;
 };
+
+// The failure of a file of material Material that a save could not write:
+// Letter 'S' its order file, 'N', 'F' or 'Z' its grooves, windows or extra
+// machining.
+std::string OrderFileFailure(char Letter, const std::string& Material);
 
 enum class TOrderPut {
     Written,     // every file in place, no file of the older order left
