@@ -155,8 +155,10 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
     return encoded && writeFileAtomic(Path, bytes, errorNumber);
 }
 
-bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries)
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany)
 {
+    if (TooMany)
+        *TooMany = false;
     const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
@@ -164,6 +166,13 @@ bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& E
     for (TFileLines lines(fd); lines.Next(line);) {
         if (line.empty() || line[0] != 'L')
             continue;
+        if (Entries.size() == MaxCollectiveEntries) {
+            Entries.clear();
+            if (TooMany)
+                *TooMany = true;
+            ::close(fd);
+            return false;
+        }
         TSammelPos e;
         int f = 2;
         e.AuftrDatei = GetFieldStr(f, line);
@@ -173,6 +182,14 @@ bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& E
     }
     ::close(fd);
     return true;
+}
+
+std::string TooManyCollectiveEntriesMessage(const std::string& Path)
+{
+    std::string text = LangText("Auftr", "ZuVieleSammel");
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(MaxCollectiveEntries));
+    return fileNamePart(Path) + " " + text;
 }
 
 bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
@@ -186,8 +203,8 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     Doc.ReleaseFile();
     if (FileRegistry::instance().acquire(FileName, &Doc, FileShare::ReadOnly))
         Doc.HeldFile = FileName;
-    if (!ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders)) {
-        ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+    if (bool tooMany = false; !ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders, &tooMany)) {
+        ShowMessage(Ui, tooMany ? TooManyCollectiveEntriesMessage(FileName) : NoZugriff, MsgBoxCaption, MbIconError);
         return false;
     }
     for (const TSammelPos& e : Doc.CollectiveOrders) {

@@ -39,9 +39,19 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
                               const std::string& Folder, int* errorNumber = nullptr,
                               std::string* unwritable = nullptr);
 
+// The most order files a collective order lists. It is read into one order
+// window, which holds at most MaxOrderRows rows; a file that lists more is
+// refused before its list takes memory and its files are read one by one.
+inline constexpr std::size_t MaxCollectiveEntries = MaxOrderRows;
+
 // The entries of a collective order file (its L lines); False when it
-// cannot be opened.
-bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries);
+// cannot be opened, or when it lists more than MaxCollectiveEntries order
+// files (TooMany, when given, is then set, and Entries is empty).
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany = nullptr);
+
+// The message refusing the collective order Path that lists more order
+// files than MaxCollectiveEntries: its name and the bound.
+std::string TooManyCollectiveEntriesMessage(const std::string& Path);
 
 // LoadOrderFile with Collective: reads the .S00 and every order it lists
 // from Stucklistenpfad (only the file-name part of a listed name is used,

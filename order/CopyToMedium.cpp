@@ -299,7 +299,10 @@ bool TMediumCopier::CopyCollective(const std::string& Name)
     // listed orders themselves.
     const std::string base = baseNamePart(Name);
     std::vector<TSammelPos> orders;
-    ReadCollectiveOrderFile(Name, orders);
+    if (bool tooMany = false; !ReadCollectiveOrderFile(Name, orders, &tooMany) && tooMany) {
+        ShowMessage(ui_, TooManyCollectiveEntriesMessage(Name), MsgBoxCaption, MbIconError);
+        return false;
+    }
     files_.clear();
     programs_.clear();
     failed_.clear();

@@ -2,7 +2,12 @@
 
 #include "TestSupport.h"
 
+#include "common/Language.h"
 #include "common/Paths.h"
+#include "order/CopyToMedium.h"
+#include "tests/support/LimitedProcess.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +107,58 @@ TEST(CollectiveOrder, ListedNamesCannotLeaveTheOrderFolder)
     EXPECT_TRUE(LoadOrderFile(empty, t.file("leer.S00"), true, &ui));
     EXPECT_TRUE(empty.Ord.Elemente.empty());
     EXPECT_TRUE(empty.CollectiveShown);
+}
+
+// A collective order listing more order files than the program holds in
+// one is refused with a message that says so, before its files are read
+// one by one (a damaged file repeating one name) and, at 64 MB of short
+// lines, within the memory a workshop computer gives a program: unbounded,
+// 64 MB of "L" lines ran out of 1.5 GB. The copy to the medium refuses it
+// the same way and copies nothing.
+TEST(CollectiveOrder, OneListingMoreOrderFilesThanItHoldsIsRefused)
+{
+    const LanguageFileScope german{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt"};
+    TempFolder t;
+    StucklistenpfadGuard guard;
+    Stucklistenpfad = t.path();
+    const std::string head = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\n";
+    const std::string refusal = "s.S00 führt mehr als 100000 Auftragsdateien auf, mehr als das Programm in einem "
+                                "Sammelauftrag hält. Er wird nicht gelesen.";
+    writeBytes(t.file("x.S01"), orderFile("Eiche", "x#Eiche", "E 1 1 \"a\" 1 1000 1000\r\n"));
+    std::string list = head;
+    for (std::size_t i = 0; i <= MaxCollectiveEntries; ++i)
+        list += "LA \"x.S01\" M\"Eiche\" N\"\" e\r\n";
+    writeBytes(t.file("s.S00"), list);
+    TOrderDoc doc;
+    RecordingUi ui;
+    EXPECT_FALSE(LoadOrderFile(doc, t.file("s.S00"), true, &ui));
+    EXPECT_EQ(ui.texts, std::vector<std::string>{refusal});
+    EXPECT_TRUE(doc.Ord.Elemente.empty());
+    EXPECT_TRUE(doc.CollectiveOrders.empty());
+
+    const std::string medium = t.file("Medium/");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(medium)));
+    ui.texts.clear();
+    EXPECT_TRUE(CopyOrdersToMedium({t.file("s.S00")}, t.path(), medium, "Title", &ui).Copied.empty());
+    EXPECT_EQ(ui.texts, std::vector<std::string>{refusal});
+    EXPECT_TRUE(QDir(QString::fromStdString(medium)).isEmpty());
+
+    if (UnderSanitizers)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    std::string lines = head;
+    lines.reserve(static_cast<std::size_t>(MaxReadFileBytes));
+    while (lines.size() + 3 <= static_cast<std::size_t>(MaxReadFileBytes))
+        lines += "L\r\n";
+    writeBytes(t.file("s.S00"), lines);
+    lines = std::string();
+    const ChildEnd end = inside1_5GB([&] {
+        TOrderDoc read;
+        RecordingUi said;
+        return !LoadOrderFile(read, t.file("s.S00"), true, &said) && said.texts == std::vector<std::string>{refusal}
+            ? 0
+            : 3;
+    });
+    ASSERT_NE(end.code, -1) << "ended by a signal";
+    EXPECT_NE(end.code, 4) << "out of memory";
+    EXPECT_EQ(end.code, 0) << "not refused with its message";
 }
