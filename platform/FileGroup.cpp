@@ -21,6 +21,20 @@ NameHook& putHook()
     return hook;
 }
 
+NameHook& syncHook()
+{
+    static NameHook hook;
+    return hook;
+}
+
+// Syncs the folder dfd (folder: its name, for the hook). 0 or the error.
+int syncChecked(const std::string& folder, int dfd)
+{
+    if (const int injected = syncHook()(folder); injected != 0)
+        return injected;
+    return syncFolder(dfd);
+}
+
 } // namespace
 
 void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
@@ -28,12 +42,17 @@ void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
     putHook().set(std::move(hook));
 }
 
-bool journalIsUsable(const std::string& journalName)
+void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook)
+{
+    syncHook().set(std::move(hook));
+}
+
+int journalNameError(const std::string& journalName)
 {
     struct stat st;
     if (::lstat(journalName.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode);
+        return errno == ENOENT ? 0 : errno;
+    return S_ISREG(st.st_mode) ? 0 : ELOOP;
 }
 
 // A folder the group writes in: its lock, which guards every file the
@@ -60,11 +79,12 @@ SafeFileGroup::~SafeFileGroup()
     discardStaged();
 }
 
-bool SafeFileGroup::failAt(const std::string& fileName, int err)
+bool SafeFileGroup::failAt(const std::string& fileName, int err, Step step)
 {
     if (error_ == 0) {
         error_ = err ? err : EIO;
         failedFile_ = fileName;
+        failedStep_ = step;
     }
     // What was staged goes at once: its room on the disk is given back.
     discardStaged();
@@ -147,18 +167,18 @@ bool SafeFileGroup::planSteps()
         Entry& e = entries_[i];
         if (!entryAt(e.folder->lock.folderFd(), e.step.target, st)) {
             if (errno != ENOENT)
-                return failAt(e.given, errno);
+                return failAt(e.given, errno, Step::Place);
             e.step.kind = GroupStep::Create;
             e.step.aside.clear();
         } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-            return failAt(e.given, notPlainError(st));
+            return failAt(e.given, notPlainError(st), Step::Place);
         }
     }
     for (const std::string& r : removals_) {
         int err = 0;
         Folder* f = folderOf(folderPart(r), err);
         if (!f)
-            return failAt(r, err);
+            return failAt(r, err, Step::Remove);
         const std::string name = fileNamePart(r);
         entries_.push_back(
             {r, f, {GroupStep::Remove, name, {}, groupFileName(name, f->lock.token(), next_++, StagedKind::Removed)}});
@@ -183,25 +203,52 @@ bool SafeFileGroup::writeJournal()
                 steps.push_back(e.step);
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
     if (!(journal.open() && journal.write(formatJournal(steps)) && journal.commit()))
-        return failAt(journal_, journal.error());
+        return failAt(journal_, journal.error(), Step::Journal);
+    // A journal the disk may not keep would not take the files back after
+    // a power loss: nothing is put in place then.
+    const std::string folder = folderPart(journal_);
+    const int dfd = openFolder(folder);
+    const int err = syncChecked(folder, dfd);
+    if (dfd >= 0)
+        ::close(dfd);
+    if (err != 0) {
+        ::unlink(journal_.c_str());
+        return failAt(folder, err, Step::Sync);
+    }
     return true;
 }
 
-std::size_t SafeFileGroup::putAll(int& err)
+std::size_t SafeFileGroup::putAll(int& err, Step& step)
 {
     std::set<FileId> placed;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         const int dfd = e.folder->lock.folderFd();
+        bool oldKept = true;
+        step = i < staged_ ? Step::Place : Step::Remove;
         err = putHook()(e.given);
         if (err == 0)
-            err = i < staged_ ? putInPlace(dfd, e.step, e.staged) : moveAside(dfd, e.step, placed);
-        if (err != 0)
+            err = i < staged_ ? putInPlace(dfd, e.step, e.staged, oldKept) : moveAside(dfd, e.step, placed);
+        if (err != 0) {
+            if (!oldKept)
+                step = Step::Replace;
             return i;
+        }
         if (i < staged_)
             placed.insert(e.staged);
     }
     return entries_.size();
+}
+
+int SafeFileGroup::syncAll(std::string& failed)
+{
+    int first = 0;
+    for (const auto& f : folders_)
+        if (const int err = syncChecked(f->path, f->lock.folderFd()); err != 0 && first == 0) {
+            first = err;
+            failed = f->path;
+        }
+    return first;
 }
 
 bool SafeFileGroup::takeBackAll()
@@ -212,9 +259,8 @@ bool SafeFileGroup::takeBackAll()
         putHook()(e.given); // a step that gives back is not refused
         whole = takeBack(e.folder->lock.folderFd(), e.step, i < staged_ ? &e.staged : nullptr) && whole;
     }
-    for (const auto& f : folders_)
-        syncFolder(f->lock.folderFd());
-    return whole;
+    std::string folder;
+    return syncAll(folder) == 0 && whole;
 }
 
 bool SafeFileGroup::commit()
@@ -225,25 +271,36 @@ bool SafeFileGroup::commit()
     // after it) into another folder; a folder or a pipe there would make the
     // commit fail or wait once files were renamed. Refused before anything
     // is put in place.
-    if (!journal_.empty() && !journalIsUsable(journal_))
-        return failAt(journal_, ELOOP);
+    if (!journal_.empty())
+        if (const int err = journalNameError(journal_); err != 0)
+            return failAt(journal_, err, Step::Journal);
     if (!planSteps() || !writeJournal())
         return false;
     int err = 0;
-    const std::size_t failed = putAll(err);
+    Step step = Step::Place;
+    const std::size_t failed = putAll(err, step);
     if (failed < entries_.size())
-        return giveBackAndFail(std::string(entries_[failed].given), err);
+        return giveBackAndFail(std::string(entries_[failed].given), err, step);
+    // The renames must be on the disk before the commit is decided.
+    std::string folder;
+    if ((err = syncAll(folder)) != 0)
+        return giveBackAndFail(folder, err, Step::Sync);
+    // From here on an old file left aside is never given back: the lock
+    // files say so to a tidier after a kill (a rename that fails only
+    // leaves the tidier to go by the files' targets, as before).
     for (const auto& f : folders_)
-        syncFolder(f->lock.folderFd());
+        f->lock.decide();
     // Removing the journal decides the commit: from here on the files stay.
     if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT)
-        return giveBackAndFail(journal_, errno);
+        return giveBackAndFail(journal_, errno, Step::JournalRemoval);
     finish();
     return true;
 }
 
-bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err)
+bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err, Step step)
 {
+    for (const auto& f : folders_)
+        f->lock.undecide();
     // Every file is given back, and the journal goes. Should one not be,
     // the journal stays with every file it names, and finishFileGroup()
     // gives them back later.
@@ -251,7 +308,7 @@ bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err)
         forget();
     else if (!journal_.empty())
         ::unlink(journal_.c_str());
-    return failAt(fileName, err);
+    return failAt(fileName, err, step);
 }
 
 void SafeFileGroup::forget()
@@ -269,8 +326,8 @@ void SafeFileGroup::finish()
         putHook()(e.given);
         dropAside(e.folder->lock.folderFd(), e.step, placed);
     }
-    for (const auto& f : folders_)
-        syncFolder(f->lock.folderFd());
+    std::string folder;
+    diskError_ = syncAll(folder);
     forget();
     folders_.clear();
 }

@@ -8,8 +8,10 @@
 // so the old file is at hand until the end: when one file cannot take its
 // place (its name is a mount point, the file is immutable, another machine
 // holds it open on a share), every file done before it is given back, and
-// every old file is as it was. Only when every file is in place is the
-// commit decided, and the old files left aside are removed.
+// every old file is as it was. Only when every file is in place, and its
+// folder synced, is the commit decided, and the old files left aside are
+// removed. A folder whose sync reports an error before that is a failed
+// step like any other: every file is given back.
 //
 // With a journal, a save killed at any moment of its commit (also while it
 // gives files back) is taken back whole by finishFileGroup() (FileTidy.h)
@@ -18,7 +20,10 @@
 // (files of several folders), a kill while the files are put in place (a
 // moment: no data is written then) can leave some new and some old, none
 // lost: an old file waiting beside its target is given back when the
-// target is missing, and removed otherwise, by the next tidying.
+// target is missing, and removed otherwise, by the next tidying. Once the
+// commit is decided, an old file left aside is never given back, with a
+// journal or without: its target may since have been removed or renamed
+// by someone else on purpose.
 //
 // No file to remove is removed that is a file just put in place: on a
 // folder that takes "Kunde1.Z01" and "kunde1.z01" for one file, the older
@@ -53,6 +58,17 @@ public:
     // waited for through a link, a folder or a pipe standing at its name;
     // while such a thing stands there the group is not committed.
     explicit SafeFileGroup(std::string journalName);
+
+    // What a failure was doing.
+    enum class Step {
+        Write,   // writing a new file beside its target
+        Place,   // putting a new file in place
+        Replace, // giving the old file a name of its own, to replace it
+        Remove,  // moving a file to remove aside
+        Journal,        // writing the journal and putting it in place
+        JournalRemoval, // removing the journal, which decides the commit
+        Sync,    // syncing a folder: the disk reported an error
+    };
     ~SafeFileGroup(); // removes the staged files unless committed
     SafeFileGroup(const SafeFileGroup&) = delete;
     SafeFileGroup& operator=(const SafeFileGroup&) = delete;
@@ -73,28 +89,38 @@ public:
     // file stands at its name): every old file is as it was.
     bool commit();
 
-    // The operating-system error number of the first failure, and its file
-    // (the name as given, or the journal's).
+    // The operating-system error number of the first failure, its file
+    // (the name as given, the journal's, or for Sync the folder's) and what
+    // it was doing.
     int error() const { return error_; }
     const std::string& failedFile() const { return failedFile_; }
+    Step failedStep() const { return failedStep_; }
+    // After a commit: the error a folder's sync reported once the commit
+    // was decided (0: none). Every file is in place, but the disk may not
+    // keep them all through a power loss.
+    int diskError() const { return diskError_; }
 
 private:
     struct Folder;
     struct Entry;
-    bool failAt(const std::string& fileName, int err);
+    bool failAt(const std::string& fileName, int err, Step step = Step::Write);
     // The folder's lock, taken when the group first writes there; null
     // when it cannot be had (err set).
     Folder* folderOf(const std::string& folder, int& err);
     bool planSteps();
     bool writeJournal();
-    // The first step that failed, or steps' size when all are done.
-    std::size_t putAll(int& err);
+    // The first step that failed (err, and what it was doing, set), or
+    // steps' size when all are done.
+    std::size_t putAll(int& err, Step& step);
     // Gives back every step, the last first; true when all were given
     // back.
     bool takeBackAll();
+    // Syncs every folder of the group; 0, or the first error (its folder
+    // in failed).
+    int syncAll(std::string& failed);
     // After a failed step of the commit: every file given back, or left
     // to the journal; the failure is fileName's.
-    bool giveBackAndFail(const std::string& fileName, int err);
+    bool giveBackAndFail(const std::string& fileName, int err, Step step);
     // Removes the files left aside by a decided commit.
     void finish();
     // Removes the staged files, and gives the locks up.
@@ -110,11 +136,19 @@ private:
     int next_ = 0;               // the number of the group's next file
     std::string failedFile_;
     int error_ = 0;
+    Step failedStep_ = Step::Write;
+    int diskError_ = 0;
 };
 
 // Nothing but a plain file (or nothing at all) stands at the journal's
-// name: a group of that name can be committed.
-bool journalIsUsable(const std::string& journalName);
+// name: a group of that name can be committed (0). Otherwise ELOOP for a
+// link, a folder or a pipe there, or the error of the name itself
+// (ENAMETOOLONG: the journal's name is longer than the folder takes).
+int journalNameError(const std::string& journalName);
+inline bool journalIsUsable(const std::string& journalName)
+{
+    return journalNameError(journalName) == 0;
+}
 
 // Test hook: called with a file's name (as given to the group) before each
 // step of a commit that puts it in place or moves it aside, and before each
@@ -123,6 +157,24 @@ bool journalIsUsable(const std::string& journalName);
 // the name is a mount point); steps that give back or remove are not
 // refused. An empty function removes the hook.
 void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
+
+// Test hook: called with a folder's name before each sync of it by a
+// group's commit (after its journal is in place, after every file is in
+// place, after the old files are removed, after files are given back); a
+// non-zero return is taken as the sync's error (EIO: the disk reported
+// one). An empty function removes the hook.
+void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook);
+
+class SafeFileSyncHook {
+public:
+    explicit SafeFileSyncHook(std::function<int(const std::string& folder)> hook)
+    {
+        setSafeFileSyncHook(std::move(hook));
+    }
+    ~SafeFileSyncHook() { setSafeFileSyncHook({}); }
+    SafeFileSyncHook(const SafeFileSyncHook&) = delete;
+    SafeFileSyncHook& operator=(const SafeFileSyncHook&) = delete;
+};
 
 // The put hook set for as long as the guard lives, removed however its
 // scope ends.

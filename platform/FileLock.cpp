@@ -65,7 +65,7 @@ bool createLockFile(int dfd, const std::string& name)
 // never followed, a pipe never waited for, a device never opened. -1 with
 // why set otherwise (Denied for a file this user may not open, maybe one
 // that its creator has not yet made readable), or with gone set for one
-// that went away between its creation and its opening.
+// that went away between its creation and its opening or looking at it.
 int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why, bool& gone)
 {
     using Result = FileGroupLock::Result;
@@ -88,7 +88,17 @@ int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why, b
                                                             : Result::Unavailable;
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        // Some folders (FUSE with hard_remove) cannot look at a file that
+        // its last holder removed right after it was opened: gone, so the
+        // one there now is tried.
+        const int err = errno;
+        ::close(fd);
+        gone = err == ENOENT || err == ESTALE;
+        why = Result::Unavailable;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         why = Result::NotAPlainFile;
         return -1;

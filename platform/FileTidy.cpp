@@ -1,5 +1,6 @@
 #include "platform/FileTidy.h"
 
+#include "platform/CaseFold.h"
 #include "platform/FileLock.h"
 #include "platform/GroupJournal.h"
 #include "platform/PathUtil.h"
@@ -75,26 +76,34 @@ void removeAbandoned(int dfd, const std::string& name, const struct stat& st, in
 }
 
 // Tidies a file that a group left (st: as found) once its group is gone.
-// An old version whose target is missing (a save killed between moving the
-// old file aside and renaming the new one in, where the file system makes
-// no links) is given back to it, never removed.
-void tidyGroupFile(int dfd, const std::string& name, const StagedName& n, const struct stat& st)
+// An old version of a commit that was decided is removed, whatever stands
+// at its target now: the target may have been removed or renamed since, on
+// purpose. Only where the commit was not decided is an old version whose
+// target is missing (a save killed between moving the old file aside and
+// renaming the new one in, where the file system makes no links) given
+// back to it, never removed.
+void tidyGroupFile(int dfd, const std::string& name, const StagedName& n, const struct stat& st, bool decided)
 {
     struct stat now;
     if (!entryAt(dfd, name, now) || fileIdOf(now) != fileIdOf(st))
         return;
-    if (n.kind == StagedKind::Old && !entryAt(dfd, n.target, now) && errno == ENOENT) {
+    if (!decided && n.kind == StagedKind::Old && !entryAt(dfd, n.target, now) && errno == ENOENT) {
         renameNoReplace(dfd, name, n.target);
         return;
     }
     ::unlinkat(dfd, name.c_str(), 0);
 }
 
-// Removes a group's lock file that nobody holds any more.
-void removeAbandonedLock(int dfd, const std::string& name)
+// Removes a group's lock file that nobody holds any more. A decided
+// group's lock stays while files of the group are left (one could not be
+// removed): it tells the next tidier that they are older versions.
+void removeAbandonedLock(int dfd, const std::string& name, const std::set<std::string>& tokensLeft)
 {
     struct stat st, opened;
     if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode) || heldHere(fileIdOf(st)))
+        return;
+    if (const std::string token = tokenOfGroupLock(name);
+        name == groupLockFileName(token, true) && tokensLeft.count(token) != 0)
         return;
     const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -108,9 +117,12 @@ void removeAbandonedLock(int dfd, const std::string& name)
 struct FolderEntries {
     std::vector<std::string> journals, locks;
     std::vector<std::pair<std::string, StagedName>> staged;
+    std::set<std::string> otherTokens; // of the groups' files not listed
 };
 
-FolderEntries listEntries(const std::string& dir, int dfd)
+// What the safe writers left in the folder: every such file, or (base not
+// empty) those of the file group base only, the lock files of any group.
+FolderEntries listEntries(const std::string& dir, int dfd, const std::string& base)
 {
     FolderEntries out;
     DIR* d = ::opendir(dir.c_str());
@@ -119,12 +131,17 @@ FolderEntries listEntries(const std::string& dir, int dfd)
     struct stat st;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!journalBase(name).empty() && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
-            out.journals.push_back(name);
-        else if (!tokenOfGroupLock(name).empty())
+        if (const std::string b = journalBase(name); !b.empty()) {
+            if ((base.empty() || (b.size() == base.size() && asciiStartsWithNoCase(b, base))) && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
+                out.journals.push_back(name);
+        } else if (!tokenOfGroupLock(name).empty()) {
             out.locks.push_back(name);
-        else if (StagedName n = parseStagedName(name); n.kind != StagedKind::None)
-            out.staged.emplace_back(name, std::move(n));
+        } else if (StagedName n = parseStagedName(name); n.kind != StagedKind::None) {
+            if (base.empty() || isGroupFileName(n.target, base))
+                out.staged.emplace_back(name, std::move(n));
+            else if (!n.token.empty())
+                out.otherTokens.insert(n.token);
+        }
     }
     ::closedir(d);
     return out;
@@ -149,12 +166,14 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
     }
     bool done = isOwnJournal(name, j) && !saveUnderWay(dfd, journalName, j) && journalIsSafe(dfd, j)
         && (j.version == 1 ? replayOldJournal(dfd, j) : takeBackJournal(dfd, j));
-    if (done) {
-        ::fsync(dfd);
+    // The journal goes only once what it did is on the disk: should the
+    // disk report an error, it stays and is finished again next time.
+    if (done && syncFolder(dfd) == 0) {
         done = ::unlinkat(dfd, name.c_str(), 0) == 0 || errno == ENOENT;
-        ::fsync(dfd);
+        syncFolder(dfd);
+        return done;
     }
-    return done;
+    return false;
 }
 
 } // namespace
@@ -170,15 +189,11 @@ bool finishFileGroup(const std::string& journalName)
     return done;
 }
 
-void tidyFolder(const std::string& folder, int olderThanSeconds)
+namespace {
+
+// tidyFolder() of what listEntries() found in the folder dir (dfd).
+void tidyEntries(const std::string& dir, int dfd, const FolderEntries& found, int olderThanSeconds)
 {
-    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
-    const int dfd = openFolder(dir);
-    if (dfd < 0)
-        return;
-    // Only plain files are looked at: a link, a folder or a pipe named like
-    // a journal or a temporary file is neither followed, opened nor removed.
-    const FolderEntries found = listEntries(dir, dfd);
     // Files that a journal still needs are kept, even when it cannot be
     // finished now.
     std::set<std::string> needed;
@@ -206,11 +221,40 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
             || (g->second == GroupState::Unknown
                 && std::time(nullptr) - std::max(st.st_mtime, st.st_ctime) >= olderThanSeconds);
         if (abandoned)
-            tidyGroupFile(dfd, name, n, st);
+            tidyGroupFile(dfd, name, n, st, groupDecided(dfd, n.token));
     }
+    std::set<std::string> tokensLeft = found.otherTokens;
+    for (const auto& [name, n] : found.staged)
+        if (!n.token.empty() && entryAt(dfd, name, st))
+            tokensLeft.insert(n.token);
     for (const std::string& name : found.locks)
-        removeAbandonedLock(dfd, name);
+        removeAbandonedLock(dfd, name, tokensLeft);
+}
+
+// Tidies the folder's files of the group base (empty: every file).
+void tidy(const std::string& folder, const std::string& base, int olderThanSeconds)
+{
+    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    const int dfd = openFolder(dir);
+    if (dfd < 0)
+        return;
+    // Only plain files are looked at: a link, a folder or a pipe named like
+    // a journal or a temporary file is neither followed, opened nor removed.
+    tidyEntries(dir, dfd, listEntries(dir, dfd, base), olderThanSeconds);
     ::close(dfd);
+}
+
+} // namespace
+
+void tidyFolder(const std::string& folder, int olderThanSeconds)
+{
+    tidy(folder, {}, olderThanSeconds);
+}
+
+void tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds)
+{
+    if (!base.empty())
+        tidy(folder, base, olderThanSeconds);
 }
 
 } // namespace velto

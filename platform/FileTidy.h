@@ -25,7 +25,8 @@ bool finishFileGroup(const std::string& journalName);
 // groups, and removes the program's own temporary files that no save holds
 // any more (its writer was killed) and that no journal still needs. A file
 // a group left beside its target is removed too, but an old version whose
-// target is missing is given back to it. A file whose lock is held, by this
+// target is missing is given back to it, unless its commit was decided. A
+// file whose lock is held, by this
 // program or another, belongs to a save under way and stays. Where the file
 // system takes no locks, or the lock cannot be opened to try, only a file
 // older than olderThanSeconds is taken. Links, folders and pipes are left
@@ -33,5 +34,13 @@ bool finishFileGroup(const std::string& journalName);
 // program run when it first writes there (the folder of the name it was
 // given, not of a link's target); it may be run at any time.
 void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
+
+// The same for the files of the file group base alone ("<base>.<extension>"
+// in any letter case, as an order's files are found): its journals are
+// finished, and what its killed saves left is tidied away, with any lock
+// file of a group that nobody holds any more. Other files of the folder
+// stay as they are. Opening an order runs it, so that a killed save's
+// files go at once, not at the next save.
+void tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds = 600);
 
 } // namespace velto

@@ -164,8 +164,9 @@ bool isGroupFileName(const std::string& name, const std::string& base)
     return asciiStartsWithNoCase(name, base);
 }
 
-int putInPlace(int dfd, const GroupStep& s, FileId staged)
+int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept)
 {
+    oldKept = true;
     struct stat st;
     if (!entryAt(dfd, s.staged, st))
         return errno;
@@ -175,8 +176,10 @@ int putInPlace(int dfd, const GroupStep& s, FileId staged)
         // The old file keeps a name of its own until the commit is decided:
         // a second name where the file system makes links, so that the
         // target never stands empty; else its own name moves aside.
-        if (::linkat(dfd, s.target.c_str(), dfd, s.aside.c_str(), 0) != 0 && !renameName(dfd, s.target, s.aside))
+        if (::linkat(dfd, s.target.c_str(), dfd, s.aside.c_str(), 0) != 0 && !renameName(dfd, s.target, s.aside)) {
+            oldKept = false;
             return errno;
+        }
         if (!renameName(dfd, s.staged, s.target))
             return errno;
     } else if (const int err = renameNoReplace(dfd, s.staged, s.target); err != 0) {

@@ -48,7 +48,9 @@ struct GroupStep {
 // (ELOOP), and so is a link renamed in, which is removed again at once.
 // 0, or the error number of the step that failed; SavedMeanwhileError
 // when another save's file stood at the target right after the rename.
-int putInPlace(int dfd, const GroupStep& s, FileId staged);
+// oldKept is false when the old file could not be given a name of its own
+// (it could not be replaced), true otherwise.
+int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept);
 
 // Moves the file of a Remove step aside, unless it is one of placed (the
 // files just put in place: under another spelling of its name on a folder

@@ -268,16 +268,9 @@ bool SafeFileWriter::commit()
     } else {
         // Renaming without replacing refuses an existing target atomically,
         // so two creators cannot both win and nobody sees a half-written
-        // file. File systems without it get link() + unlink(), which is
-        // just as exclusive.
-        if (::renameat2(AT_FDCWD, tempName_.c_str(), AT_FDCWD, fileName_.c_str(), RENAME_NOREPLACE) != 0) {
-            const int err = errno;
-            if (err != EINVAL && err != ENOSYS)
-                return fail(err);
-            if (::link(tempName_.c_str(), fileName_.c_str()) != 0)
-                return fail(errno);
-            ::unlink(tempName_.c_str());
-        }
+        // file.
+        if (const int err = renameNoReplace(AT_FDCWD, tempName_, fileName_); err != 0)
+            return fail(err);
     }
     release();
     if (const int err = renamedInError(); err != 0) {

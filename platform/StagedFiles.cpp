@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t TokenLength = 8;
 constexpr std::string_view LockSuffix = ".saving";
+constexpr std::string_view DecidedSuffix = ".saved";
 
 bool allOf(std::string_view s, int (*test)(int))
 {
@@ -84,14 +85,17 @@ std::string groupFileName(const std::string& target, const std::string& token, i
     return "." + target + "." + token + "." + std::to_string(index) + suffixOf(kind);
 }
 
-std::string groupLockFileName(const std::string& token)
+std::string groupLockFileName(const std::string& token, bool decided)
 {
-    return "." + token + std::string(LockSuffix);
+    return "." + token + std::string(decided ? DecidedSuffix : LockSuffix);
 }
 
 std::string tokenOfGroupLock(const std::string& name)
 {
-    if (name.size() != 1 + TokenLength + LockSuffix.size() || name[0] != '.' || !name.ends_with(LockSuffix))
+    if (name.size() < 1 + TokenLength || name[0] != '.')
+        return {};
+    const std::string_view suffix = std::string_view(name).substr(1 + TokenLength);
+    if (suffix != LockSuffix && suffix != DecidedSuffix)
         return {};
     const std::string token = name.substr(1, TokenLength);
     return allOf(token, std::isalnum) ? token : std::string();
@@ -159,6 +163,8 @@ int StagingLock::acquire(const std::string& folder)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string token = randomLetters(TokenLength);
         const std::string name = groupLockFileName(token);
+        if (entryAt(dfd_, groupLockFileName(token, true), st))
+            continue; // a group of this token is deciding its commit
         // 0666 before the umask, as any new file.
         const int fd = ::openat(dfd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -190,11 +196,30 @@ int StagingLock::acquire(const std::string& folder)
     return EEXIST;
 }
 
+int StagingLock::decide()
+{
+    if (fd_ < 0 || decided_)
+        return 0;
+    // Both names carry the group's own token: nobody else's file stands at
+    // the decided one, and a plain rename works on every folder.
+    if (::renameat(dfd_, groupLockFileName(token_).c_str(), dfd_, groupLockFileName(token_, true).c_str()) != 0)
+        return errno;
+    decided_ = true;
+    return 0;
+}
+
+void StagingLock::undecide()
+{
+    if (fd_ >= 0 && decided_
+        && ::renameat(dfd_, groupLockFileName(token_, true).c_str(), dfd_, groupLockFileName(token_).c_str()) == 0)
+        decided_ = false;
+}
+
 void StagingLock::release()
 {
     if (fd_ >= 0) {
         // Removed while still locked: nobody takes it for a dead save's.
-        ::unlinkat(dfd_, groupLockFileName(token_).c_str(), 0);
+        ::unlinkat(dfd_, groupLockFileName(token_, decided_).c_str(), 0);
         releaseHere(id_);
         ::close(fd_);
         fd_ = -1;
@@ -202,13 +227,23 @@ void StagingLock::release()
     if (dfd_ >= 0)
         ::close(dfd_);
     dfd_ = -1;
+    decided_ = false;
     token_.clear();
+}
+
+bool groupDecided(int dfd, const std::string& token)
+{
+    struct stat st;
+    return entryAt(dfd, groupLockFileName(token, true), st) && S_ISREG(st.st_mode);
 }
 
 GroupState groupState(int dfd, const std::string& token)
 {
-    const std::string name = groupLockFileName(token);
+    // The lock file has its decided name from the decision until the end.
     struct stat st;
+    std::string name = groupLockFileName(token);
+    if (!entryAt(dfd, name, st) && errno == ENOENT)
+        name = groupLockFileName(token, true);
     if (!entryAt(dfd, name, st))
         return errno == ENOENT ? GroupState::Gone : GroupState::Unknown;
     if (!S_ISREG(st.st_mode))
@@ -236,10 +271,11 @@ int openFolder(const std::string& folder)
     return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-void syncFolder(int dfd)
+int syncFolder(int dfd)
 {
-    if (dfd >= 0)
-        ::fsync(dfd);
+    if (dfd < 0)
+        return EBADF;
+    return ::fsync(dfd) == 0 ? 0 : errno;
 }
 
 int notPlainError(const struct stat& st)
@@ -293,7 +329,12 @@ int renameNoReplace(int dfd, const std::string& from, const std::string& to)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    return ::renameat(dfd, from.c_str(), dfd, to.c_str()) == 0 ? 0 : errno;
+    // A link is refused where anything stands at to, as the rename would
+    // be: a file that came there meanwhile is never replaced unseen.
+    if (::linkat(dfd, from.c_str(), dfd, to.c_str(), 0) != 0)
+        return errno;
+    ::unlinkat(dfd, from.c_str(), 0);
+    return 0;
 }
 
 } // namespace velto::staging

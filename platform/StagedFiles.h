@@ -15,10 +15,15 @@
 //                                is decided (then removed or given back)
 //   ".<target>.<token>.<n>.del"  a file the commit removes, kept likewise
 // A tidier leaves them alone while the lock is held; once nobody holds it
-// (the save was killed) they are tidied away, an old file whose target is
-// missing being given back to it. The lock file is created before the first
-// of them and removed after the last, so that a file of the form without its
-// lock file is one a killed save left.
+// (the save was killed) they are tidied away. Once every file of the group
+// is in place the commit is decided, and the lock file is renamed to
+// ".<token>.saved" first: an old file of a decided group is an older
+// version and is removed, never given back, whatever stands at its target
+// now (another tool may have removed or renamed that file since). Only an
+// old file of a group not decided is given back, where its target is
+// missing. The lock file is created before the first of the group's files
+// and removed after the last, so that a file of the form without its lock
+// file is one a killed save left.
 #pragma once
 
 #include "platform/SafeFile.h"
@@ -73,8 +78,9 @@ StagedName parseStagedName(const std::string& name);
 // The name of a group's file of the given kind (New, Old or Removed).
 std::string groupFileName(const std::string& target, const std::string& token, int index, StagedKind kind);
 
-// ".<token>.saving"; and the token of such a name (empty for other names).
-std::string groupLockFileName(const std::string& token);
+// ".<token>.saving", or ".<token>.saved" once the group's commit is
+// decided; and the token of either name (empty for other names).
+std::string groupLockFileName(const std::string& token, bool decided = false);
 std::string tokenOfGroupLock(const std::string& name);
 
 // Random letters and digits, for names nobody else picks.
@@ -108,6 +114,11 @@ public:
     // files). Where the file system takes no locks, the file stands
     // without one: tidiers then go by the age of the files.
     int acquire(const std::string& folder);
+    // Marks the group's commit decided: the lock file takes its decided
+    // name. 0 or the error number.
+    int decide();
+    // Takes the mark back (the commit is not decided after all).
+    void undecide();
     // Removes the lock file and gives the lock up.
     void release();
 
@@ -121,6 +132,7 @@ private:
     int fd_ = -1;
     FileId id_{};
     FileId folderId_{};
+    bool decided_ = false;
 };
 
 // Whether the group of token still holds its lock in the folder dfd.
@@ -130,12 +142,15 @@ enum class GroupState {
     Unknown,  // the lock cannot be tried (no locks here, no permission)
 };
 GroupState groupState(int dfd, const std::string& token);
+// Whether the group of token marked its commit decided in the folder dfd.
+bool groupDecided(int dfd, const std::string& token);
 
 // ---- Small file helpers ----
 // The folder (empty: the current one), for *at() calls; -1 on failure.
 int openFolder(const std::string& folder);
-// Syncs a folder so that the renames in it survive a power loss.
-void syncFolder(int dfd);
+// Syncs a folder so that the renames in it survive a power loss. 0 or the
+// error number (EIO: the disk reported an error).
+int syncFolder(int dfd);
 // The error of a name that leads to something other than a plain file.
 int notPlainError(const struct stat& st);
 // Opens a name of the folder dfd for reading without following a link and
@@ -148,9 +163,12 @@ int openPlainFile(int dfd, const std::string& name, struct stat& st);
 bool readToEnd(int fd, std::string& out, std::size_t limit);
 // What stands at name in dfd (not following a link); false when nothing.
 bool entryAt(int dfd, const std::string& name, struct stat& st);
-// Renames from to to in the folder dfd unless something stands at to
-// (EEXIST); where the file system cannot rename so, a plain rename. 0 or
-// the error number.
+// Renames from to to in the folder dfd (AT_FDCWD: paths) unless something
+// stands at to (EEXIST), never replacing a file that came there meanwhile.
+// Where the file system cannot rename so (some shares and FUSE folders), a
+// second name is made (link, as exclusive as the rename) and the first one
+// removed; where it makes no links either (a FAT stick), nothing is done
+// and the link's error is returned. 0 or the error number.
 int renameNoReplace(int dfd, const std::string& from, const std::string& to);
 
 } // namespace velto::staging

@@ -189,6 +189,87 @@ TEST(SafeFileGroup, AKillAtAnyStepOfTheCommitLeavesOneWholeVersion)
     killAtEveryStep(tmp.path());
 }
 
+// A save killed once its commit is decided (every file in place, its
+// journal gone) leaves its older files aside for the next tidying. Whatever
+// another tool has done with the group's files since, removed them or
+// renamed them to another spelling, the tidying removes the older files and
+// gives none of them back.
+TEST(SafeFileGroup, AnOldFileOfADecidedCommitNeverComesBack)
+{
+    for (const bool journaled : {true, false})
+        for (const bool removed : {true, false}) {
+            SCOPED_TRACE(std::string(journaled ? "journal" : "no journal")
+                         + (removed ? ", files removed" : ", files renamed to lower case"));
+            TempFolder tmp;
+            writeAll(tmp.path(), Old);
+            OtherProcess save([&](OtherProcess&) {
+                int step = 0;
+                // Killed before the first old file is dropped: after three
+                // puts and a removal.
+                const SafeFilePutHook hook([&](const std::string&) {
+                    if (++step == 5)
+                        ::_exit(9);
+                    return 0;
+                });
+                const auto g = stageGroup(tmp.path(), journaled);
+                return g && g->commit() ? 0 : 1;
+            });
+            ASSERT_EQ(save.finish(), 9);
+            Files expected;
+            for (const auto& [name, bytes] : New) {
+                std::string lower = name;
+                lower[2] = 's'; // a.S01 -> a.s01
+                if (removed)
+                    ASSERT_EQ(::unlink(tmp.file(name).c_str()), 0);
+                else
+                    ASSERT_EQ(::rename(tmp.file(name).c_str(), tmp.file(lower).c_str()), 0);
+                if (!removed)
+                    expected[lower] = bytes;
+            }
+            tidyFolder(tmp.path(), 0);
+            EXPECT_EQ(contents(tmp.path()), expected);
+        }
+}
+
+// The disk reports an error when the group syncs a folder. Before the
+// commit is decided (the journal, or every file, just put in place) that
+// is a failed step: every old file is as it was, and the error is said.
+// After it the files stay in place, and the error is said as well.
+TEST(SafeFileGroup, AFolderSyncErrorIsNeverIgnored)
+{
+    using Step = SafeFileGroup::Step;
+    const struct {
+        const char* what;
+        bool journaled;
+        int failing; // the sync of the commit that fails, from 1
+        bool committed;
+    } cases[] = {
+        {"journal in place", true, 1, false},
+        {"every file in place", true, 2, false},
+        {"old files removed", true, 3, true},
+        {"every file in place, no journal", false, 1, false},
+        {"old files removed, no journal", false, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        writeAll(tmp.path(), Old);
+        const auto g = stageGroup(tmp.path(), c.journaled);
+        ASSERT_TRUE(g);
+        int syncs = 0;
+        const SafeFileSyncHook failing([&](const std::string&) { return ++syncs == c.failing ? EIO : 0; });
+        EXPECT_EQ(g->commit(), c.committed);
+        if (c.committed) {
+            EXPECT_EQ(g->diskError(), EIO);
+            EXPECT_EQ(contents(tmp.path()), New);
+        } else {
+            EXPECT_EQ(g->error(), EIO);
+            EXPECT_EQ(g->failedStep(), Step::Sync);
+            EXPECT_EQ(contents(tmp.path()), Old);
+        }
+    }
+}
+
 // What a save killed in its commit can leave, on folders that make links
 // and on those that do not (where the old file is renamed aside for a
 // moment): finishing its journal gives every file its old version back.
@@ -316,11 +397,20 @@ TEST(SafeFileGroup, ATidierElsewhereTakesNothingOfACommitUnderWay)
 namespace {
 
 constexpr CaseInsensitiveFolder::Kind FolderKinds[] = {CaseInsensitiveFolder::Kind::Share,
-                                                      CaseInsensitiveFolder::Kind::FatStick};
+                                                      CaseInsensitiveFolder::Kind::FatStick,
+                                                      CaseInsensitiveFolder::Kind::OldShare};
 
 const char* kindName(CaseInsensitiveFolder::Kind kind)
 {
-    return kind == CaseInsensitiveFolder::Kind::Share ? "share" : "FAT stick";
+    switch (kind) {
+    case CaseInsensitiveFolder::Kind::Share:
+        return "share";
+    case CaseInsensitiveFolder::Kind::FatStick:
+        return "FAT stick";
+    case CaseInsensitiveFolder::Kind::OldShare:
+        return "share without rename flags";
+    }
+    return "";
 }
 
 } // namespace
@@ -387,5 +477,31 @@ TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileIsNotMadeOverAnotherSpelling
         EXPECT_EQ(folder.storedNames(), (std::vector<std::string>{"kunde1.vmf", "spaet.VMF"}));
         EXPECT_EQ(readBytes(folder.file("Kunde1.vmf")), "alt");
         EXPECT_EQ(readBytes(folder.file("Spaet.vmf")), "anderer");
+    }
+}
+
+// A file that comes to the name of a new file of the group while the group
+// puts it in place (another tool, another spelling) is never replaced,
+// also where the folder cannot rename without replacing: the commit is
+// taken back, and the error says that the name is taken.
+TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileNeverReplacesOneThatCameMeanwhile)
+{
+    for (const auto kind : FolderKinds) {
+        SCOPED_TRACE(kindName(kind));
+        CaseInsensitiveFolder folder(kind);
+        SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+        writeAll(folder.path(), Old);
+        const auto g = stageGroup(folder.path(), true); // a.S03 is new
+        ASSERT_TRUE(g);
+        const SafeFilePutHook meanwhile([&](const std::string& f) {
+            if (fileNamePart(f) == "a.S03")
+                writeBytes(folder.file("A.s03"), "anderer");
+            return 0;
+        });
+        EXPECT_FALSE(g->commit());
+        EXPECT_EQ(g->error(), EEXIST);
+        Files expected = Old;
+        expected["A.s03"] = "anderer";
+        EXPECT_EQ(contents(folder.path()), expected);
     }
 }

@@ -2,6 +2,7 @@
 // threads, with a bounded wait, never through anything but a plain file of
 // its own, and gone again once nobody holds it.
 #include "TestFiles.h"
+#include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
 
@@ -20,6 +21,7 @@
 
 using namespace velto;
 using namespace std::chrono_literals;
+using velto::test::CaseInsensitiveFolder;
 using velto::test::OtherProcess;
 using velto::test::OtherUsers;
 using velto::test::readBytes;
@@ -165,13 +167,13 @@ TEST(FileGroupLock, AHolderAskingAgainInItsOwnThreadNeverWaitsForItself)
     EXPECT_EQ(waits.load(), 0);
 }
 
-// Holders come and go, each removing the file when it is the last: a
-// waiter that got the lock of a file removed meanwhile takes the new one,
+namespace {
+
+// Holders come and go at Lock, each removing the file when it is the last:
+// a waiter that got the lock of a file removed meanwhile takes the new one,
 // so never are two exclusive holders at once, nor a reader beside one.
-TEST(FileGroupLock, NeverTwoHoldersAtOnceWhileTheFileComesAndGoes)
+void holdersComeAndGo(const std::string& lock)
 {
-    TempFolder t;
-    const std::string lock = t.file(".kunde1.lock");
     std::atomic<int> writers{0}, readers{0}, overlaps{0}, failures{0};
     auto work = [&](int Who) {
         for (int i = 0; i < 150; ++i) {
@@ -199,6 +201,24 @@ TEST(FileGroupLock, NeverTwoHoldersAtOnceWhileTheFileComesAndGoes)
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(failures.load(), 0);
     EXPECT_FALSE(exists(lock));
+}
+
+} // namespace
+
+TEST(FileGroupLock, NeverTwoHoldersAtOnceWhileTheFileComesAndGoes)
+{
+    TempFolder t;
+    holdersComeAndGo(t.file(".kunde1.lock"));
+}
+
+// The same on a share (a FUSE folder) that cannot look at a file its last
+// holder has just removed, not even through a descriptor opened before: a
+// lock file gone so is gone, and the one there now is taken.
+TEST(FileGroupLock, AFileGoneWhileItIsOpenedIsTriedAgain)
+{
+    CaseInsensitiveFolder folder;
+    SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
+    holdersComeAndGo(folder.file(".kunde1.lock"));
 }
 
 // Something other than a plain file at the lock's name: never opened,

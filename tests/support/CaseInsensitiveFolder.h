@@ -53,6 +53,8 @@ public:
     enum class Kind {
         Share,    // hard links and renames that swap two files work
         FatStick, // link() fails with EPERM, RENAME_EXCHANGE with EINVAL
+        OldShare, // a share whose server knows no rename flags: a rename
+                  // with RENAME_NOREPLACE fails with EINVAL; links work
     };
 
     explicit CaseInsensitiveFolder(Kind kind = Kind::Share) { mount(kind); }
@@ -116,6 +118,8 @@ private:
         std::vector<const char*> argv{tool.c_str(), readyArg.c_str()};
         if (kind == Kind::FatStick)
             argv.push_back("--fat");
+        else if (kind == Kind::OldShare)
+            argv.push_back("--no-rename-flags");
         argv.insert(argv.end(), {stored.c_str(), folder.c_str(), nullptr});
         tool_ = ::fork();
         if (tool_ == 0) {

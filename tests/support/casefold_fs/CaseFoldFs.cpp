@@ -2,7 +2,7 @@
 // or a Windows share shows its files. Names are found without regard to
 // letter case and keep the spelling they were created with:
 //
-//     casefold_fs [--fat] [--ready-fd=N] <stored folder> <mount point>
+//     casefold_fs [--fat | --no-rename-flags] [--ready-fd=N] <stored folder> <mount point>
 //
 // Everything is passed through to the stored folder, name by name:
 // - A name is looked up one component at a time. The exact spelling wins;
@@ -29,7 +29,9 @@
 //   and only trying (LOCK_NB) works as usual.
 //
 // --fat behaves like a FAT stick: link() fails with EPERM and a rename with
-// RENAME_EXCHANGE with EINVAL; otherwise both work. --ready-fd: "1" is
+// RENAME_EXCHANGE with EINVAL; otherwise both work. --no-rename-flags
+// behaves like a share whose server knows no rename flags: any rename with
+// a flag (RENAME_NOREPLACE too) fails with EINVAL, links work. --ready-fd: "1" is
 // written there once the folder is mounted. The tool ends on SIGTERM (and
 // when the folder is unmounted) and unmounts on the way out.
 #define FUSE_USE_VERSION 314
@@ -53,6 +55,7 @@ namespace {
 
 std::string storedRoot; // the stored folder, an absolute path
 bool fatStick = false;
+bool noRenameFlags = false;
 
 unsigned char foldByte(unsigned char c, bool afterC3)
 {
@@ -169,7 +172,7 @@ int fsRmdir(const char* path) { return result(::rmdir(stored(path).path.c_str())
 
 int fsRename(const char* from, const char* to, unsigned int flags)
 {
-    if (fatStick && (flags & RENAME_EXCHANGE))
+    if ((fatStick && (flags & RENAME_EXCHANGE)) || (noRenameFlags && flags != 0))
         return -EINVAL;
     const std::string source = stored(from).path;
     const Stored target = stored(to);
@@ -338,6 +341,8 @@ int main(int argc, char* argv[])
         const std::string_view a(argv[i]);
         if (a == "--fat")
             fatStick = true;
+        else if (a == "--no-rename-flags")
+            noRenameFlags = true;
         else if (a.substr(0, 11) == "--ready-fd=")
             readyFd = std::atoi(argv[i] + 11);
         else if (given < 2)
@@ -345,7 +350,8 @@ int main(int argc, char* argv[])
     }
     char* root = given == 2 ? ::realpath(folders[0], nullptr) : nullptr;
     if (!root) {
-        std::fprintf(stderr, "usage: casefold_fs [--fat] [--ready-fd=N] <stored folder> <mount point>\n");
+        std::fprintf(stderr,
+                     "usage: casefold_fs [--fat | --no-rename-flags] [--ready-fd=N] <stored folder> <mount point>\n");
         return 2;
     }
     storedRoot = root;
