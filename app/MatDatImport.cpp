@@ -388,13 +388,12 @@ std::string skippedLines(const std::vector<TMatDatSkipped>& Skipped)
 }
 
 // "Der Materialstamm:", the head lines and the success; or, when materials
-// were left out, the first of them with the reason and a count of the
-// others, without the empty lines, so that a head of two lines leaves them
-// in sight.
+// were left out, the same head in the active language, the first of them
+// with the reason and a count of the others, without the empty lines, so
+// that a head of two lines leaves them in sight.
 std::string importedMessage(const TMatDatLines& Head, const std::vector<TMatDatSkipped>& Skipped)
 {
-    const std::string gap = Skipped.empty() ? "\r" : "";
-    std::string m = "Der Materialstamm:\r" + gap;
+    std::string m = Skipped.empty() ? std::string("Der Materialstamm:\r\r") : LangText("MatDat", "Materialstamm") + "\r";
     for (const std::string_view h : Head) {
         m += h;
         m += "\r";
@@ -485,7 +484,7 @@ TMatDatResult ImportMatDat(const std::string& FileName)
     if (!staged || !files.commit()) {
         const std::string name = fileNamePart(files.failedFile());
         r.Status = TMatDatStatus::NotWritten;
-        r.Message = NotWrittenMessage(name, files.error(), NoCreat1 + " " + name + " " + NoCreat2) + "\r"
+        r.Message = GroupFailureMessage(files, NoCreat1 + " " + name + " " + NoCreat2) + "\r"
             + LangText("MatDat", "NichtImportiert");
         return r;
     }

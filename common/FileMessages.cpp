@@ -2,12 +2,15 @@
 
 #include "common/Language.h"
 #include "common/Records.h"
+#include "platform/PathUtil.h"
 
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto {
 
@@ -22,6 +25,27 @@ std::string textWithNumbers(const char* Section, const char* Key, std::initializ
         if (const std::size_t at = text.find("%" + std::to_string(++n)); at != std::string::npos)
             text.replace(at, 2, std::to_string(v));
     return text;
+}
+
+// Text, and the system's reason for Err on a line of its own.
+std::string withReason(const std::string& Text, int Err)
+{
+    const std::string why = SystemErrorText(Err);
+    return why.empty() ? Text : Text + "\r" + why;
+}
+
+// A file that this user may not replace or remove because it is another
+// user's in a folder with the sticky bit (as /tmp has), where only a
+// file's owner, the folder's owner and the administrator may do so.
+bool ownedByAnotherInStickyFolder(const std::string& Path, int Err)
+{
+    if (Err != EPERM && Err != EACCES)
+        return false;
+    struct stat file, folder;
+    const std::string dir = folderPart(Path);
+    const uid_t me = ::geteuid();
+    return ::lstat(Path.c_str(), &file) == 0 && ::stat(dir.empty() ? "." : dir.c_str(), &folder) == 0
+        && (folder.st_mode & S_ISVTX) != 0 && file.st_uid != me && folder.st_uid != me;
 }
 
 } // namespace
@@ -81,8 +105,46 @@ std::string NotWrittenMessage(const std::string& FileName, int Err, const std::s
         return NotAPlainFileMessage(FileName);
     if (isSavedMeanwhileError(Err))
         return SavedMeanwhileMessage(FileName);
-    const std::string why = SystemErrorText(Err);
-    return why.empty() ? Otherwise : Otherwise + "\r" + why;
+    return withReason(Otherwise, Err);
+}
+
+std::string TextWithName(const char* Section, const char* Key, const std::string& Name)
+{
+    std::string text = LangText(Section, Key);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, Name);
+    return text;
+}
+
+std::string DiskErrorMessage(int Err)
+{
+    return withReason(LangText("ERROR", "DatentraegerFehler"), Err);
+}
+
+std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& Otherwise)
+{
+    using Step = SafeFileGroup::Step;
+    const std::string& path = Group.failedFile();
+    const std::string name = fileNamePart(path);
+    const int err = Group.error();
+    switch (Group.failedStep()) {
+    case Step::Replace:
+    case Step::Remove:
+        if (ownedByAnotherInStickyFolder(path, err))
+            return withReason(NoCreat1 + " " + name + " " + LangText("ERROR", "AndererBenutzer"), err);
+        return withReason(NoCreat1 + " " + name + " "
+                              + LangText("ERROR", Group.failedStep() == Step::Remove ? "DateiNichtEntfernt"
+                                                                                      : "DateiNichtErsetzt"),
+                          err);
+    case Step::Sync:
+        return DiskErrorMessage(err);
+    case Step::Write:
+    case Step::Place:
+    case Step::Journal:
+    case Step::JournalRemoval:
+        break;
+    }
+    return NotWrittenMessage(name, err, Otherwise);
 }
 
 } // namespace velto

@@ -4,6 +4,7 @@
 // plain file where a save would write.
 #pragma once
 
+#include "platform/FileGroup.h"
 #include "platform/SafeFile.h"
 
 #include <cstddef>
@@ -46,5 +47,21 @@ std::string SystemErrorText(int Err);
 // SavedMeanwhileMessage when another save replaced it at the same time,
 // else Otherwise followed by the system's reason on a line of its own.
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise);
+
+// The language text Section/Key with %1 replaced by Name.
+std::string TextWithName(const char* Section, const char* Key, const std::string& Name);
+
+// That the disk reported an error (Err) while saving, with the system's
+// reason on a line of its own.
+std::string DiskErrorMessage(int Err);
+
+// The message for a file group's commit that failed (Group), with the
+// system's reason: a file that could not be written or put in place is
+// NotWrittenMessage with Otherwise; one that could not be replaced or
+// removed is named with what could not be done, or, in a folder with the
+// sticky bit, as another user's file; a folder whose sync failed is
+// DiskErrorMessage. The caller names the order for its journal's failures;
+// left to this, they are NotWrittenMessage of the journal.
+std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& Otherwise);
 
 } // namespace velto

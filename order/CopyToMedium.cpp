@@ -13,11 +13,6 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <optional>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velto {
 
@@ -40,21 +35,6 @@ std::vector<std::string> FilesStartingWith(const std::string& Folder, const std:
 bool IsSafeNCName(const std::string& Name)
 {
     return !Name.empty() && Name.find("..") == std::string::npos && isPlainFileName(Name);
-}
-
-// A file as the file system knows it, whatever name leads to it.
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> IdOf(const std::string& Path, bool FollowLink)
-{
-    struct stat st;
-    if ((FollowLink ? ::stat(Path.c_str(), &st) : ::lstat(Path.c_str(), &st)) != 0)
-        return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
 }
 
 class TMediumCopier {
@@ -99,13 +79,13 @@ private:
     // base name (Own) or programs of the whole name are in the NC folder.
     std::string NamedNCBase(const std::string& NCName, bool Own) const;
     // Puts every file read onto the medium, over files of their names, all
-    // of them or none (a full or removed medium). Older is what the medium
-    // held of the order before: what of it is not one of the new files
-    // goes. False, once said, when something could not be written or
-    // removed.
-    bool WriteToMedium(const std::vector<std::string>& Older);
-    // False, once said, when a file of the older copy could not be removed.
-    bool RemoveOlderFiles(const std::vector<std::string>& Older);
+    // of them or none (a full or removed medium). False, once said, when
+    // something could not be written.
+    bool WriteToMedium();
+    // The same for the order Base, whose chosen file is First: written as a
+    // save of the order on the medium is, so that no file of an older copy
+    // stays beside the new ones.
+    bool WriteOrderToMedium(const std::string& First, const std::string& Base);
     // Says that failed_ could not be copied; false.
     bool NotCopied() const;
 
@@ -213,7 +193,7 @@ bool TMediumCopier::ReadOrder(const std::string& Name, const std::string& Folder
     return true;
 }
 
-bool TMediumCopier::WriteToMedium(const std::vector<std::string>& Older)
+bool TMediumCopier::WriteToMedium()
 {
     SafeFileGroup set;
     std::vector<std::string> written;
@@ -228,37 +208,33 @@ bool TMediumCopier::WriteToMedium(const std::vector<std::string>& Older)
         return NotCopied();
     }
     Result.Copied.insert(Result.Copied.end(), written.begin(), written.end());
-    return RemoveOlderFiles(Older);
+    return true;
 }
 
-bool TMediumCopier::RemoveOlderFiles(const std::vector<std::string>& Older)
+bool TMediumCopier::WriteOrderToMedium(const std::string& First, const std::string& Base)
 {
-    // Whether a file of the older copy is one just written is asked of the
-    // file itself, not of its name: on a medium that ignores letter case
-    // "RUN1.S01" is the "Run1.S01" just written, on another it is a file
-    // of its own. A link at a new file's name was written through, and it
-    // stays too.
-    std::vector<FileId> kept;
-    for (const Content& c : files_)
-        for (const bool follow : {true, false})
-            if (const auto id = IdOf(joinPath(target_, c.name), follow))
-                kept.push_back(*id);
-    std::string left; // the first file that stays, and why
-    int why = 0;
-    for (const std::string& f : Older) {
-        const auto id = IdOf(f, false);
-        if (!id || std::find(kept.begin(), kept.end(), *id) != kept.end())
-            continue;
-        if (::unlink(f.c_str()) != 0 && errno != ENOENT && left.empty()) {
-            left = f;
-            why = errno;
-        }
+    // One commit with the journal of the order on the medium, under its
+    // lock: the order's files and programs put in place and every file of
+    // an older copy of the order (materials it no longer has, other
+    // spellings) removed together. A copy killed at any moment is taken
+    // back when the medium's order is next copied or opened; a file of the
+    // older copy that cannot be removed takes the whole copy back. Programs
+    // of an older copy are no files of the order and stay.
+    std::vector<TOrderFileBytes> files;
+    for (Content& c : files_) {
+        TOrderFileBytes f{joinPath(target_, c.name), std::move(c.bytes), {}};
+        // The chosen file first: it is the one the refusals name.
+        if (c.name == First)
+            files.insert(files.begin(), std::move(f));
+        else
+            files.push_back(std::move(f));
     }
-    if (left.empty())
-        return true;
-    ShowMessage(ui_, fileNamePart(left) + " " + LangText("ERROR", "AlteKopieBleibt") + "\r" + SystemErrorText(why),
-                MsgBoxCaption, MbIconError);
-    return false;
+    files_.clear();
+    if (PutOrderFiles(target_, Base, files, nullptr, ui_, {}, TOrderPutFor::Medium) != TOrderPut::Written)
+        return false;
+    for (const TOrderFileBytes& f : files)
+        Result.Copied.push_back(f.Path);
+    return true;
 }
 
 bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
@@ -288,7 +264,7 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
     }
     if (!ReadPrograms())
         return NotCopied();
-    return WriteToMedium(OrderFamilyFiles(target_, base));
+    return WriteOrderToMedium(fileNamePart(Name), base);
 }
 
 bool TMediumCopier::CopyCollective(const std::string& Name)
@@ -310,7 +286,7 @@ bool TMediumCopier::CopyCollective(const std::string& Name)
         AddPrograms(o.NCName.str(), {base, baseNamePart(toSlashes(o.AuftrDatei.str()))}, o.Material.str());
     if (!Read(Name) || !ReadPrograms())
         return NotCopied();
-    WriteToMedium({});
+    WriteToMedium();
     return false;
 }
 

@@ -13,21 +13,6 @@ namespace {
 
 std::atomic<long long> lockWaitMs{0};
 
-// The file's name, that another instance holds the order, and (NotDoneKey)
-// what was not done.
-std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
-{
-    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
-}
-
-// The lock file's name, that this user may not open it, and (NotDoneKey)
-// what was not done.
-std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey)
-{
-    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
-        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", NotDoneKey);
-}
-
 // LockOrderForReading, whose messages end with the texts BusyKey and
 // DeniedKey.
 std::string lockForReading(FileGroupLock& Lock, const std::string& FileName, const char* BusyKey,
@@ -36,9 +21,9 @@ std::string lockForReading(FileGroupLock& Lock, const std::string& FileName, con
     const std::string lockFile = OrderLockName(folderPart(FileName), baseNamePart(FileName));
     switch (Lock.acquire(lockFile, LockKind::Shared, orderfiles::orderLockWait())) {
     case FileGroupLock::Result::Busy:
-        return busyMessage(fileNamePart(FileName), BusyKey);
+        return orderfiles::busyMessage(fileNamePart(FileName), BusyKey);
     case FileGroupLock::Result::Denied:
-        return deniedMessage(lockFile, DeniedKey);
+        return orderfiles::deniedMessage(lockFile, DeniedKey);
     case FileGroupLock::Result::Held:
     case FileGroupLock::Result::NotAPlainFile:
     case FileGroupLock::Result::Unavailable:
@@ -55,6 +40,17 @@ std::chrono::milliseconds orderLockWait()
 {
     const long long ms = lockWaitMs.load();
     return ms > 0 ? std::chrono::milliseconds(ms) : OrderLockWait;
+}
+
+std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
+{
+    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
+}
+
+std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey)
+{
+    return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
+        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", NotDoneKey);
 }
 
 } // namespace orderfiles
@@ -80,12 +76,12 @@ std::string OrderLockName(const std::string& Folder, const std::string& Base)
 
 std::string OrderBusyMessage(const std::string& FileName, bool Saving)
 {
-    return busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
+    return orderfiles::busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
 }
 
 std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving)
 {
-    return deniedMessage(LockFile, Saving ? "JournalNichtDatei2" : "SperreVerweigert3");
+    return orderfiles::deniedMessage(LockFile, Saving ? "JournalNichtDatei2" : "SperreVerweigert3");
 }
 
 std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName)

@@ -42,12 +42,10 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 
 // A save that was interrupted once all its new files were written is
 // completed before the order is read or written again, so that the files
-// are all of one save.
+// are all of one save; what a killed save left beside them goes too.
 void finishInterruptedSave(const std::string& Folder, const std::string& Base)
 {
-    const std::string journal = findFileNoCase(Folder.empty() ? "./" : Folder, "." + Base + ".journal");
-    if (!journal.empty())
-        finishFileGroup(journal);
+    tidyFileGroup(Folder.empty() ? "./" : Folder, Base);
 }
 
 // ---- Names ----

@@ -68,5 +68,11 @@ std::string orderJournal(const std::string& Folder, const std::string& Base);
 // How long saves and readers wait for the order's lock (OrderLockWait, or
 // what the test hook set).
 std::chrono::milliseconds orderLockWait();
+// FileName, that another instance holds the order, and (NotDoneKey, of
+// section ERROR) what was not done.
+std::string busyMessage(const std::string& FileName, const char* NotDoneKey);
+// The lock file's name, that this user may not open it, and (NotDoneKey)
+// what was not done.
+std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey);
 
 } // namespace velto::orderfiles

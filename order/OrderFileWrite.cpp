@@ -146,12 +146,27 @@ bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
     return true;
 }
 
+// The texts that say what was not done: for a save, or for a copy to the
+// medium.
+struct NotDone {
+    const char* busy;    // another instance kept the order
+    const char* denied;  // its lock file may not be opened
+    const char* written; // nothing was written
+};
+
+NotDone notDoneFor(TOrderPutFor For)
+{
+    if (For == TOrderPutFor::Medium)
+        return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert"};
+    return {"AuftragBelegt2", "JournalNichtDatei2", "JournalNichtDatei2"};
+}
+
 // Takes the order's lock for its save. Empty when the save may go on
 // (also where nobody can hold a lock here: a read-only folder); otherwise
 // the refusal, and Busy set when another save or reading kept the order
 // for the whole wait.
 std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Folder, const std::string& Base,
-                                     const std::string& First, bool& Busy)
+                                     const std::string& First, const NotDone& Not, bool& Busy)
 {
     // From here until its files are in place no other save of the order
     // (another instance of the program) looks at or changes its files, and
@@ -162,18 +177,18 @@ std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Fol
     switch (Lock.acquire(lockFile, LockKind::Exclusive, orderLockWait())) {
     case FileGroupLock::Result::Busy:
         Busy = true;
-        return Refusal{OrderBusyMessage(fileNamePart(First), true), MsgBoxCaption, MbIconError};
+        return Refusal{busyMessage(fileNamePart(First), Not.busy), MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::NotAPlainFile:
         // As at the journal's name: a link could lead the lock elsewhere, a
         // folder or a pipe keep it from being had.
         return Refusal{fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
-                           + LangText("ERROR", "JournalNichtDatei2"),
+                           + LangText("ERROR", Not.written),
                        MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::Denied:
         // Another user's lock file that this one may not open: whether a
         // save of theirs is under way cannot be told, so nothing is written.
         // Saving under another name remains.
-        return Refusal{OrderLockDeniedMessage(lockFile, true), MsgBoxCaption, MbIconError};
+        return Refusal{deniedMessage(lockFile, Not.denied), MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::Held:
     case FileGroupLock::Result::Unavailable:
         break;
@@ -185,7 +200,7 @@ std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Fol
 // of the order now on disk (Old) and putting First in place; empty when
 // nothing does.
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
-                                        const std::vector<std::string>& Old, const void* Holder)
+                                        const std::vector<std::string>& Old, const void* Holder, const NotDone& Not)
 {
     FileRegistry& reg = FileRegistry::instance();
     // While this save waited, another instance may have saved an order
@@ -207,11 +222,23 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
         if (isWriteProtected(path) || !reg.mayWrite(path, Holder))
             return writeProtected(path);
     // Nothing is written while a link, folder or pipe stands at the journal's
-    // name.
-    if (!journalIsUsable(orderJournal(Folder, Base)))
+    // name, nor when the folder takes no name as long as the journal's.
+    switch (const int err = journalNameError(orderJournal(Folder, Base))) {
+    case 0:
+        break;
+    case ELOOP:
         return Refusal{"." + Base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
-                           + LangText("ERROR", "JournalNichtDatei2"),
+                           + LangText("ERROR", Not.written),
                        MsgBoxCaption, MbIconError};
+    case ENAMETOOLONG:
+        return Refusal{fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang") + "\r"
+                           + LangText("ERROR", Not.written) + "\r" + SystemErrorText(err),
+                       MsgBoxCaption, MbIconError};
+    default:
+        return Refusal{TextWithName("ERROR", "ProtokollNichtAngelegt", Base) + "\r" + LangText("ERROR", Not.written)
+                           + "\r" + SystemErrorText(err),
+                       MsgBoxCaption, MbIconError};
+    }
     return std::nullopt;
 }
 
@@ -227,14 +254,36 @@ Refusal notWritten(const TOrderFileBytes& File, int Err, bool First)
     return {NotWrittenMessage(name, Err, failure), ProgName, MbIconInformation};
 }
 
+// The refusal of a commit that failed (Group's failure): the file and what
+// could not be done with it; for the journal, the order and what could not
+// be done with its journal; for a folder, that the disk reported an error.
+Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const NotDone& Not)
+{
+    using Step = SafeFileGroup::Step;
+    const int err = Group.error();
+    const Step step = Group.failedStep();
+    if ((step == Step::Journal || step == Step::JournalRemoval) && !isNotAPlainFileError(err))
+        return {TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt",
+                             Base)
+                    + "\r" + LangText("ERROR", Not.written) + "\r" + SystemErrorText(err),
+                MsgBoxCaption, MbIconError};
+    if (step == Step::Sync)
+        return {LangText("ERROR", "DatentraegerFehler") + "\r" + LangText("ERROR", Not.written) + "\r"
+                    + SystemErrorText(err),
+                MsgBoxCaption, MbIconError};
+    const std::string name = fileNamePart(Group.failedFile());
+    return {GroupFailureMessage(Group, NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption, MbIconError};
+}
+
 // The order is written whole or not at all: every file is written beside
 // its old version first, and only then are they all put in place and the
 // files of the order on disk that it does not write (Old: materials,
 // grooves or windows the order no longer has, older spellings) removed
-// (see SafeFileGroup). Empty once the files are in place.
+// (see SafeFileGroup). Empty once the files are in place; Warning then
+// says when the disk reported an error after that.
 std::optional<Refusal> writeTogether(const std::string& Folder, const std::string& Base,
                                      const std::vector<TOrderFileBytes>& Files, const std::vector<std::string>& Old,
-                                     bool& FirstFailed)
+                                     const NotDone& Not, bool& FirstFailed, std::string& Warning)
 {
     SafeFileGroup group(orderJournal(Folder, Base));
     for (const TOrderFileBytes& f : Files)
@@ -248,18 +297,22 @@ std::optional<Refusal> writeTogether(const std::string& Folder, const std::strin
     for (const std::string& path : Old)
         if (std::none_of(Files.begin(), Files.end(), [&](const TOrderFileBytes& f) { return f.Path == path; }))
             group.remove(path);
-    if (group.commit())
+    if (group.commit()) {
+        if (group.diskError() != 0)
+            Warning = TextWithName("ERROR", "GeschriebenMitFehler", Base) + "\r" + SystemErrorText(group.diskError());
         return std::nullopt;
+    }
     // One file could not take its place (a mount point, an immutable file,
-    // one held open on a share): every old file is back.
+    // one held open on a share) or be moved aside, or the disk reported an
+    // error: every old file is back.
     FirstFailed = group.failedFile() == Files.front().Path;
-    return notWritten({group.failedFile(), {}, {}}, group.error(), true);
+    return commitRefused(group, Base, Not);
 }
 
 } // namespace
 
 TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
-                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed)
+                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed, TOrderPutFor For)
 {
     if (Files.empty())
         return TOrderPut::Refused;
@@ -269,20 +322,26 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         if (refuseUnopenable(f.Path, f.Bytes.size(), Ui))
             return TOrderPut::TooLarge;
     const std::string& first = Files.front().Path;
+    const NotDone notDone = notDoneFor(For);
     FileGroupLock saving;
     bool busy = false;
     bool firstFailed = false;
-    std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, busy);
+    std::string warning;
+    std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, notDone, busy);
     if (!refused) {
         finishInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
-        refused = refusalUnderLock(Folder, Base, first, old, Holder);
+        refused = refusalUnderLock(Folder, Base, first, old, Holder, notDone);
         if (!refused)
-            refused = writeTogether(Folder, Base, Files, old, firstFailed);
+            refused = writeTogether(Folder, Base, Files, old, notDone, firstFailed, warning);
     }
     if (!refused) {
         if (Placed)
             Placed();
+        if (!warning.empty()) {
+            saving.release();
+            ShowMessage(Ui, warning, MsgBoxCaption, MbIconError);
+        }
         return TOrderPut::Written;
     }
     // A refusal is said once the lock is given up: another save does not

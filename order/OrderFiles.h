@@ -190,7 +190,8 @@ private:
 // ---- Reading ----
 
 // Completes a save of the order Base in Folder that was interrupted while
-// its new files were put in place; nothing when there is none.
+// its new files were put in place, and removes what killed saves of it
+// left beside its files (tidyFileGroup); nothing when there is none.
 // FindOrderFiles runs it before it lists the files, and LoadOrderFile
 // completes the journal that has the file's base name in its own spelling.
 void finishInterruptedSave(const std::string& Folder, const std::string& Base);
@@ -306,6 +307,10 @@ struct TOrderFileBytes {
 // machining.
 std::string OrderFileFailure(char Letter, const std::string& Material);
 
+// What PutOrderFiles writes for, which its refusals name: a save of the
+// order, or its copy to a removable medium.
+enum class TOrderPutFor { Save, Medium };
+
 enum class TOrderPut {
     Written,     // every file in place, no file of the older order left
     Refused,     // nothing changed, and the operator was told why
@@ -326,8 +331,11 @@ enum class TOrderPut {
 // written. Every refusal is said to Ui, with the file and the system's
 // reason where there is one. Placed runs once the files are in place,
 // while the order's lock still keeps other instances from opening it.
+// Should the disk report an error once the files are in place, Ui is told
+// so, and the files are Written.
 TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
-                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed = {});
+                        const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed = {},
+                        TOrderPutFor For = TOrderPutFor::Save);
 
 // The first line of Doc.UnreadLines whose values the order still holds as
 // read, in part; null when none. Values changed since, or gone with their

@@ -69,14 +69,16 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
         EXPECT_TRUE(after == before) << "a file of the order changed";
         EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
     };
-    auto refusal = [](const char* File, int Err) {
-        return std::vector<std::string>{"Die Datei " + std::string(File) + " kann nicht angelegt werden.\r"
+    // The message says what could not be done with the file.
+    auto refusal = [](const char* File, const char* Done, int Err) {
+        return std::vector<std::string>{"Die Datei " + std::string(File) + " kann nicht " + Done + " werden.\r"
                                         + std::strerror(Err)};
     };
     const struct {
         const char* file;
         int err;
-    } cases[] = {{"Stress.N02", EBUSY}, {"Stress.S01", EPERM}, {"Stress.Z03", EBUSY}};
+        const char* done;
+    } cases[] = {{"Stress.N02", EBUSY, "angelegt"}, {"Stress.S01", EPERM, "angelegt"}, {"Stress.Z03", EBUSY, "entfernt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         RecordingUi ui;
@@ -84,7 +86,7 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
             const SafeFilePutHook refuse([&](const std::string& f) { return fileNamePart(f) == c.file ? c.err : 0; });
             EXPECT_FALSE(saveGeneratedOrder(order, 2, 2, Rows, &ui)); // the third material's files would go
         }
-        EXPECT_EQ(ui.texts, refusal(c.file, c.err));
+        EXPECT_EQ(ui.texts, refusal(c.file, c.done, c.err));
         expectOldOrder();
     }
     // The same with a file that is immutable, where the file system has
@@ -94,7 +96,7 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
         SCOPED_TRACE("immutable Stress.N02");
         RecordingUi ui;
         EXPECT_FALSE(saveGeneratedOrder(order, 2, 2, Rows, &ui));
-        EXPECT_EQ(ui.texts, refusal("Stress.N02", EPERM));
+        EXPECT_EQ(ui.texts, refusal("Stress.N02", "ersetzt", EPERM));
         expectOldOrder();
     }
 }
@@ -114,4 +116,23 @@ TEST(OrderSave, AnOrderOfManyMaterialsIsSavedWithFewOpenFiles)
     });
     EXPECT_EQ(save.finish(), 0);
     EXPECT_EQ(wholeOrderVersion(order, 100, Rows), 7);
+}
+
+// An order name so long that the save's journal beside it would pass the
+// longest name the folder takes (255 bytes): the save refuses with that
+// reason, before anything is written.
+TEST(OrderSave, ANameTooLongForTheJournalIsRefusedAsSuch)
+{
+    ProgramFolder prog;
+    for (const std::size_t length : {250u, 251u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'k');
+        RecordingUi ui;
+        EXPECT_FALSE(saveGeneratedOrder(prog.orders + name + ".S01", 1, 1, Rows, &ui));
+        EXPECT_EQ(ui.texts, std::vector<std::string>{name + ".S01\r" + LangText("ERROR", "NameZuLang") + "\r"
+                                                     + "Der Auftrag wurde nicht gespeichert, seine bisherigen Dateien "
+                                                       "sind unverändert.\r"
+                                                     + std::strerror(ENAMETOOLONG)});
+        EXPECT_TRUE(snapshot(prog.orders).empty());
+    }
 }

@@ -287,6 +287,33 @@ TEST_F(MatDatTest, AMaterialWhoseFileCannotBeMadeIsSkippedAndTheRestImported)
     }
 }
 
+// The message of a master imported without some materials is not one the
+// import always shows in German: in English it is English throughout.
+TEST_F(MatDatTest, AMasterImportedWithoutAMaterialSaysSoWhollyInTheActiveLanguage)
+{
+    const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
+    std::string master = FullMaster;
+    master.insert(master.find("****////****Kant"), "****////****Mat\nN\nS190\nM1 1 1 1\n");
+    const TMatDatResult r = ImportMatDat(Master(master));
+    ASSERT_EQ(r.Status, TMatDatStatus::Imported);
+    EXPECT_EQ(r.Message, "The material master:\rWerk Nord\rStand 2026-12-01\r"
+                         "was imported without these materials:\r\"\": not a valid file name");
+}
+
+// An old material file that cannot be removed (immutable, another user's)
+// keeps the whole master out, and the message says that it could not be
+// removed, not that a file could not be created.
+TEST_F(MatDatTest, AnOldMaterialThatCannotBeRemovedKeepsTheOldMasterAndIsNamed)
+{
+    LoadSharedMessageTexts();
+    const SafeFilePutHook refused([](const std::string& f) { return fileNamePart(f) == "Alt.vmf" ? EPERM : 0; });
+    const TMatDatResult r = ImportMatDat(Master(FullMaster));
+    EXPECT_EQ(r.Status, TMatDatStatus::NotWritten);
+    EXPECT_EQ(r.Message, "Die Datei Alt.vmf kann nicht entfernt werden.\r" + std::string(std::strerror(EPERM))
+                  + "\rDer Materialstamm wurde nicht importiert. Es wurde nichts geändert.");
+    ExpectUnchanged();
+}
+
 // On a folder that takes "SPANPLATTE.VMF" and "Spanplatte.vmf" for one file
 // (a FAT stick, a Windows share), the old files in other spellings are
 // the new files once replaced: each material's file is there once, with

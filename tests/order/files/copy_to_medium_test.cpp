@@ -226,21 +226,22 @@ TEST_F(MediumCopyTest, AnOrderThatCannotBeWrittenWholeLeavesTheOlderCopy)
                                                  + std::string(std::strerror(ENOSPC))});
 }
 
-// A file of the older copy that cannot be removed stays, and the user is
-// told which and why: the medium holds it beside the new files.
-TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedIsNamed)
+// A file of the older copy that cannot be removed takes the whole copy
+// back, as a save of the order does: the medium holds the older copy as it
+// was, never a mix, and the user is told which file and why.
+TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedTakesTheCopyBack)
 {
     const std::string a = Header("Eiche 19", "A#Eiche 19");
     Put(orders, {{"A.S01", a}});
-    Put(medium, {{"A.S01", "older"}, {"A.N02", "older grooves"}});
+    const Files older = {{"A.S01", "older"}, {"A.N02", "older grooves"}};
+    Put(medium, older);
     const ImmutableFile kept(medium + "A.N02");
     if (!kept.made())
         GTEST_SKIP() << "No file can be made immutable here";
-    EXPECT_EQ(Copy({"A.S01"}).Copied, std::vector<std::string>{medium + "A.S01"});
-    EXPECT_EQ(OnTheMedium(), (Files{{"A.S01", a}, {"A.N02", "older grooves"}}));
-    EXPECT_EQ(ui.texts, std::vector<std::string>{"A.N02 is a file of an older copy of the order and could not be "
-                                                 "removed from the medium: it stays there beside the new files.\r"
-                                                 + std::string(std::strerror(EPERM))});
+    EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
+    EXPECT_EQ(OnTheMedium(), older);
+    EXPECT_EQ(ui.texts,
+              std::vector<std::string>{"The file A.N02 cannot be removed.\r" + std::string(std::strerror(EPERM))});
 }
 
 // The order's files are read while no save of it is under way: while

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "tests/support/FailWrites.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "platform/SafeFile.h"
 
@@ -60,7 +61,8 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
                           Case{"Kunde1.Z02",
                                "Zusatzbearbeitungen des Materials Buche \u00c4\u00d6 16 konnten nicht gespeichert werden!"
                                    + full},
-                          Case{".Kunde1.journal", NoCreat1 + " .Kunde1.journal " + NoCreat2 + full}}) {
+                          Case{".Kunde1.journal", TextWithName("ERROR", "ProtokollNichtAngelegt", "Kunde1") + "\r"
+                                                      + LangText("ERROR", "JournalNichtDatei2") + full}}) {
         TempFolder t;
         t.copyFixtures("golden");
         const auto before = snapshot(t);
