@@ -165,28 +165,8 @@ void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
 // one). An empty function removes the hook.
 void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook);
 
-class SafeFileSyncHook {
-public:
-    explicit SafeFileSyncHook(std::function<int(const std::string& folder)> hook)
-    {
-        setSafeFileSyncHook(std::move(hook));
-    }
-    ~SafeFileSyncHook() { setSafeFileSyncHook({}); }
-    SafeFileSyncHook(const SafeFileSyncHook&) = delete;
-    SafeFileSyncHook& operator=(const SafeFileSyncHook&) = delete;
-};
-
-// The put hook set for as long as the guard lives, removed however its
-// scope ends.
-class SafeFilePutHook {
-public:
-    explicit SafeFilePutHook(std::function<int(const std::string& fileName)> hook)
-    {
-        setSafeFilePutHook(std::move(hook));
-    }
-    ~SafeFilePutHook() { setSafeFilePutHook({}); }
-    SafeFilePutHook(const SafeFilePutHook&) = delete;
-    SafeFilePutHook& operator=(const SafeFilePutHook&) = delete;
-};
+// The hooks set for as long as the guard lives.
+using SafeFilePutHook = ScopedFileHook<setSafeFilePutHook>;
+using SafeFileSyncHook = ScopedFileHook<setSafeFileSyncHook>;
 
 } // namespace velto

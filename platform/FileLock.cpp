@@ -75,6 +75,10 @@ int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why, b
             why = Result::NotAPlainFile;
             return -1;
         }
+    } else if (errno == ESTALE) {
+        gone = true; // removed while the share still knew it
+        why = Result::Unavailable;
+        return -1;
     } else if (errno != ENOENT || !createLockFile(dfd, name)) {
         why = Result::Unavailable; // a read-only folder, or a folder gone
         return -1;
@@ -82,7 +86,7 @@ int openLockFile(int dfd, const std::string& name, FileGroupLock::Result& why, b
     const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        gone = err == ENOENT;
+        gone = err == ENOENT || err == ESTALE;
         why = err == EACCES || err == EPERM                 ? Result::Denied
             : err == ELOOP || err == EISDIR || err == ENXIO ? Result::NotAPlainFile
                                                             : Result::Unavailable;
@@ -136,7 +140,9 @@ FileGroupLock::Result tryLock(int dfd, const std::string& name, int op, int& fd,
     const int err = errno;
     ::close(fd);
     fd = -1;
-    again = rc == 0; // removed by the holder before: take the one there now
+    // Removed by the holder before (where the folder cannot lock or look at
+    // a removed file, the lock itself says so): take the one there now.
+    again = rc == 0 || err == ENOENT || err == ESTALE;
     return err == EWOULDBLOCK ? Result::Busy : Result::Unavailable;
 }
 

@@ -177,17 +177,17 @@ bool isNotAPlainFileError(int Err);
 // full disk is ENOSPC). An empty function removes the hook.
 void setSafeFileWriteHook(std::function<int(const std::string& fileName)> hook);
 
-// The write hook set for as long as the guard lives, removed however its
-// scope ends.
-class SafeFileWriteHook {
+// A test hook of the safe writers (Set sets or removes it) set for as long
+// as the guard lives, removed however its scope ends.
+template <void (*Set)(std::function<int(const std::string&)>)>
+class ScopedFileHook {
 public:
-    explicit SafeFileWriteHook(std::function<int(const std::string& fileName)> hook)
-    {
-        setSafeFileWriteHook(std::move(hook));
-    }
-    ~SafeFileWriteHook() { setSafeFileWriteHook({}); }
-    SafeFileWriteHook(const SafeFileWriteHook&) = delete;
-    SafeFileWriteHook& operator=(const SafeFileWriteHook&) = delete;
+    explicit ScopedFileHook(std::function<int(const std::string&)> hook) { Set(std::move(hook)); }
+    ~ScopedFileHook() { Set({}); }
+    ScopedFileHook(const ScopedFileHook&) = delete;
+    ScopedFileHook& operator=(const ScopedFileHook&) = delete;
 };
+
+using SafeFileWriteHook = ScopedFileHook<setSafeFileWriteHook>;
 
 } // namespace velto
