@@ -152,13 +152,24 @@ struct NotDone {
     const char* busy;    // another instance kept the order
     const char* denied;  // its lock file may not be opened
     const char* written; // nothing was written
+    // After a file that could not be written, put in place or removed
+    // (null: nothing): that none of the others was either.
+    const char* file;
 };
 
 NotDone notDoneFor(TOrderPutFor For)
 {
     if (For == TOrderPutFor::Medium)
-        return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert"};
-    return {"AuftragBelegt2", "JournalNichtDatei2", "JournalNichtDatei2"};
+        return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert", "NichtKopiert"};
+    return {"AuftragBelegt2", "JournalNichtDatei2", "JournalNichtDatei2", nullptr};
+}
+
+// A file's refusal R, and what Not says of the other files.
+Refusal ofTheWhole(Refusal R, const NotDone& Not)
+{
+    if (Not.file)
+        R.text += "\r" + LangText("ERROR", Not.file);
+    return R;
 }
 
 // Takes the order's lock for its save. Empty when the save may go on
@@ -272,7 +283,8 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
                     + SystemErrorText(err),
                 MsgBoxCaption, MbIconError};
     const std::string name = fileNamePart(Group.failedFile());
-    return {GroupFailureMessage(Group, NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption, MbIconError};
+    return ofTheWhole({GroupFailureMessage(Group, NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption, MbIconError},
+                      Not);
 }
 
 // The order is written whole or not at all: every file is written beside
@@ -289,7 +301,7 @@ std::optional<Refusal> writeTogether(const std::string& Folder, const std::strin
     for (const TOrderFileBytes& f : Files)
         if (!group.add(f.Path, f.Bytes)) {
             FirstFailed = &f == &Files.front();
-            return notWritten(f, group.error(), FirstFailed);
+            return ofTheWhole(notWritten(f, group.error(), FirstFailed), Not);
         }
     // A file of another spelling that is the file just put in place (a
     // folder that ignores letter case) stays: the group tells files apart

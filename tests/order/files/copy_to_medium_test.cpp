@@ -25,6 +25,9 @@ using namespace velto::test;
 
 namespace {
 
+// What follows a file that kept the order from the medium.
+const std::string NotCopied = "The order was not copied to the medium; the files there are unchanged.";
+
 // An order file's header naming the material and its NC base name.
 std::string Header(const std::string& Material, const std::string& NC)
 {
@@ -223,7 +226,7 @@ TEST_F(MediumCopyTest, AnOrderThatCannotBeWrittenWholeLeavesTheOlderCopy)
     EXPECT_TRUE(done.Copied.empty());
     EXPECT_EQ(OnTheMedium(), older);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"The file A#Eiche 19.ncr cannot be created.\r"
-                                                 + std::string(std::strerror(ENOSPC))});
+                                                 + std::string(std::strerror(ENOSPC)) + "\r" + NotCopied});
 }
 
 // A file of the older copy that cannot be removed takes the whole copy
@@ -240,8 +243,8 @@ TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedTakesTheCopyBack)
         GTEST_SKIP() << "No file can be made immutable here";
     EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
     EXPECT_EQ(OnTheMedium(), older);
-    EXPECT_EQ(ui.texts,
-              std::vector<std::string>{"The file A.N02 cannot be removed.\r" + std::string(std::strerror(EPERM))});
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"The file A.N02 cannot be removed.\r"
+                                                 + std::string(std::strerror(EPERM)) + "\r" + NotCopied});
 }
 
 // The order's files are read while no save of it is under way: while
