@@ -1,9 +1,9 @@
-// What an order holds besides its rows is bounded too: blocks, the members
-// of a block and of a file, the grooves of a row and of a file, and the
-// values read otherwise than their files held them. A file past a bound is
-// refused before it takes memory, with a message that names what there is
-// too much of; any file a reader takes ends within memory; and what the
-// program saves opens again.
+// What an order holds besides its rows is bounded too: blocks, the block
+// members of a file, the grooves of a row and of a file, and the values
+// read otherwise than their files held them. A file past a bound is refused
+// before it takes memory, with a message that names what there is too much
+// of; any file a reader takes ends within memory; and what the program
+// saves opens again.
 
 #include "TestSupport.h"
 
@@ -73,7 +73,7 @@ class OrderBounds : public ::testing::Test {
 // at the bound opens whole.
 TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
 {
-    const std::size_t blockBound = MaxOrderBlocks, memberBound = MaxBlockMembers, grooveBound = MaxRowGrooves;
+    const std::size_t blockBound = MaxOrderBlocks, grooveBound = MaxRowGrooves;
     const std::string end = ", mehr als das Programm in einem Auftrag oder Sammelauftrag hält. Der Auftrag wird nicht "
                             "geöffnet.";
     struct Case {
@@ -85,13 +85,12 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
         {"one block more",
          {{"S01", Header + rows(1) + members(blockBound + 1, 1)}},
          "A.S01 ergäbe für den Auftrag mehr als 100000 Blöcke" + end},
-        {"members of a block at the bound", {{"S01", Header + rows(1) + members(memberBound, memberBound)}}, ""},
-        {"one member more",
-         {{"S01", Header + rows(1) + members(2 * memberBound + 1, memberBound + 1)}},
-         "A.S01 hat einen Block mit mehr als 999 Teilen (Block 1), mehr als ein Block haben kann. Der Auftrag wird "
-         "nicht geöffnet."},
-        {"more members than a file holds, in blocks of the bound",
-         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, memberBound)}},
+        {"more members than a file holds, in blocks of 1000",
+         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, 1000)}},
+         "A.S01 hat mehr als 3947580 Blockteile, mehr als eine Auftragsdatei halten kann. Der Auftrag wird nicht "
+         "geöffnet."},
+        {"more members than a file holds, in one block",
+         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, MaxFileMembers + 1)}},
          "A.S01 hat mehr als 3947580 Blockteile, mehr als eine Auftragsdatei halten kann. Der Auftrag wird nicht "
          "geöffnet."},
         {"grooves of a row at the bound", {{"S01", Header + rows(1)}, {"N01", grooves(1, grooveBound)}}, ""},
