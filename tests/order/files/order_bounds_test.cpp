@@ -3,7 +3,7 @@
 // read otherwise than their files held them. A file past a bound is refused
 // before it takes memory, with a message that names what there is too much
 // of; any file a reader takes ends within memory; and what the program
-// saves opens again.
+// saves opens again, also a block of every member a file holds.
 
 #include "TestSupport.h"
 
@@ -135,7 +135,8 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
 // Inside the address space a workshop computer gives a program (1.5 GB),
 // every order file a reader takes (64 MB at most) ends with the order or
 // with the message that refuses it, never in an abort for want of memory:
-// unbounded, 64 MB of member lines of one block took 2.8 GB.
+// unbounded, 64 MB of member lines of one block took 2.8 GB. Lines as the
+// save writes them open, also when all members are of one block.
 TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
 {
     if (UnderSanitizers)
@@ -147,15 +148,16 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
         TempFolder t;
         for (const auto& [ext, bytes] : OrderFilesOfManyLines(kind, static_cast<std::size_t>(MaxReadFileBytes)))
             writeBytes(t.file("A." + ext), bytes);
+        // 0: opened, 1: refused with one message, 3: neither.
         const ChildEnd end = inside1_5GB([&] {
             TOrderDoc doc;
             RecordingUi ui;
             const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
-            return read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3;
+            return read && ui.texts.empty() ? 0 : !read && ui.texts.size() == 1 ? 1 : 3;
         });
         ASSERT_NE(end.code, -1) << why << ": ended by a signal";
         EXPECT_NE(end.code, 4) << why << ": out of memory";
-        EXPECT_EQ(end.code, 0) << why << ": neither the order nor one message";
+        EXPECT_EQ(end.code, ManyLinesAsSaved(kind) ? 0 : 1) << why << ": 0 opened, 1 refused, 3 neither";
     }
 }
 
