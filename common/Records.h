@@ -244,14 +244,16 @@ struct TSTKL {
 // cost in time and memory: README, bench/orderload.
 inline constexpr std::size_t MaxOrderRows = 100000;
 
-// The most grooves of one row and the most members of one block: an import,
-// which alone gives rows grooves and builds blocks, reads each count from
-// three digits. Before a run a block's members are laid out and compared
-// pair by pair.
+// The most grooves of one row: an import, which alone gives rows grooves,
+// reads each count from three digits.
 inline constexpr std::size_t MaxRowGrooves = 999;
-inline constexpr std::size_t MaxBlockMembers = 999;
 // The most blocks in one order window: an import builds at most one block
-// from each of its rows.
+// from each of its rows. A block has no bound of its own: the order readers
+// join block lines of one number that follow each other into one block, and
+// the import writes the blocks of all its rows of a material into each order
+// file of it, so that rows whose blocks share a number give one block of all
+// their members. What members take is bounded by the members one order file
+// can give (MaxFileMembers, order/OrderFiles.h).
 inline constexpr std::size_t MaxOrderBlocks = MaxOrderRows;
 
 // One member of a block.

@@ -418,7 +418,6 @@ TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t
     TOrderFileRecords c;
     bool open = false; // a block is open, as the reader opens them
     int32_t openNr = 0;
-    std::size_t openMembers = 0;
     std::string_view L;
     std::string line;
     for (TTextLines lines(Bytes, 0, false); lines.Next(L);) {
@@ -431,17 +430,12 @@ TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t
             const int32_t nr = intField(2, line);
             if (open && nr == openNr) {
                 ++c.Members;
-                if (++openMembers > c.LargestBlock) {
-                    c.LargestBlock = openMembers;
-                    c.LargestBlockNr = nr;
-                }
                 if (Sizes && c.Blocks <= Sizes->size())
                     ++(*Sizes)[c.Blocks - 1];
             } else {
                 ++c.Blocks;
                 open = true;
                 openNr = nr;
-                openMembers = 0;
                 if (Sizes && c.Blocks <= MaxOrderBlocks)
                     Sizes->push_back(0);
             }
@@ -704,8 +698,6 @@ bool TFileReading::readOrderFile()
         return refuse(TooManyOrderRowsMessage(shownName_, rows));
     if (ord_.Blocke.size() + c.Blocks > MaxOrderBlocks)
         return refuse(shownName_ + " " + textWithNumbers("ZuVieleBloecke", MaxOrderBlocks));
-    if (c.LargestBlock > MaxBlockMembers)
-        return refuse(shownName_ + " " + textWithNumbers("ZuVieleBlockteile", MaxBlockMembers, c.LargestBlockNr));
     if (c.Members > MaxFileMembers)
         return refuse(shownName_ + " " + textWithNumbers("ZuVieleTeile", MaxFileMembers));
     // The ids of the rows, whose companion lines are kept.
@@ -932,6 +924,9 @@ void TFileReading::readBlockLine(const std::string& L, std::uint32_t At)
     b->Kante3 = (bits & 4) != 0;
     b->Kante4 = (bits & 8) != 0;
     b->Material = material_;
+    // The members counted for the block, at once: one block may hold every
+    // member of the file, and growing it step by step would need up to
+    // twice their memory while it moves.
     if (blocksRead_ < blockSizes_.size())
         b->Teile.reserve(blockSizes_[blocksRead_++]);
     openBlock_ = b.get();

@@ -213,10 +213,10 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
 // a .S00 file and every order it lists is read, each under its own lock.
 // False when the file could not be opened, or when with it Doc would hold
 // more than an order holds (MaxOrderRows rows, MaxOrderBlocks blocks,
-// MaxBlockMembers members of a block, MaxRowGrooves grooves of a row,
-// MaxFileMembers and MaxFileGrooves in a file, MaxUnreadLines values read
-// otherwise): Doc is then untitled, nothing of the file is added, and the
-// message names what there is too much of. A file with a number beyond 32
+// MaxRowGrooves grooves of a row, MaxFileMembers block members and
+// MaxFileGrooves grooves in a file, MaxUnreadLines values read otherwise):
+// Doc is then untitled, nothing of the file is added, and the message
+// names what there is too much of. A file with a number beyond 32
 // bits is said so to Ui and marked in Doc.NumberBeyondRange; the values it
 // could not take are noted in Doc.UnreadLines. Messages are shown once the
 // lock is given up.
@@ -225,9 +225,11 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
 // The most grooves, and block members, that one file of an order gives: a
 // save writes no file larger than the readers take (MaxReadFileBytes), and
 // it writes a groove as a line of at least ShortestGrooveLine bytes, a
-// member as one of at least ShortestMemberLine. So no order the program
-// saves is refused by them, and what a file gives an order in memory stays
-// a small multiple of the file's size.
+// block or member line as one of at least ShortestMemberLine (a block line
+// that follows a block of its number is read as one more member of it). So
+// no order the program saves is refused by them, whether its members are
+// in many blocks or all in one, and what a file gives an order in memory
+// stays a small multiple of the file's size.
 inline constexpr std::size_t ShortestGrooveLine = 25;
 inline constexpr std::size_t ShortestMemberLine = 17;
 inline constexpr std::size_t MaxFileGrooves = MaxReadFileBytes / ShortestGrooveLine;
@@ -238,14 +240,11 @@ inline constexpr std::size_t MaxFileMembers = MaxReadFileBytes / ShortestMemberL
 inline constexpr std::size_t MaxUnreadLines = MaxOrderRows;
 
 // What the bytes of an order file give an order, counted without building
-// it: parts-list rows (E lines), blocks and their members (B lines), and
-// the largest block.
+// it: parts-list rows (E lines), blocks and their members (B lines).
 struct TOrderFileRecords {
     std::size_t Rows = 0;
     std::size_t Blocks = 0;
     std::size_t Members = 0;
-    std::size_t LargestBlock = 0; // its members
-    int32_t LargestBlockNr = 0;
 };
 TOrderFileRecords CountOrderRecords(std::string_view Bytes);
 // The parts-list rows (E lines) of the bytes of an order file.

@@ -1,10 +1,12 @@
 // Import output: material files created and merged, orders written per
-// order key, the questions on the way, and failures that write nothing.
+// order key, the questions on the way, failures that write nothing, and
+// blocks written so that their orders open again.
 
 #include "ImportSupport.h"
 
 #include "common/FileMessages.h"
 #include "common/Language.h"
+#include "common/Units.h"
 #include "materials/MaterialFile.h"
 #include "order/OrderFiles.h"
 #include "platform/FileRegistry.h"
@@ -563,4 +565,119 @@ TEST(ImportOutput, AnOrderThatCouldNotBeOpenedAgainIsNotWritten)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].starts_with("Voll.S01 würde größer als 64 MB")) << texts[0];
     EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"Probe.S01", "Probe.Z01"}));
+}
+
+namespace {
+
+// The blocks of an order and their members, one text each, in list order.
+std::vector<std::string> blockTexts(const TOrdDat& Ord)
+{
+    std::vector<std::string> out;
+    for (const auto& b : Ord.Blocke) {
+        out.push_back("block " + std::to_string(b->Nr) + " " + b->Material.str() + " " + CurrToStr(b->Lange) + " x "
+                      + CurrToStr(b->Breite) + " count " + std::to_string(b->Stuck) + " edges "
+                      + std::to_string(b->Kante1) + std::to_string(b->Kante2) + std::to_string(b->Kante3)
+                      + std::to_string(b->Kante4));
+        for (const TBlockTeil& t : b->Teile)
+            out.push_back("member of " + std::to_string(t.BlockNr) + ": row " + std::to_string(t.TeilNr) + " "
+                          + CurrToStr(t.Lange) + " x " + CurrToStr(t.Breite) + " flag " + std::to_string(t.Schalter));
+    }
+    return out;
+}
+
+// Imports 200 rows of material Eiche in fixed columns, each with its own
+// composite block numbered 1 of five members: as order K1, or with
+// LastApart the last row as order K2 of its own. Row r's block is
+// (2000 + r) x 800, count 3, edges 1, 3 and 4; its member m (0 ... 4) is
+// 100 (m + 1) x (50 + r) with the flag set on every second member.
+RecordingUi import200RowsWithBlockOne(const ProgramFolder& pf, bool LastApart = false)
+{
+    auto six = [](int v) {
+        const std::string s = std::to_string(v);
+        return std::string(6 - s.size(), '0') + s;
+    };
+    std::string list;
+    for (int r = 1; r <= 200; ++r) {
+        std::string line = std::string("05000300Eiche") + (LastApart && r == 200 ? "K2" : "K1") + "5,";
+        for (int m = 0; m < 5; ++m) {
+            line += "0001 " + six(2000 + r) + " 000800 0003 1 0 1 1 " + six(100 * (m + 1)) + " " + six(50 + r) + " "
+                + (m % 2 ? "1" : "0");
+            line.resize(17 + 48 * (m + 1), ' ');
+        }
+        list += line + "\r\n";
+    }
+    writeBytes(pf.driver("block.ueb"), "[Daten]\r\n[Stuckliste]\r\nZuslange=1,4\r\nZusbreite=5,4\r\nPlakb=9,5\r\n"
+                                       "Aufkb=14,2\r\nBlockDaten=16,2\r\n");
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.file("block.txt"), list);
+    RecordingUi ui;
+    ui.orders = {pf.order("K1"), pf.order("K2")};
+    std::vector<std::string> files{pf.file("block.txt")};
+    TImportRun run;
+    run.ImportFiles("block.ueb", files, &ui);
+    return ui;
+}
+
+} // namespace
+
+// The import writes the blocks of every row of a material into each order
+// file of it, whatever the order. Lines of one block number that follow
+// one another read as one block, whose members are the rows' members and,
+// after the first, the block lines of the rows: 200 rows give 1,199
+// members, and each order opens with all of them.
+TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsOneBlock)
+{
+    std::vector<std::string> expected{"block 1 Eiche 2001 x 800 count 3 edges 1011"};
+    for (int r = 1; r <= 200; ++r) {
+        if (r > 1)
+            expected.push_back("member of 1: row 0 " + std::to_string(2000 + r) + " x 800 flag 0");
+        for (int m = 0; m < 5; ++m)
+            expected.push_back("member of 1: row " + std::to_string(r) + " " + std::to_string(100 * (m + 1)) + " x "
+                               + std::to_string(50 + r) + " flag " + std::to_string(m % 2));
+    }
+    struct Case {
+        const char* why;
+        bool lastApart;
+        const char* order;
+        std::size_t rows;
+    } const cases[] = {
+        {"one order of 200 rows", false, "K1.S01", 200},
+        {"an order of one row beside one of 199", true, "K2.S01", 1},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder pf;
+        ASSERT_EQ(import200RowsWithBlockOne(pf, c.lastApart).texts, std::vector<std::string>{}) << c.why;
+        TOrderDoc doc;
+        RecordingUi opening;
+        EXPECT_TRUE(OpenOrderFiles(doc, pf.order(c.order), &opening)) << c.why;
+        EXPECT_EQ(opening.texts, std::vector<std::string>{}) << c.why;
+        EXPECT_EQ(doc.Ord.Elemente.size(), c.rows) << c.why;
+        EXPECT_EQ(blockTexts(doc.Ord), expected) << c.why;
+    }
+}
+
+// Open, save and open again: the order window writes the joined block as
+// one block line and its members, which read back as the same block.
+TEST(ImportOutput, AJoinedBlockSavedByTheOrderWindowReadsBackTheSame)
+{
+    ProgramFolder pf;
+    ASSERT_EQ(import200RowsWithBlockOne(pf).texts, std::vector<std::string>{});
+    std::vector<std::string> opened;
+    {
+        TOrderDoc doc;
+        ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
+        opened = blockTexts(doc.Ord);
+        ASSERT_EQ(opened.size(), 1200u);
+        RecordingUi saving;
+        ASSERT_TRUE(SaveOrderFile(doc, pf.order("K1.S01"), &saving));
+        EXPECT_EQ(saving.texts, std::vector<std::string>{});
+    }
+    const std::string saved = readBytes(pf.order("K1.S01"));
+    EXPECT_NE(saved.find("\r\nB 1 0 20010 8000 3 13 0\r\nB 1 1 1000 510 0 0 0\r\n"), std::string::npos);
+
+    TOrderDoc again;
+    RecordingUi opening;
+    EXPECT_TRUE(OpenOrderFiles(again, pf.order("K1.S01"), &opening));
+    EXPECT_EQ(opening.texts, std::vector<std::string>{});
+    EXPECT_EQ(blockTexts(again.Ord), opened);
 }

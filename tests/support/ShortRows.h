@@ -69,14 +69,14 @@ inline std::string DroppedImportRows(std::size_t Bytes)
 // Order files filled with one kind of line that the bound on rows does not
 // count.
 enum class ManyLines {
-    MembersOfOneBlock,   // "B 1" lines: one block and its members
-    DistinctBlocks,      // "B 1", "B 2" ...: blocks
-    GroovesOfOneRow,     // groove lines of row 1
-    MembersInFullBlocks, // member lines as the save writes them, 999 to a block
-    GroovesInFullRows,   // groove lines as the save writes them, 999 to a row
+    MembersOfOneBlock,      // "B 1" lines: one block and its members
+    DistinctBlocks,         // "B 1", "B 2" ...: blocks
+    GroovesOfOneRow,        // groove lines of row 1
+    MembersOfOneSavedBlock, // member lines as the save writes them, all of one block
+    GroovesInFullRows,      // groove lines as the save writes them, 999 to a row
 };
 inline constexpr ManyLines AllManyLines[] = {ManyLines::MembersOfOneBlock, ManyLines::DistinctBlocks,
-                                             ManyLines::GroovesOfOneRow, ManyLines::MembersInFullBlocks,
+                                             ManyLines::GroovesOfOneRow, ManyLines::MembersOfOneSavedBlock,
                                              ManyLines::GroovesInFullRows};
 
 inline const char* ManyLinesName(ManyLines Kind)
@@ -85,10 +85,17 @@ inline const char* ManyLinesName(ManyLines Kind)
     case ManyLines::MembersOfOneBlock: return "members of one block";
     case ManyLines::DistinctBlocks: return "distinct blocks";
     case ManyLines::GroovesOfOneRow: return "grooves of one row";
-    case ManyLines::MembersInFullBlocks: return "members in full blocks";
+    case ManyLines::MembersOfOneSavedBlock: return "members of one block as saved";
     case ManyLines::GroovesInFullRows: return "grooves in full rows";
     }
     return "";
+}
+
+// Whether the lines are as the save writes them, so that their order opens
+// (the other kinds are past a bound).
+inline bool ManyLinesAsSaved(ManyLines Kind)
+{
+    return Kind == ManyLines::MembersOfOneSavedBlock || Kind == ManyLines::GroovesInFullRows;
 }
 
 // The files of order <base> by extension ("S01", "N01"): one row (2,700
@@ -106,8 +113,8 @@ inline std::map<std::string, std::string> OrderFilesOfManyLines(ManyLines Kind, 
         return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i); })}};
     case ManyLines::GroovesOfOneRow:
         return {{"S01", one}, {"N01", upTo("", [](std::size_t) { return "1 2 0 0 1"; })}};
-    case ManyLines::MembersInFullBlocks:
-        return {{"S01", upTo(one, [](std::size_t i) { return "B " + std::to_string(i / 1000 + 1) + " 1 0 0 0 0 0"; })}};
+    case ManyLines::MembersOfOneSavedBlock:
+        return {{"S01", upTo(one, [](std::size_t) { return "B 1 1 0 0 0 0 0"; })}};
     case ManyLines::GroovesInFullRows:
         return {{"S01", ShortRowsOrderFile(2700)},
                 {"N01", upTo("", [](std::size_t i) { return std::to_string(i / 999 + 1) + " 2 0 0 1 0 0 0 0 0 0 0"; })}};

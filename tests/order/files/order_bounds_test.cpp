@@ -1,9 +1,9 @@
-// What an order holds besides its rows is bounded too: blocks, the members
-// of a block and of a file, the grooves of a row and of a file, and the
-// values read otherwise than their files held them. A file past a bound is
-// refused before it takes memory, with a message that names what there is
-// too much of; any file a reader takes ends within memory; and what the
-// program saves opens again.
+// What an order holds besides its rows is bounded too: blocks, the block
+// members of a file, the grooves of a row and of a file, and the values
+// read otherwise than their files held them. A file past a bound is refused
+// before it takes memory, with a message that names what there is too much
+// of; any file a reader takes ends within memory; and what the program
+// saves opens again, also a block of every member a file holds.
 
 #include "TestSupport.h"
 
@@ -73,7 +73,7 @@ class OrderBounds : public ::testing::Test {
 // at the bound opens whole.
 TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
 {
-    const std::size_t blockBound = MaxOrderBlocks, memberBound = MaxBlockMembers, grooveBound = MaxRowGrooves;
+    const std::size_t blockBound = MaxOrderBlocks, grooveBound = MaxRowGrooves;
     const std::string end = ", mehr als das Programm in einem Auftrag oder Sammelauftrag hält. Der Auftrag wird nicht "
                             "geöffnet.";
     struct Case {
@@ -85,13 +85,12 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
         {"one block more",
          {{"S01", Header + rows(1) + members(blockBound + 1, 1)}},
          "A.S01 ergäbe für den Auftrag mehr als 100000 Blöcke" + end},
-        {"members of a block at the bound", {{"S01", Header + rows(1) + members(memberBound, memberBound)}}, ""},
-        {"one member more",
-         {{"S01", Header + rows(1) + members(2 * memberBound + 1, memberBound + 1)}},
-         "A.S01 hat einen Block mit mehr als 999 Teilen (Block 1), mehr als ein Block haben kann. Der Auftrag wird "
-         "nicht geöffnet."},
-        {"more members than a file holds, in blocks of the bound",
-         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, memberBound)}},
+        {"more members than a file holds, in blocks of 1000",
+         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, 1000)}},
+         "A.S01 hat mehr als 3947580 Blockteile, mehr als eine Auftragsdatei halten kann. Der Auftrag wird nicht "
+         "geöffnet."},
+        {"more members than a file holds, in one block",
+         {{"S01", Header + rows(1) + members(MaxFileMembers + 1, MaxFileMembers + 1)}},
          "A.S01 hat mehr als 3947580 Blockteile, mehr als eine Auftragsdatei halten kann. Der Auftrag wird nicht "
          "geöffnet."},
         {"grooves of a row at the bound", {{"S01", Header + rows(1)}, {"N01", grooves(1, grooveBound)}}, ""},
@@ -136,7 +135,8 @@ TEST_F(OrderBounds, AFileOfMoreThanAnOrderHoldsIsRefusedAndNamesWhat)
 // Inside the address space a workshop computer gives a program (1.5 GB),
 // every order file a reader takes (64 MB at most) ends with the order or
 // with the message that refuses it, never in an abort for want of memory:
-// unbounded, 64 MB of member lines of one block took 2.8 GB.
+// unbounded, 64 MB of member lines of one block took 2.8 GB. Lines as the
+// save writes them open, also when all members are of one block.
 TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
 {
     if (UnderSanitizers)
@@ -148,15 +148,16 @@ TEST_F(OrderBounds, FilesUnderTheBoundEndWithinMemoryWhateverTheirLines)
         TempFolder t;
         for (const auto& [ext, bytes] : OrderFilesOfManyLines(kind, static_cast<std::size_t>(MaxReadFileBytes)))
             writeBytes(t.file("A." + ext), bytes);
+        // 0: opened, 1: refused with one message, 3: neither.
         const ChildEnd end = inside1_5GB([&] {
             TOrderDoc doc;
             RecordingUi ui;
             const bool read = OpenOrderFiles(doc, t.file("A.S01"), &ui);
-            return read == ui.texts.empty() && ui.texts.size() <= 1 ? 0 : 3;
+            return read && ui.texts.empty() ? 0 : !read && ui.texts.size() == 1 ? 1 : 3;
         });
         ASSERT_NE(end.code, -1) << why << ": ended by a signal";
         EXPECT_NE(end.code, 4) << why << ": out of memory";
-        EXPECT_EQ(end.code, 0) << why << ": neither the order nor one message";
+        EXPECT_EQ(end.code, ManyLinesAsSaved(kind) ? 0 : 1) << why << ": 0 opened, 1 refused, 3 neither";
     }
 }
 
