@@ -7,9 +7,10 @@
 // groove and extra machining, every third with two windows). By default
 // the collectives are 1,000 files of 100 rows (the same 100,000 rows as
 // the single order), 10,000 and 100,000 one-row files, and the figures end
-// with two comparisons of the reader's times: the collective of 1,000 x
-// 100 rows against the single order (it should take at most twice as
-// long), and 100,000 one-row files against 10,000 (about ten times).
+// with two comparisons of the reader's processor times (which other work
+// on the machine disturbs less than the wall time): the collective of
+// 1,000 x 100 rows against the single order (it should take at most twice
+// as long), and 100,000 one-row files against 10,000 (about ten times).
 //
 // --collective N:R  these collectives instead (repeatable), without the
 //                   single order
@@ -203,9 +204,9 @@ int main(int argc, char** argv)
     const std::string folder = dir.path().toStdString() + "/";
 
     // Opens File in a child of each kind (the reader, and with --window
-    // the window), prints their figures under Label; the reader's fastest
-    // time, or a negative number when the child did not end or did not
-    // read every row.
+    // the window), prints their figures under Label; the reader's least
+    // processor time, or a negative number when the child did not end or
+    // did not read every row.
     auto open = [&](const std::string& Label, const char* Kind, const std::string& File, std::size_t Rows) {
         double reader = -1;
         for (const bool inWindow : {false, true}) {
@@ -231,7 +232,7 @@ int main(int argc, char** argv)
                         static_cast<double>(std::max(0L, f.peakKiB - f.baseKiB)) / 1024.0);
             std::fflush(stdout);
             if (!inWindow && f.result == Rows)
-                reader = f.best;
+                reader = f.cpu;
         }
         return reader;
     };
@@ -254,10 +255,12 @@ int main(int argc, char** argv)
                       c.rows);
         seconds.push_back(open(label, "collective", file, static_cast<std::size_t>(c.files) * c.rows));
     }
-    // The reader's times against each other.
+    // The reader's processor times against each other.
     if (defaults && single > 0 && seconds[0] > 0)
-        std::printf("1000 x 100 rows against the single order: %.2f times its time (at most 2)\n", seconds[0] / single);
+        std::printf("processor time of 1000 x 100 rows against the single order: %.2f times (at most 2)\n",
+                    seconds[0] / single);
     if (defaults && seconds[1] > 0 && seconds[2] > 0)
-        std::printf("100000 one-row files against 10000: %.1f times the time (about 10)\n", seconds[2] / seconds[1]);
+        std::printf("processor time of 100000 one-row files against 10000: %.1f times (about 10)\n",
+                    seconds[2] / seconds[1]);
     return 0;
 }
