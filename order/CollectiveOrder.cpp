@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,20 +63,11 @@ bool isCollectiveCandidate(const std::string& Name)
     return digits != "00" && Name.find('"') == std::string::npos;
 }
 
-// The rows and blocks of an order document, to tell those a file adds.
-void collectElements(const TOrdDat& Ord, std::set<const void*>& Out)
-{
-    for (const auto& r : Ord.Elemente)
-        Out.insert(r.get());
-    for (const auto& b : Ord.Blocke)
-        Out.insert(b.get());
-}
-
 // The series factor of a member order goes into the counts of the rows and
-// blocks its file added (the collective's own factor is 1): each order's
-// rows are cut as often as that order asks. A count beyond what the number
-// holds stays at the largest one.
-void takeFactorIntoCounts(TOrdDat& Ord, const std::set<const void*>& Before, int32_t Factor)
+// blocks its file added (from FirstRow and FirstBlock on; the collective's
+// own factor is 1): each order's rows are cut as often as that order asks.
+// A count beyond what the number holds stays at the largest one.
+void takeFactorIntoCounts(TOrdDat& Ord, std::size_t FirstRow, std::size_t FirstBlock, int32_t Factor)
 {
     if (Factor == 1)
         return;
@@ -85,12 +75,10 @@ void takeFactorIntoCounts(TOrdDat& Ord, const std::set<const void*>& Before, int
         const std::int64_t v = static_cast<std::int64_t>(Count) * Factor;
         return static_cast<int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
-    for (auto& r : Ord.Elemente)
-        if (!Before.count(r.get()))
-            r->stuck = times(r->stuck);
-    for (auto& b : Ord.Blocke)
-        if (!Before.count(b.get()))
-            b->Stuck = times(b->Stuck);
+    for (std::size_t i = FirstRow; i < Ord.Elemente.size(); ++i)
+        Ord.Elemente[i]->stuck = times(Ord.Elemente[i]->stuck);
+    for (std::size_t i = FirstBlock; i < Ord.Blocke.size(); ++i)
+        Ord.Blocke[i]->Stuck = times(Ord.Blocke[i]->Stuck);
 }
 
 } // namespace
@@ -207,25 +195,29 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
         ShowMessage(Ui, tooMany ? TooManyCollectiveEntriesMessage(FileName) : NoZugriff, MsgBoxCaption, MbIconError);
         return false;
     }
+    // Each file's ids, material and factor are taken as it is read, on what
+    // it added; the rows are sorted once, after the last file read.
+    TOrderReading reading(Doc.Ord);
+    bool read = true;
     for (const TSammelPos& e : Doc.CollectiveOrders) {
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
         std::string path = name.empty() || !isPlainFileName(name) ? std::string() : resolveNoCase(joinPath(Stucklistenpfad, name));
-        std::set<const void*> before;
-        collectElements(Doc.Ord, before);
+        const std::size_t rowsBefore = Doc.Ord.Elemente.size(), blocksBefore = Doc.Ord.Blocke.size();
         // A file without a settings line asks for its rows once.
         Doc.Ord.Param.Serienfaktor = 1;
-        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui)) {
+        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading)) {
             if (path.empty())
                 ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
-            Doc.Ord.Param.Serienfaktor = 1;
-            return false;
+            read = false;
+            break;
         }
-        takeFactorIntoCounts(Doc.Ord, before, Doc.Ord.Param.Serienfaktor);
+        takeFactorIntoCounts(Doc.Ord, rowsBefore, blocksBefore, Doc.Ord.Param.Serienfaktor);
     }
+    reading.SortRows();
     // Every row already counts what its own order asks for.
     Doc.Ord.Param.Serienfaktor = 1;
-    return true;
+    return read;
 }
 
 bool SaveCollectiveOrderFile(TOrderDoc& Doc, TOrderUi* Ui)

@@ -61,9 +61,11 @@ std::string TooManyCollectiveEntriesMessage(const std::string& Path);
 // as its own order asks.
 bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
-// Reads one listed order file into a collective order document: the listed
-// NC base name replaces the header's.
-bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui);
+// Reads one listed order file into a collective order document, as one
+// file of Reading: the listed NC base name replaces the header's. The
+// file's rows follow the rows before it until Reading sorts them.
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
+                               TOrderReading& Reading);
 
 // Rewrites the shown collective order after a run: every entry with the NC
 // base name of the document's per-material record of its material (empty

@@ -345,14 +345,6 @@ std::string numbersBeyondMessage(const std::string& File, const std::string& Lin
     return fileNamePart(File) + " " + LangText("Auftr", "ZahlZuGross") + "\r" + cutToChars(Line, 80);
 }
 
-TMOrd* findMaterial(TOrdDat& Ord, const std::string& Material)
-{
-    for (auto& m : Ord.Materialien)
-        if (SameTextTrim(m->Material.str(), Material))
-            return m.get();
-    return nullptr;
-}
-
 } // namespace
 
 // ---- Reading ----
@@ -456,62 +448,156 @@ std::size_t CountOrderRows(std::string_view Bytes)
     return CountOrderRecords(Bytes).Rows;
 }
 
-void MakeRowIdsUnique(TOrdDat& Ord)
+namespace {
+
+// The key under which the members of blocks of a material are found for
+// the rows of that material: trimmed and case-folded.
+std::string memberMaterialKey(const std::string& Material)
 {
-    auto& rows = Ord.Elemente;
-    int32_t C = 1;
-    for (const auto& r : rows)
-        C = std::max(C, r->Nr);
-    // Block members by material and row id, built at the first repeated id.
-    // A member that followed one row's new id is not found again under the
-    // old one, just as a pass over every block would not find it.
-    std::unordered_map<std::string, std::unordered_map<int32_t, std::vector<TBlockTeil*>>> members;
-    bool indexed = false;
-    auto materialKey = [](const std::string& m) {
-        return QString::fromStdString(TrimText(m)).toCaseFolded().toStdString();
-    };
+    return QString::fromStdString(TrimText(Material)).toCaseFolded().toStdString();
+}
+
+// A key that every material SameTextTrim takes for Material shares: its
+// trimmed text with each UTF-16 unit folded as the case-insensitive
+// comparison folds it, a surrogate standing for any.
+std::u16string materialLookupKey(const std::string& Material)
+{
+    const QString text = QString::fromStdString(TrimText(Material));
+    std::u16string key(static_cast<std::size_t>(text.size()), u'\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        key[static_cast<std::size_t>(i)] =
+            QChar::isSurrogate(unit) ? char16_t(0xD800) : static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit)));
+    }
+    return key;
+}
+
+} // namespace
+
+// What the reading keeps from one file to the next. A row id changes only
+// here, only to an id no row has, and the old id stays with the earlier
+// row that has it: no id is ever given up. So the ids of the rows done are
+// those in seen, largest is the largest id, every id below freeId is
+// taken, and the members indexed under an id are all those that refer to
+// it, as a pass over every row and block after each file would find them.
+struct TOrderReading::State {
+    std::size_t rowsDone = 0;   // rows whose ids are unique: the first ones
+    bool anyDone = false;       // MakeAddedRowIdsUnique ran
+    int32_t largest = 1;        // the largest id, at least 1
     std::unordered_set<int32_t> seen;
+    // Every row's id, rows not yet made unique too; built when the largest
+    // id is taken and new ids are looked for below it.
     std::unordered_set<int32_t> allIds;
+    bool allIdsBuilt = false;
     int32_t freeId = 1;
-    for (auto& r : rows) {
-        TSTKL& row = *r;
-        if (seen.insert(row.Nr).second)
+    // Block members by material and the row id they refer to; built at the
+    // first repeated id, then kept up with the blocks added.
+    std::unordered_map<std::string, std::unordered_map<int32_t, std::vector<TBlockTeil*>>> members;
+    bool membersBuilt = false;
+    std::size_t blocksIndexed = 0;
+    // Material records by materialLookupKey, in list order.
+    std::unordered_map<std::u16string, std::vector<TMOrd*>> materials;
+    std::size_t materialsIndexed = 0;
+
+    void indexBlocks(TOrdDat& Ord)
+    {
+        for (; blocksIndexed < Ord.Blocke.size(); ++blocksIndexed) {
+            TBlock& b = *Ord.Blocke[blocksIndexed];
+            auto& ofMaterial = members[memberMaterialKey(b.Material.str())];
+            for (TBlockTeil& t : b.Teile)
+                ofMaterial[t.TeilNr].push_back(&t);
+        }
+    }
+};
+
+TOrderReading::TOrderReading(TOrdDat& Ord) : ord_(Ord), state_(std::make_unique<State>()) {}
+
+TOrderReading::~TOrderReading() = default;
+
+TMOrd* TOrderReading::FindMaterial(const std::string& Material)
+{
+    State& s = *state_;
+    for (; s.materialsIndexed < ord_.Materialien.size(); ++s.materialsIndexed) {
+        TMOrd* m = ord_.Materialien[s.materialsIndexed].get();
+        s.materials[materialLookupKey(m->Material.str())].push_back(m);
+    }
+    const auto found = s.materials.find(materialLookupKey(Material));
+    if (found != s.materials.end())
+        for (TMOrd* m : found->second)
+            if (SameTextTrim(m->Material.str(), Material))
+                return m;
+    return nullptr;
+}
+
+void TOrderReading::MakeAddedRowIdsUnique()
+{
+    // The rows done have unique ids and stand before the added ones: only
+    // an added row can repeat an id.
+    State& s = *state_;
+    auto& rows = ord_.Elemente;
+    s.anyDone = true;
+    for (std::size_t i = s.rowsDone; i < rows.size(); ++i) {
+        s.largest = std::max(s.largest, rows[i]->Nr);
+        if (s.allIdsBuilt)
+            s.allIds.insert(rows[i]->Nr);
+    }
+    if (s.membersBuilt)
+        s.indexBlocks(ord_);
+    for (; s.rowsDone < rows.size(); ++s.rowsDone) {
+        TSTKL& row = *rows[s.rowsDone];
+        if (s.seen.insert(row.Nr).second)
             continue;
-        if (!indexed) {
-            for (auto& b : Ord.Blocke)
-                for (auto& t : b->Teile)
-                    members[materialKey(b->Material.str())][t.TeilNr].push_back(&t);
-            indexed = true;
+        if (!s.membersBuilt) {
+            s.indexBlocks(ord_);
+            s.membersBuilt = true;
         }
         const int32_t oldId = row.Nr;
         int32_t newId = 0;
-        if (C < std::numeric_limits<int32_t>::max()) {
-            newId = C + 1;
+        if (s.largest < std::numeric_limits<int32_t>::max()) {
+            newId = s.largest + 1;
         } else {
             // No id above the largest one: the lowest one no row has.
-            if (allIds.empty())
+            if (!s.allIdsBuilt) {
                 for (const auto& other : rows)
-                    allIds.insert(other->Nr);
-            while (allIds.count(freeId))
-                ++freeId;
-            newId = freeId;
-            allIds.insert(newId);
+                    s.allIds.insert(other->Nr);
+                s.allIdsBuilt = true;
+            }
+            while (s.allIds.count(s.freeId))
+                ++s.freeId;
+            newId = s.freeId;
         }
-        const auto m = members.find(materialKey(row.Plakb.str()));
-        if (m != members.end()) {
+        if (s.allIdsBuilt)
+            s.allIds.insert(newId);
+        // The members that referred to the old id follow the row. No row
+        // had the new id: members already under it (referring to no row)
+        // are joined, not replaced.
+        const auto m = s.members.find(memberMaterialKey(row.Plakb.str()));
+        if (m != s.members.end()) {
             const auto old = m->second.find(oldId);
             if (old != m->second.end()) {
                 std::vector<TBlockTeil*> moved = std::move(old->second);
                 m->second.erase(old);
                 for (TBlockTeil* t : moved)
                     t->TeilNr = newId;
-                m->second[newId] = std::move(moved);
+                std::vector<TBlockTeil*>& under = m->second[newId];
+                under.insert(under.end(), moved.begin(), moved.end());
             }
         }
         row.Nr = newId;
-        seen.insert(newId);
-        C = std::max(C, newId);
+        s.seen.insert(newId);
+        s.largest = std::max(s.largest, newId);
     }
+}
+
+void TOrderReading::SortRows()
+{
+    if (state_->anyDone)
+        SortRowsByListPos(ord_);
+}
+
+void MakeRowIdsUnique(TOrdDat& Ord)
+{
+    TOrderReading(Ord).MakeAddedRowIdsUnique();
 }
 
 void SortRowsByListPos(TOrdDat& Ord)
@@ -561,13 +647,14 @@ private:
 };
 
 // One pass of the per-file loop: one order file and its companions read
-// into a document. NCOverride is used in a collective order. Run it while
-// the order's lock is held.
+// into a document, as one file of Reading. NCOverride is used in a
+// collective order. Run it while the order's lock is held.
 class TFileReading {
 public:
     TFileReading(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
-                 TOrderUi* Ui)
-        : doc_(Doc), ord_(Doc.Ord), file_(FileName), collective_(Collective), ncOverride_(NCOverride), ui_(Ui),
+                 TOrderUi* Ui, TOrderReading& Reading)
+        : doc_(Doc), ord_(Doc.Ord), reading_(Reading), file_(FileName), collective_(Collective),
+          ncOverride_(NCOverride), ui_(Ui),
           shownName_(fileNamePart(FileName)), fileBase_(baseNamePart(FileName)), rowsBefore_(Doc.Ord.Elemente.size()),
           blocksBefore_(Doc.Ord.Blocke.size())
     {
@@ -629,6 +716,7 @@ private:
 
     TOrderDoc& doc_;
     TOrdDat& ord_;
+    TOrderReading& reading_;
     const std::string& file_;
     const bool collective_;
     const std::string* ncOverride_;
@@ -942,7 +1030,7 @@ bool TFileReading::finish()
 {
     if (ncOverride_)
         ncName_ = *ncOverride_;
-    TMOrd* known = anyRow_ ? findMaterial(ord_, material_) : nullptr;
+    TMOrd* known = anyRow_ ? reading_.FindMaterial(material_) : nullptr;
     std::unique_ptr<TMOrd> created;
     if (anyRow_ && !known) {
         created = std::make_unique<TMOrd>();
@@ -976,8 +1064,9 @@ bool TFileReading::finish()
             doc_.NumberBeyondRange = beyond_;
         ShowMessage(ui_, numbersBeyondMessage(file_, beyond_), MsgBoxCaption, MbIconInformation);
     }
-    MakeRowIdsUnique(ord_);
-    SortRowsByListPos(ord_);
+    // The rows are sorted by their positions once the last file is read
+    // (TOrderReading::SortRows).
+    reading_.MakeAddedRowIdsUnique();
     // The settings line reads a series factor of 0 as 1; an order without
     // that line (or read into a document with no settings yet, as a
     // collective order is) holds the same, so that what is cut and what is
@@ -1027,10 +1116,13 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
     // All files of the order are of one save: another instance's save of it
     // is waited for, and none begins until every file is read.
     return readUnderLock(Doc, AnyOrderFile, Ui, [&](TOrderUi* Later) {
+        TOrderReading reading(Doc.Ord);
+        bool read = true;
         for (const std::string& f : FindOrderFiles(folder.empty() ? "./" : folder, base))
-            if (!TFileReading(Doc, f, false, nullptr, Later).Run())
-                return false;
-        return true;
+            if (!(read = TFileReading(Doc, f, false, nullptr, Later, reading).Run()))
+                break;
+        reading.SortRows();
+        return read;
     });
 }
 
@@ -1039,14 +1131,20 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
     Doc.CollectiveOrders.clear();
     if (Collective)
         return LoadCollectiveOrder(Doc, FileName, Ui);
-    return readUnderLock(Doc, FileName, Ui,
-                         [&](TOrderUi* Later) { return TFileReading(Doc, FileName, false, nullptr, Later).Run(); });
+    return readUnderLock(Doc, FileName, Ui, [&](TOrderUi* Later) {
+        TOrderReading reading(Doc.Ord);
+        const bool read = TFileReading(Doc, FileName, false, nullptr, Later, reading).Run();
+        reading.SortRows();
+        return read;
+    });
 }
 
-bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui)
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
+                               TOrderReading& Reading)
 {
-    return readUnderLock(Doc, FileName, Ui,
-                         [&](TOrderUi* Later) { return TFileReading(Doc, FileName, true, &NCName, Later).Run(); });
+    return readUnderLock(Doc, FileName, Ui, [&](TOrderUi* Later) {
+        return TFileReading(Doc, FileName, true, &NCName, Later, Reading).Run();
+    });
 }
 
 } // namespace velto

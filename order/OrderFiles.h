@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -255,6 +256,37 @@ std::size_t CountOrderRows(std::string_view Bytes);
 void MakeRowIdsUnique(TOrdDat& Ord);
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
+
+// One opening that reads several order files into one order (an order's
+// files, or the files a collective order lists), one after the other. After
+// each file the order is as if its ids had been made unique, its material
+// looked up and its rows sorted over the whole order; the work is done on
+// what each file added, and the rows are sorted once, at the end. The files
+// only append rows, blocks and material records while it lives.
+class TOrderReading {
+public:
+    explicit TOrderReading(TOrdDat& Ord);
+    ~TOrderReading();
+    TOrderReading(const TOrderReading&) = delete;
+    TOrderReading& operator=(const TOrderReading&) = delete;
+
+    // The first material record whose material is Material (SameTextTrim);
+    // null when none.
+    TMOrd* FindMaterial(const std::string& Material);
+    // MakeRowIdsUnique over the rows added since the last call (at the
+    // first call: over every row): the rows before keep their ids, each
+    // added row whose id a row before it has takes a new one.
+    void MakeAddedRowIdsUnique();
+    // Sorts the rows by ZeilenNr (SortRowsByListPos) once MakeAddedRowIdsUnique
+    // ran: the order a sort after every file read would give.
+    void SortRows();
+
+private:
+    struct State;
+    TOrdDat& ord_;
+    std::unique_ptr<State> state_;
+};
+
 // Removes every per-material record whose material name repeats that of
 // an earlier one (trimmed, any letter case).
 void RemoveDuplicateMaterials(TOrdDat& Ord);
