@@ -192,7 +192,8 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     if (FileRegistry::instance().acquire(FileName, &Doc, FileShare::ReadOnly))
         Doc.HeldFile = FileName;
     if (bool tooMany = false; !ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders, &tooMany)) {
-        ShowMessage(Ui, tooMany ? TooManyCollectiveEntriesMessage(FileName) : NoZugriff, MsgBoxCaption, MbIconError);
+        ShowMessage(Ui, tooMany ? TooManyCollectiveEntriesMessage(FileName) : fileNamePart(FileName) + "\r" + NoZugriff,
+                    MsgBoxCaption, MbIconError);
         return false;
     }
     // Each file's ids, material and factor are taken as it is read, on what
@@ -207,8 +208,8 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
         // A file without a settings line asks for its rows once.
         Doc.Ord.Param.Serienfaktor = 1;
         if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading)) {
-            if (path.empty())
-                ShowMessage(Ui, NoZugriff, MsgBoxCaption, MbIconError);
+            if (path.empty()) // the file as the collective order lists it
+                ShowMessage(Ui, TrimText(e.AuftrDatei.str()) + "\r" + NoZugriff, MsgBoxCaption, MbIconError);
             read = false;
             break;
         }

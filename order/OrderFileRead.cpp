@@ -693,12 +693,11 @@ private:
         makeUntitled(doc_);
         return false;
     }
-    // A file that cannot be read stops the reading; one larger than any
-    // order's is named.
+    // A file that cannot be read stops the reading, and is named.
     bool unreadable(const std::string& Path)
     {
         const int err = errno;
-        return refuse(NotReadMessage(fileNamePart(Path), err, NoZugriff));
+        return refuse(NotReadMessage(fileNamePart(Path), err, fileNamePart(Path) + "\r" + NoZugriff));
     }
     // Notes a line holding a number beyond 32 bits that became a record.
     ReadBeyond* noteBeyond(char Kind, const std::string& Line, std::uint32_t At, char Companion = 0)

@@ -181,7 +181,8 @@ std::vector<Reader> everyReader()
          [](const std::string& F, ProgramFolder&) {
              TOrderDoc doc;
              RecordingUi ui;
-             return !LoadOrderFile(doc, F, false, &ui) && ui.texts == std::vector<std::string>{NoZugriff};
+             return !LoadOrderFile(doc, F, false, &ui)
+                 && ui.texts == std::vector<std::string>{fileNamePart(F) + "\r" + NoZugriff};
          }},
         {"order file's companion", [] { return orderFile("A.Z01"); },
          [](const std::string&, ProgramFolder&) {

@@ -314,7 +314,7 @@ TEST(CollectiveReading, GeneratedMembers)
          "E 6 106 p Eiche z8 x1\n"
          "B 1 eiche  x3: 12 10 1 11\n"
          "M eiche  | S#p.S01 | 190000\n"
-         "! Kein Zugriff auf die Datei.\n"},
+         "! fehlt.S01\rKein Zugriff auf die Datei.\n"},
         {"a damaged file ends the reading", {p, q, damaged}, {"q.S01", "p.S01", "kaputt.S01", "p.S01"},
          "not opened as \n"
          "E 1 101 q eiche  z0 x3\n"
