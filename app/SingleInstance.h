@@ -31,7 +31,9 @@ private:
 inline TInstanceLock InstanceMutex;
 
 // The lock file of the guard: "velto-plan.lock" in the user's runtime
-// folder ($XDG_RUNTIME_DIR; without one, Qt's runtime location).
+// folder: $XDG_RUNTIME_DIR where that folder exists, otherwise Qt's runtime
+// location (which makes a missing $XDG_RUNTIME_DIR where its parent exists,
+// and else is "runtime-<user>" in the temporary folder).
 std::string InstanceLockPath();
 
 // The text shown by a second instance: the program name with

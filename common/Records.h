@@ -233,15 +233,15 @@ struct TSTKL {
 
 // The most parts-list rows the program holds at once: in one order window
 // (every material of the order, every order of a collective order) and in
-// one import (every file of it together). A run takes at most 20,000 rows
-// and filler parts of one material (KalviGrossteEintraege): the bound holds
-// five such runs, or many materials or orders of ordinary size, and what a
-// workshop computer holds with room to spare. A file of more rows is
-// damaged or not one of ours. The order readers count a file's rows before
-// they build any and refuse the order whole; the import stops at the first
-// row past the bound and imports nothing; the parts-list editor adds no row
-// past it, as such an order could be saved but not opened again. What rows
-// cost in time and memory: README, bench/orderload.
+// one import (every file of it together). A run takes at most
+// KalviGrossteEintraege rows and filler parts of one material: the bound
+// holds several such runs, or many materials or orders of ordinary size,
+// and what a workshop computer holds with room to spare. A file of more
+// rows is damaged or not one of ours. The order readers count a file's
+// rows before they build any and refuse the order whole; the import stops
+// at the first row past the bound and imports nothing; the parts-list
+// editor adds no row past it, as such an order could be saved but not
+// opened again. What rows cost in time and memory: README, bench/orderload.
 inline constexpr std::size_t MaxOrderRows = 100000;
 
 // The most grooves of one row: an import, which alone gives rows grooves,

@@ -1,6 +1,7 @@
 #include "controls/ZEQBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -19,6 +20,17 @@ TZEQBox::Responder& ResponderSlot()
 }
 
 constexpr int DesignLeft[4] = {4, 104, 204, 304}; // OK, Ja, Nein, Abbrechen
+
+// The message text: its label's height, and its font's size in points.
+constexpr int TextHeight = 121;
+constexpr int TextPointSize = 10;
+
+// An empty font name means "arial"; the character set has no effect on how
+// the text is drawn here.
+QString BoxFontName(const std::string& Name)
+{
+    return Name.empty() ? QStringLiteral("arial") : QString::fromStdString(Name);
+}
 
 // The message text label. Messages separate their lines with CR (as the
 // language files' texts do), CR LF or LF; the label keeps the text as the
@@ -52,6 +64,14 @@ TZEQBox::~TZEQBox()
     delete box_;
 }
 
+int TZEQBox::TextLines() const
+{
+    QFont f(BoxFontName(foname));
+    f.setPointSize(TextPointSize);
+    // The label draws its lines one font height apart (without leading).
+    return TextHeight / QFontMetrics(f).height();
+}
+
 void TZEQBox::SetResponder(Responder r)
 {
     ResponderSlot() = std::move(r);
@@ -64,10 +84,7 @@ int TZEQBox::MessageBox(const std::string& Text, const std::string& Caption, int
         ownerWindow = w->window();
     delete box_;
     box_ = new TZEQMBox(ownerWindow);
-    // An empty font name means "arial"; the character set has no effect on
-    // how the text is drawn here.
-    const QString fontName = foname.empty() ? QStringLiteral("arial") : QString::fromStdString(foname);
-    box_->Prepare(Caption, Text, Flags, Color1, Color2, fontName);
+    box_->Prepare(Caption, Text, Flags, Color1, Color2, BoxFontName(foname));
     int answer = -1;
     if (ResponderSlot()) {
         // Shown without a modal loop, so that the responder meets the box
@@ -121,7 +138,7 @@ TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(68, 32, 345, 121);
+    Label1->setGeometry(68, 32, 345, TextHeight);
     Panel1 = new QWidget(Ground);
     Panel1->setGeometry(8, 154, 415, 40);
     Panel1->setFocusPolicy(Qt::NoFocus);
@@ -165,7 +182,7 @@ void TZEQMBox::Prepare(const std::string& Caption, const std::string& Text, int 
     tf.setBold(true);
     Titelleiste->setFont(tf);
     QFont lf(FontName);
-    lf.setPointSize(10);
+    lf.setPointSize(TextPointSize);
     Label1->setFont(lf);
 
     Ground->SetColor(Color1);

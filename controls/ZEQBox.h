@@ -52,6 +52,9 @@ public:
     // was closed without a button.
     int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
     int LastResult() const { return result_; }
+    // How many lines of text the box shows in its font; the lines of a
+    // longer message beyond them are not seen.
+    int TextLines() const;
 
     // An answer in place of the modal display (tests, headless runs): the
     // responder gets the box as it would be shown and returns the answer,

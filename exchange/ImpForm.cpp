@@ -119,11 +119,11 @@ void TFormImp::FillNoteList()
 
 std::size_t TFormImp::NamedNotes() const
 {
-    // The box's text has room for eight lines: the caption and each note
-    // take up to two lines, the two counts one each, which leaves room for
-    // two notes.
-    constexpr std::size_t BoxLines = 8, CaptionLines = 2, CountLines = 2, LinesPerNote = 2;
-    return (BoxLines - CaptionLines - CountLines) / LinesPerNote;
+    // The message box shows the heading and each note in up to two lines,
+    // the two counts in one each; the notes get the lines left over.
+    constexpr int CaptionLines = 2, CountLines = 2, LinesPerNote = 2;
+    const int left = ZEQBox1->TextLines() - CaptionLines - CountLines;
+    return left > 0 ? static_cast<std::size_t>(left / LinesPerNote) : 0;
 }
 
 void TFormImp::ImportFiles(const std::string& DriverFile, QStringList& Files)

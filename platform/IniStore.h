@@ -42,10 +42,11 @@ namespace velto {
 class IniStore {
 public:
     static constexpr int MaxValueChars = 254;
-    // The largest INI file that is read: the largest of the system's own
-    // (the print definitions) hold some 17 KB, the language files 15 KB.
-    // Every line of the file is kept, so a larger file (damaged, or not an
-    // INI file) is refused (EFBIG) rather than taking memory by the line.
+    // The largest INI file that is read: many times the largest of the
+    // system's own (the language files and the print definitions; their
+    // sizes: README). Every line of the file is kept, so a larger file
+    // (damaged, or not an INI file) is refused (EFBIG) rather than taking
+    // memory by the line.
     static constexpr long long MaxFileBytes = 4LL << 20;
 
     IniStore() = default;

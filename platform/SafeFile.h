@@ -135,16 +135,14 @@ bool createFileExclusive(const std::string& fileName, std::string_view bytes, in
 // it. Root may write such a file, so the mode is asked, not access().
 bool isWriteProtected(const std::string& fileName);
 
-// The largest file that a reader of the program takes in. The largest file
-// of a real order is far smaller: a run takes at most 20,000 parts of one
-// material, and 20,000 rows of an order file with every text filled to its
-// capacity make less than 30 MB (a real row takes 100 to 300 bytes, so a
-// real order of that size about 5 MB); a material file holds at most 1,261
-// lines, well under 1 MB; settings, lists and layouts are a few kilobytes.
-// A file beyond this bound is damaged or not one of ours: it is refused
-// (EFBIG) before it is read, never read into memory. Within it, a file of
-// many short rows is bounded by its number of rows (MaxOrderRows,
-// common/Records.h), as each row held costs some 2 KB.
+// The largest file that a reader of the program takes in: far above the
+// largest file of a real order (the save and the import write none beyond
+// it), a material file, or the settings, lists and layouts. A file beyond
+// this bound is damaged or not one of ours: it is refused (EFBIG) before
+// it is read, never read into memory. Within it, a file of many short rows
+// is bounded by its number of rows (MaxOrderRows, common/Records.h), as
+// every row held costs far more memory than its line. What real files
+// weigh and what the readers cost: README, bench/reader.
 inline constexpr long long MaxReadFileBytes = 64LL << 20;
 
 // Reads a whole file (a link to one is followed). Only a regular file is

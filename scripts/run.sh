@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the program on the shipped
 # default data in build/bin/. The program is a window program: without a
-# display it is not built or started, and the way to run it is named.
+# display, or with a Qt platform that shows no window, it is not built or
+# started, and the way to run it is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A Qt platform without a screen (offscreen, as the tests set it, or
+# minimal) counts as a display to the check below, but the program would
+# run with its window shown nowhere.
+case "${QT_QPA_PLATFORM:-}" in
+  offscreen* | minimal*)
+    cat >&2 <<MSG
+QT_QPA_PLATFORM is set to "$QT_QPA_PLATFORM" (left from a test run?): the
+program would start with no window shown. Unset it to start the program on
+a display:
+
+    unset QT_QPA_PLATFORM && ./scripts/run.sh
+MSG
+    exit 1
+    ;;
+esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'MSG'
 There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the

@@ -25,6 +25,10 @@
 // take well under a second per megabyte, however its file is damaged, and
 // memory a small multiple of the file's size (run with --bytes 10485760
 // for files of 10 MB; the settings files are refused beyond 4 MB).
+// The bounds of 64 MB and 4 MB stand far above the program's own files: an
+// order file of 20,000 rows with every text full holds less than 30 MB, a
+// material file under 1 MB (1,261 lines at most), the largest INI files
+// (the language files, the print definitions) some 17 to 20 KB.
 #include "tests/support/BenchSupport.h"
 
 #include "app/MatDatImport.h"

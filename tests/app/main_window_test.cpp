@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,23 @@ std::string Caption(TZEQRPanelClickBm* b)
 {
     return b->Caption();
 }
+
+// An environment variable as it was, back however the test ends.
+class EnvironmentScope {
+public:
+    explicit EnvironmentScope(const char* Name)
+        : name_(Name), set_(qEnvironmentVariableIsSet(Name)), value_(qgetenv(Name))
+    {
+    }
+    ~EnvironmentScope() { set_ ? qputenv(name_, value_) : qunsetenv(name_); }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const char* name_;
+    bool set_;
+    QByteArray value_;
+};
 
 } // namespace
 
@@ -96,6 +114,33 @@ TEST(SingleInstance, SecondInstanceIsRefusedWithTheText)
     first.Release();
     EXPECT_TRUE(GuardSingleInstance(lock, [&](const std::string&) { ADD_FAILURE(); }));
     InstanceMutex.Release();
+}
+
+// The lock is in $XDG_RUNTIME_DIR where that folder exists or can be made;
+// otherwise in Qt's runtime folder in the temporary folder.
+TEST(SingleInstance, TheLockIsInTheRuntimeFolderThatCanBeHad)
+{
+    QTemporaryDir dir, tmp;
+    const EnvironmentScope runtime("XDG_RUNTIME_DIR"), temp("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string fallback = tmp.path().toStdString() + "/runtime-" + user->pw_name + "/velto-plan.lock";
+    const QString base = dir.path();
+    struct Case { const char* why; QString runtime, folder; } const cases[] = {
+        {"a folder that exists", base, base},
+        {"a folder that does not exist yet", base + "/new", base + "/new"},
+        {"a folder that cannot be made", base + "/no/such", QString()},
+        {"not set", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        if (c.runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", c.runtime.toLocal8Bit());
+        const std::string expected = c.folder.isNull() ? fallback : (c.folder + "/velto-plan.lock").toStdString();
+        EXPECT_EQ(InstanceLockPath(), expected) << c.why;
+    }
 }
 
 TEST(MenuRules, EnableTables)

@@ -133,6 +133,36 @@ TEST(MessageBox, CrCrLfAndLfEachBreakTheLineOnceAndTheTextStaysAsGiven)
         EXPECT_EQ(shown(c.text), c.looks) << c.why;
 }
 
+// The lines the box says it shows are what its text holds in its font:
+// that many fit, one more does not.
+TEST(MessageBox, TextLinesAreTheLinesThatFitItsText)
+{
+    for (const char* font : {"", "Liberation Serif"}) {
+        TZEQBox box;
+        box.foname = font;
+        const int lines = box.TextLines();
+        ASSERT_GT(lines, 0) << font;
+        auto height = [&](int Lines) {
+            int needed = 0;
+            ResponderScope r([&](TZEQMBox& b) {
+                const QLabel* text = Box::Label1(b);
+                needed = text->fontMetrics()
+                             .boundingRect(QRect(QPoint(), text->size()), Qt::TextWordWrap, text->text())
+                             .height();
+                EXPECT_EQ(text->height(), 121);
+                return 1;
+            });
+            QStringList text;
+            for (int i = 0; i < Lines; ++i)
+                text << QString::number(i);
+            box.MessageBox(text.join(QLatin1Char('\n')).toStdString(), "", 0);
+            return needed;
+        };
+        EXPECT_LE(height(lines), 121) << font;
+        EXPECT_GT(height(lines + 1), 121) << font;
+    }
+}
+
 TEST(MessageBox, FontNameAndTitleDrag)
 {
     TZEQBox box;

@@ -443,8 +443,11 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
     ASSERT_EQ(::chown(lock.c_str(), users.first, users.first), 0);
     ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
     const auto before = snapshot(users.folder);
-    // What the user is told, in English.
-    const LanguageFileScope english(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
+    // What the user is told, in English, from a language file that user
+    // may read.
+    const std::string english = users.readableCopy(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
+    ASSERT_FALSE(english.empty());
+    const LanguageFileScope language(english);
     const std::string told = ".stress.lock\rThe program locks the order against saves at the same time under this "
                             "name, but your user may not read this file (it probably belongs to another user).\rSo "
                             "whether the order is being saved cannot be told. Its owner or the administrator can "

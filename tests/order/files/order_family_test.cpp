@@ -64,7 +64,7 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
                           Case{".Kunde1.journal", TextWithName("ERROR", "ProtokollNichtAngelegt", "Kunde1") + "\r"
                                                       + LangText("ERROR", "JournalNichtDatei2") + full}}) {
         TempFolder t;
-        t.copyFixtures("golden");
+        copyFixtures(t, "golden");
         const auto before = snapshot(t);
         TOrderDoc doc;
         openChanged(doc, t);
@@ -86,10 +86,10 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
 TEST(OrderFamily, AnInterruptedSaveIsCompletedWhenTheOrderIsOpened)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     // Saved elsewhere for the new contents of every file.
     TempFolder saved;
-    saved.copyFixtures("golden");
+    copyFixtures(saved, "golden");
     {
         TOrderDoc doc;
         openChanged(doc, saved);
@@ -122,7 +122,7 @@ TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
 {
     for (const char* protectedFile : {"Kunde1.S01", "Kunde1.Z02", "Kunde1.N01", ""}) {
         TempFolder t;
-        t.copyFixtures("golden");
+        copyFixtures(t, "golden");
         TOrderDoc doc;
         openChanged(doc, t);
         // Grooves dropped: the .N01 file would be removed.
@@ -204,7 +204,7 @@ TEST(OrderFamily, RowIdsStayUniqueAtTheLargestId)
 TEST(OrderFamily, OrdersAndCollectiveOrdersKeepNamesOfTheirOwn)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     for (const char* f : {"Mix.S00", "A_B.S01", "A_B.N01", "Kasten.S01.bak", "Kasten.txt", "Leer.S"})
         writeBytes(t.file(f), "x");
     struct Case {

@@ -59,7 +59,7 @@ TEST(OrderFiles, Names)
 TEST(OrderFiles, GoldenOrderReadsAndWritesBackByteIdentical)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     TOrderDoc doc;
     RecordingUi ui;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), &ui));
@@ -282,7 +282,7 @@ TEST(OrderFiles, RowIdsStayUniqueSoCompanionDataStaysWithItsRow)
 TEST(OrderFiles, SaveRemovesFilesOfDroppedMaterialsOnly)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     for (const char* other : {"Kunde1.pdf", "Kunde1.vmf", "Kunde12.S01"})
         writeBytes(t.file(other), "keep");
     TOrderDoc doc;
@@ -317,7 +317,7 @@ TEST(OrderFiles, SaveRemovesFilesOfDroppedMaterialsOnly)
 TEST(OrderFiles, FailedSaveKeepsTheOldFiles)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
     // A folder that does not exist: nothing written, the first file fails.
@@ -332,7 +332,7 @@ TEST(OrderFiles, FailedSaveKeepsTheOldFiles)
 TEST(OrderFiles, OpenOrderHeldElsewhereIsRefused)
 {
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     TOrderDoc first;
     ASSERT_TRUE(OpenOrderFiles(first, t.file("Kunde1.S01"), nullptr));
     TOrderDoc second;

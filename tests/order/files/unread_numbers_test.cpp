@@ -123,7 +123,7 @@ TEST_F(UnreadNumbers, EachKindOfLineAsksOnlyForValuesReadOtherwise)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempFolder t;
-        t.copyFixtures("golden");
+        copyFixtures(t, "golden");
         Change(t, c.file, c.prefix, c.field, c.value);
         const auto before = Snapshot(t);
         TOrderDoc doc;
@@ -213,7 +213,7 @@ TEST_F(UnreadNumbers, AChangedValueOrADeletedRowLiftsTheQuestion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempFolder t;
-        t.copyFixtures("golden");
+        copyFixtures(t, "golden");
         Change(t, c.file, c.prefix, c.field, Beyond);
         TOrderDoc doc;
         ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
@@ -229,7 +229,7 @@ TEST_F(UnreadNumbers, AChangedValueOrADeletedRowLiftsTheQuestion)
 
     // The corrected quantity is what the new order's file holds.
     TempFolder t;
-    t.copyFixtures("golden");
+    copyFixtures(t, "golden");
     Change(t, "Kunde1.S01", "E 10", 5, Beyond);
     TOrderDoc doc;
     ASSERT_TRUE(OpenOrderFiles(doc, t.file("Kunde1.S01"), nullptr));
