@@ -127,11 +127,15 @@ std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& O
     const std::string& path = Group.failedFile();
     const std::string name = fileNamePart(path);
     const int err = Group.error();
+    // Where the folder makes links of another user's files, the old file
+    // is kept aside and the rename over it is what the sticky bit refuses.
+    if ((Group.failedStep() == Step::Replace || Group.failedStep() == Step::Remove
+         || Group.failedStep() == Step::Place)
+        && ownedByAnotherInStickyFolder(path, err))
+        return withReason(NoCreat1 + " " + name + " " + LangText("ERROR", "AndererBenutzer"), err);
     switch (Group.failedStep()) {
     case Step::Replace:
     case Step::Remove:
-        if (ownedByAnotherInStickyFolder(path, err))
-            return withReason(NoCreat1 + " " + name + " " + LangText("ERROR", "AndererBenutzer"), err);
         return withReason(NoCreat1 + " " + name + " "
                               + LangText("ERROR", Group.failedStep() == Step::Remove ? "DateiNichtEntfernt"
                                                                                       : "DateiNichtErsetzt"),

@@ -68,6 +68,17 @@ inline std::map<std::string, std::string> snapshot(const std::string& Folder)
     return out;
 }
 
+// The entries of Folder whose names begin with a dot: what the safe
+// writers and the order's lock leave beside the files.
+inline std::vector<std::string> hiddenEntries(const std::string& Folder)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, what] : snapshot(Folder))
+        if (name[0] == '.')
+            out.push_back(name);
+    return out;
+}
+
 // Runs Work and says whether it ended within Limit. A call that waits on one
 // of Pipes (opened for reading, waiting for a writer) is released by opening
 // the pipe for writing, so that the test itself ends.

@@ -23,17 +23,6 @@ namespace {
 
 constexpr int Rows = 60;
 
-// The entries of Folder whose names begin with a dot: what the safe
-// writers leave beside the files.
-std::vector<std::string> hiddenIn(const std::string& Folder)
-{
-    std::vector<std::string> out;
-    for (const auto& [name, what] : snapshot(Folder))
-        if (name[0] == '.')
-            out.push_back(name);
-    return out;
-}
-
 // Work in a child process, killed (exit code 9) right before step Kill of
 // its commit (1: the first put in place), or right before the first old
 // file is dropped once the commit is decided (Kill 0): the first step that
@@ -81,7 +70,7 @@ TEST(KilledSave, AnOlderVersionLeftAsideByADecidedSaveNeverComesBack)
         OtherProcess first([&](OtherProcess&) { return saveGeneratedOrder(order, 1, 3, Rows) ? 0 : 1; });
         ASSERT_EQ(first.finish(), 0);
         ASSERT_EQ(killedAt(0, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }), 9);
-        ASSERT_FALSE(hiddenIn(t.path()).empty()) << "the killed save left nothing aside";
+        ASSERT_FALSE(hiddenEntries(t.path()).empty()) << "the killed save left nothing aside";
         std::vector<std::string> renamed;
         for (const std::string& name : namesStartingWith(t.path(), "Kill.")) {
             std::string lower = name;
@@ -95,7 +84,7 @@ TEST(KilledSave, AnOlderVersionLeftAsideByADecidedSaveNeverComesBack)
         ASSERT_EQ(other.finish(), 0);
         // The killed save's lock of the order stays until the order is next
         // opened or saved.
-        EXPECT_EQ(hiddenIn(t.path()), std::vector<std::string>{".kill.lock"});
+        EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{".kill.lock"});
         if (removed) {
             EXPECT_EQ(namesStartingWith(t.path(), "Kill."), std::vector<std::string>{});
         } else {
@@ -121,7 +110,7 @@ TEST(KilledSave, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
         ASSERT_TRUE(code == 9 || code == 0) << code;
         const int version = wholeOrderVersion(order, 3, Rows) == 1 ? 1 : wholeOrderVersion(order, 2, Rows);
         EXPECT_TRUE(version == 1 || version == 2) << version;
-        EXPECT_EQ(hiddenIn(t.path()), std::vector<std::string>{});
+        EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
     }
 }
 
@@ -153,7 +142,7 @@ TEST(KilledSave, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
         ASSERT_TRUE(code == 9 || code == 0) << code;
         const bool older = wholeOrderVersion(medium + "Kill.S01", 3, Rows) == 1;
         EXPECT_TRUE(older || wholeOrderVersion(medium + "Kill.S01", 2, Rows) == 2) << "the medium's order is mixed";
-        EXPECT_EQ(hiddenIn(medium), std::vector<std::string>{});
+        EXPECT_EQ(hiddenEntries(medium), std::vector<std::string>{});
         EXPECT_TRUE(copy());
         EXPECT_EQ(wholeOrderVersion(medium + "Kill.S01", 2, Rows), 2);
         EXPECT_EQ(namesStartingWith(medium, "Kill."), namesStartingWith(orders, "Kill."));

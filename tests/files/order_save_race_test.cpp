@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <future>
 #include <iostream>
@@ -46,17 +47,6 @@ std::vector<std::string> names(const std::string& Folder)
     std::vector<std::string> out;
     for (const auto& [name, what] : snapshot(Folder))
         out.push_back(name);
-    return out;
-}
-
-// Nothing but the order's own files is left: no temporary file, no
-// journal, no lock.
-std::vector<std::string> leftOver(const std::string& Folder)
-{
-    std::vector<std::string> out;
-    for (const auto& [name, what] : snapshot(Folder))
-        if (name[0] == '.')
-            out.push_back(name);
     return out;
 }
 
@@ -164,7 +154,7 @@ TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
             << ui.texts[0];
         EXPECT_EQ(wholeVersion(order, 3), 2);
     }
-    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
 }
 
 TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
@@ -189,7 +179,7 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     first.tell('g');
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(wholeVersion(order, 3), 2);
-    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
     // The text as a German user reads it.
     const LanguageFileScope german(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt");
     EXPECT_EQ(OrderBusyMessage("Stress.S01", true),
@@ -229,7 +219,7 @@ TEST(OrderSave, ASaveThatWaitedLeavesTheOrderAnotherWindowNowHolds)
     first.tell('e');
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(wholeVersion(order, 3), 2);
-    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
 }
 
 // Two processes save one order at the same moment, round after round, each
@@ -279,7 +269,7 @@ TEST(OrderSave, TwoProcessesSavingOneOrderRoundAfterRound)
     EXPECT_EQ(mixed, 0) << "of " << rounds << " rounds";
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " saves";
     EXPECT_LT(held, rounds) << "no round saved both";
-    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
 }
 
 // A save in another process is putting its files in place: its journal is
@@ -326,7 +316,7 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
     EXPECT_TRUE(read.result());
     EXPECT_EQ(save.finish(), 0);
     EXPECT_EQ(test::orderVersion(doc, Rows, 2), 2);
-    EXPECT_EQ(leftOver(t.path()), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
 }
 
 // Two users of a folder they share, as two operators share an order folder
@@ -389,7 +379,7 @@ TEST_F(OrderSaveOfTwoUsers, OneOrderRoundAfterRound)
     EXPECT_EQ(mixed, 0) << "of " << rounds << " rounds";
     EXPECT_EQ(silent, 0) << "of " << 2 * rounds << " saves";
     EXPECT_LT(refused, rounds) << "no round saved both";
-    EXPECT_EQ(leftOver(users.folder), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
 }
 
 // While a user with the umask 077 puts a save in place, another user's
@@ -427,7 +417,7 @@ TEST_F(OrderSaveOfTwoUsers, ASaveUnderWayIsWaitedFor)
         EXPECT_EQ(c, 'h');
         EXPECT_EQ(wholeVersion(order, 3), 2);
     }
-    EXPECT_EQ(leftOver(users.folder), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
 }
 
 // A lock file that this user may not open (another user's, made unreadable,
@@ -469,4 +459,40 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
     });
     EXPECT_EQ(user.finish(), 0);
     EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
+}
+
+// In a folder with the sticky bit (as /tmp has) only a file's owner may
+// replace or remove it: another user's save over the order writes nothing
+// and says that the order's files belong to another user, in English from
+// a language file that user may read.
+TEST(OrderSaveInAStickyFolder, AnotherUsersOrderStaysAndTheSaveSaysWhose)
+{
+    TempFolder t;
+    OtherUsers users;
+    std::string why;
+    if (!users.make(t, "sticky", 01777, why))
+        GTEST_SKIP() << why;
+    const std::string order = users.folder + "Stress.S01";
+    OtherProcess first([&](OtherProcess&) { return OtherUsers::become(users.first, 022) && saveOrder(order, 1, 3) ? 0 : 1; });
+    ASSERT_EQ(first.finish(), 0);
+    const auto before = snapshot(users.folder);
+    const std::string english = users.readableCopy(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
+    ASSERT_FALSE(english.empty());
+    OtherProcess second([&](OtherProcess&) {
+        if (!OtherUsers::become(users.second, 022))
+            return 1;
+        const LanguageFileScope language(english);
+        LoadSharedMessageTexts();
+        RecordingUi ui;
+        if (saveOrder(order, 2, 3, &ui))
+            return 2;
+        return ui.texts == std::vector<std::string>{"The file Stress.S01 belongs to another user: in this folder only "
+                                                    "that user or the administrator can replace or remove it.\r"
+                                                    + std::string(std::strerror(EPERM))}
+            ? 0
+            : 3;
+    });
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
+    EXPECT_EQ(wholeVersion(order, 3), 1);
 }
