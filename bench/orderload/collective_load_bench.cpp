@@ -24,6 +24,7 @@
 //                   does (reading, then the window's part: material
 //                   records, grid), in a process of its own
 #include "tests/support/BenchSupport.h"
+#include "OrderLoadSupport.h"
 #include "tests/support/OrderGen.h"
 
 #include "common/Defaults.h"
@@ -49,32 +50,6 @@
 using namespace velto;
 
 namespace {
-
-// The message boxes of a reading, answered OK: how many, and the first.
-struct Messages : TOrderUi {
-    int count = 0;
-    std::string first;
-    int MessageBox(const std::string& Text, const std::string&, int) override
-    {
-        if (count++ == 0)
-            first = Text;
-        return IdOk;
-    }
-};
-
-// A program folder for the reading: a copy of the shipped data, whose
-// language file gives the messages their texts.
-void programFolder(const QTemporaryDir& Dir)
-{
-    const std::string root = Dir.path().toStdString() + "/";
-    std::filesystem::copy(VELTO_SOURCE_DIR "/data", root, std::filesystem::copy_options::recursive);
-    for (const char* sub : {"Auftraege", "Material", "NCDaten"})
-        std::filesystem::create_directories(root + sub);
-    InitPaths(root);
-    ReloadLanguageFile();
-    LoadSharedMessageTexts();
-    LoadKonfigDefaults(KonfigDatei);
-}
 
 // Saves a generated order of Rows rows (one material) as Folder/Base.S01
 // with its companions; false when the save refused it.
