@@ -275,7 +275,11 @@ int syncFolder(int dfd)
 {
     if (dfd < 0)
         return EBADF;
-    return ::fsync(dfd) == 0 ? 0 : errno;
+    if (::fsync(dfd) == 0)
+        return 0;
+    // Some file systems (shares among them) cannot sync a folder at all:
+    // nothing the disk reported, only nothing more to be done.
+    return errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP ? 0 : errno;
 }
 
 int notPlainError(const struct stat& st)

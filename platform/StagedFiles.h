@@ -148,8 +148,9 @@ bool groupDecided(int dfd, const std::string& token);
 // ---- Small file helpers ----
 // The folder (empty: the current one), for *at() calls; -1 on failure.
 int openFolder(const std::string& folder);
-// Syncs a folder so that the renames in it survive a power loss. 0 or the
-// error number (EIO: the disk reported an error).
+// Syncs a folder so that the renames in it survive a power loss. 0 (also
+// where the file system cannot sync a folder) or the error number (EIO:
+// the disk reported an error).
 int syncFolder(int dfd);
 // The error of a name that leads to something other than a plain file.
 int notPlainError(const struct stat& st);
