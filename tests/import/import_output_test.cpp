@@ -77,14 +77,15 @@ void addDriverAndMaterials(const ProgramFolder& pf)
 
 // Imports List through the parts driver, answering the order dialog with
 // Orders in turn (then cancelling) and every question with Yes.
-RecordingUi importList(const ProgramFolder& pf, const std::string& List, std::deque<std::string> Orders)
+RecordingUi importList(const ProgramFolder& pf, const std::string& List, std::deque<std::string> Orders,
+                       const std::string& Driver = "teile.ueb", const std::string& File = "teile.csv")
 {
-    writeBytes(pf.file("teile.csv"), List);
+    writeBytes(pf.file(File), List);
     RecordingUi ui;
     ui.orders = std::move(Orders);
-    std::vector<std::string> files{pf.file("teile.csv")};
+    std::vector<std::string> files{pf.file(File)};
     TImportRun run;
-    run.ImportFiles("teile.ueb", files, &ui);
+    run.ImportFiles(Driver, files, &ui);
     return ui;
 }
 
@@ -609,13 +610,7 @@ RecordingUi import200RowsWithBlockOne(const ProgramFolder& pf, bool LastApart = 
     writeBytes(pf.driver("block.ueb"), "[Daten]\r\n[Stuckliste]\r\nZuslange=1,4\r\nZusbreite=5,4\r\nPlakb=9,5\r\n"
                                        "Aufkb=14,2\r\nBlockDaten=16,2\r\n");
     writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
-    writeBytes(pf.file("block.txt"), list);
-    RecordingUi ui;
-    ui.orders = {pf.order("K1"), pf.order("K2")};
-    std::vector<std::string> files{pf.file("block.txt")};
-    TImportRun run;
-    run.ImportFiles("block.ueb", files, &ui);
-    return ui;
+    return importList(pf, list, {pf.order("K1"), pf.order("K2")}, "block.ueb", "block.txt");
 }
 
 } // namespace
