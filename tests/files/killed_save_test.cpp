@@ -126,6 +126,18 @@ TEST(KilledSave, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
     for (const std::string& f : {orders, medium, nc})
         ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
     ASSERT_TRUE(saveGeneratedOrder(orders + "Kill.S01", 2, 2, Rows));
+    // Another order on the medium, with a program: never touched.
+    ASSERT_TRUE(saveGeneratedOrder(medium + "Andere.S01", 1, 1, Rows));
+    writeBytes(medium + "Andere#Eiche.nc1", "N10 G0\r\n");
+    std::map<std::string, std::string> others;
+    for (const std::string& name : namesStartingWith(medium, "Andere"))
+        others[name] = readBytes(medium + name);
+    auto othersNow = [&] {
+        std::map<std::string, std::string> now;
+        for (const std::string& name : namesStartingWith(medium, "Andere"))
+            now[name] = readBytes(medium + name);
+        return now;
+    };
     auto copy = [&] {
         RecordingUi ui;
         const std::size_t copied = CopyOrdersToMedium({orders + "Kill.S01"}, nc, medium, "Kopie", &ui).Copied.size();
@@ -143,6 +155,7 @@ TEST(KilledSave, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
         const bool older = wholeOrderVersion(medium + "Kill.S01", 3, Rows) == 1;
         EXPECT_TRUE(older || wholeOrderVersion(medium + "Kill.S01", 2, Rows) == 2) << "the medium's order is mixed";
         EXPECT_EQ(hiddenEntries(medium), std::vector<std::string>{});
+        EXPECT_EQ(othersNow(), others);
         EXPECT_TRUE(copy());
         EXPECT_EQ(wholeOrderVersion(medium + "Kill.S01", 2, Rows), 2);
         EXPECT_EQ(namesStartingWith(medium, "Kill."), namesStartingWith(orders, "Kill."));

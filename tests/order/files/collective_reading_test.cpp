@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velto;
 using namespace velto::test;
 
@@ -427,4 +430,52 @@ TEST(CollectiveReading, ShippedSample)
          "E 27 12 Unterschrank Spanplatte 19 z0 x4\n"
          "M Spanplatte 19 | S#Unterschrank.S01 | 190000\n"
          "M HDF 3 | S#Unterschrank.S02 | 30000\n");
+}
+
+// What another machine or a damaged file brings to a collective order: the
+// list with a byte-order mark and lone CRs, with a long run of CRs, in
+// UTF-16 (no line of it begins with "L", so it lists nothing), and a
+// listed name at which a pipe or a folder stands, or a link the user put
+// there. The reading never waits and says which file it could not read.
+TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
+{
+    TempFolder t;
+    const OrderFolderScope folder(t.path());
+    writeMember(t, Member{"p.S01", "Eiche", {{1, 1}, {2, 2}}});
+    TempFolder elsewhere;
+    writeMember(elsewhere, Member{"x.S01", "Buche", {{7, 1}}});
+    ASSERT_EQ(::mkfifo(t.file("pipe.S01").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(t.file("ordner.S01").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(elsewhere.file("x.S01").c_str(), t.file("link.S01").c_str()), 0);
+    const std::string list = collectiveFile({"p.S01"});
+    std::string crOnly = list;
+    crOnly.erase(std::remove(crOnly.begin(), crOnly.end(), '\n'), crOnly.end());
+    std::string utf16 = "\xff\xfe";
+    for (const char c : list)
+        utf16 += std::string{c, '\0'};
+    const std::size_t firstListed = list.find("LA");
+    const std::string p = "E 1 101 p Eiche z1 x1\nE 2 102 p Eiche z2 x1\nM Eiche | S#p.S01 | 190000\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"byte-order mark, lone CRs", "\xef\xbb\xbf" + crOnly, "opened as Sammel.S00\n" + p},
+        {"a run of 100,000 CRs", list.substr(0, firstListed) + std::string(100000, '\r') + list.substr(firstListed),
+         "opened as Sammel.S00\n" + p},
+        {"UTF-16", utf16, "opened as Sammel.S00\n"},
+        {"a pipe at a listed name", collectiveFile({"p.S01", "pipe.S01"}),
+         "not opened as Sammel.S00\n" + p + "! pipe.S01\rKein Zugriff auf die Datei.\n"},
+        {"a folder at a listed name", collectiveFile({"ordner.S01"}),
+         "not opened as Sammel.S00\n! ordner.S01\rKein Zugriff auf die Datei.\n"},
+        {"a link to an order elsewhere", collectiveFile({"link.S01"}),
+         "opened as Sammel.S00\nE 7 107 link Buche z0 x1\nM Buche | S#link.S01 | 190000\n"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(t.file("Sammel.S00"), c.bytes);
+        TOrderDoc doc;
+        RecordingUi ui;
+        const bool read = LoadOrderFile(doc, t.file("Sammel.S00"), true, &ui);
+        EXPECT_EQ(printout(doc, ui, read), c.expected) << c.what;
+    }
 }
