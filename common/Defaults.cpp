@@ -374,4 +374,15 @@ void InitSTDBoard(TSTD& Board)
     Board.Bezeichnung = DefSTD.Bezeichnung;
 }
 
+void InitMOrdSTDBoard(TMOrd& M)
+{
+    M.STDLange = DefSTD.Lange;
+    M.STDBreite = DefSTD.Breite;
+    M.STDPrioritat = DefSTD.Prioritat;
+    M.STDBlinks = DefSTD.Blinks;
+    M.STDBrechts = DefSTD.Brechts;
+    M.STDBvorne = DefSTD.Bvorne;
+    M.STDBhinten = DefSTD.Bhinten;
+}
+
 } // namespace velto

@@ -48,5 +48,8 @@ void FreeMatLists(TMatDat& Mat);
 void InitMatParam(TMatDat& Mat);
 // Fills a new stock board from DefSTD; Nr is left to the caller.
 void InitSTDBoard(TSTD& Board);
+// Gives a new material of an order the standard board of DefSTD: its
+// length, width, priority and four trims; the other fields stay.
+void InitMOrdSTDBoard(TMOrd& M);
 
 } // namespace velto

@@ -386,13 +386,7 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
     M.Material = Material;
     M.NCName = NCName;
     M.Materialstarke = Thickness;
-    M.STDLange = DefSTD.Lange;
-    M.STDBreite = DefSTD.Breite;
-    M.STDPrioritat = DefSTD.Prioritat;
-    M.STDBlinks = DefSTD.Blinks;
-    M.STDBrechts = DefSTD.Brechts;
-    M.STDBvorne = DefSTD.Bvorne;
-    M.STDBhinten = DefSTD.Bhinten;
+    InitMOrdSTDBoard(M);
     M.Param = DefMatParam;
     M.Kennzahl = 1;
     if (!KonfigDatei.empty())

@@ -81,17 +81,12 @@ void CreateMissingMaterialFiles(TOrdDat& Ord, TOrderUi* Ui)
                                        MsgBoxCaption, MbYesNoCancelInformation);
         if (answer == IdYes) {
             if (M.Platten.empty()) {
+                // The default board, used whatever the default says, and
+                // with no remnants counted (the file takes DefSTD's).
                 TSTD b;
+                InitSTDBoard(b);
                 b.Nr = 1;
-                b.Lange = DefSTD.Lange;
-                b.Breite = DefSTD.Breite;
-                b.Stuck = DefSTD.Stuck;
-                b.Prioritat = DefSTD.Prioritat;
-                b.Blinks = DefSTD.Blinks;
-                b.Brechts = DefSTD.Brechts;
-                b.Bvorne = DefSTD.Bvorne;
-                b.Bhinten = DefSTD.Bhinten;
-                b.Bezeichnung = DefSTD.Bezeichnung;
+                b.Resstuck = 0;
                 b.STDverwenden = true;
                 M.Platten.push_back(b);
                 M.Drehbarkeit = ReadIniInt("MaterialOpti2", "Drehbarkeit", 0, KonfigDatei) != 0 ? 1 : 0;
