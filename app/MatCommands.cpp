@@ -2,7 +2,7 @@
 // of material files, the material overview and the material print item.
 #include "common/AppState.h"
 #include "app/MainForm.h"
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 #include "common/Version.h"
 #include "app/MatForm.h"
 #include "app/MatStammForm.h"

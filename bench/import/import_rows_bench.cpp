@@ -32,7 +32,7 @@
 #include "tests/support/BenchSupport.h"
 #include "tests/support/ShortRows.h"
 
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 #include "common/Defaults.h"
 #include "common/Paths.h"
 #include "exchange/ImportRun.h"

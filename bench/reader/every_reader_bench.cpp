@@ -31,7 +31,7 @@
 // (the language files, the print definitions) some 17 to 20 KB.
 #include "tests/support/BenchSupport.h"
 
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "exchange/ExportRun.h"

@@ -9,7 +9,7 @@
 #include "app/KernelVersion.h"
 #include "app/KonfigSettings.h"
 #include "app/MainForm.h"
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 #include "app/MatForm.h"
 #include "app/MatGrid.h"
 #include "app/MatPages.h"

@@ -5,7 +5,7 @@
 #include "tests/support/OtherProcess.h"
 #include "tests/support/ShippedData.h"
 #include "app/MainForm.h"
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 #include "common/Defaults.h"
 #include "common/Ini.h"
 #include "common/Language.h"

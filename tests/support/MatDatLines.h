@@ -2,7 +2,7 @@
 // and shown as a list where a test's expectation fails.
 #pragma once
 
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 
 #include <algorithm>
 #include <ostream>

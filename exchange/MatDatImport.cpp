@@ -1,4 +1,4 @@
-#include "app/MatDatImport.h"
+#include "exchange/MatDatImport.h"
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
