@@ -159,9 +159,9 @@ TFormAuftr::TFormAuftr(QWidget* Owner)
     SettingsEditsActive = false;
 
     doc_.OrderFileName = UnbekanntName;
-    LoadDesignationList();
+    AuftrStucklist->LoadDesignationList();
     LoadCoatingList();
-    FillMaterialCombo();
+    AuftrStucklist->FillMaterialCombo();
     Blockfarbe = ReadIniInt("Auftrag", "blockfarbe", 12639424, KonfigDatei);
     Fullteilfarbe = ReadIniInt("Auftrag", "fullteilfarbe", 12632256, KonfigDatei);
     Elementfarbe = ReadIniInt("Auftrag", "elementfarbe", 15780518, KonfigDatei);
@@ -295,7 +295,7 @@ void TFormAuftr::OrderLoaded()
         fileName_ = doc_.OrderFileName;
     for (const auto& r : doc_.Ord.Elemente)
         AddMaterialRecordIfMissing(doc_.Ord, r->Plakb.str());
-    FillStklGrid();
+    AuftrStucklist->FillStklGrid();
     AuftrStucklist->FitDefaultColumnsToRows();
     ShowOrderSettings();
     SettingsEditsActive = true;
@@ -311,7 +311,7 @@ void TFormAuftr::NewOrder(const std::string& FileName)
     ShowOrderSettings();
     SettingsEditsActive = true;
     StoreOrderSettings();
-    FillStklGrid();
+    AuftrStucklist->FillStklGrid();
 }
 
 bool TFormAuftr::SaveOrder()
@@ -396,8 +396,6 @@ void TFormAuftr::ApplyLanguageTexts()
     GroupBox1->ApplyLanguageTexts();
 }
 
-void TFormAuftr::LoadDesignationList() { AuftrStucklist->LoadDesignationList(); }
-
 void TFormAuftr::LoadCoatingList()
 {
     const int fd = openFileForReading(BelagDatei);
@@ -408,8 +406,6 @@ void TFormAuftr::LoadCoatingList()
         doc_.Ord.Belage.emplace_back(line);
     ::close(fd);
 }
-
-void TFormAuftr::FillMaterialCombo() { AuftrStucklist->FillMaterialCombo(); }
 
 // ---------------------------------------------------------------- layout
 
@@ -432,30 +428,6 @@ void TFormAuftr::SaveColumnLayout(const std::string& DeskFile)
     AuftrStucklist->SaveColumnLayout(DeskFile);
     AuftrErgebniss->SaveColumnLayout(DeskFile);
 }
-
-int TFormAuftr::LogicalColumn(int Col) const { return AuftrStucklist->LogicalColumn(Col); }
-
-int TFormAuftr::GridColumn(int n) const { return AuftrStucklist->GridColumn(n); }
-
-int TFormAuftr::ColumnKind(int Col) const { return AuftrStucklist->ColumnKind(Col); }
-std::string TFormAuftr::CellText(int Row, int n) const { return AuftrStucklist->CellText(Row, n); }
-const TStklColumnMap& TFormAuftr::StklColumnMap() const { return AuftrStucklist->StklColumnMap(); }
-
-// ---------------------------------------------------------------- parts list
-
-void TFormAuftr::FillStklGrid() { AuftrStucklist->FillStklGrid(); }
-void TFormAuftr::AdvanceStklCell() { AuftrStucklist->AdvanceStklCell(); }
-void TFormAuftr::ShowRowInfo() { AuftrStucklist->ShowRowInfo(); }
-void TFormAuftr::StoreRowInfo() { AuftrStucklist->StoreRowInfo(); }
-void TFormAuftr::KopieZeileClick() { AuftrStucklist->KopieZeileClick(); }
-void TFormAuftr::PasteZeileClick() { AuftrStucklist->PasteZeileClick(); }
-void TFormAuftr::DelZeileClick() { AuftrStucklist->DelZeileClick(); }
-void TFormAuftr::Sortieren1Click() { AuftrStucklist->Sortieren1Click(); }
-void TFormAuftr::Sortierenabsteigend1Click() { AuftrStucklist->Sortierenabsteigend1Click(); }
-void TFormAuftr::Material1Click() { AuftrStucklist->Material1Click(); }
-void TFormAuftr::PumZuInfClick() { AuftrStucklist->PumZuInfClick(); }
-void TFormAuftr::ZusatzdatenButton1Click() { AuftrStucklist->ZusatzdatenButton1Click(); }
-void TFormAuftr::ApplyMaterialRotation(const std::string& Material) { AuftrStucklist->ApplyMaterialRotation(Material); }
 
 void TFormAuftr::UpdateScrollGauges()
 {
@@ -532,7 +504,7 @@ void TFormAuftr::ShowPartsListPage()
 void TFormAuftr::StartRun(const std::vector<std::string>& Ticked)
 {
     AuftrErgebniss->ClearForRun();
-    FillStklGrid();
+    AuftrStucklist->FillStklGrid();
     run_->SetRand(AuftrEinst2->Rand());
     run_->SetAussenlange(AuftrEinst2->Aussenlange());
     run_->Start(Ticked);

@@ -101,37 +101,11 @@ public:
     void ShowOrderSettings();
     void StoreOrderSettings();
     void ApplyLanguageTexts();
-    void LoadDesignationList();
     void LoadCoatingList();
-    void FillMaterialCombo();
 
-    // ---- Parts-list editor (the page's; these forward to it) ----
-    // Shows the rows anew (after a load, a run, a reread).
-    void FillStklGrid();
-    void AdvanceStklCell();
-    void ShowRowInfo();
-    void StoreRowInfo();
-    void KopieZeileClick();
-    void PasteZeileClick();
-    void DelZeileClick();
-    void Sortieren1Click();
-    void Sortierenabsteigend1Click();
-    void Material1Click();
-    void PumZuInfClick();
-    void ZusatzdatenButton1Click();
-    void ApplyMaterialRotation(const std::string& Material);
-
-    // The logical column (1..8) shown in grid column Col, 0 when none.
-    int LogicalColumn(int Col) const;
-    // The grid column of logical column n, -1 when not shown.
-    int GridColumn(int n) const;
-    // The kind of the column (3 when it belongs to no logical column).
-    int ColumnKind(int Col) const;
     // Rows of the order (the grid shows them in table rows 0 .. count - 1;
     // the empty row follows).
     int RowCount() const { return static_cast<int>(doc_.Ord.Elemente.size()); }
-    std::string CellText(int Row, int n) const;
-    const TStklColumnMap& StklColumnMap() const;
 
     // ---- Run and results ----
     void AMOptiOptiClick();
@@ -150,6 +124,8 @@ public:
     bool ResultsShown() const;
 
     // ---- Pages and panels ----
+    // The parts-list page: its editor's commands (copy, paste, sort …), the
+    // grid's refill and its columns are the page's own.
     TStklPage* StklPage() const { return AuftrStucklist; }
     TSettingsPage* SettingsPage() const { return AuftrEinst2; }
     TResultsPage* ResultsPage() const { return AuftrErgebniss; }

@@ -121,7 +121,9 @@ public:
     // No row is drawn as the chosen error row any more.
     void ClearErrorRow();
 
+    // The logical column (1..8) shown in grid column Col, 0 when none.
     int LogicalColumn(int Col) const;
+    // The grid column of logical column n, -1 when not shown.
     int GridColumn(int n) const;
     // The kind of the column (3 when it belongs to no logical column).
     int ColumnKind(int Col) const;

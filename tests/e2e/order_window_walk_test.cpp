@@ -50,19 +50,19 @@ TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].rfind("Walk.S01 " + LangText("Auftr", "ZahlZuGross") + "\r", 0), 0u);
         EXPECT_NE(messages_[0].find(german ? "über 32 Bit" : "beyond 32 bits"), std::string::npos) << messages_[0];
-        EXPECT_EQ(w->CellText(0, StklStuck), "0");
+        EXPECT_EQ(w->StklPage()->CellText(0, StklStuck), "0");
 
         // Both lists opened by a key, typed into and left with Tab: the
         // cells keep their text; Enter in the material list takes it.
         TStklGrid* g = Probe::STKLGrid(w);
         g->setFocus();
         for (const int n : {StklPlakb, StklTeilbez}) {
-            const std::string before = w->CellText(0, n);
-            g->setCurrentCell(0, w->GridColumn(n));
+            const std::string before = w->StklPage()->CellText(0, n);
+            g->setCurrentCell(0, w->StklPage()->GridColumn(n));
             Type("Kiefer");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            EXPECT_EQ(w->CellText(0, n), before) << n;
-            EXPECT_EQ(g->currentColumn(), w->GridColumn(n + 1)) << n;
+            EXPECT_EQ(w->StklPage()->CellText(0, n), before) << n;
+            EXPECT_EQ(g->currentColumn(), w->StklPage()->GridColumn(n + 1)) << n;
         }
         EXPECT_EQ(w->Doc().Ord.Materialien.size(), 1u);
 
@@ -79,7 +79,7 @@ TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved
 
         // The quantity typed anew: Save As asks nothing and writes it.
         g->setFocus();
-        g->setCurrentCell(0, w->GridColumn(StklStuck));
+        g->setCurrentCell(0, w->StklPage()->GridColumn(StklStuck));
         Type("3");
         QTest::keyClick(g, Qt::Key_Return);
         messages_.clear();

@@ -100,7 +100,7 @@ protected:
         g->setFocus();
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const int row = static_cast<int>(r);
-            g->setCurrentCell(row, w->GridColumn(StklStuck));
+            g->setCurrentCell(row, w->StklPage()->GridColumn(StklStuck));
             QTest::keyClicks(g, QString::fromLatin1(rows[r].count));
             QTest::keyClick(g, Qt::Key_Return);
             QTest::keyClicks(g, QString::fromLatin1(rows[r].length));
@@ -109,7 +109,7 @@ protected:
             QTest::keyClick(g, Qt::Key_Return);
             // The material column opens its box on a key; the name is typed
             // into it and confirmed.
-            g->setCurrentCell(row, w->GridColumn(StklPlakb));
+            g->setCurrentCell(row, w->StklPage()->GridColumn(StklPlakb));
             QTest::keyClick(g, Qt::Key_A);
             ASSERT_FALSE(Probe::Material(w)->isHidden());
             QLineEdit* e = Probe::Material(w)->lineEdit();
@@ -445,7 +445,7 @@ TEST_F(WalkTest, ARowWithoutWidthIsListedWithItsReason)
     Click(Probe::Button7(w));
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(Probe::STKLGrid(w)->currentIndex().row(), 1);
-    Probe::STKLGrid(w)->setCurrentCell(1, w->GridColumn(StklZusbreite));
+    Probe::STKLGrid(w)->setCurrentCell(1, w->StklPage()->GridColumn(StklZusbreite));
     QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("300"));
     QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
     EXPECT_TRUE(RunOrder(w)) << (messages_.empty() ? "" : messages_.back());

@@ -289,7 +289,7 @@ std::vector<Reader> everyReader()
         {"designation list of the parts list", [] { return BezeichnungDatei; },
          [](const std::string&, ProgramFolder&) {
              TFormAuftr w(nullptr);
-             w.LoadDesignationList();
+             w.StklPage()->LoadDesignationList();
              return TOrderWindowProbe::Bezeichnung(&w)->count() == 0;
          }},
         {"coating list", [] { return BelagDatei; },

@@ -302,7 +302,7 @@ TEST_F(MatTest, ListColumnsOfBothGridsOpenOnTheSameKeys)
     TStklGrid* s = TOrderWindowProbe::STKLGrid(o);
     QComboBox* materials = TOrderWindowProbe::Material(o);
     s->setFocus();
-    s->setCurrentCell(0, o->GridColumn(StklStuck));
+    s->setCurrentCell(0, o->StklPage()->GridColumn(StklStuck));
     QTest::keyClicks(s, QStringLiteral("2"));
     QTest::keyClick(s, Qt::Key_Return);
     ASSERT_EQ(o->RowCount(), 1);
@@ -320,7 +320,7 @@ TEST_F(MatTest, ListColumnsOfBothGridsOpenOnTheSameKeys)
         o->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(o));
         s->setFocus();
-        s->setCurrentCell(0, o->GridColumn(StklPlakb));
+        s->setCurrentCell(0, o->StklPage()->GridColumn(StklPlakb));
         press(s, c);
         EXPECT_EQ(materials->isVisible(), c.opens) << "parts-list grid";
         materials->hidePopup();

@@ -115,8 +115,8 @@ protected:
     }
     static void Type(TFormAuftr* w, const char* text) { QTest::keyClicks(Probe::STKLGrid(w), QString::fromUtf8(text)); }
     // Goes to data row r (0-based) and logical column n.
-    static void Go(TFormAuftr* w, int r, int n) { Probe::STKLGrid(w)->setCurrentCell(r, w->GridColumn(n)); }
-    static std::string CellAt(TFormAuftr* w, int r, int n) { return w->CellText(r, n); }
+    static void Go(TFormAuftr* w, int r, int n) { Probe::STKLGrid(w)->setCurrentCell(r, w->StklPage()->GridColumn(n)); }
+    static std::string CellAt(TFormAuftr* w, int r, int n) { return w->StklPage()->CellText(r, n); }
 
     QTemporaryDir dir_;
     std::string prog_;

@@ -314,7 +314,7 @@ TEST_F(OrderCmdTest, AQuantityReadAs0IsSavedWithoutAQuestionOnceCorrected)
 
     w->show();
     Probe::STKLGrid(w)->setFocus();
-    Probe::STKLGrid(w)->setCurrentCell(0, w->GridColumn(StklStuck));
+    Probe::STKLGrid(w)->setCurrentCell(0, w->StklPage()->GridColumn(StklStuck));
     QTest::keyClicks(Probe::STKLGrid(w), QStringLiteral("3"));
     QTest::keyClick(Probe::STKLGrid(w), Qt::Key_Return);
     messages_.clear();
@@ -848,7 +848,7 @@ TEST_F(OrderCmdTest, OrderWindowOpensItsMaterialInAMaterialWindow)
     ASSERT_NE(w, nullptr);
     Probe::STKLGrid(w)->setCurrentCell(0, 0);
     const std::string material = w->Doc().Ord.Elemente[0]->Plakb.str();
-    w->Material1Click();
+    w->StklPage()->Material1Click();
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(MatFormCount, 1);
@@ -886,7 +886,7 @@ TEST_F(OrderCmdTest, AnOrderClosedByItsOwnButtonLeavesTheMaterialWindowInView)
     TFormAuftr* w = OpenOrder(Order("Run1.S01"));
     ASSERT_NE(w, nullptr);
     Probe::STKLGrid(w)->setCurrentCell(0, 0);
-    w->Material1Click();
+    w->StklPage()->Material1Click();
     auto* m = qobject_cast<TFormMat*>(main_->ActiveChild());
     ASSERT_NE(m, nullptr);
     // Back to the order, closed by its X without saving.

@@ -277,7 +277,7 @@ TEST_F(ResultsWindowTest, DrawingOutlivesThePlansItWasGiven)
     for (auto& row : w->Doc().Ord.Elemente)
         if (row->Plakb.str() == shown)
             row->Plakb = other;
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     w->AMOptiOptiClick();
     EXPECT_EQ(Record(w, shown), nullptr);
     EXPECT_FALSE(Probe::Platte(w)->grab().isNull());
@@ -622,7 +622,7 @@ TEST_F(ResultsWindowTest, PartsListConsumptionAndErrorGridsScrollByTouchStrips)
     Probe::Page(w)->SetActivePage(w->StklPage());
     for (int i = 0; i < 40; ++i)
         w->Doc().Ord.Elemente.push_back(std::make_unique<TSTKL>(*w->Doc().Ord.Elemente.front()));
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(Probe::STKLGrid(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

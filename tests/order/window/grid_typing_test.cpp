@@ -38,11 +38,11 @@ TEST_F(GridTypingTest, ANewOrdersRowIsTypedCellByCell)
     Press(Qt::Key_Return);
     Keys("P1");
     Press(Qt::Key_Return);
-    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklPlakb));
+    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(StklPlakb));
     Keys("Kiefer 22");
     Press(Qt::Key_Return);
     EXPECT_TRUE(Probe::Material(w)->isHidden());
-    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
+    ASSERT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(StklTeilbez));
     Keys("Seite");
     Press(Qt::Key_Return);
     EXPECT_TRUE(Probe::Bezeichnung(w)->isHidden());
@@ -80,11 +80,11 @@ TEST_F(GridTypingTest, TypedTextsWidenTheirColumnsAsReadOnesDo)
         const char* text;
     };
     for (const Case& c : {Case{StklPlakb, "Spanplatte 19 Eiche hell"}, Case{StklTeilbez, "Schubkasten Front innen"}}) {
-        ASSERT_LT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)));
+        ASSERT_LT(Probe::STKLGrid(w)->columnWidth(w->StklPage()->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)));
         Go(w, 0, c.column);
         Keys(c.text);
         Press(Qt::Key_Return);
-        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)))
+        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->StklPage()->GridColumn(c.column)), cells.horizontalAdvance(QString::fromLatin1(c.text)))
             << c.text;
     }
 }
@@ -185,7 +185,7 @@ TEST_F(GridTypingTest, OnlyEnterOrADoubleClickTakesAListsText)
         }
         EXPECT_TRUE(box->isHidden());
         EXPECT_EQ(QApplication::focusWidget(), Probe::STKLGrid(w));
-        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(c.column + 1));
+        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(c.column + 1));
         EXPECT_EQ(CellAt(w, 0, c.column), c.taken ? text : before);
         EXPECT_EQ(c.column == StklPlakb ? row.Plakb.str() : row.Teilbez.str(), c.taken ? text : rowBefore);
         if (c.column == StklPlakb) {

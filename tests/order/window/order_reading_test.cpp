@@ -53,7 +53,7 @@ TEST_F(OrderReadingTest, BlockMembersReadFromAFileAreProtected)
     Key(w, Qt::Key_K);
     EXPECT_TRUE(Probe::Material(w)->isHidden());
     answers_ = {IDYES};
-    w->DelZeileClick();
+    w->StklPage()->DelZeileClick();
     EXPECT_EQ(w->RowCount(), 3);
     EXPECT_EQ(messages_.back(), ElistBlockteil);
 }

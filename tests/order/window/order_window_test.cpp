@@ -70,12 +70,12 @@ TEST_F(WindowTest, LayoutFileDecidesColumnsAndRowsFollow)
     const QAbstractItemModel* m = Probe::STKLGrid(w)->model();
     EXPECT_EQ(m->columnCount(), 9);
     EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString());
-    EXPECT_EQ(w->GridColumn(StklPlakb), 3);
+    EXPECT_EQ(w->StklPage()->GridColumn(StklPlakb), 3);
     EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("Eiche 19"));
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString().toStdString(), LangText("Konfig", "STKL3"));
     // Showing the rows anew after the reload changes no value.
     const std::string before = FormatOrderFile(w->Doc().Ord, 0);
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     EXPECT_EQ(FormatOrderFile(w->Doc().Ord, 0), before);
 
     // Saving the layout writes positions and widths.
@@ -233,7 +233,7 @@ TEST_F(WindowTest, FaultyPartsOpenTheErrorListInsteadOfThePanel)
     // A part longer than the machine can cut.
     w->Doc().Ord.Elemente[0]->Zuslange = Currency::fromInt(99000);
     w->Doc().Ord.Elemente[0]->Optlange = Currency::fromInt(99000);
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     w->AMOptiOptiClick();
     EXPECT_TRUE(w->RunPanel()->isHidden());
     EXPECT_FALSE(w->ErrorPanel()->isHidden());
@@ -274,7 +274,7 @@ TEST_F(WindowTest, UntitledOrderIsSavedThroughTheDialog)
     EXPECT_EQ(w->OrderName(), "Neu");
     // The new name's layout is read again; the cursor keeps its cell.
     EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 0);
-    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklStuck));
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(StklStuck));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Stucklistenpfad + "Neu.S01")));
     // A name that would leave the order folder is refused.
     TFormAuftr* v = NewWindow();
@@ -294,7 +294,7 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitlesAndTexts)
     TFormAuftr* w = OpenRun1();
     QHeaderView* h = Probe::STKLGrid(w)->horizontalHeader();
     for (int n = 1; n <= 8; ++n) {
-        const int c = w->GridColumn(n);
+        const int c = w->StklPage()->GridColumn(n);
         if (n == StklAufpos)
             EXPECT_EQ(Probe::STKLGrid(w)->columnWidth(c), 30);
         else
@@ -307,9 +307,9 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitlesAndTexts)
     w->OrderLoaded();
     const QFontMetrics cells(Probe::STKLGrid(w)->font());
     for (const auto& r : w->Doc().Ord.Elemente)
-        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->GridColumn(StklPlakb)), cells.horizontalAdvance(QString::fromStdString(r->Plakb.str())));
+        EXPECT_GT(Probe::STKLGrid(w)->columnWidth(w->StklPage()->GridColumn(StklPlakb)), cells.horizontalAdvance(QString::fromStdString(r->Plakb.str())));
     // The shipped titles name the quantity and the rotatable columns.
-    EXPECT_EQ(h->model()->headerData(w->GridColumn(StklStuck), Qt::Horizontal).toString().toStdString(),
+    EXPECT_EQ(h->model()->headerData(w->StklPage()->GridColumn(StklStuck), Qt::Horizontal).toString().toStdString(),
               LangText("Konfig", "STKL5"));
     // Both shipped language files: the quantity is pieces, the rotatable
     // column says so (neither is "Format").
@@ -326,7 +326,7 @@ TEST_F(WindowTest, DefaultColumnsShowTheirWholeTitlesAndTexts)
 TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
 {
     TFormAuftr* w = OpenRun1();
-    const int c = w->GridColumn(StklAufpos);
+    const int c = w->StklPage()->GridColumn(StklAufpos);
     auto* popup = Probe::SPaltenPOPUP(w)->findChild<QAction*>(QStringLiteral("STKLpx2"));
     auto* sub = Probe::Spaltenea(w)->findChild<QAction*>(QStringLiteral("STKLp2"));
     ASSERT_TRUE(popup && sub);
@@ -334,7 +334,7 @@ TEST_F(WindowTest, BothColumnMenusToggleAColumnAndShowItsState)
     popup->trigger();
     EXPECT_TRUE(Probe::STKLGrid(w)->isColumnHidden(c));
     // Showing the rows anew keeps the column hidden.
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     EXPECT_TRUE(Probe::STKLGrid(w)->isColumnHidden(c));
     EXPECT_FALSE(sub->isChecked());
     EXPECT_FALSE(popup->isChecked());

@@ -43,7 +43,7 @@ TEST_F(EditorTest, OpenShowsRowsEditWithKeysSaveWritesFiles)
     Type(w, "7");
     Key(w, Qt::Key_Return);
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->stuck, 7);
-    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklZuslange));
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(StklZuslange));
     // The length of the second row in display units.
     Go(w, 1, StklZuslange);
     Type(w, "612,5");
@@ -135,7 +135,7 @@ TEST_F(EditorTest, EnterPathFollowsLayoutSkipFlagsAndHiddenColumns)
         // Enter in the material column opens its combo unless Ctrl is held.
         Key(w, Qt::Key_Return, c.from == StklPlakb ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), c.toRowOffset) << c.layout << " from " << c.from;
-        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), c.to == 0 ? 0 : w->GridColumn(c.to))
+        EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), c.to == 0 ? 0 : w->StklPage()->GridColumn(c.to))
             << c.layout << " from " << c.from;
         DeleteWindow(w);
     }
@@ -172,15 +172,15 @@ TEST_F(EditorTest, CopyPasteAppendsAndInsertsWithFreshIds)
 {
     TFormAuftr* w = OpenRun1();
     Go(w, 0, StklElnr);
-    w->KopieZeileClick();
+    w->StklPage()->KopieZeileClick();
     Go(w, 3, StklElnr); // the empty row: append
-    w->PasteZeileClick();
+    w->StklPage()->PasteZeileClick();
     ASSERT_EQ(w->RowCount(), 4);
     EXPECT_EQ(w->Doc().Ord.Elemente[3]->ElNr, 100);
     // Before row 2 (grid row 3): insert, and a second paste of the same
     // rows still gives every row its own id.
     Go(w, 2, StklElnr);
-    w->PasteZeileClick();
+    w->StklPage()->PasteZeileClick();
     ASSERT_EQ(w->RowCount(), 5);
     EXPECT_EQ(w->Doc().Ord.Elemente[2]->ElNr, 100);
     EXPECT_EQ(w->Doc().Ord.Elemente[3]->ElNr, 101);
@@ -193,7 +193,7 @@ TEST_F(EditorTest, CopyPasteAppendsAndInsertsWithFreshIds)
 
     // Rows copied in one window paste into another.
     TFormAuftr* other = NewOrder();
-    other->PasteZeileClick();
+    other->StklPage()->PasteZeileClick();
     ASSERT_EQ(other->RowCount(), 1);
     EXPECT_EQ(other->Doc().Ord.Materialien.size(), 1u);
 }
@@ -205,14 +205,14 @@ TEST_F(EditorTest, NoRowIsAddedPastTheRowsTheProgramHolds)
 {
     TFormAuftr* w = OpenRun1();
     Go(w, 0, StklElnr);
-    w->KopieZeileClick();
+    w->StklPage()->KopieZeileClick();
     auto& rows = w->Doc().Ord.Elemente;
     while (rows.size() < MaxOrderRows)
         rows.push_back(std::make_unique<TSTKL>(*rows[0]));
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     const int full = static_cast<int>(MaxOrderRows);
     Go(w, full, StklElnr);
-    w->PasteZeileClick();
+    w->StklPage()->PasteZeileClick();
     Go(w, full, StklStuck);
     Type(w, "3");
     EXPECT_EQ(w->RowCount(), full);
@@ -220,10 +220,10 @@ TEST_F(EditorTest, NoRowIsAddedPastTheRowsTheProgramHolds)
 
     // With room for the row it is pasted.
     rows.pop_back();
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     messages_.clear();
     Go(w, full - 1, StklElnr);
-    w->PasteZeileClick();
+    w->StklPage()->PasteZeileClick();
     EXPECT_EQ(w->RowCount(), full);
     EXPECT_TRUE(messages_.empty());
 }
@@ -247,7 +247,7 @@ TEST_F(EditorTest, DeleteKeepsBlockRowsWithAMessageEach)
 
     // No answers "No": nothing goes.
     answers_ = {IDNO};
-    w->DelZeileClick();
+    w->StklPage()->DelZeileClick();
     EXPECT_EQ(w->RowCount(), 1);
 }
 
@@ -264,7 +264,7 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
         r->Plakb = "M";
         w->Doc().Ord.Elemente.push_back(std::move(r));
     }
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     auto order = [&] {
         std::string s;
         for (const auto& r : w->Doc().Ord.Elemente)
@@ -274,20 +274,20 @@ TEST_F(EditorTest, SortingIsStableAndTextsPutPrefixesFirst)
     // The cursor stays on its part ("B", then "AB").
     auto cursorOn = [&] { return w->Doc().Ord.Elemente[static_cast<std::size_t>(Probe::STKLGrid(w)->currentRow())]->Nr; };
     Go(w, 0, StklTeilbez);
-    w->Sortierenabsteigend1Click();
+    w->StklPage()->Sortierenabsteigend1Click();
     EXPECT_EQ(order(), "3142"); // "", B, A, AB
     EXPECT_EQ(cursorOn(), 1);
-    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->GridColumn(StklTeilbez));
-    w->Sortieren1Click();
+    EXPECT_EQ(Probe::STKLGrid(w)->currentColumn(), w->StklPage()->GridColumn(StklTeilbez));
+    w->StklPage()->Sortieren1Click();
     EXPECT_EQ(order(), "3421"); // "", A, AB, B
     EXPECT_EQ(cursorOn(), 1);
     Go(w, 2, StklStuck);
-    w->Sortieren1Click();
+    w->StklPage()->Sortieren1Click();
     EXPECT_EQ(order(), "4231"); // 1, 1, 2, 2 in their previous order
     EXPECT_EQ(cursorOn(), 2);
     // On the empty last row the cursor stays there.
     Go(w, 4, StklStuck);
-    w->Sortierenabsteigend1Click();
+    w->StklPage()->Sortierenabsteigend1Click();
     EXPECT_EQ(Probe::STKLGrid(w)->currentRow(), 4);
 }
 
@@ -301,12 +301,12 @@ TEST_F(EditorTest, AfterSortingTheCursorsPartIsInView)
         r->Plakb = "M";
         w->Doc().Ord.Elemente.push_back(std::move(r));
     }
-    w->FillStklGrid();
+    w->StklPage()->FillStklGrid();
     w->resize(800, 400);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     Go(w, 0, StklStuck);
-    w->Sortieren1Click();
+    w->StklPage()->Sortieren1Click();
     ASSERT_EQ(Probe::STKLGrid(w)->currentRow(), 39);
     EXPECT_TRUE(Probe::STKLGrid(w)->viewport()->rect().intersects(Probe::STKLGrid(w)->visualRect(Probe::STKLGrid(w)->currentIndex())));
 }
@@ -378,7 +378,7 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
 {
     TFormAuftr* w = OpenRun1();
     Go(w, 1, StklElnr);
-    w->PumZuInfClick();
+    w->StklPage()->PumZuInfClick();
     ASSERT_FALSE(Probe::Zusatzdaten(w)->isHidden());
     EXPECT_EQ(w->StklPage()->ExtraDataRow(), 2);
     // The splitter above the panel comes with it.
@@ -387,7 +387,7 @@ TEST_F(EditorTest, ExtraDataPanelStoresTheRowsInfo)
     // Keys on the grid are locked while the panel is open.
     Type(w, "9");
     EXPECT_EQ(CellAt(w, 1, StklElnr), "100");
-    w->ZusatzdatenButton1Click();
+    w->StklPage()->ZusatzdatenButton1Click();
     EXPECT_TRUE(Probe::Zusatzdaten(w)->isHidden());
     EXPECT_TRUE(Probe::Splitter5(w)->handle(1)->isHidden());
     EXPECT_EQ(w->Doc().Ord.Elemente[1]->TInfo1.str(), "Kante vorne");
@@ -401,9 +401,9 @@ TEST_F(EditorTest, CollectiveOrderLocksEditing)
     Type(w, "9");
     EXPECT_EQ(CellAt(w, 0, StklStuck), "4");
     w->Doc().CollectiveShown = false;
-    w->KopieZeileClick();
+    w->StklPage()->KopieZeileClick();
     w->Doc().CollectiveShown = true;
-    w->PasteZeileClick();
+    w->StklPage()->PasteZeileClick();
     EXPECT_EQ(w->RowCount(), 3);
 }
 
@@ -430,7 +430,7 @@ TEST_F(EditorTest, AnEditLeftWithoutEnterIsUndoneInGridAndRow)
     Type(w, "12,");
     EXPECT_EQ(CellAt(w, 0, StklZuslange), "12,");
     EXPECT_EQ(w->Doc().Ord.Elemente[0]->Zuslange, Currency::fromInt(12));
-    const QModelIndex length = Probe::STKLGrid(w)->model()->index(0, w->GridColumn(StklZuslange));
+    const QModelIndex length = Probe::STKLGrid(w)->model()->index(0, w->StklPage()->GridColumn(StklZuslange));
     EXPECT_EQ(length.data().toString(), QStringLiteral("12.0"));
     Go(w, 1, StklZuslange);
     EXPECT_EQ(CellAt(w, 0, StklZuslange), "800.0");
@@ -454,7 +454,7 @@ TEST_F(EditorTest, ACellIsUndoneOnlyWhenTheCursorMovesOnWithoutEnter)
         {"a click on another cell",
          [](TFormAuftr* w) {
              TStklGrid* g = Probe::STKLGrid(w);
-             const QRect cell = g->visualRect(g->model()->index(2, w->GridColumn(StklStuck)));
+             const QRect cell = g->visualRect(g->model()->index(2, w->StklPage()->GridColumn(StklStuck)));
              QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
          },
          false},
