@@ -2,13 +2,10 @@
 
 #include "common/Defaults.h"
 #include "common/FieldText.h"
-#include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/ShortString.h"
 #include "common/Units.h"
 #include "materials/MaterialFile.h"
-
-#include <QFont>
 
 #include <algorithm>
 
@@ -223,7 +220,7 @@ std::string LimitFillerCell(int Key, const std::string& Text, const std::string&
 
 // ---------------------------------------------------------------- the model
 
-TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : QAbstractTableModel(Parent), mat_(Mat)
+TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : TRecordGridModel(Parent), mat_(Mat)
 {
     // Rows that come or go, or lists replaced, leave no edit cell: its row
     // may hold another record now.
@@ -232,32 +229,11 @@ TMatListModel::TMatListModel(TMatDat& Mat, QObject* Parent) : QAbstractTableMode
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TMatListModel::ForgetCell);
 }
 
-void TMatListModel::SetColumns(const std::vector<int>& Keys)
-{
-    beginResetModel();
-    keys_ = Keys;
-    endResetModel();
-}
-
 void TMatListModel::SetStates(const std::vector<int>& States)
 {
     states_ = States;
     if (columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-int TMatListModel::Key(int Col) const
-{
-    if (Col < 0 || Col >= static_cast<int>(keys_.size()))
-        return -1;
-    const int k = keys_[static_cast<std::size_t>(Col)];
-    return k >= 1 && k <= Keys() ? k : -1;
-}
-
-int TMatListModel::ColumnOf(int K) const
-{
-    const auto it = std::find(keys_.begin(), keys_.end(), K);
-    return it == keys_.end() ? -1 : static_cast<int>(it - keys_.begin());
 }
 
 int TMatListModel::StateOfKey(int K) const
@@ -268,65 +244,6 @@ int TMatListModel::StateOfKey(int K) const
 }
 
 int TMatListModel::State(int Col) const { return StateOfKey(Key(Col)); }
-
-std::string TMatListModel::Text(int Row, int Col) const
-{
-    const int k = Key(Col);
-    if (!IsRecordRow(Row) || k < 1)
-        return {};
-    return KeyText(Row, k);
-}
-
-int TMatListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Records() + 1; }
-
-int TMatListModel::columnCount(const QModelIndex& Parent) const
-{
-    return Parent.isValid() ? 0 : static_cast<int>(keys_.size());
-}
-
-QVariant TMatListModel::data(const QModelIndex& Index, int Role) const
-{
-    if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const bool check = State(Index.column()) == MatCheck;
-    switch (Role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return QString::fromStdString(Text(Index.row(), Index.column()));
-    case Qt::TextAlignmentRole:
-        // Check columns show their tick bold and centred.
-        return check ? QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)) : QVariant();
-    case Qt::FontRole:
-        if (check) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant TMatListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
-{
-    if (Role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(Section, Orientation, Role);
-    if (Orientation == Qt::Vertical)
-        return Section + 1;
-    const int k = Key(Section);
-    return k > 0 ? QString::fromStdString(LangText("Konfig", Prefix() + std::to_string(k))) : QString();
-}
-
-Qt::ItemFlags TMatListModel::flags(const QModelIndex& Index) const
-{
-    if (!Index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (IsRecordRow(Index.row()) && Key(Index.column()) > 0 && State(Index.column()) != MatCheck)
-        f |= Qt::ItemIsEditable;
-    return f;
-}
 
 std::string TMatListModel::Limit(int Row, int Col, const std::string& Text, bool& Refused) const
 {
@@ -396,16 +313,6 @@ bool TMatListModel::setData(const QModelIndex& Index, const QVariant& Value, int
     return true;
 }
 
-bool TMatListModel::removeRows(int Row, int Count, const QModelIndex& Parent)
-{
-    if (Parent.isValid() || Count < 1 || Row < 0 || Row + Count > Records())
-        return false;
-    beginRemoveRows(QModelIndex(), Row, Row + Count - 1);
-    EraseRecords(Row, Count);
-    endRemoveRows();
-    return true;
-}
-
 int TMatListModel::AppendRecord()
 {
     if (!MayAdd()) {
@@ -431,12 +338,6 @@ bool TMatListModel::SetFlag(int Row, int Col, int Value)
     const QModelIndex i = index(Row, Col);
     emit dataChanged(i, i);
     return true;
-}
-
-void TMatListModel::Reset()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 // ---------------------------------------------------------------- boards

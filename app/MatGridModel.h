@@ -14,8 +14,7 @@
 #pragma once
 
 #include "common/Records.h"
-
-#include <QAbstractTableModel>
+#include "controls/RecordGridModel.h"
 
 #include <string>
 #include <vector>
@@ -72,40 +71,22 @@ std::string LimitFillerCell(int Key, const std::string& Text, const std::string&
 
 // ---- Models ----
 
-class TMatListModel : public QAbstractTableModel {
+class TMatListModel : public TRecordGridModel {
     Q_OBJECT
 public:
     // Mat must outlive the model.
     TMatListModel(TMatDat& Mat, QObject* Parent);
 
-    // The key (1-based) each grid column shows, -1 for a column that shows
-    // none; the state of each key (index key - 1).
-    void SetColumns(const std::vector<int>& Keys);
+    // The state of each key (index key - 1).
     void SetStates(const std::vector<int>& States);
-    int Key(int Col) const;
-    int ColumnOf(int Key) const;
     // The state of the key a column shows (text for a column without key).
     int State(int Col) const;
     int StateOfKey(int Key) const;
-    // The prefix of the keys ("STD" or "F") and their count.
-    virtual std::string Prefix() const = 0;
-    virtual int Keys() const = 0;
 
-    virtual int Records() const = 0;
-    bool IsRecordRow(int Row) const { return Row >= 0 && Row < Records(); }
-    std::string Text(int Row, int Col) const;
-
-    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
-    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& Index) const override;
     // A cell text whose edit ended with Enter: the column's ending rule,
     // its limits, then the record. False (and nothing stored) when the text
     // is refused.
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
-    // Removes records (the empty row stays).
-    bool removeRows(int Row, int Count, const QModelIndex& Parent = QModelIndex()) override;
 
     // The typing limits of cell (Row, Col) applied to Text (see LimitBoardCell).
     std::string Limit(int Row, int Col, const std::string& Text, bool& Refused) const;
@@ -133,8 +114,6 @@ public:
     // The flag of a check column: Value 1 sets, 0 clears, -1 reverses.
     // False when the cell holds no flag.
     bool SetFlag(int Row, int Col, int Value);
-    // The lists were replaced or changed as a whole.
-    void Reset();
 
 signals:
     // A designation longer than its column takes was refused (the window
@@ -146,12 +125,13 @@ signals:
     void addRefused();
 
 protected:
-    virtual std::string KeyText(int Row, int Key) const = 0;
+    // Check columns show their tick; they are not typed into.
+    bool TickColumn(int Col) const override { return State(Col) == MatCheck; }
+    bool KeyTyped(int K) const override { return StateOfKey(K) != MatCheck; }
     virtual void StoreKey(int Row, int Key, const std::string& Text) = 0;
     virtual std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const = 0;
     virtual bool* Flag(int Row, int Key) = 0;
     virtual void AddRecord() = 0;
-    virtual void EraseRecords(int Row, int Count) = 0;
     // True when the text may not be stored because another record has it.
     virtual bool Taken(int Row, int Key, const std::string& Text) const;
     // A copy of record Row for the edit cell; the field of Key put back
@@ -164,7 +144,6 @@ protected:
 private:
     void Changed(int Row);
 
-    std::vector<int> keys_;
     std::vector<int> states_;
     int editRow_ = -1;
     int editKey_ = -1;

@@ -6,48 +6,38 @@
 #pragma once
 
 #include "common/Records.h"
+#include "controls/RecordGridModel.h"
 #include "order/StklEditor.h"
 
-#include <QAbstractTableModel>
-
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velto {
 
-class TStklModel : public QAbstractTableModel {
+class TStklModel : public TRecordGridModel {
     Q_OBJECT
 public:
     // Map: the column kinds and input modes (read by the owner; it must
     // outlive the model, as must Ord).
     TStklModel(TOrdDat& Ord, const TStklColumnMap& Map, QObject* Parent = nullptr);
 
-    // The grid columns: the logical column (1..8) shown in each, -1 for a
-    // column that shows none.
-    void SetColumns(const std::vector<int>& Keys);
-    const std::vector<int>& Columns() const { return keys_; }
+    // The grid columns show the logical columns 1..8 (SetColumns, ColumnOf).
+    std::string Prefix() const override { return "STKL"; }
+    int Keys() const override { return static_cast<int>(std::tuple_size_v<TStklColumnMap>); }
     // The logical column shown in grid column Col, 0 when none.
-    int LogicalColumn(int Col) const;
-    // The grid column of logical column n, -1 when not shown.
-    int GridColumn(int n) const;
+    int LogicalColumn(int Col) const { return std::max(0, Key(Col)); }
 
-    // The order's rows (the empty row after them is not counted).
-    int DataRows() const { return static_cast<int>(ord_.Elemente.size()); }
-    bool IsDataRow(int Row) const { return Row >= 0 && Row < DataRows(); }
-    // The text a cell shows ("" in the empty row and in unclaimed columns).
-    std::string Text(int Row, int Col) const;
+    // The order's rows.
+    int Records() const override { return static_cast<int>(ord_.Elemente.size()); }
 
-    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    // The marked rows in their colours.
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
-    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& Index) const override;
     // A typed cell text: kept to the typing limits (a shortened text
     // emits textShortened) and stored into the row.
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
-    // Removes order rows (the empty row stays).
-    bool removeRows(int Row, int Count, const QModelIndex& Parent = QModelIndex()) override;
 
     // Stores Text into the cell as it is (committed texts, restored texts).
     // False outside the rows or in a column that shows no logical column.
@@ -71,12 +61,16 @@ public:
     // The rows drawn marked (1-based, -1 none): the chosen error row in red,
     // the extra-data row on the window colour.
     void SetMarkedRows(int ErrorRow, int ExtraRow);
-    // The rows were replaced or reread: every view starts over.
-    void Reset();
 
 signals:
     // A typed text was longer than its column allows and was shortened.
     void textShortened();
+
+protected:
+    std::string KeyText(int Row, int K) const override;
+    // The rotatable column shows its tick.
+    bool TickColumn(int Col) const override { return LogicalColumn(Col) == StklDrehbar; }
+    void EraseRecords(int Row, int Count) override;
 
 private:
     TSTKL& Row(int r) { return *ord_.Elemente[static_cast<std::size_t>(r)]; }
@@ -84,7 +78,6 @@ private:
 
     TOrdDat& ord_;
     const TStklColumnMap& map_;
-    std::vector<int> keys_;
     int errorRow_ = -1, extraRow_ = -1;
 };
 

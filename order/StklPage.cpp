@@ -368,7 +368,7 @@ void TStklPage::STKLGridSetEditText(int Col, int Row, const std::string& Text)
         CloseEditor();
         return;
     }
-    if (!model_->IsDataRow(Row))
+    if (!model_->IsRecordRow(Row))
         return;
     if (LogicalColumn(Col) == 0) {
         // A column that shows no logical column stores nothing; the cell

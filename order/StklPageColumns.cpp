@@ -129,7 +129,7 @@ void TStklPage::ToggleColumn(int n)
 
 int TStklPage::LogicalColumn(int Col) const { return model_->LogicalColumn(Col); }
 
-int TStklPage::GridColumn(int n) const { return model_->GridColumn(n); }
+int TStklPage::GridColumn(int n) const { return model_->ColumnOf(n); }
 
 int TStklPage::ColumnKind(int Col) const
 {

@@ -62,7 +62,7 @@ protected:
 
     std::string At(int Row, int n) const
     {
-        return model_->index(Row, model_->GridColumn(n)).data().toString().toStdString();
+        return model_->index(Row, model_->ColumnOf(n)).data().toString().toStdString();
     }
     std::string Ids() const
     {
@@ -90,7 +90,7 @@ TEST_F(StklModelTest, CellsShowTheRowsAndTheEmptyRowFollows)
     EXPECT_EQ(At(1, StklZuslange), "600.0");
     EXPECT_EQ(At(0, StklDrehbar), "X");
     EXPECT_EQ(At(2, StklDrehbar), "");
-    EXPECT_EQ(model_->GridColumn(StklZusbreite), -1);
+    EXPECT_EQ(model_->ColumnOf(StklZusbreite), -1);
     EXPECT_EQ(model_->index(0, 6).data().toString(), QString());
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(model_->index(3, c).data().toString(), QString()) << c;
@@ -118,7 +118,7 @@ TEST_F(StklModelTest, TypedTextsAreStoredWithinTheLimits)
     for (const Case& c : cases) {
         changed.clear();
         shortened.clear();
-        const QModelIndex i = model_->index(1, model_->GridColumn(c.n));
+        const QModelIndex i = model_->index(1, model_->ColumnOf(c.n));
         EXPECT_TRUE(model_->setData(i, QString::fromLatin1(c.typed))) << c.typed;
         EXPECT_EQ(model_->StoreTyped(1, i.column(), c.typed), c.shown) << c.typed;
         ASSERT_EQ(changed.size(), 2) << c.typed;
@@ -181,7 +181,7 @@ TEST_F(StklModelTest, PasteDeleteAndSortKeepRowsAndModelInStep)
 
     // Sorting by the quantities (2, 4, 1) descending; the index follows
     // its row.
-    model_->SortByColumn(model_->GridColumn(StklStuck), true);
+    model_->SortByColumn(model_->ColumnOf(StklStuck), true);
     EXPECT_EQ(Ids(), "9 5 2 ");
     EXPECT_EQ(second.row(), 0);
     EXPECT_EQ(At(0, StklStuck), "4");
@@ -198,7 +198,7 @@ TEST_F(StklModelTest, MarkedRowsAreDrawnInTheirColours)
     EXPECT_TRUE(model_->index(2, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model_->index(1, 0).data(Qt::BackgroundRole).isValid());
     // The rotatable column shows its tick centred in bold.
-    const QModelIndex tick = model_->index(0, model_->GridColumn(StklDrehbar));
+    const QModelIndex tick = model_->index(0, model_->ColumnOf(StklDrehbar));
     EXPECT_TRUE(tick.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(tick.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
 }
