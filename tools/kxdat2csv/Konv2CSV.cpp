@@ -1,5 +1,7 @@
 #include "tools/kxdat2csv/Konv2CSV.h"
 
+#include "platform/SafeFile.h"
+
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <limits>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,22 +232,17 @@ namespace {
 bool endsLinesWithCrAlone(const std::string& path);
 
 // Opens the input when it is a plain file (a link to one is followed) of at
-// most KxMaxInputBytes. A pipe at its name would hold the converter, and
-// the import waiting for it, until some writer came; a folder holds no
-// records; a device is looked at, never opened; a larger file is refused by
-// its size, without a byte of it read.
+// most KxMaxInputBytes, as every reader of the program opens its files: a
+// pipe at its name would hold the converter, and the import waiting for
+// it, until some writer came; a folder holds no records; a device is
+// looked at, never opened; a larger file is refused by its size, without a
+// byte of it read.
 std::FILE* openInput(const std::string& path)
 {
-    struct stat before;
-    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > KxMaxInputBytes)
-        return nullptr;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openFileForReading(path, KxMaxInputBytes);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= KxMaxInputBytes
-        ? ::fdopen(fd, "rb")
-        : nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
     if (!f)
         ::close(fd);
     return f;
@@ -443,65 +439,19 @@ std::string CsvPathFor(const std::string& inputPath)
 
 namespace {
 
-bool writeAll(int fd, const std::string& data)
-{
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// Writes the whole file beside its final name and renames it into place,
-// so that a failed write never leaves a partial CSV for the import to read.
-// Only a plain file is written over, as every save of the program does it:
-// the name is looked at before the temporary file is made and again right
-// before the rename, and what was renamed in is checked to be the file
-// written.
+// Writes the whole file through the program's safe writer: beside its final
+// name, synced, then renamed into place, so that a failed write never
+// leaves a partial CSV for the import to read, and what was renamed in is
+// checked to be the file written. Only a plain file is written over: the
+// name is looked at before the temporary file is made and again right
+// before the rename. A link at the name is replaced, not followed, and the
+// CSV takes the permissions of a new file.
 bool writeFileWhole(const std::string& path, const std::string& data)
 {
     if (!CsvPathIsWritable(path))
         return false;
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    // mkstemp creates the file for the owner only; give it the usual
-    // permissions of a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
-    struct stat written {};
-    ok = ok && ::fstat(fd, &written) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && CsvPathIsWritable(path) && ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    // Someone may have swapped the temporary file for a link or a pipe
-    // before the rename: such a thing is removed again (a link, not what it
-    // names), and the CSV counts as not written.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return false;
-    if (!S_ISREG(st.st_mode)) {
-        ::unlink(path.c_str());
-        return false;
-    }
-    return st.st_dev == written.st_dev && st.st_ino == written.st_ino;
+    SafeFileWriter w(path, SafeFileWriter::Mode::ReplaceEntry);
+    return w.open() && w.write(data) && CsvPathIsWritable(path) && w.commit();
 }
 
 // A file that ends its lines with CR alone: no line feed, and a carriage

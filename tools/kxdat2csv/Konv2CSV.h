@@ -3,9 +3,12 @@
 // import drivers read. Works on bytes throughout: the KXDAT text is never
 // decoded, so every character of the 8-bit input reaches the CSV unchanged.
 //
-// This converter is a program of its own and links nothing of velto_plan;
-// its lengths are therefore kept in a plain int64 scaled by 10000 (four
-// decimals of a millimetre), the same fixed point the main program uses.
+// This converter is a program of its own. Of velto_plan it links only the
+// platform layer (Qt Core, no windows): its input is opened and its CSV
+// written as every file of the program is. It holds none of the program's
+// records or settings; its lengths are therefore kept in a plain int64
+// scaled by 10000 (four decimals of a millimetre), the same fixed point
+// the main program uses.
 
 #include <cstdint>
 #include <cstdio>
