@@ -7,6 +7,52 @@
 
 namespace velto {
 
+CutTreeList BlockCutList(const TBlock& Block, Currency Kerf, bool NcPartNumbers)
+{
+    CutTreeList list;
+    TGrafikElement e0{};
+    e0.Art = ART_STREIFEN;
+    e0.Index = -1;
+    e0.Breite = JobTenths(Block.Lange + Kerf);
+    e0.Lange = JobTenths(Block.Breite + Kerf);
+    list.push_back(e0);
+    for (const TBlockTeil& t : Block.Teile) {
+        TGrafikElement m{};
+        m.Art = ART_TEIL;
+        m.Index = NcPartNumbers ? t.NCTeilNr : t.TeilNr;
+        m.Breite = JobTenths(t.Lange + Kerf);
+        m.Lange = JobTenths(t.Breite + Kerf);
+        if (t.Gedreht)
+            std::swap(m.Breite, m.Lange);
+        m.X = JobTenths(t.PosX);
+        m.Y = JobTenths(t.PosY);
+        list.push_back(m);
+    }
+    return list;
+}
+
+CutTreeList TurnedCutList(const CutTreeList& List, bool FarYToOrigin)
+{
+    CutTreeList turned = List;
+    if (turned.empty())
+        return turned;
+    std::swap(turned[0].Breite, turned[0].Lange);
+    for (std::size_t i = 1; i < List.size(); ++i) {
+        const TGrafikElement& m = List[i];
+        TGrafikElement& n = turned[i];
+        n.Breite = m.Lange;
+        n.Lange = m.Breite;
+        if (FarYToOrigin) {
+            n.X = List[0].Lange - (m.Y + m.Lange);
+            n.Y = m.X;
+        } else {
+            n.X = m.Y;
+            n.Y = List[0].Breite - (m.X + m.Breite);
+        }
+    }
+    return turned;
+}
+
 namespace {
 
 // The two axes of a pass. A row pass cuts at constant y: its strips are

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/Records.h"
 #include "kernel/KalviInterface.h"
 #include "nc/NcTypes.h"
 
@@ -18,6 +19,19 @@ namespace velto {
 // included in their extents. Width runs along x, length along y. The done
 // flag of an element is its Gedreht byte.
 using CutTreeList = std::vector<TGrafikElement>;
+
+// The work list of a block as its members are laid out: element 0 the block
+// with its length along x and its width along y, then each member as a part
+// at its position, a turned member with its extents swapped; every extent
+// includes the kerf. A member's index is its NC part number (NcPartNumbers)
+// or the id of its parts-list row.
+CutTreeList BlockCutList(const TBlock& Block, Currency Kerf, bool NcPartNumbers);
+
+// List turned by 90 degrees, from its values before the turn: element 0 and
+// every member with their extents swapped. FarYToOrigin: what lay at the far
+// end of y comes to x = 0, and x becomes y; otherwise y becomes x, and what
+// lay at the far end of x comes to y = 0.
+CutTreeList TurnedCutList(const CutTreeList& List, bool FarYToOrigin);
 
 // Empties the cut list of NcState and fills it with the cut sequence of
 // List; the kerf is Job.Schnittbreite. True when every rectangle could be

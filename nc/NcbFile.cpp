@@ -51,24 +51,7 @@ bool BuildBlockCuts(TONCGlobal& NcState, int BlockIndex, const TOrdDat& Order, b
     const TBlock& block = *Order.Blocke[static_cast<std::size_t>(BlockIndex)];
     const Currency kerf = Order.Param.Sageblattstarke;
 
-    TGrafikElement e0{};
-    e0.Art = ART_STREIFEN;
-    e0.Index = -1;
-    e0.Breite = JobTenths(block.Lange + kerf);
-    e0.Lange = JobTenths(block.Breite + kerf);
-    List.push_back(e0);
-    for (const TBlockTeil& t : block.Teile) {
-        TGrafikElement m{};
-        m.Art = ART_TEIL;
-        m.Index = t.NCTeilNr;
-        m.Breite = JobTenths(t.Lange + kerf);
-        m.Lange = JobTenths(t.Breite + kerf);
-        if (t.Gedreht)
-            std::swap(m.Breite, m.Lange);
-        m.X = JobTenths(t.PosX);
-        m.Y = JobTenths(t.PosY);
-        List.push_back(m);
-    }
+    List = BlockCutList(block, kerf, true);
 
     // Edge allowances: what an edge adds beyond its trim widens the members
     // at that side, and the block by the edge and its trim.
@@ -118,21 +101,7 @@ bool BuildBlockCuts(TONCGlobal& NcState, int BlockIndex, const TOrdDat& Order, b
 
     // The block turned by 90 degrees, computed from the values before the
     // turn; the clamped side decides which way it turns.
-    CutTreeList turned = List;
-    std::swap(turned[0].Breite, turned[0].Lange);
-    for (std::size_t i = 1; i < List.size(); ++i) {
-        const TGrafikElement& m = List[i];
-        TGrafikElement& n = turned[i];
-        n.Breite = m.Lange;
-        n.Lange = m.Breite;
-        if (left || !right) {
-            n.X = List[0].Lange - (m.Y + m.Lange);
-            n.Y = m.X;
-        } else {
-            n.X = m.Y;
-            n.Y = List[0].Breite - (m.X + m.Breite);
-        }
-    }
+    CutTreeList turned = TurnedCutList(List, left || !right);
     // Half turn when only the front side is clamped.
     if (!back && front)
         for (std::size_t i = 1; i < List.size(); ++i) {

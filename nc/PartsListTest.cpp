@@ -300,34 +300,9 @@ int BlockLayoutTest(TONCGlobal& NcState, TBlock& Block, Currency Kerf, const NcS
         }
     }
 
-    CutTreeList o;
-    TGrafikElement e0{};
-    e0.Art = ART_STREIFEN;
-    e0.Index = -1;
-    e0.Breite = JobTenths(Block.Lange + Kerf);
-    e0.Lange = JobTenths(Block.Breite + Kerf);
-    o.push_back(e0);
-    for (const TBlockTeil& t : Block.Teile) {
-        TGrafikElement m{};
-        m.Art = ART_TEIL;
-        m.Index = t.TeilNr;
-        m.Breite = JobTenths(MemberAlongL(t) + Kerf);
-        m.Lange = JobTenths(MemberAlongB(t) + Kerf);
-        m.X = JobTenths(t.PosX);
-        m.Y = JobTenths(t.PosY);
-        o.push_back(m);
-    }
+    CutTreeList o = BlockCutList(Block, Kerf, false);
     // The block turned by 90 degrees, from the values before the turn.
-    CutTreeList turned = o;
-    std::swap(turned[0].Breite, turned[0].Lange);
-    for (std::size_t i = 1; i < turned.size(); ++i) {
-        const TGrafikElement& m = o[i];
-        TGrafikElement& n = turned[i];
-        n.Breite = m.Lange;
-        n.Lange = m.Breite;
-        n.X = m.Y;
-        n.Y = o[0].Breite - m.Breite - m.X;
-    }
+    CutTreeList turned = TurnedCutList(o, false);
     TOptiDat job{};
     job.Schnittbreite = JobTenths(Kerf);
     int32_t len = 0, cuts = 0, passes = 0;
