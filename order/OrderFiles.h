@@ -238,8 +238,7 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
 // interrupted and cannot be finished here (OrderSaveInterrupted). A file
 // with a number beyond 32 bits is said so to Ui and marked in
 // Doc.NumberBeyondRange; the values it could not take are noted in
-// Doc.UnreadLines. Messages are shown once the
-// lock is given up.
+// Doc.UnreadLines. Messages are shown once the lock is given up.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
 // The most grooves, and block members, that one file of an order gives: a
@@ -378,7 +377,13 @@ enum class TOrderPut {
 // A file of the order that is write-protected, or that a window of this
 // program other than Holder's (nullptr: any window) or another instance
 // holds, in any spelling, is neither replaced nor removed: nothing is
-// written. Every refusal is said to
+// written. So is one of another user in a folder with the sticky bit, which
+// this user may neither replace nor remove there (AnotherUsersFileMessage
+// names it and its owner), and so is an order whose interrupted save could
+// not be finished (OrderSaveInterrupted). Where another user's journal that
+// this user may not remove stands at the order journal's name, the save
+// keeps a journal of this user's own (".<base>.journal-<user id>"), which
+// the order's readings and saves finish as well. Every refusal is said to
 // Ui, with the file and the system's reason where there is one. Placed
 // runs once the files are in place, while the order's lock still keeps
 // other instances from opening it. Should the disk report an error once
