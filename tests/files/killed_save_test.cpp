@@ -6,8 +6,8 @@
 
 #include "common/Paths.h"
 #include "exchange/ExportRun.h"
-#include "order/CollectiveOrder.h"
-#include "order/CopyToMedium.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/CopyToMedium.h"
 #include "platform/CaseFold.h"
 #include "platform/FileGroup.h"
 #include "platform/PathUtil.h"
