@@ -145,10 +145,6 @@ private:
 // link, a folder or a pipe there, or the error of the name itself
 // (ENAMETOOLONG: the journal's name is longer than the folder takes).
 int journalNameError(const std::string& journalName);
-inline bool journalIsUsable(const std::string& journalName)
-{
-    return journalNameError(journalName) == 0;
-}
 
 // Test hook: called with a file's name (as given to the group) before each
 // step of a commit that puts it in place or moves it aside, and before each
