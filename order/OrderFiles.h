@@ -226,8 +226,7 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
 // The most grooves, and block members, that one file of an order gives: a
 // save writes no file larger than the readers take (MaxReadFileBytes), and
 // it writes a groove as a line of at least ShortestGrooveLine bytes, a
-// block or member line as one of at least ShortestMemberLine (a block line
-// that follows a block of its number is read as one more member of it). So
+// block or member line as one of at least ShortestMemberLine. So
 // no order the program saves is refused by them, whether its members are
 // in many blocks or all in one, and what a file gives an order in memory
 // stays a small multiple of the file's size.
@@ -251,8 +250,9 @@ TOrderFileRecords CountOrderRecords(std::string_view Bytes);
 // The parts-list rows (E lines) of the bytes of an order file.
 std::size_t CountOrderRows(std::string_view Bytes);
 
-// Gives every row a unique id: a repeated id is replaced by the largest id
-// + 1 (and the members of the row's material's blocks follow it).
+// Gives every row a unique id other than 0: a repeated id, and the id 0,
+// are replaced by the largest id + 1 (and the members of the row's
+// material's blocks follow it).
 void MakeRowIdsUnique(TOrdDat& Ord);
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
@@ -275,7 +275,8 @@ public:
     TMOrd* FindMaterial(const std::string& Material);
     // MakeRowIdsUnique over the rows added since the last call (at the
     // first call: over every row): the rows before keep their ids, each
-    // added row whose id a row before it has takes a new one.
+    // added row whose id a row before it has, or whose id is 0, takes a new
+    // one.
     void MakeAddedRowIdsUnique();
     // Sorts the rows by ZeilenNr (SortRowsByListPos) once MakeAddedRowIdsUnique
     // ran: the order a sort after every file read would give.
