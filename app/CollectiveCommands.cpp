@@ -12,7 +12,8 @@
 #include "controls/ZEQBox.h"
 #include "controls/ZEQPages.h"
 #include "order/AuftrForm.h"
-#include "order/CollectiveOrder.h"
+#include "order/BoxUi.h"
+#include "order/files/CollectiveOrder.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 

@@ -1,11 +1,25 @@
 # velto_subsystem(<target> [DEPS <targets...>])
 # One library target per subsystem folder. Its sources are the folder's
 # .cpp/.h files, so adding a unit needs no edit here; a folder without
-# sources yet is an INTERFACE target that callers can already link.
+# sources yet is an INTERFACE target that callers can already link. A
+# subfolder with a CMakeLists.txt of its own is a room of its own (its own
+# target, e.g. order/files): its files are not also compiled into this one.
 function(velto_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE rooms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(room ${rooms})
+    get_filename_component(room_dir ${room} DIRECTORY)
+    set(kept "")
+    foreach(s ${srcs})
+      string(FIND "${s}" "${room_dir}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${s})
+      endif()
+    endforeach()
+    set(srcs ${kept})
+  endforeach()
   set(has_cpp FALSE)
   foreach(s ${srcs})
     if(s MATCHES "\\.cpp$")

@@ -253,7 +253,7 @@ inline constexpr std::size_t MaxRowGrooves = 999;
 // the import writes the blocks of all its rows of a material into each order
 // file of it, so that rows whose blocks share a number give one block of all
 // their members. What members take is bounded by the members one order file
-// can give (MaxFileMembers, order/OrderFiles.h).
+// can give (MaxFileMembers, order/files/OrderFiles.h).
 inline constexpr std::size_t MaxOrderBlocks = MaxOrderRows;
 
 // One member of a block.

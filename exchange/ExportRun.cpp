@@ -7,7 +7,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/CodePage.h"
 #include "platform/FileLock.h"

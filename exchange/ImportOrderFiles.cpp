@@ -10,7 +10,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Version.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/CodePage.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"

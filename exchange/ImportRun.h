@@ -11,7 +11,7 @@
 #include "common/Records.h"
 #include "exchange/ImportDriver.h"
 #include "exchange/ImportNotes.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 
 #include <array>
 #include <cstddef>

@@ -8,8 +8,8 @@
 // StklEditor.
 #pragma once
 
-#include "order/OrderFiles.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderUi.h"
 #include "order/ResultsPage.h"
 #include "order/StklEditor.h"
 #include "order/StklPage.h"

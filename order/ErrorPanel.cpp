@@ -4,9 +4,9 @@
 #include "common/LineReader.h"
 #include "controls/TouchScrollStrip.h"
 #include "order/OrderButtonPictures.h"
-#include "order/OrderLoadFixups.h"
+#include "order/files/OrderLoadFixups.h"
 #include "order/OrderWidgets.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

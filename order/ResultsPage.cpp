@@ -5,14 +5,14 @@
 #include "common/Units.h"
 #include "controls/TouchScrollStrip.h"
 #include "controls/ZEQCheckbox.h"
-#include "order/Consumption.h"
+#include "order/run/Consumption.h"
 #include "order/OrderButtonPictures.h"
-#include "order/OrderFiles.h"
-#include "order/OrderMaterials.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderMaterials.h"
 #include "order/OrderWidgets.h"
 #include "order/PlanDrawing.h"
-#include "order/ResultReader.h"
-#include "order/RunController.h"
+#include "order/run/ResultReader.h"
+#include "order/run/RunController.h"
 
 #include <QComboBox>
 #include <QHeaderView>

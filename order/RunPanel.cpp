@@ -5,9 +5,9 @@
 #include "common/Units.h"
 #include "controls/MmInch.h"
 #include "order/OrderButtonPictures.h"
-#include "order/OrderMaterials.h"
+#include "order/files/OrderMaterials.h"
 #include "order/OrderWidgets.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 
 #include <QLabel>
 #include <QListWidget>

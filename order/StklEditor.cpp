@@ -1,6 +1,6 @@
 #include "order/StklEditor.h"
 
-#include "order/OrderLoadFixups.h"
+#include "order/files/OrderLoadFixups.h"
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
@@ -9,7 +9,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/SafeFile.h"
 
 #include <QString>

@@ -14,7 +14,7 @@
 
 #include "controls/ZEQSeiten.h"
 #include "order/DeskGrid.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "order/StklEditor.h"
 
 #include <QTableView>

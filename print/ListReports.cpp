@@ -6,7 +6,7 @@
 #include "common/Paths.h"
 #include "common/Units.h"
 #include "controls/ZEQCheckbox.h"
-#include "order/Consumption.h"
+#include "order/run/Consumption.h"
 #include "print/PlanReports.h"
 #include "print/PrintPage.h"
 #include "print/PrintPreview.h"

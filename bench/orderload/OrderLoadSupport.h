@@ -5,7 +5,7 @@
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 
 #include <QTemporaryDir>
 

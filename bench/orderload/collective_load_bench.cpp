@@ -32,8 +32,8 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "order/AuftrForm.h"
-#include "order/CollectiveOrder.h"
-#include "order/OrderFiles.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/OrderFiles.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -35,7 +35,7 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "order/AuftrForm.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -20,7 +20,7 @@
 #include "tests/support/OrderGen.h"
 
 #include "materials/MaterialFile.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QCoreApplication>
 

@@ -19,7 +19,7 @@
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "tests/support/TextLines.h"
 
 #include <QCoreApplication>

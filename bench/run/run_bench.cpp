@@ -12,9 +12,9 @@
 #include "common/Defaults.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
-#include "order/ResultReader.h"
-#include "order/RunController.h"
+#include "order/files/OrderFiles.h"
+#include "order/run/ResultReader.h"
+#include "order/run/RunController.h"
 
 #include <QCoreApplication>
 #include <QDir>

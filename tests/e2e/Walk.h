@@ -11,7 +11,7 @@
 #include "controls/ZEQSeiten.h"
 #include "controls/ZEQTouchDlg.h"
 #include "order/ResultsPage.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 #include "order/RunPanel.h"
 #include "order/StklEditor.h"
 #include "print/PPreview.h"

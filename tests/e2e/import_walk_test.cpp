@@ -5,7 +5,7 @@
 
 #include "tests/support/ImpFormProbe.h"
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QFile>
 #include <QListWidget>

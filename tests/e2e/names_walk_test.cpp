@@ -6,8 +6,8 @@
 // tool spelt in lower case is saved, saved as and copied as one order.
 #include "Walk.h"
 
-#include "order/CollectiveOrder.h"
-#include "order/OrderFiles.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/OrderFiles.h"
 #include "platform/PathUtil.h"
 
 #include <QDateTime>

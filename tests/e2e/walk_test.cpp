@@ -16,7 +16,7 @@
 #include "materials/MaterialFile.h"
 #include "print/PrintSelection.h"
 #include "print/PrintPreview.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "order/ErrorPanel.h"
 
 #include <QFile>

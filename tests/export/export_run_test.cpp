@@ -2,7 +2,7 @@
 
 #include "ExportFixture.h"
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/IniStore.h"
 #include "tests/support/OrderSaveHeld.h"
 

@@ -10,8 +10,8 @@
 #include "tests/support/RecordingUi.h"
 
 #include "common/Defaults.h"
-#include "order/OrderFiles.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderUi.h"
 #include "platform/FileLock.h"
 
 #include <chrono>

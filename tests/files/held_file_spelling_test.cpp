@@ -5,7 +5,7 @@
 #include "FilesSupport.h"
 
 #include "tests/support/OrderGen.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 

@@ -4,7 +4,7 @@
 // comes back, whatever another tool did with the order's files meanwhile.
 #include "FilesSupport.h"
 
-#include "order/CopyToMedium.h"
+#include "order/files/CopyToMedium.h"
 #include "platform/CaseFold.h"
 #include "platform/FileGroup.h"
 #include "platform/PathUtil.h"

@@ -8,7 +8,7 @@
 #include "tests/support/OrderGen.h"
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
 #include "platform/SafeFile.h"

@@ -6,7 +6,7 @@
 #include "FilesSupport.h"
 
 #include "common/Language.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"

@@ -11,7 +11,7 @@
 #include "common/Paths.h"
 #include "controls/ZEQBox.h"
 #include "materials/MaterialFile.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"

@@ -10,9 +10,9 @@
 #include "common/Paths.h"
 #include "exchange/ImportRun.h"
 #include "materials/MaterialFile.h"
-#include "order/CollectiveOrder.h"
-#include "order/OrderFiles.h"
-#include "order/OrderMaterials.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderMaterials.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>

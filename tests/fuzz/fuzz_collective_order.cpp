@@ -2,7 +2,7 @@
 // order; the order file is C1.S01).
 #include "FuzzSupport.h"
 
-#include "order/CollectiveOrder.h"
+#include "order/files/CollectiveOrder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

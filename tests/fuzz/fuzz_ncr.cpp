@@ -1,7 +1,7 @@
 // A main NC result file (.ncr) read back into a material's plans.
 #include "FuzzSupport.h"
 
-#include "order/ResultReader.h"
+#include "order/run/ResultReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,7 +5,7 @@
 // would write is the same).
 #include "FuzzSupport.h"
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "common/Language.h"
 #include "common/Units.h"
 #include "materials/MaterialFile.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/MaterialLists.h"

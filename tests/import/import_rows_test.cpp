@@ -9,7 +9,7 @@
 #include "ImportSupport.h"
 
 #include "common/Units.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QString>
 

@@ -10,8 +10,8 @@
 #include "controls/MmInch.h"
 #include "controls/ZEQRadioButton.h"
 #include "materials/MaterialFile.h"
-#include "order/OrderFiles.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderUi.h"
 #include "platform/PathUtil.h"
 
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 
 #include "common/Defaults.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
-#include "order/OrderUi.h"
-#include "order/RunController.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderUi.h"
+#include "order/run/RunController.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RecordingUi.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/Ini.h"
 #include "common/Units.h"
-#include "order/Consumption.h"
+#include "order/run/Consumption.h"
 
 #include <gtest/gtest.h>
 

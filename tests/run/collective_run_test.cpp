@@ -5,9 +5,9 @@
 #include "RunFixture.h"
 
 #include "common/LineReader.h"
-#include "order/CollectiveOrder.h"
-#include "order/Consumption.h"
-#include "order/OrderFiles.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/run/Consumption.h"
+#include "order/files/OrderFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The kernel binding against stand-in kernels (tests/run/fake) and the real
 // library: loading, the message procedure's send and post meaning, the
 // restart after an idle kernel, and shutdown while the worker waits.
-#include "order/OptiHandle.h"
+#include "order/run/OptiHandle.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // Reading .ncr files back into the per-material records, from hand-written
 // files (independent of the NC writers): plan index by byte offsets, stacked
 // pieces, remnants, counts on the plan, and the bounds on damaged files.
-#include "order/ResultReader.h"
+#include "order/run/ResultReader.h"
 
 #include "RunFixture.h"
 

@@ -8,11 +8,11 @@
 #include "common/Language.h"
 #include "nc/NcrFile.h"
 #include "nc/PartsListTest.h"
-#include "order/OrderMaterials.h"
-#include "order/ResultReader.h"
+#include "order/files/OrderMaterials.h"
+#include "order/run/ResultReader.h"
 #include "platform/IniStore.h"
 #include "tests/support/kernel/PlanCheck.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QSignalSpy>
 

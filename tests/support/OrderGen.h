@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/Defaults.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <memory>
 #include <set>

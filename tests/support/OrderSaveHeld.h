@@ -2,7 +2,7 @@
 // child of an OtherProcess holds the order's lock as a save holds it.
 #pragma once
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "tests/support/OtherProcess.h"
 

@@ -2,7 +2,7 @@
 // a test tells.
 #pragma once
 
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 
 #include <deque>
 #include <string>

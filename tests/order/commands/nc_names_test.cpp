@@ -10,9 +10,9 @@
 #include "common/Ini.h"
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/CollectiveOrder.h"
-#include "order/OrderFiles.h"
-#include "order/RunController.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/OrderFiles.h"
+#include "order/run/RunController.h"
 #include "order/RunPanel.h"
 #include "platform/PathUtil.h"
 

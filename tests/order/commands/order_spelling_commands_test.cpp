@@ -6,7 +6,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/AuftrForm.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"

@@ -1,10 +1,10 @@
-#include "order/CollectiveOrder.h"
+#include "order/files/CollectiveOrder.h"
 
 #include "TestSupport.h"
 
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/CopyToMedium.h"
+#include "order/files/CopyToMedium.h"
 #include "tests/support/LimitedProcess.h"
 
 #include <QDir>

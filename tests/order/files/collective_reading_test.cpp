@@ -6,7 +6,7 @@
 // over the whole order after every file, so that a reader that does this
 // once, or file by file on what the file added, is held to the same result
 // to the last tie.
-#include "order/CollectiveOrder.h"
+#include "order/files/CollectiveOrder.h"
 
 #include "TestSupport.h"
 

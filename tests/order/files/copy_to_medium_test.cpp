@@ -1,10 +1,10 @@
-#include "order/CopyToMedium.h"
+#include "order/files/CopyToMedium.h"
 
 #include "TestSupport.h"
 
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/ImmutableFile.h"

@@ -9,7 +9,7 @@
 
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "platform/SafeFile.h"
 #include "tests/support/LimitedProcess.h"

@@ -1,6 +1,6 @@
 // An order's files as one whole: saves that fail or are interrupted,
 // write-protected files and files whose rows have no file to go back to.
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include "TestSupport.h"
 #include "tests/support/FailWrites.h"

@@ -1,4 +1,4 @@
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "order/OrderMaterials.h"
+#include "order/files/OrderMaterials.h"
 
 #include "TestSupport.h"
 #include "tests/support/MaterialLists.h"

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "tests/support/OrderGen.h"
 #include "tests/support/OtherProcess.h"
 

@@ -8,7 +8,7 @@
 #include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/Paths.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/ShortRows.h"
 

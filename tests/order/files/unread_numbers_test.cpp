@@ -3,7 +3,7 @@
 // writes what was read, for as long as the order still holds that value;
 // a changed value, or a row deleted, lifts the question. A value the order
 // keeps whole (a length in tenths) is written back as the file held it.
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include "TestSupport.h"
 

@@ -14,7 +14,7 @@
 #include "order/ErrorPanel.h"
 #include "order/PlanDrawing.h"
 #include "order/ResultsPage.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 #include "order/RunPanel.h"
 #include "order/SettingsPage.h"
 #include "platform/PathUtil.h"

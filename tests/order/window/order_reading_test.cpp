@@ -6,7 +6,7 @@
 
 #include "common/LineReader.h"
 #include "controls/ZEQTouchDlg.h"
-#include "order/OrderLoadFixups.h"
+#include "order/files/OrderLoadFixups.h"
 #include "order/StklEditor.h"
 
 #include <QComboBox>

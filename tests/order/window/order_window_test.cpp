@@ -5,12 +5,12 @@
 #include "controls/ZEQSeiten.h"
 #include "order/ErrorPanel.h"
 #include "order/ResultsPage.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 #include "order/RunPanel.h"
 #include "order/SettingsPage.h"
 #include "order/StklEditor.h"
 #include "platform/PathUtil.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 
 #include "common/Units.h"
 #include "controls/MmInch.h"
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 #include "order/RunPanel.h"
 #include "order/SettingsPage.h"
 

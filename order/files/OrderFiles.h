@@ -9,7 +9,7 @@
 #pragma once
 
 #include "common/Records.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 #include "platform/FileLock.h"
 #include "platform/SafeFile.h"
 

@@ -1,4 +1,4 @@
-#include "order/Consumption.h"
+#include "order/run/Consumption.h"
 
 #include "materials/MaterialFile.h"
 #include "common/Language.h"

@@ -1,10 +1,10 @@
-#include "order/ResultReader.h"
+#include "order/run/ResultReader.h"
 
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 #include "platform/CodePage.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"

@@ -2,10 +2,10 @@
 // writes (the reader compares what it read with them), the lines read with
 // numbers beyond 32 bits, and the journal and files of an order on disk.
 // Used by OrderFileRead, OrderFileWrite, OrderFileLines and OrderFileNames
-// only; other callers use order/OrderFiles.h.
+// only; other callers use order/files/OrderFiles.h.
 #pragma once
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Saves and readers of one order at the same time: the order's lock, how
 // long they wait for it, and what the operator is told when it stays held.
-#include "order/OrderFileParts.h"
+#include "order/files/OrderFileParts.h"
 
 #include "common/Language.h"
 #include "platform/PathUtil.h"

@@ -1,6 +1,6 @@
 // Writing an order: the text of each of its files, and the save that puts
 // them all in place together or leaves the previous files.
-#include "order/OrderFileParts.h"
+#include "order/files/OrderFileParts.h"
 
 #include "common/FieldText.h"
 #include "common/FileMessages.h"

@@ -1,4 +1,4 @@
-#include "order/OptiHandle.h"
+#include "order/run/OptiHandle.h"
 
 #include "common/Paths.h"
 #include "platform/SafeFile.h"

@@ -1,6 +1,7 @@
 // What the order's file layer asks of the window that drives it: message
 // boxes and the choice of a file. The order window answers with its touch
-// message box and touch file dialog; tests answer directly. Every routine of
+// message box and touch file dialog (order/BoxUi.h for a window's plain
+// touch message box); tests answer directly. Every routine of
 // the layer accepts a null pointer and then shows nothing (answering "No"
 // to questions and cancelling choices).
 #pragma once
@@ -40,19 +41,6 @@ public:
         (void)FileName;
         return false;
     }
-};
-
-class TZEQBox;
-
-// The questions and messages of the layer shown in a window's touch message
-// box (windows with no TOrderUi of their own, such as the main window).
-class TBoxUi : public TOrderUi {
-public:
-    explicit TBoxUi(TZEQBox& Box) : box_(Box) {}
-    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override;
-
-private:
-    TZEQBox& box_;
 };
 
 // Shows a message through Ui when there is one; 0 otherwise.

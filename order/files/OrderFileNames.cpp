@@ -1,6 +1,6 @@
 // The names of an order's files, the files of an order on disk, and the
 // names an order shares with other orders and collective orders.
-#include "order/OrderFileParts.h"
+#include "order/files/OrderFileParts.h"
 
 #include "common/FileMessages.h"
 #include "common/Language.h"

@@ -1,4 +1,4 @@
-#include "order/OrderLoadFixups.h"
+#include "order/files/OrderLoadFixups.h"
 
 #include "common/Ini.h"
 #include "common/LineReader.h"

@@ -3,7 +3,7 @@
 // chooses the files and the medium and hands them in with its message box.
 #pragma once
 
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 
 #include <string>
 #include <vector>

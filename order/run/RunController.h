@@ -13,10 +13,10 @@
 #include "common/Records.h"
 #include "kernel/KalviInterface.h"
 #include "nc/NcTypes.h"
-#include "order/KernelJob.h"
-#include "order/OptiHandle.h"
-#include "order/OrderFiles.h"
-#include "order/OrderUi.h"
+#include "order/run/KernelJob.h"
+#include "order/run/OptiHandle.h"
+#include "order/files/OrderFiles.h"
+#include "order/files/OrderUi.h"
 
 #include <QObject>
 #include <QTimer>

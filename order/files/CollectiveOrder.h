@@ -8,7 +8,7 @@
 // The order file names carry no folder; the files lie in the order folder.
 #pragma once
 
-#include "order/OrderFiles.h"
+#include "order/files/OrderFiles.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Reading an order: its files (.S0n with their .N0n, .F0n and .Z0n
 // companions) into an order document, and the records a reader creates.
-#include "order/OrderFileParts.h"
+#include "order/files/OrderFileParts.h"
 
-#include "order/CollectiveOrder.h"
+#include "order/files/CollectiveOrder.h"
 
 #include "common/Defaults.h"
 #include "common/FileMessages.h"

@@ -1,4 +1,4 @@
-#include "order/OrderUi.h"
+#include "order/BoxUi.h"
 
 #include "controls/ZEQBox.h"
 

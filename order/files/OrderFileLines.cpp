@@ -1,7 +1,7 @@
 // The lines of an order's files as a save writes them, and the values an
 // order was read with otherwise than its files held them (numbers beyond 32
 // bits), which a save asks about before it writes them.
-#include "order/OrderFileParts.h"
+#include "order/files/OrderFileParts.h"
 
 #include "common/LineReader.h"
 #include "common/Units.h"

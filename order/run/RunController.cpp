@@ -1,4 +1,4 @@
-#include "order/RunController.h"
+#include "order/run/RunController.h"
 
 #include "common/Defaults.h"
 #include "common/Language.h"
@@ -10,9 +10,9 @@
 #include "nc/NcgFile.h"
 #include "nc/NcrFile.h"
 #include "nc/PartsListTest.h"
-#include "order/CollectiveOrder.h"
-#include "order/OrderMaterials.h"
-#include "order/ResultReader.h"
+#include "order/files/CollectiveOrder.h"
+#include "order/files/OrderMaterials.h"
+#include "order/run/ResultReader.h"
 #include "platform/PathUtil.h"
 
 #include <atomic>

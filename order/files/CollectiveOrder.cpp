@@ -1,4 +1,4 @@
-#include "order/CollectiveOrder.h"
+#include "order/files/CollectiveOrder.h"
 
 #include "common/FieldText.h"
 #include "common/FileMessages.h"

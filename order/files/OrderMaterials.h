@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/Records.h"
-#include "order/OrderUi.h"
+#include "order/files/OrderUi.h"
 
 #include <string>
 #include <vector>

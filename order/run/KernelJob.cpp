@@ -1,4 +1,4 @@
-#include "order/KernelJob.h"
+#include "order/run/KernelJob.h"
 
 #include "common/LineReader.h"
 #include "materials/MaterialFile.h"

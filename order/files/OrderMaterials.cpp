@@ -1,4 +1,4 @@
-#include "order/OrderMaterials.h"
+#include "order/files/OrderMaterials.h"
 
 #include "materials/MaterialFile.h"
 #include "common/Defaults.h"
