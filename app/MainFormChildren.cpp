@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 
 #include "app/MatForm.h"
+#include "app/OrderPrint.h"
 #include "common/AppState.h"
 #include "controls/LanguageFont.h"
 #include "controls/ZEQPages.h"

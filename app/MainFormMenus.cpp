@@ -7,6 +7,7 @@
 
 #include "app/HilfeForm.h"
 #include "app/KonfigForm.h"
+#include "app/OrderPrint.h"
 #include "common/AppState.h"
 #include "common/LineReader.h"
 #include "common/QtText.h"

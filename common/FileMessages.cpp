@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,18 +35,14 @@ std::string withReason(const std::string& Text, int Err)
     return why.empty() ? Text : Text + "\r" + why;
 }
 
-// A file that this user may not replace or remove because it is another
-// user's in a folder with the sticky bit (as /tmp has), where only a
-// file's owner, the folder's owner and the administrator may do so.
-bool ownedByAnotherInStickyFolder(const std::string& Path, int Err)
+// The name of the user Id, or its number where no account has it.
+std::string userName(uid_t Id)
 {
-    if (Err != EPERM && Err != EACCES)
-        return false;
-    struct stat file, folder;
-    const std::string dir = folderPart(Path);
-    const uid_t me = ::geteuid();
-    return ::lstat(Path.c_str(), &file) == 0 && ::stat(dir.empty() ? "." : dir.c_str(), &folder) == 0
-        && (folder.st_mode & S_ISVTX) != 0 && file.st_uid != me && folder.st_uid != me;
+    struct passwd pw, *found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(Id, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return found->pw_name;
+    return std::to_string(Id);
 }
 
 } // namespace
@@ -121,6 +118,17 @@ std::string DiskErrorMessage(int Err)
     return withReason(LangText("ERROR", "DatentraegerFehler"), Err);
 }
 
+std::string AnotherUsersFileMessage(const std::string& Path)
+{
+    struct stat file, folder;
+    const std::string dir = folderPart(Path);
+    const uid_t me = ::geteuid();
+    if (me == 0 || ::lstat(Path.c_str(), &file) != 0 || ::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0
+        || (folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me)
+        return {};
+    return NoCreat1 + " " + fileNamePart(Path) + " " + TextWithName("ERROR", "AndererBenutzer", userName(file.st_uid));
+}
+
 std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& Otherwise)
 {
     using Step = SafeFileGroup::Step;
@@ -131,8 +139,9 @@ std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& O
     // is kept aside and the rename over it is what the sticky bit refuses.
     if ((Group.failedStep() == Step::Replace || Group.failedStep() == Step::Remove
          || Group.failedStep() == Step::Place)
-        && ownedByAnotherInStickyFolder(path, err))
-        return withReason(NoCreat1 + " " + name + " " + LangText("ERROR", "AndererBenutzer"), err);
+        && (err == EPERM || err == EACCES))
+        if (const std::string other = AnotherUsersFileMessage(path); !other.empty())
+            return withReason(other, err);
     switch (Group.failedStep()) {
     case Step::Replace:
     case Step::Remove:

@@ -55,11 +55,18 @@ std::string TextWithName(const char* Section, const char* Key, const std::string
 // reason on a line of its own.
 std::string DiskErrorMessage(int Err);
 
+// The message for a file at Path that this user may neither replace nor
+// remove because it is another user's in a folder with the sticky bit (as
+// /tmp has), where only its owner, the folder's owner and the administrator
+// may: the file's name and its owner's. Empty when no such file stands
+// there.
+std::string AnotherUsersFileMessage(const std::string& Path);
+
 // The message for a file group's commit that failed (Group), with the
 // system's reason: a file that could not be written or put in place is
 // NotWrittenMessage with Otherwise; one that could not be replaced or
 // removed is named with what could not be done, or, in a folder with the
-// sticky bit, as another user's file; a folder whose sync failed is
+// sticky bit, as another user's file (AnotherUsersFileMessage); a folder whose sync failed is
 // DiskErrorMessage. The caller names the order for its journal's failures;
 // left to this, they are NotWrittenMessage of the journal.
 std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& Otherwise);

@@ -1,6 +1,7 @@
 #include "controls/GridKeys.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QWidget>
 
 namespace velto {
@@ -69,6 +70,22 @@ bool FocusOutOf(QWidget* Area, QWidget* Scope, int Step)
             return true;
         }
     }
+}
+
+bool TickKey(QListWidget* List, QKeyEvent* e)
+{
+    QListWidgetItem* it = List->currentItem();
+    if (!it)
+        return false;
+    if (e->key() == Qt::Key_1) {
+        it->setCheckState(Qt::Checked);
+        return true;
+    }
+    if (e->key() == Qt::Key_0) {
+        it->setCheckState(Qt::Unchecked);
+        return true;
+    }
+    return false;
 }
 
 } // namespace velto

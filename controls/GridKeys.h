@@ -8,6 +8,7 @@
 #include <Qt>
 
 class QKeyEvent;
+class QListWidget;
 class QWidget;
 
 namespace velto {
@@ -36,5 +37,9 @@ int GridLeaveStep(const QKeyEvent& Key);
 // grid) and outside Area (the grid together with its scroll buttons); after
 // the last one of Scope comes its first one. False when there is none.
 bool FocusOutOf(QWidget* Area, QWidget* Scope, int Step);
+
+// Key 1 ticks, key 0 unticks the focused entry of a check list (main keys
+// and number pad). True when it did.
+bool TickKey(QListWidget* List, QKeyEvent* e);
 
 } // namespace velto

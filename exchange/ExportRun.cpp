@@ -418,6 +418,12 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
         return true;
     }
     finishInterruptedSave(folder, baseNamePart(ChosenPath));
+    // A save interrupted where it cannot be finished here leaves files of
+    // two saves: nothing of them is exported.
+    if (OrderSaveInterrupted(folder, baseNamePart(ChosenPath))) {
+        Data.Refused = OrderSaveInterruptedMessage(baseNamePart(ChosenPath), TOrderCopy::Export);
+        return true;
+    }
     int planCount = 0;
     for (const std::string& name : listFilesNoCase(folder, fileNamePart(changeFileExt(ChosenPath, ".S*")))) {
         const std::size_t dot = name.rfind('.');

@@ -58,22 +58,4 @@ inline void ShowCentred(QWidget* Panel, int Top = 0)
     Panel->raise();
 }
 
-// Key 1 ticks, key 0 unticks the focused entry of a check list (main keys
-// and number pad). True when it did.
-inline bool TickKey(QListWidget* List, QKeyEvent* e)
-{
-    QListWidgetItem* it = List->currentItem();
-    if (!it)
-        return false;
-    if (e->key() == Qt::Key_1) {
-        it->setCheckState(Qt::Checked);
-        return true;
-    }
-    if (e->key() == Qt::Key_0) {
-        it->setCheckState(Qt::Unchecked);
-        return true;
-    }
-    return false;
-}
-
 } // namespace velto

@@ -152,16 +152,6 @@ QImage SurfacePattern(int Index, QSize Size)
 
 // ---------------------------------------------------------------- texts
 
-std::string PieceLabel(const TVTeil& Piece)
-{
-    return Piece.Art.str() + std::to_string(Piece.Nr);
-}
-
-std::string PieceSizeText(const TVTeil& Piece)
-{
-    return FormatStoredLength(Piece.Lange) + "x" + FormatStoredLength(Piece.Breite);
-}
-
 std::string PlanFormatCaption(const TSchnittplan& Plan)
 {
     return LangText("Auftr", Plan.PlattenArt.str() == "F" ? "Format" : "Rest");

@@ -13,6 +13,7 @@
 
 #include "common/Records.h"
 #include "controls/TouchStyle.h"
+#include "order/run/PlanPieces.h"
 
 #include <QImage>
 #include <QPoint>
@@ -58,11 +59,6 @@ int SurfacePatternIndex(int SurfaceKind, bool Turned);
 int SurfacePreviewIndex(int SurfaceKind, bool Turned);
 // The picture of a surface pattern (0 .. 3), drawn to the given size.
 QImage SurfacePattern(int Index, QSize Size);
-
-// Texts of a piece: its kind letter and id ("E12"), and its size
-// ("600.0x400.0", in display units).
-std::string PieceLabel(const TVTeil& Piece);
-std::string PieceSizeText(const TVTeil& Piece);
 
 // The board fields of the page: the caption of the format field
 // ([Auftr] Format for a board of kind "F", else Rest), the format text

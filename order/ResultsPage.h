@@ -32,11 +32,6 @@ class TRunController;
 class TTouchScrollStrips;
 class TZEQCheckbox;
 
-// The colours the plan drawing fills the pieces with.
-struct TBoardColours {
-    TColor Block = 12639424, Fullteil = 12632256, Element = 15780518, Rest = 8421376;
-};
-
 class TResultsPage : public TZEQSeite {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "controls/GridKeys.h"
 #include "controls/MmInch.h"
 #include "order/OrderButtonPictures.h"
 #include "order/files/OrderMaterials.h"

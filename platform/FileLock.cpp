@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include "platform/CaseFold.h"
+#include "platform/GroupJournal.h"
 #include "platform/PathUtil.h"
 
 #include <cerrno>
@@ -262,11 +263,9 @@ void FileGroupLock::release()
 
 std::string groupLockName(const std::string& journalName)
 {
-    static constexpr std::string_view suffix = ".journal";
-    const std::string name = fileNamePart(journalName);
-    if (name.size() <= 1 + suffix.size() || name[0] != '.' || !std::string_view(name).ends_with(suffix))
+    const std::string base = staging::journalBase(fileNamePart(journalName));
+    if (base.empty())
         return {};
-    const std::string base = name.substr(1, name.size() - 1 - suffix.size());
     return folderPart(journalName) + "." + foldCase(base) + ".lock";
 }
 

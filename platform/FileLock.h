@@ -80,7 +80,8 @@ public:
 };
 
 // The lock file of the file group whose journal is journalName
-// (".<base>.journal"): ".<base case-folded>.lock" in the same folder.
+// (".<base>.journal", or a user's own ".<base>.journal-<user id>"):
+// ".<base case-folded>.lock" in the same folder.
 // Empty for a name of another form.
 std::string groupLockName(const std::string& journalName);
 

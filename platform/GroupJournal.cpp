@@ -151,9 +151,16 @@ bool renameChecked(int dfd, const std::string& from, const std::string& to)
 std::string journalBase(const std::string& journalFile)
 {
     static constexpr std::string_view suffix = ".journal";
-    if (journalFile.size() <= 1 + suffix.size() || journalFile[0] != '.' || !journalFile.ends_with(suffix))
+    std::string_view name = journalFile;
+    // A user's own journal, ".<base>.journal-<user id>": the group's while
+    // another user's journal stands at its common name.
+    if (const std::size_t dash = name.rfind("-"); !name.ends_with(suffix) && dash != std::string_view::npos
+        && dash + 1 < name.size()
+        && name.find_first_not_of("0123456789", dash + 1) == std::string_view::npos)
+        name = name.substr(0, dash);
+    if (name.size() <= 1 + suffix.size() || name[0] != '.' || !name.ends_with(suffix))
         return {};
-    return journalFile.substr(1, journalFile.size() - 1 - suffix.size());
+    return std::string(name.substr(1, name.size() - 1 - suffix.size()));
 }
 
 bool isGroupFileName(const std::string& name, const std::string& base)

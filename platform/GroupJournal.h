@@ -68,7 +68,8 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
 // placed.
 void dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
 
-// The base name of a journal ".<base>.journal"; empty for any other name.
+// The base name of a journal ".<base>.journal", or of a user's own journal
+// ".<base>.journal-<user id>"; empty for any other name.
 std::string journalBase(const std::string& journalFile);
 // A file of the journal's group: "<base>.<extension>", the base without
 // regard to ASCII letter case (the order's files are found so), no further

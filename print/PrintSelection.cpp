@@ -3,16 +3,12 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/QtText.h"
+#include "controls/GridKeys.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQPages.h"
 #include "controls/TouchStyle.h"
-#include "order/AuftrForm.h"
 #include "order/run/Consumption.h"
-#include "order/ErrorPanel.h"
-#include "order/OrderWidgets.h"
-#include "order/ResultsPage.h"
-#include "order/run/RunController.h"
 #include "print/PPreview.h"
 #include "print/PlanReports.h"
 #include "print/TimeReport.h"
@@ -94,7 +90,7 @@ std::vector<bool> PerRecord(const TOrdDat& Order, const TPrintChoices& Choices)
 
 } // namespace
 
-TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
+TPrintSelection::TPrintSelection(TOrderPrintHost Host) : QFrame(Host.Window), host_(std::move(Host))
 {
     setObjectName(QStringLiteral("Matwahlpnl"));
     setFrameShape(QFrame::Box);
@@ -127,12 +123,12 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     // Its pictures are drawn when cutting plans are first printed.
     Oberflachenarr = new TZEQBmp16Array(this);
 
-    Form->StklPage()->SetPrintCommand([this] { AMStucklClick(); });
-    Button9 = MakeButton(Form->ErrorPanel(), "Button9", QRect(195, 370, 150, 40));
+    host_.SetPartsListPrint([this] { AMStucklClick(); });
+    Button9 = MakeButton(host_.ErrorPanel, "Button9", QRect(195, 370, 150, 40));
     Button9->SetCaption(LangText("Auftr", "Fehlerlistedrucken"));
     Bind(Button9, [this] { AMfehlerlistClick(); });
     // The results page's print buttons sit in its head row.
-    TResultsPage* results = Form->ResultsPage();
+    QWidget* results = host_.ResultsPage;
     ZEQRPanelClickBm2 = MakeButton(results, "ZEQRPanelClickBm2", QRect(0, 0, 140, 36));
     ZEQRPanelClickBm5 = MakeButton(results, "ZEQRPanelClickBm5", QRect(0, 0, 140, 36));
     ZEQRPanelClickBm110 = MakeButton(results, "ZEQRPanelClickBm110", QRect(0, 0, 140, 36));
@@ -143,7 +139,7 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
     ZEQRPanelClickBm110->SetCaption(LangText("Auftr", "MatverbrauchDrucken"));
     for (TZEQRPanelClickBm* b : {ZEQRPanelClickBm2, ZEQRPanelClickBm5, ZEQRPanelClickBm110}) {
         b->setMinimumSize(140, 36);
-        results->HeadButtonRow()->addWidget(b);
+        host_.ResultsButtons->addWidget(b);
     }
     Bind(ZEQRPanelClickBm2, [this] { AMschnittClick(); });
     Bind(ZEQRPanelClickBm5, [this] { ZEQRPanelClickBm5Click(); });
@@ -153,7 +149,7 @@ TPrintSelection::TPrintSelection(TFormAuftr* Form) : QFrame(Form), form_(Form)
 void TPrintSelection::OpenPanel(int Type, bool AllRecords)
 {
     PrintType = Type;
-    QWidget* w = form_;
+    QWidget* w = host_.Window;
     move((w->width() - width()) / 2, (w->height() - height()) / 2);
     show();
     raise();
@@ -166,7 +162,7 @@ void TPrintSelection::OpenPanel(int Type, bool AllRecords)
     Button1->setFocus();
 
     Pmaterialien->clear();
-    const TOrdDat& order = form_->Doc().Ord;
+    const TOrdDat& order = host_.Order();
     for (const auto& m : order.Materialien) {
         if (!m)
             continue;
@@ -193,13 +189,13 @@ void TPrintSelection::AMStucklClick()
 
 void TPrintSelection::AMschnittClick()
 {
-    form_->ButtonSPlanClick();
+    host_.ShowCuttingPlans();
     OpenPanel(1, false);
 }
 
 void TPrintSelection::AMMatverblistClick()
 {
-    TOrdDat& order = form_->Doc().Ord;
+    TOrdDat& order = host_.Order();
     std::vector<std::string> names;
     for (const auto& m : order.Materialien)
         if (m)
@@ -215,7 +211,7 @@ void TPrintSelection::ZEQRPanelClickBm5Click() { OpenPanel(5, false); }
 
 void TPrintSelection::AMkantlistClick()
 {
-    TOrdDat& order = form_->Doc().Ord;
+    TOrdDat& order = host_.Order();
     std::vector<std::string> names;
     for (const auto& m : order.Materialien)
         if (m)
@@ -239,7 +235,7 @@ TPrintChoices TPrintSelection::Choices() const
 
 TPPForm* TPrintSelection::NewPreview()
 {
-    auto* preview = TPPForm::OpenForPrinting(form_);
+    auto* preview = TPPForm::OpenForPrinting(host_.Window);
     lastPreview_ = preview;
     return preview;
 }
@@ -253,12 +249,11 @@ void TPrintSelection::Button1Click()
 {
     hide();
     TPPForm* preview = NewPreview();
-    TOrdDat& order = form_->Doc().Ord;
+    TOrdDat& order = host_.Order();
     const TPrintChoices choices = Choices();
     TZEQProgressBar* bar = preview->ProgressBar();
-    static const TErrorArray noErrors;
-    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
-    const TBoardColours colours = form_->BoardColours();
+    const TErrorArray& errors = host_.Errors();
+    const TBoardColours colours = host_.Colours();
     switch (PrintType) {
     case 1:
         if (Oberflachenarr->BitMaps.Count() == 0)
@@ -279,9 +274,8 @@ void TPrintSelection::Button1Click()
 void TPrintSelection::AMfehlerlistClick()
 {
     TPPForm* preview = NewPreview();
-    static const TErrorArray noErrors;
-    const TErrorArray& errors = form_->Run() ? form_->Run()->ErrorList() : noErrors;
-    PrintMvlOrErrorList("ERR", form_->Doc().Ord, errors, Choices(), preview->ProgressBar());
+    const TErrorArray& errors = host_.Errors();
+    PrintMvlOrErrorList("ERR", host_.Order(), errors, Choices(), preview->ProgressBar());
     FinishPreview(preview);
 }
 
@@ -307,15 +301,6 @@ bool TPrintSelection::eventFilter(QObject* o, QEvent* e)
             return true;
     }
     return QFrame::eventFilter(o, e);
-}
-
-TPrintSelection* PrintSelectionOf(TFormAuftr* Form)
-{
-    if (!Form)
-        return nullptr;
-    if (auto* s = Form->findChild<TPrintSelection*>(QString(), Qt::FindDirectChildrenOnly))
-        return s;
-    return new TPrintSelection(Form);
 }
 
 } // namespace velto

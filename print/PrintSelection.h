@@ -4,26 +4,52 @@
 // elements of the parts-list test are printed at once.
 #pragma once
 
+#include "order/run/PlanPieces.h"
 #include "print/ListReports.h"
 
 #include <QFrame>
 
+#include <functional>
+
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 
 namespace velto {
 
-class TFormAuftr;
 class TPPForm;
 class TZEQBmp16Array;
 class TZEQRPanelClickBm;
 
+// What the print selection needs of the order window it serves. The print
+// knows no window: whoever joins the two hands this in (app/OrderPrint.h).
+struct TOrderPrintHost {
+    // The window: the panel lies centred on it, previews open from it.
+    QWidget* Window = nullptr;
+    // Where the selection's print buttons go: the error panel, and the
+    // results page with the row of buttons at its head.
+    QWidget* ErrorPanel = nullptr;
+    QWidget* ResultsPage = nullptr;
+    QBoxLayout* ResultsButtons = nullptr;
+    // Binds the parts-list page's print command.
+    std::function<void(std::function<void()>)> SetPartsListPrint;
+    // The order shown.
+    std::function<TOrdDat&()> Order;
+    // The faulty elements the last parts-list test found (empty without
+    // a run).
+    std::function<const TErrorArray&()> Errors;
+    // The colours plans are printed with.
+    std::function<TBoardColours()> Colours;
+    // Shows the cutting plans on the results page.
+    std::function<void()> ShowCuttingPlans;
+};
+
 class TPrintSelection : public QFrame {
     Q_OBJECT
 public:
-    // Builds the panel in Form (hidden) and binds the window's print
-    // buttons to it.
-    explicit TPrintSelection(TFormAuftr* Form);
+    // Builds the panel in Host's window (hidden) and binds the window's
+    // print buttons to it.
+    explicit TPrintSelection(TOrderPrintHost Host);
 
     // The report Button1 produces: 0 edge list, 1 cutting plans, 2 material
     // consumption, 3 cutting times, 4 parts list, 5 press plans.
@@ -56,7 +82,7 @@ private:
     TPPForm* NewPreview();
     void FinishPreview(TPPForm* Preview);
 
-    TFormAuftr* form_;
+    TOrderPrintHost host_;
     TPPForm* lastPreview_ = nullptr;
 
     QLabel* Label22 = nullptr;
@@ -72,8 +98,5 @@ private:
     // the first print of cutting plans).
     TZEQBmp16Array* Oberflachenarr = nullptr;
 };
-
-// The print selection of an order window, created on first use.
-TPrintSelection* PrintSelectionOf(TFormAuftr* Form);
 
 } // namespace velto

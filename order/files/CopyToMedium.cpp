@@ -261,6 +261,13 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
             reading.release();
             return NotCopied();
         }
+        // A save of the order interrupted where it cannot be finished here
+        // leaves files of two saves: none is copied.
+        if (OrderSaveInterrupted(folder, base)) {
+            reading.release();
+            ShowMessage(ui_, OrderSaveInterruptedMessage(base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
+            return false;
+        }
     }
     if (!ReadPrograms())
         return NotCopied();

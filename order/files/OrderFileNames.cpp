@@ -8,6 +8,7 @@
 #include "common/Units.h"
 #include "platform/CaseFold.h"
 #include "platform/FileTidy.h"
+#include "platform/InterruptedSave.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -46,6 +47,22 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 void finishInterruptedSave(const std::string& Folder, const std::string& Base)
 {
     tidyFileGroup(Folder.empty() ? "./" : Folder, Base);
+}
+
+bool OrderSaveInterrupted(const std::string& Folder, const std::string& Base)
+{
+    return interruptedSaveStands(Folder.empty() ? "./" : Folder, Base);
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Base)
+{
+    return TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r" + LangText("ERROR", "SperreVerweigert3");
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy)
+{
+    return TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r"
+        + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
 // ---- Names ----

@@ -14,7 +14,6 @@
 #include "common/Units.h"
 #include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
-#include "platform/FileTidy.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -674,10 +673,19 @@ public:
     {
     }
 
-    bool Run()
+    // Finished tells that an interrupted save of the order was finished
+    // already (as far as it could be), and the order's files found of one
+    // save (OpenOrderFiles).
+    bool Run(bool Finished = false)
     {
-        // FindOrderFiles has looked for the journal in any letter case already.
-        finishFileGroup(orderJournal(folderPart(file_), fileBase_));
+        // Where a save's journal cannot be finished here (a folder this user
+        // may not write), the files may be of two saves: nothing is read.
+        if (!Finished) {
+            const std::string folder = folderPart(file_);
+            finishInterruptedSave(folder, fileBase_);
+            if (OrderSaveInterrupted(folder, fileBase_))
+                return refuse(OrderSaveInterruptedMessage(fileBase_));
+        }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
             return false;
         return finish();
@@ -1128,10 +1136,17 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
     // All files of the order are of one save: another instance's save of it
     // is waited for, and none begins until every file is read.
     return readUnderLock(Doc, AnyOrderFile, Ui, [&](TOrderUi* Later) {
+        const std::string dir = folder.empty() ? "./" : folder;
+        const std::vector<std::string> files = FindOrderFiles(dir, base);
+        if (OrderSaveInterrupted(dir, base)) {
+            ShowMessage(Later, OrderSaveInterruptedMessage(base), MsgBoxCaption, MbIconError);
+            makeUntitled(Doc);
+            return false;
+        }
         TOrderReading reading(Doc.Ord);
         bool read = true;
-        for (const std::string& f : FindOrderFiles(folder.empty() ? "./" : folder, base))
-            if (!(read = TFileReading(Doc, f, false, nullptr, Later, reading).Run()))
+        for (const std::string& f : files)
+            if (!(read = TFileReading(Doc, f, false, nullptr, Later, reading).Run(true)))
                 break;
         reading.SortRows();
         return read;

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace velto {
 
@@ -212,29 +213,43 @@ std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Fol
     return std::nullopt;
 }
 
-// Every name the save of Files makes in the folder is one it takes: the
-// journal's, and those of the files staged and set aside (Old among them),
-// which are longer than the files' own. 0, or the error of the first name
-// that is not (ELOOP: no plain file stands at the journal's name).
-int saveNamesError(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
-                   const std::vector<std::string>& Old)
+// The journal of this save: the order's own, or, while another user's file
+// stands at its name in a folder with the sticky bit (the journal of that
+// user's save, taken back as far as this user may, which only that user or
+// the administrator can remove), one of this user's own, which every
+// reading and save of the order finishes just as well.
+std::string journalForSave(const std::string& Folder, const std::string& Base)
 {
     const std::string journal = orderJournal(Folder, Base);
-    if (const int err = journalNameError(journal); err != 0)
+    if (AnotherUsersFileMessage(journal).empty())
+        return journal;
+    return journal + "-" + std::to_string(::geteuid());
+}
+
+// Every name the save of Files with Journal makes in the folder is one it
+// takes: the journal's, and those of the files staged and set aside (Old
+// among them), which are longer than the files' own. 0, or the error of
+// the first name that is not (ELOOP: no plain file stands at the journal's
+// name).
+int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes>& Files,
+                   const std::vector<std::string>& Old)
+{
+    if (const int err = journalNameError(Journal); err != 0)
         return err;
     std::vector<std::string> names;
     for (const TOrderFileBytes& f : Files)
         names.push_back(f.Path);
     names.insert(names.end(), Old.begin(), Old.end());
-    return groupNamesError(journal, names);
+    return groupNamesError(Journal, names);
 }
 
 // Under the order's lock: whatever keeps the save from replacing the files
-// of the order now on disk (Old) by Files, First the first of them; empty
-// when nothing does.
+// of the order now on disk (Old) by Files, First the first of them, with
+// Journal its journal; empty when nothing does.
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
                                         const std::vector<TOrderFileBytes>& Files,
-                                        const std::vector<std::string>& Old, const void* Holder, const NotDone& Not)
+                                        const std::vector<std::string>& Old, const std::string& Journal,
+                                        const void* Holder, const NotDone& Not)
 {
     FileRegistry& reg = FileRegistry::instance();
     // While this save waited, another instance may have saved an order
@@ -252,13 +267,30 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     for (const std::string& path : Old)
         if (isWriteProtected(path) || !reg.mayWrite(path, Holder))
             return writeProtected(path, Not);
+    // In a folder with the sticky bit only a file's owner (and the folder's,
+    // and the administrator) may replace or remove it: a save over another
+    // user's file is refused before anything is written, so that it leaves
+    // nothing (a journal, staged files, second names of that user's files)
+    // that would keep the owner from saving. The first file is named where
+    // it is one.
+    if (std::string other = AnotherUsersFileMessage(First); !other.empty())
+        return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
+    for (const std::string& path : Old)
+        if (std::string other = AnotherUsersFileMessage(path); !other.empty())
+            return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
+    // A save interrupted that could not be finished (another user's in a
+    // folder with the sticky bit) is not written over: the files are of two
+    // saves, and what this one left aside could not be told from them.
+    if (OrderSaveInterrupted(Folder, Base))
+        return Refusal{TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r" + LangText("ERROR", Not.written),
+                       MsgBoxCaption, MbIconError};
     // Nothing is written while a link, folder or pipe stands at the journal's
     // name, nor when the folder takes no name as long as one the save makes.
-    switch (const int err = saveNamesError(Folder, Base, Files, Old)) {
+    switch (const int err = saveNamesError(Journal, Files, Old)) {
     case 0:
         break;
     case ELOOP:
-        return Refusal{"." + Base + ".journal\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
+        return Refusal{fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
                            + LangText("ERROR", Not.written),
                        MsgBoxCaption, MbIconError};
     case ENAMETOOLONG:
@@ -270,6 +302,10 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
                            + "\r" + SystemErrorText(err),
                        MsgBoxCaption, MbIconError};
     }
+    // Nor while another user's file stands at its name in such a folder:
+    // this save could not put its journal there.
+    if (std::string other = AnotherUsersFileMessage(Journal); !other.empty())
+        return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
     return std::nullopt;
 }
 
@@ -313,11 +349,11 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
 // grooves or windows the order no longer has, older spellings) removed
 // (see SafeFileGroup). Empty once the files are in place; Warning then
 // says when the disk reported an error after that.
-std::optional<Refusal> writeTogether(const std::string& Folder, const std::string& Base,
-                                     const std::vector<TOrderFileBytes>& Files, const std::vector<std::string>& Old,
+std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<TOrderFileBytes>& Files,
+                                     const std::vector<std::string>& Old, const std::string& Journal,
                                      const NotDone& Not, bool& FirstFailed, std::string& Warning)
 {
-    SafeFileGroup group(orderJournal(Folder, Base));
+    SafeFileGroup group(Journal);
     for (const TOrderFileBytes& f : Files)
         if (!group.add(f.Path, f.Bytes)) {
             FirstFailed = &f == &Files.front();
@@ -363,9 +399,10 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     if (!refused) {
         finishInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
-        refused = refusalUnderLock(Folder, Base, first, Files, old, Holder, notDone);
+        const std::string journal = journalForSave(Folder, Base);
+        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, notDone);
         if (!refused)
-            refused = writeTogether(Folder, Base, Files, old, notDone, firstFailed, warning);
+            refused = writeTogether(Base, Files, old, journal, notDone, firstFailed, warning);
     }
     if (!refused) {
         if (Placed)

@@ -194,8 +194,22 @@ private:
 // its new files were put in place, and removes what killed saves of it
 // left beside its files (tidyFileGroup); nothing when there is none.
 // FindOrderFiles runs it before it lists the files, and LoadOrderFile
-// completes the journal that has the file's base name in its own spelling.
+// before it reads its file.
 void finishInterruptedSave(const std::string& Folder, const std::string& Base);
+
+// Whether a save of the order Base in Folder was interrupted and still
+// stands between two versions of its files (a journal of it, in any
+// letter case of Base, could not be finished: the folder cannot be
+// written, by this user or at all). Its files are then not read as one
+// order, nor is the order saved over: what they hold is of two saves.
+bool OrderSaveInterrupted(const std::string& Folder, const std::string& Base);
+
+// The message refusing to read such an order: that a save of it was
+// interrupted, and that it is finished once the order is opened where it
+// can be written; then that the order was not opened, or (Copy) not
+// copied to the medium, or not exported.
+std::string OrderSaveInterruptedMessage(const std::string& Base);
+std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy);
 
 // Opens the order of AnyOrderFile (any file of it) into Doc as the main
 // window's open command does: under the order's lock (waiting for another
@@ -206,7 +220,10 @@ void finishInterruptedSave(const std::string& Folder, const std::string& Base);
 // given up, so that an operator reading one keeps no other instance's save
 // of the order waiting. False when the name is no order's, the order stayed
 // locked, or a file was refused (said through Ui; Doc is then untitled);
-// true when every order file was read, also when there is none.
+// true when every order file was read, also when there is none. A save
+// of the order that was interrupted and cannot be finished here (the folder
+// cannot be written: OrderSaveInterrupted) leaves files of two saves:
+// nothing is read then, and Ui is told so.
 bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui);
 
 // Reads one order file into Doc and appends its rows, blocks and
@@ -217,10 +234,11 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
 // MaxRowGrooves grooves of a row, MaxFileMembers block members and
 // MaxFileGrooves grooves in a file, MaxUnreadLines values read otherwise):
 // Doc is then untitled, nothing of the file is added, and the message
-// names what there is too much of. A file with a number beyond 32
-// bits is said so to Ui and marked in Doc.NumberBeyondRange; the values it
-// could not take are noted in Doc.UnreadLines. Messages are shown once the
-// lock is given up.
+// names what there is too much of; and when a save of its order was
+// interrupted and cannot be finished here (OrderSaveInterrupted). A file
+// with a number beyond 32 bits is said so to Ui and marked in
+// Doc.NumberBeyondRange; the values it could not take are noted in
+// Doc.UnreadLines. Messages are shown once the lock is given up.
 bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective, TOrderUi* Ui);
 
 // The most grooves, and block members, that one file of an order gives: a
@@ -360,11 +378,17 @@ enum class TOrderPut {
 // A file of the order that is write-protected, or that a window of this
 // program other than Holder's (nullptr: any window) or another instance
 // holds, in any spelling, is neither replaced nor removed: nothing is
-// written. Every refusal is said to Ui, with the file and the system's
-// reason where there is one. Placed runs once the files are in place,
-// while the order's lock still keeps other instances from opening it.
-// Should the disk report an error once the files are in place, Ui is told
-// so, and the files are Written.
+// written. So is one of another user in a folder with the sticky bit, which
+// this user may neither replace nor remove there (AnotherUsersFileMessage
+// names it and its owner), and so is an order whose interrupted save could
+// not be finished (OrderSaveInterrupted). Where another user's journal that
+// this user may not remove stands at the order journal's name, the save
+// keeps a journal of this user's own (".<base>.journal-<user id>"), which
+// the order's readings and saves finish as well. Every refusal is said to
+// Ui, with the file and the system's reason where there is one. Placed
+// runs once the files are in place, while the order's lock still keeps
+// other instances from opening it. Should the disk report an error once
+// the files are in place, Ui is told so, and the files are Written.
 TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                         const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed = {},
                         TOrderPutFor For = TOrderPutFor::Save);

@@ -4,11 +4,15 @@
 // comes back, whatever another tool did with the order's files meanwhile.
 #include "FilesSupport.h"
 
+#include "common/Paths.h"
+#include "exchange/ExportRun.h"
+#include "order/files/CollectiveOrder.h"
 #include "order/files/CopyToMedium.h"
 #include "platform/CaseFold.h"
 #include "platform/FileGroup.h"
 #include "platform/PathUtil.h"
 #include "tests/support/OtherProcess.h"
+#include "tests/support/OtherUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,73 @@ TEST(KilledSave, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
         EXPECT_TRUE(version == 1 || version == 2) << version;
         EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
     }
+}
+
+// A save killed before each step of its commit in turn, and the order
+// then read by a user who may not write in its folder (as from a medium
+// mounted read-only), who cannot finish what the save left: the opening
+// reads one whole version, or nothing and says that a save of the order
+// was interrupted and is finished where the order can be written; so does
+// a collective order that lists it, and so do the copy of the order to the
+// medium and its export. Nothing changes in the folder then,
+// and the next opening by its owner finishes the save.
+TEST(KilledSave, AReaderThatCannotFinishTheSaveReadsNoMixedOrder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching users needs root";
+    TempFolder t;
+    ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+    const std::string order = t.file("Kill.S01"), collective = t.file("Alle.S00"), medium = t.file("Medium/");
+    ASSERT_EQ(::mkdir(medium.c_str(), 0755), 0);
+    const std::string told = OrderSaveInterruptedMessage("Kill");
+    int code = 9, refused = 0;
+    for (int kill = 1; code == 9; ++kill) {
+        SCOPED_TRACE("killed before step " + std::to_string(kill));
+        ASSERT_LT(kill, 100);
+        ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+        if (kill == 1) {
+            ASSERT_TRUE(WriteCollectiveOrderFile(collective, {"Kill.S01"}, t.path()));
+        }
+        code = killedAt(kill, [&] { return saveGeneratedOrder(order, 2, 2, Rows); });
+        ASSERT_TRUE(code == 9 || code == 0) << code;
+        const auto before = snapshot(t.path());
+        OtherProcess reader([&](OtherProcess&) {
+            if (!OtherUsers::become(65534, 022))
+                return 10;
+            RecordingUi ui;
+            TOrderDoc doc;
+            if (OpenOrderFiles(doc, order, &ui)) {
+                const int version = test::orderVersion(doc, Rows, 3) == 1 ? 1 : test::orderVersion(doc, Rows, 2);
+                return version == 1 || version == 2 ? 0 : 2;
+            }
+            if (ui.texts != std::vector<std::string>{told} || !doc.Ord.Elemente.empty())
+                return 3;
+            Stucklistenpfad = t.path();
+            TOrderDoc listed;
+            RecordingUi said;
+            if (LoadOrderFile(listed, collective, true, &said) || said.texts != std::vector<std::string>{told}
+                || !listed.Ord.Elemente.empty())
+                return 4;
+            RecordingUi copying;
+            if (!CopyOrdersToMedium({order}, t.path(), medium, "Kopie", &copying).Copied.empty()
+                || copying.texts != std::vector<std::string>{OrderSaveInterruptedMessage("Kill", TOrderCopy::ToMedium)})
+                return 5;
+            ExportUnit::TExportRunData exported;
+            return ExportUnit::ReadExportOrder(order, exported)
+                    && exported.Refused == OrderSaveInterruptedMessage("Kill", TOrderCopy::Export)
+                    && exported.Ord.Elemente.empty()
+                ? 1
+                : 6;
+        });
+        const int read = reader.finish();
+        EXPECT_TRUE(read == 0 || read == 1) << read;
+        refused += read == 1;
+        EXPECT_TRUE(snapshot(t.path()) == before) << "the reader changed the folder";
+        const int version = wholeOrderVersion(order, 3, Rows) == 1 ? 1 : wholeOrderVersion(order, 2, Rows);
+        EXPECT_TRUE(version == 1 || version == 2) << version;
+        EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
+    }
+    EXPECT_GT(refused, 0) << "no step left a save that the reader could not finish";
 }
 
 // The medium holds an older copy of the order with a third material. The

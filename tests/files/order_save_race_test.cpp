@@ -11,6 +11,8 @@
 #include "order/files/OrderFiles.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
+#include "platform/GroupJournal.h"
+#include "platform/StagedFiles.h"
 #include "platform/SafeFile.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <pwd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -461,38 +464,117 @@ TEST_F(OrderSaveOfTwoUsers, ALockFileTheUserMayNotOpenStopsTheSaveAndTheOpening)
     EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
 }
 
-// In a folder with the sticky bit (as /tmp has) only a file's owner may
-// replace or remove it: another user's save over the order writes nothing
-// and says that the order's files belong to another user, in English from
-// a language file that user may read.
-TEST(OrderSaveInAStickyFolder, AnotherUsersOrderStaysAndTheSaveSaysWhose)
-{
+// A folder with the sticky bit (as /tmp has), in which only a file's owner
+// (and the folder's, and the administrator) may replace or remove it;
+// skipped where the test cannot switch users.
+class OrderSaveInAStickyFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!users.make(t, "sticky", 01777, why))
+            GTEST_SKIP() << why;
+        order = users.folder + "Stress.S01";
+    }
+    // Work as user Id with the umask Mask, in another process; its result.
+    int as(uid_t Id, mode_t Mask, const std::function<int()>& Work)
+    {
+        OtherProcess p([&](OtherProcess&) { return OtherUsers::become(Id, Mask) ? Work() : 10; });
+        return p.finish();
+    }
+    // A copy of a shipped language file that both users may read.
+    std::string language(const std::string& Name) const
+    {
+        return users.readableCopy(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/" + Name);
+    }
     TempFolder t;
     OtherUsers users;
-    std::string why;
-    if (!users.make(t, "sticky", 01777, why))
-        GTEST_SKIP() << why;
-    const std::string order = users.folder + "Stress.S01";
-    OtherProcess first([&](OtherProcess&) { return OtherUsers::become(users.first, 022) && saveOrder(order, 1, 3) ? 0 : 1; });
-    ASSERT_EQ(first.finish(), 0);
-    const auto before = snapshot(users.folder);
-    const std::string english = users.readableCopy(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
-    ASSERT_FALSE(english.empty());
-    OtherProcess second([&](OtherProcess&) {
-        if (!OtherUsers::become(users.second, 022))
-            return 1;
-        const LanguageFileScope language(english);
-        LoadSharedMessageTexts();
-        RecordingUi ui;
-        if (saveOrder(order, 2, 3, &ui))
-            return 2;
-        return ui.texts == std::vector<std::string>{"The file Stress.S01 belongs to another user: in this folder only "
-                                                    "that user or the administrator can replace or remove it.\r"
-                                                    + std::string(std::strerror(EPERM))}
-            ? 0
-            : 3;
-    });
-    EXPECT_EQ(second.finish(), 0);
-    EXPECT_TRUE(snapshot(users.folder) == before) << "the order's files changed";
-    EXPECT_EQ(wholeVersion(order, 3), 1);
+    std::string order;
+};
+
+// Another user's save over the order is refused before anything is
+// written, whether everyone may write the order's files (the umask 0) or
+// not, and says whose they are, in German and in English. It leaves
+// nothing behind, so the owner's next save goes on as before.
+TEST_F(OrderSaveInAStickyFolder, AnotherUsersSaveWritesNothingAndTheOwnerSavesOn)
+{
+    const passwd* owner = ::getpwuid(users.first);
+    ASSERT_NE(owner, nullptr);
+    const std::string name = owner->pw_name;
+    struct Case {
+        mode_t mask;
+        std::string language, told;
+    };
+    const Case cases[] = {
+        {0, "Deutsch.txt",
+         "Die Datei Stress.S01 geh\xc3\xb6rt dem Benutzer " + name
+             + ": in diesem Ordner k\xc3\xb6nnen nur er und der Administrator sie ersetzen oder entfernen.\rDer "
+               "Auftrag wurde nicht gespeichert, seine bisherigen Dateien sind unver\xc3\xa4ndert."},
+        {022, "English.txt",
+         "The file Stress.S01 belongs to the user " + name
+             + ": in this folder only that user or the administrator can replace or remove it.\rThe order was not "
+               "saved; its previous files are unchanged."},
+    };
+    int version = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ++version;
+        ASSERT_EQ(as(users.first, c.mask, [&] { return saveOrder(order, version, 3) ? 0 : 1; }), 0);
+        const auto before = snapshot(users.folder);
+        const std::string texts = language(c.language);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(as(users.second, 022,
+                     [&] {
+                         const LanguageFileScope scope(texts);
+                         LoadSharedMessageTexts();
+                         RecordingUi ui;
+                         if (saveOrder(order, 9, 4, &ui))
+                             return 2;
+                         return ui.texts == std::vector<std::string>{c.told} ? 0 : 3;
+                     }),
+                  0);
+        EXPECT_TRUE(snapshot(users.folder) == before) << "the refused save left something";
+        EXPECT_EQ(wholeVersion(order, 3), version);
+    }
+    ++version;
+    EXPECT_EQ(as(users.first, 0, [&] { return saveOrder(order, version, 2) ? 0 : 1; }), 0);
+    EXPECT_EQ(wholeVersion(order, 2), version);
+    EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
+}
+
+// What another user's save over the order left when a version of the
+// program did not refuse it up front: its journal, its staged file and a
+// second name of the owner's file, none of which the owner may remove. The
+// owner's saves go on beside them (with a journal of the owner's own), and
+// the other user's next opening of the order removes them.
+TEST_F(OrderSaveInAStickyFolder, WhatAnotherUsersDeadSaveLeftKeepsNoOwnerFromSaving)
+{
+    ASSERT_EQ(as(users.first, 0, [&] { return saveOrder(order, 1, 3) ? 0 : 1; }), 0);
+    const std::string token = "b0b0b0b0";
+    const staging::GroupStep step{staging::GroupStep::Replace, "Stress.S01",
+                                  staging::groupFileName("Stress.S01", token, 0, staging::StagedKind::New),
+                                  staging::groupFileName("Stress.S01", token, 0, staging::StagedKind::Old)};
+    ASSERT_EQ(as(users.second, 022,
+                 [&] {
+                     const std::string dir = users.folder;
+                     writeBytes(dir + step.staged, "E 1\r\n");
+                     writeBytes(dir + staging::groupLockFileName(token), "");
+                     writeBytes(dir + ".Stress.journal", staging::formatJournal({step}));
+                     return ::link((dir + "Stress.S01").c_str(), (dir + step.aside).c_str());
+                 }),
+              0);
+    for (int version = 2; version <= 3; ++version) {
+        SCOPED_TRACE("save " + std::to_string(version));
+        EXPECT_EQ(as(users.first, 022,
+                     [&] {
+                         RecordingUi ui;
+                         if (!saveOrder(order, version, 2, &ui) || !ui.texts.empty())
+                             return 1;
+                         return wholeVersion(order, 2) == version ? 0 : 2;
+                     }),
+                  0);
+    }
+    EXPECT_NE(hiddenEntries(users.folder), std::vector<std::string>{}) << "nothing of the dead save is left";
+    EXPECT_EQ(as(users.second, 022, [&] { return wholeVersion(order, 2) == 3 ? 0 : 1; }), 0);
+    EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
 }

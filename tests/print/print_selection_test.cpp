@@ -2,6 +2,7 @@
 #include "tests/support/OrderWindowProbe.h"
 #include "tests/support/PrintSelectionProbe.h"
 
+#include "app/OrderPrint.h"
 #include "common/Ini.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQPages.h"
