@@ -145,10 +145,6 @@ private:
 // link, a folder or a pipe there, or the error of the name itself
 // (ENAMETOOLONG: the journal's name is longer than the folder takes).
 int journalNameError(const std::string& journalName);
-inline bool journalIsUsable(const std::string& journalName)
-{
-    return journalNameError(journalName) == 0;
-}
 
 // ENAMETOOLONG when a name that a group with journalName (empty: none) of
 // the files given (to be written or removed) makes while it is committed

@@ -74,16 +74,6 @@ std::string OrderLockName(const std::string& Folder, const std::string& Base)
     return groupLockName(orderfiles::orderJournal(Folder, Base));
 }
 
-std::string OrderBusyMessage(const std::string& FileName, bool Saving)
-{
-    return orderfiles::busyMessage(FileName, Saving ? "AuftragBelegt2" : "AuftragBelegt3");
-}
-
-std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving)
-{
-    return orderfiles::deniedMessage(LockFile, Saving ? "JournalNichtDatei2" : "SperreVerweigert3");
-}
-
 std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName)
 {
     return lockForReading(Lock, FileName, "AuftragBelegt3", "SperreVerweigert3");

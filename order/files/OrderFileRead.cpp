@@ -608,11 +608,6 @@ void TOrderReading::SortRows()
         SortRowsByListPos(ord_);
 }
 
-void MakeRowIdsUnique(TOrdDat& Ord)
-{
-    TOrderReading(Ord).MakeAddedRowIdsUnique();
-}
-
 void SortRowsByListPos(TOrdDat& Ord)
 {
     std::stable_sort(Ord.Elemente.begin(), Ord.Elemente.end(),

@@ -149,21 +149,13 @@ std::string OrderLockName(const std::string& Folder, const std::string& Base);
 // Holds the order of FileName (any of its files) for reading (shared) in
 // Lock, waiting for a save under way. Empty when the order may be read;
 // otherwise the message that says why not: another process's save kept it
-// for the whole wait (OrderBusyMessage), or a lock file stands there that
-// this user may not open (OrderLockDeniedMessage): a save under way could
-// not be told, and the reading, which completes an interrupted save's
-// journal, could complete one still running. Where no lock can be had (a
+// for the whole wait, or a lock file stands there that this user may not
+// open: a save under way could not be told, and the reading, which
+// completes an interrupted save's journal, could complete one still
+// running. Where no lock can be had (a
 // read-only folder, or something other than a plain file at the lock's
 // name, which no save gets past) the order is read without it.
 std::string LockOrderForReading(FileGroupLock& Lock, const std::string& FileName);
-
-// The message of a save (Saving) or an opening that found another save or
-// reader of the order holding it for the whole wait.
-std::string OrderBusyMessage(const std::string& FileName, bool Saving);
-
-// The message of a save (Saving) or an opening that found at the order's
-// lock (LockFile, its name) a file that this user may not open.
-std::string OrderLockDeniedMessage(const std::string& LockFile, bool Saving);
 
 // Readers that copy an order elsewhere.
 enum class TOrderCopy { ToMedium, Export };
@@ -268,10 +260,6 @@ TOrderFileRecords CountOrderRecords(std::string_view Bytes);
 // The parts-list rows (E lines) of the bytes of an order file.
 std::size_t CountOrderRows(std::string_view Bytes);
 
-// Gives every row a unique id other than 0: a repeated id, and the id 0,
-// are replaced by the largest id + 1 (and the members of the row's
-// material's blocks follow it).
-void MakeRowIdsUnique(TOrdDat& Ord);
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
 
@@ -291,10 +279,12 @@ public:
     // The first material record whose material is Material (SameTextTrim);
     // null when none.
     TMOrd* FindMaterial(const std::string& Material);
-    // MakeRowIdsUnique over the rows added since the last call (at the
-    // first call: over every row): the rows before keep their ids, each
-    // added row whose id a row before it has, or whose id is 0, takes a new
-    // one.
+    // Gives the rows added since the last call (at the first call: every
+    // row) ids of their own, none of them 0: the rows before keep their
+    // ids, each added row whose id a row before it has, or whose id is 0,
+    // takes the largest id + 1 (the lowest id no row has once the largest
+    // id is the largest number), and the members of its material's blocks
+    // follow it.
     void MakeAddedRowIdsUnique();
     // Sorts the rows by ZeilenNr (SortRowsByListPos) once MakeAddedRowIdsUnique
     // ran: the order a sort after every file read would give.

@@ -84,6 +84,13 @@ std::string heldElsewhere(const std::string& Name)
     return Name + " " + Writeprotect1;
 }
 
+// The refusal of a save that another instance's save or reading of the
+// order kept waiting for the whole wait.
+std::string busyForSave(const std::string& Name)
+{
+    return Name + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", "AuftragBelegt2");
+}
+
 // The saves round after round: version Version has this many materials, so
 // that the files one save removes are the files another writes.
 int materialsOf(int Version)
@@ -153,7 +160,7 @@ TEST(OrderSave, TwoSavesOfOneOrderAtOnceLeaveOneWholeOrder)
         EXPECT_EQ(wholeVersion(order, 4), 3);
     } else {
         ASSERT_EQ(ui.texts.size(), 1u);
-        EXPECT_TRUE(ui.texts[0] == OrderBusyMessage("Stress.S01", true) || ui.texts[0] == heldElsewhere("Stress.S01"))
+        EXPECT_TRUE(ui.texts[0] == busyForSave("Stress.S01") || ui.texts[0] == heldElsewhere("Stress.S01"))
             << ui.texts[0];
         EXPECT_EQ(wholeVersion(order, 3), 2);
     }
@@ -169,6 +176,8 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     OtherProcess first([&](OtherProcess& P) { return heldSave(P, order, 2, 3); });
     char c = 0;
     ASSERT_TRUE(first.listen(c));
+    // Saved by a German user, to see the text as that user reads it.
+    const LanguageFileScope german(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt");
     RecordingUi ui;
     TOrderDoc doc;
     test::fillOrder(doc, Rows, 4, 3);
@@ -177,15 +186,13 @@ TEST(OrderSave, ASaveKeptWaitingTooLongWritesNothingAndSaysSo)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 300ms);
     // Told what happened, and not offered another name for it.
-    EXPECT_EQ(ui.texts, std::vector<std::string>{OrderBusyMessage("Stress.S01", true)});
+    EXPECT_EQ(ui.texts, std::vector<std::string>{busyForSave("Stress.S01")});
     EXPECT_TRUE(doc.SaveDeclined);
     first.tell('g');
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(wholeVersion(order, 3), 2);
     EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
-    // The text as a German user reads it.
-    const LanguageFileScope german(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/Deutsch.txt");
-    EXPECT_EQ(OrderBusyMessage("Stress.S01", true),
+    EXPECT_EQ(ui.texts.at(0),
               "Stress.S01 wird gerade von einer anderen Instanz des Programms gespeichert oder gelesen, und das ist "
               "nicht innerhalb weniger Sekunden fertig geworden.\rDer Auftrag wurde nicht gespeichert; seine Dateien "
               "bleiben, wie die andere Instanz sie hinterlässt. Bitte gleich noch einmal speichern.");

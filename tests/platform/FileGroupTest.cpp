@@ -478,7 +478,7 @@ TEST(SafeFileGroup, CommitRefusesWhileNoPlainFileStandsAtTheJournalsName)
         writeBytes(outside + "victim", "eigen");
         writeBytes(work + "a.S01", "alt");
         c.plant(work + ".a.journal", outside);
-        EXPECT_FALSE(journalIsUsable(work + ".a.journal"));
+        EXPECT_EQ(journalNameError(work + ".a.journal"), ELOOP);
         SafeFileGroup g(work + ".a.journal");
         ASSERT_TRUE(g.add(work + "a.S01", "neu"));
         EXPECT_FALSE(g.commit());

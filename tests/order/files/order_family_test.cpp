@@ -190,7 +190,7 @@ TEST(OrderFamily, RowIdsStayUniqueAtTheLargestId)
         r->Nr = id;
         ord.Elemente.push_back(std::move(r));
     }
-    MakeRowIdsUnique(ord);
+    TOrderReading(ord).MakeAddedRowIdsUnique();
     EXPECT_EQ(ord.Elemente[0]->Nr, 2147483647);
     EXPECT_EQ(ord.Elemente[1]->Nr, 2);
     EXPECT_EQ(ord.Elemente[2]->Nr, 1);
