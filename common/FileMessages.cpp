@@ -113,9 +113,13 @@ std::string TextWithName(const char* Section, const char* Key, const std::string
     return text;
 }
 
-std::string DiskErrorMessage(int Err)
+std::string DiskErrorMessage(int Err, DiskWork Work, const std::string& Outcome)
 {
-    return withReason(LangText("ERROR", "DatentraegerFehler"), Err);
+    std::string text =
+        LangText("ERROR", Work == DiskWork::Copying ? "DatentraegerFehlerKopieren" : "DatentraegerFehler");
+    if (!Outcome.empty())
+        text += "\r" + Outcome;
+    return withReason(text, Err);
 }
 
 std::string AnotherUsersFileMessage(const std::string& Path)

@@ -51,9 +51,12 @@ std::string NotWrittenMessage(const std::string& FileName, int Err, const std::s
 // The language text Section/Key with %1 replaced by Name.
 std::string TextWithName(const char* Section, const char* Key, const std::string& Name);
 
-// That the disk reported an error (Err) while saving, with the system's
-// reason on a line of its own.
-std::string DiskErrorMessage(int Err);
+// What the disk was doing when it reported an error.
+enum class DiskWork { Saving, Copying };
+// That the disk reported an error (Err) while saving or copying (Work),
+// then what came of it (Outcome, when not empty) and the system's reason,
+// each on a line of its own.
+std::string DiskErrorMessage(int Err, DiskWork Work = DiskWork::Saving, const std::string& Outcome = {});
 
 // The message for a file at Path that this user may neither replace nor
 // remove because it is another user's in a folder with the sticky bit (as

@@ -306,12 +306,14 @@ bool SafeFileGroup::commit()
     std::string folder;
     if ((err = syncAll(folder)) != 0)
         return giveBackAndFail(folder, err, Step::Sync);
-    // From here on an old file left aside is never given back: the lock
-    // files say so to a tidier after a kill (a rename that fails only
-    // leaves the tidier to go by the files' targets, as before).
+    // The lock files tell a tidier after a kill that an old file left aside
+    // is never given back, for the files no journal covers; a journal that
+    // still stands takes every file it names back (platform/README.md). A
+    // rename that fails only leaves the tidier to go by the files' targets.
     for (const auto& f : folders_)
         f->lock.decide();
-    // Removing the journal decides the commit: from here on the files stay.
+    // Removing the journal decides a journaled commit: from here on the
+    // files stay.
     if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT)
         return giveBackAndFail(journal_, errno, Step::JournalRemoval);
     finish();

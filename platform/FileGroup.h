@@ -1,5 +1,7 @@
 // Several files replaced together, all or none: an order's files (one
-// folder, with a journal) or a material master (several folders).
+// folder, with a journal) or a material master (several folders). The
+// steps of one save in order, and when it is decided, are in
+// platform/README.md.
 //
 // Every new file is first written in full and synced beside its target
 // (add); only when all of them are on disk does the commit put them in
@@ -8,22 +10,23 @@
 // so the old file is at hand until the end: when one file cannot take its
 // place (its name is a mount point, the file is immutable, another machine
 // holds it open on a share), every file done before it is given back, and
-// every old file is as it was. Only when every file is in place, and its
-// folder synced, is the commit decided, and the old files left aside are
-// removed. A folder whose sync reports an error before that is a failed
-// step like any other: every file is given back.
+// every old file is as it was. Only once every file is in place, and its
+// folder synced, can the commit be decided (platform/README.md), and the
+// old files left aside are removed. A folder whose sync reports an error
+// before that is a failed step like any other: every file is given back.
 //
 // With a journal, a save killed at any moment of its commit (also while it
 // gives files back) is taken back whole by finishFileGroup() (FileTidy.h)
 // when the files are next read or written: the journal is written before
-// the first file is put in place and removed once all are. Without one
+// the first file is put in place and removed once all are, which decides
+// the commit. Without one
 // (files of several folders), a kill while the files are put in place (a
 // moment: no data is written then) can leave some new and some old, none
 // lost: an old file waiting beside its target is given back when the
 // target is missing, and removed otherwise, by the next tidying. Once the
-// commit is decided, an old file left aside is never given back, with a
-// journal or without: its target may since have been removed or renamed
-// by someone else on purpose.
+// commit is decided, an old file left aside is never given back: its
+// target may since have been removed or renamed by someone else on
+// purpose.
 //
 // No file to remove is removed that is a file just put in place: on a
 // folder that takes "Kunde1.Z01" and "kunde1.z01" for one file, the older

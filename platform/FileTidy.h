@@ -25,9 +25,10 @@ bool finishFileGroup(const std::string& journalName);
 // groups, and removes the program's own temporary files that no save holds
 // any more (its writer was killed) and that no journal still needs. A file
 // a group left beside its target is removed too, but an old version whose
-// target is missing is given back to it, unless its commit was decided. A
-// file whose lock is held, by this
-// program or another, belongs to a save under way and stays. Where the file
+// target is missing is given back to it, unless its commit was decided
+// (its lock file says ".saved"; a journal still standing has been finished
+// before: platform/README.md). A file whose lock is held, by this program
+// or another, belongs to a save under way and stays. Where the file
 // system takes no locks, or the lock cannot be opened to try, only a file
 // older than olderThanSeconds is taken. Links, folders and pipes are left
 // alone and never waited for. The safe writer runs it once per folder and

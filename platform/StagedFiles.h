@@ -16,11 +16,13 @@
 //   ".<target>.<token>.<n>.del"  a file the commit removes, kept likewise
 // A tidier leaves them alone while the lock is held; once nobody holds it
 // (the save was killed) they are tidied away. Once every file of the group
-// is in place the commit is decided, and the lock file is renamed to
-// ".<token>.saved" first: an old file of a decided group is an older
+// is in place and synced, the lock file is renamed to ".<token>.saved"
+// (decide), just before a journal, where there is one, is removed: the
+// journal decides the files it names, the mark the files no journal covers
+// (platform/README.md). An old file of a group so marked is an older
 // version and is removed, never given back, whatever stands at its target
 // now (another tool may have removed or renamed that file since). Only an
-// old file of a group not decided is given back, where its target is
+// old file of a group not so marked is given back, where its target is
 // missing. The lock file is created before the first of the group's files
 // and removed after the last, so that a file of the form without its lock
 // file is one a killed save left.
@@ -119,8 +121,9 @@ public:
     // files). Where the file system takes no locks, the file stands
     // without one: tidiers then go by the age of the files.
     int acquire(const std::string& folder);
-    // Marks the group's commit decided: the lock file takes its decided
-    // name. 0 or the error number.
+    // Marks the group's commit decided for the files no journal covers
+    // (platform/README.md): the lock file takes its decided name. 0 or the
+    // error number.
     int decide();
     // Takes the mark back (the commit is not decided after all).
     void undecide();

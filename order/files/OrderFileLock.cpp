@@ -42,15 +42,15 @@ std::chrono::milliseconds orderLockWait()
     return ms > 0 ? std::chrono::milliseconds(ms) : OrderLockWait;
 }
 
-std::string busyMessage(const std::string& FileName, const char* NotDoneKey)
+std::string busyMessage(const std::string& FileName, const char* TailKey)
 {
-    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", NotDoneKey);
+    return FileName + " " + LangText("ERROR", "AuftragBelegt1") + "\r" + LangText("ERROR", TailKey);
 }
 
-std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey)
+std::string deniedMessage(const std::string& LockFile, const char* TailKey)
 {
     return fileNamePart(LockFile) + "\r" + LangText("ERROR", "SperreVerweigert1") + "\r"
-        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", NotDoneKey);
+        + LangText("ERROR", "SperreVerweigert2") + "\r" + LangText("ERROR", TailKey);
 }
 
 } // namespace orderfiles

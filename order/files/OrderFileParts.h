@@ -68,11 +68,11 @@ std::string orderJournal(const std::string& Folder, const std::string& Base);
 // How long saves and readers wait for the order's lock (OrderLockWait, or
 // what the test hook set).
 std::chrono::milliseconds orderLockWait();
-// FileName, that another instance holds the order, and (NotDoneKey, of
+// FileName, that another instance holds the order, and (TailKey, of
 // section ERROR) what was not done.
-std::string busyMessage(const std::string& FileName, const char* NotDoneKey);
-// The lock file's name, that this user may not open it, and (NotDoneKey)
+std::string busyMessage(const std::string& FileName, const char* TailKey);
+// The lock file's name, that this user may not open it, and (TailKey)
 // what was not done.
-std::string deniedMessage(const std::string& LockFile, const char* NotDoneKey);
+std::string deniedMessage(const std::string& LockFile, const char* TailKey);
 
 } // namespace velto::orderfiles

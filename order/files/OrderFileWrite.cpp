@@ -142,40 +142,41 @@ bool refuseUnopenable(const std::string& Path, std::size_t Size, TOrderUi* Ui)
     return true;
 }
 
-// The texts that say what was not done: for a save, or for a copy to the
-// medium.
-struct NotDone {
-    const char* busy;    // another instance kept the order
-    const char* denied;  // its lock file may not be opened
-    const char* written; // nothing was written
+// The last sentences of a save's or a medium copy's refusals (language
+// keys of section ERROR): what was not done, as it reads after each kind
+// of refusal.
+struct RefusalTails {
+    const char* afterBusy;      // another instance kept the order
+    const char* afterDenied;    // its lock file may not be opened
+    const char* nothingWritten; // nothing was written
     // After a file that could not be written, put in place or removed
-    // (null: nothing): that none of the others was either.
-    const char* file;
+    // (null: no sentence): that none of the others was either.
+    const char* afterFile;
 };
 
-NotDone notDoneFor(TOrderPutFor For)
+RefusalTails refusalTailsFor(TOrderPutFor For)
 {
     if (For == TOrderPutFor::Medium)
         return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert", "NichtKopiert"};
-    return {"AuftragBelegt2", "JournalNichtDatei2", "JournalNichtDatei2", nullptr};
+    return {"AuftragBelegt2", "NichtGespeichert", "NichtGespeichert", nullptr};
 }
 
-// A file's refusal R, and what Not says of the other files.
-Refusal ofTheWhole(Refusal R, const NotDone& Not)
+// A file's refusal R, ending with what Tails says of the other files.
+Refusal withTailAfterFile(Refusal R, const RefusalTails& Tails)
 {
-    if (Not.file)
-        R.text += "\r" + LangText("ERROR", Not.file);
+    if (Tails.afterFile)
+        R.text += "\r" + LangText("ERROR", Tails.afterFile);
     return R;
 }
 
 // A write-protected file of the order, or one another window holds. For a
 // copy to the medium, also that nothing of the order was copied.
-Refusal writeProtected(const std::string& Path, const NotDone& Not, int Err = 0)
+Refusal writeProtected(const std::string& Path, const RefusalTails& Tails, int Err = 0)
 {
     std::string text = fileNamePart(Path) + " " + Writeprotect1;
     if (Err != 0)
         text += "\r" + SystemErrorText(Err);
-    return ofTheWhole({text, MsgBoxCaption, MbOk}, Not);
+    return withTailAfterFile({text, MsgBoxCaption, MbOk}, Tails);
 }
 
 // Takes the order's lock for its save. Empty when the save may go on
@@ -183,7 +184,7 @@ Refusal writeProtected(const std::string& Path, const NotDone& Not, int Err = 0)
 // the refusal, and Busy set when another save or reading kept the order
 // for the whole wait.
 std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Folder, const std::string& Base,
-                                     const std::string& First, const NotDone& Not, bool& Busy)
+                                     const std::string& First, const RefusalTails& Tails, bool& Busy)
 {
     // From here until its files are in place no other save of the order
     // (another instance of the program) looks at or changes its files, and
@@ -194,18 +195,18 @@ std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Fol
     switch (Lock.acquire(lockFile, LockKind::Exclusive, orderLockWait())) {
     case FileGroupLock::Result::Busy:
         Busy = true;
-        return Refusal{busyMessage(fileNamePart(First), Not.busy), MsgBoxCaption, MbIconError};
+        return Refusal{busyMessage(fileNamePart(First), Tails.afterBusy), MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::NotAPlainFile:
         // As at the journal's name: a link could lead the lock elsewhere, a
         // folder or a pipe keep it from being had.
         return Refusal{fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
-                           + LangText("ERROR", Not.written),
+                           + LangText("ERROR", Tails.nothingWritten),
                        MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::Denied:
         // Another user's lock file that this one may not open: whether a
         // save of theirs is under way cannot be told, so nothing is written.
         // Saving under another name remains.
-        return Refusal{deniedMessage(lockFile, Not.denied), MsgBoxCaption, MbIconError};
+        return Refusal{deniedMessage(lockFile, Tails.afterDenied), MsgBoxCaption, MbIconError};
     case FileGroupLock::Result::Held:
     case FileGroupLock::Result::Unavailable:
         break;
@@ -249,24 +250,24 @@ int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
                                         const std::vector<TOrderFileBytes>& Files,
                                         const std::vector<std::string>& Old, const std::string& Journal,
-                                        const void* Holder, const NotDone& Not)
+                                        const void* Holder, const RefusalTails& Tails)
 {
     FileRegistry& reg = FileRegistry::instance();
     // While this save waited, another instance may have saved an order
     // under this name and its window taken the file: that order is not
     // overwritten either.
     if (!reg.mayWrite(First, Holder))
-        return writeProtected(First, Not);
+        return writeProtected(First, Tails);
     // Nothing is written in a write-protected folder (no write permission
     // for anyone: a protection that holds for an administrator as well).
     if (isWriteProtected(Folder.empty() ? "./" : Folder))
-        return writeProtected(First, Not, EACCES);
+        return writeProtected(First, Tails, EACCES);
     // A write-protected file of the order is neither replaced nor removed,
     // nor is one that a window of this program or another instance holds,
     // in whatever spelling: the window would show an order that is gone.
     for (const std::string& path : Old)
         if (isWriteProtected(path) || !reg.mayWrite(path, Holder))
-            return writeProtected(path, Not);
+            return writeProtected(path, Tails);
     // In a folder with the sticky bit only a file's owner (and the folder's,
     // and the administrator) may replace or remove it: a save over another
     // user's file is refused before anything is written, so that it leaves
@@ -274,15 +275,16 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     // that would keep the owner from saving. The first file is named where
     // it is one.
     if (std::string other = AnotherUsersFileMessage(First); !other.empty())
-        return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
+        return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
     for (const std::string& path : Old)
         if (std::string other = AnotherUsersFileMessage(path); !other.empty())
-            return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
+            return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
     // A save interrupted that could not be finished (another user's in a
     // folder with the sticky bit) is not written over: the files are of two
     // saves, and what this one left aside could not be told from them.
     if (OrderSaveInterrupted(Folder, Base))
-        return Refusal{TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r" + LangText("ERROR", Not.written),
+        return Refusal{TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r"
+                           + LangText("ERROR", Tails.nothingWritten),
                        MsgBoxCaption, MbIconError};
     // Nothing is written while a link, folder or pipe stands at the journal's
     // name, nor when the folder takes no name as long as one the save makes.
@@ -291,21 +293,21 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
         break;
     case ELOOP:
         return Refusal{fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
-                           + LangText("ERROR", Not.written),
+                           + LangText("ERROR", Tails.nothingWritten),
                        MsgBoxCaption, MbIconError};
     case ENAMETOOLONG:
         return Refusal{fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang") + "\r"
-                           + LangText("ERROR", Not.written) + "\r" + SystemErrorText(err),
+                           + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
                        MsgBoxCaption, MbIconError};
     default:
-        return Refusal{TextWithName("ERROR", "ProtokollNichtAngelegt", Base) + "\r" + LangText("ERROR", Not.written)
-                           + "\r" + SystemErrorText(err),
+        return Refusal{TextWithName("ERROR", "ProtokollNichtAngelegt", Base) + "\r"
+                           + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
                        MsgBoxCaption, MbIconError};
     }
     // Nor while another user's file stands at its name in such a folder:
     // this save could not put its journal there.
     if (std::string other = AnotherUsersFileMessage(Journal); !other.empty())
-        return Refusal{other + "\r" + LangText("ERROR", Not.written), MsgBoxCaption, MbIconError};
+        return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
     return std::nullopt;
 }
 
@@ -324,7 +326,8 @@ Refusal notWritten(const TOrderFileBytes& File, int Err, bool First)
 // The refusal of a commit that failed (Group's failure): the file and what
 // could not be done with it; for the journal, the order and what could not
 // be done with its journal; for a folder, that the disk reported an error.
-Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const NotDone& Not)
+Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const RefusalTails& Tails,
+                      TOrderPutFor For)
 {
     using Step = SafeFileGroup::Step;
     const int err = Group.error();
@@ -332,15 +335,15 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
     if ((step == Step::Journal || step == Step::JournalRemoval) && !isNotAPlainFileError(err))
         return {TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt",
                              Base)
-                    + "\r" + LangText("ERROR", Not.written) + "\r" + SystemErrorText(err),
+                    + "\r" + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
                 MsgBoxCaption, MbIconError};
     if (step == Step::Sync)
-        return {LangText("ERROR", "DatentraegerFehler") + "\r" + LangText("ERROR", Not.written) + "\r"
-                    + SystemErrorText(err),
+        return {DiskErrorMessage(err, For == TOrderPutFor::Medium ? DiskWork::Copying : DiskWork::Saving,
+                                 LangText("ERROR", Tails.nothingWritten)),
                 MsgBoxCaption, MbIconError};
     const std::string name = fileNamePart(Group.failedFile());
-    return ofTheWhole({GroupFailureMessage(Group, NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption, MbIconError},
-                      Not);
+    return withTailAfterFile(
+        {GroupFailureMessage(Group, NoCreat1 + " " + name + " " + NoCreat2), MsgBoxCaption, MbIconError}, Tails);
 }
 
 // The order is written whole or not at all: every file is written beside
@@ -351,13 +354,14 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
 // says when the disk reported an error after that.
 std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                                      const std::vector<std::string>& Old, const std::string& Journal,
-                                     const NotDone& Not, bool& FirstFailed, std::string& Warning)
+                                     const RefusalTails& Tails, TOrderPutFor For, bool& FirstFailed,
+                                     std::string& Warning)
 {
     SafeFileGroup group(Journal);
     for (const TOrderFileBytes& f : Files)
         if (!group.add(f.Path, f.Bytes)) {
             FirstFailed = &f == &Files.front();
-            return ofTheWhole(notWritten(f, group.error(), FirstFailed), Not);
+            return withTailAfterFile(notWritten(f, group.error(), FirstFailed), Tails);
         }
     // A file of another spelling that is the file just put in place (a
     // folder that ignores letter case) stays: the group tells files apart
@@ -374,7 +378,7 @@ std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<
     // one held open on a share) or be moved aside, or the disk reported an
     // error: every old file is back.
     FirstFailed = group.failedFile() == Files.front().Path;
-    return commitRefused(group, Base, Not);
+    return commitRefused(group, Base, Tails, For);
 }
 
 } // namespace
@@ -390,19 +394,19 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         if (refuseUnopenable(f.Path, f.Bytes.size(), Ui))
             return TOrderPut::TooLarge;
     const std::string& first = Files.front().Path;
-    const NotDone notDone = notDoneFor(For);
+    const RefusalTails tails = refusalTailsFor(For);
     FileGroupLock saving;
     bool busy = false;
     bool firstFailed = false;
     std::string warning;
-    std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, notDone, busy);
+    std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
         finishInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         const std::string journal = journalForSave(Folder, Base);
-        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, notDone);
+        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails);
         if (!refused)
-            refused = writeTogether(Base, Files, old, journal, notDone, firstFailed, warning);
+            refused = writeTogether(Base, Files, old, journal, tails, For, firstFailed, warning);
     }
     if (!refused) {
         if (Placed)

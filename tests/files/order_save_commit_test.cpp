@@ -101,6 +101,24 @@ TEST(OrderSave, AnOrderFileThatCannotTakeItsPlaceLeavesTheOldOrderWhole)
     }
 }
 
+// The disk reports an error while the order's files are put in place: the
+// old order stays whole, and the user is told that saving met it.
+TEST(OrderSave, ADiskErrorWhileSavingLeavesTheOldOrderAndSaysSo)
+{
+    ProgramFolder prog;
+    const std::string order = prog.orders + "Stress.S01";
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+    RecordingUi ui;
+    {
+        const SafeFileSyncHook failing([](const std::string&) { return EIO; });
+        EXPECT_FALSE(saveGeneratedOrder(order, 2, 3, Rows, &ui));
+    }
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"Der Datenträger meldete beim Speichern einen Fehler.\rDer Auftrag wurde "
+                                                 "nicht gespeichert, seine bisherigen Dateien sind unverändert.\r"
+                                                 + std::string(std::strerror(EIO))});
+    EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
+}
+
 // An order of 100 materials (400 files) is saved by a process that may open
 // 64 files, and opens whole.
 TEST(OrderSave, AnOrderOfManyMaterialsIsSavedWithFewOpenFiles)

@@ -5,6 +5,7 @@
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/files/OrderFiles.h"
+#include "platform/FileGroup.h"
 #include "tests/support/CaseInsensitiveFolder.h"
 #include "tests/support/FailWrites.h"
 #include "tests/support/ImmutableFile.h"
@@ -230,6 +231,20 @@ TEST_F(MediumCopyTest, AnOrderThatCannotBeWrittenWholeLeavesTheOlderCopy)
     EXPECT_EQ(OnTheMedium(), older);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"The file A#Eiche 19.ncr cannot be created.\r"
                                                  + std::string(std::strerror(ENOSPC)) + "\r" + NotCopied});
+}
+
+// The medium reports an error while the copy's files are put in place: the
+// older copy stays as it was, and the user is told that copying met it.
+TEST_F(MediumCopyTest, ADiskErrorWhileCopyingLeavesTheOlderCopyAndSaysSo)
+{
+    Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}});
+    const Files older = {{"A.S01", "older"}, {"A.N02", "older grooves"}};
+    Put(medium, older);
+    const SafeFileSyncHook failing([](const std::string&) { return EIO; });
+    EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
+    EXPECT_EQ(OnTheMedium(), older);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"The disk reported an error while copying.\r" + NotCopied + "\r"
+                                                 + std::strerror(EIO)});
 }
 
 // A file of the older copy that cannot be removed takes the whole copy

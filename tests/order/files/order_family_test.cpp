@@ -62,7 +62,7 @@ TEST(OrderFamily, AFailedFileKeepsTheWholePreviousOrder)
                                "Zusatzbearbeitungen des Materials Buche \u00c4\u00d6 16 konnten nicht gespeichert werden!"
                                    + full},
                           Case{".Kunde1.journal", TextWithName("ERROR", "ProtokollNichtAngelegt", "Kunde1") + "\r"
-                                                      + LangText("ERROR", "JournalNichtDatei2") + full}}) {
+                                                      + LangText("ERROR", "NichtGespeichert") + full}}) {
         TempFolder t;
         copyFixtures(t, "golden");
         const auto before = snapshot(t);
