@@ -21,20 +21,6 @@ NameHook& putHook()
     return hook;
 }
 
-NameHook& syncHook()
-{
-    static NameHook hook;
-    return hook;
-}
-
-// Syncs the folder dfd (folder: its name, for the hook). 0 or the error.
-int syncChecked(const std::string& folder, int dfd)
-{
-    if (const int injected = syncHook()(folder); injected != 0)
-        return injected;
-    return syncFolder(dfd);
-}
-
 } // namespace
 
 void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
@@ -44,7 +30,12 @@ void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook)
 
 void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook)
 {
-    syncHook().set(std::move(hook));
+    folderSyncHook().set(std::move(hook));
+}
+
+void setSafeFileSecondNameHook(std::function<int(const std::string& fileName)> hook)
+{
+    secondNameHook().set(std::move(hook));
 }
 
 int journalNameError(const std::string& journalName)
@@ -223,20 +214,17 @@ bool SafeFileGroup::writeJournal()
             if (e.folder->lock.folderId() == fileIdOf(st) && isGroupFileName(e.step.target, base))
                 steps.push_back(e.step);
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
-    if (!(journal.open() && journal.write(formatJournal(steps)) && journal.commit()))
-        return failAt(journal_, journal.error(), Step::Journal);
-    // A journal the disk may not keep would not take the files back after
-    // a power loss: nothing is put in place then.
-    const std::string folder = folderPart(journal_);
-    const int dfd = openFolder(folder);
-    const int err = syncChecked(folder, dfd);
-    if (dfd >= 0)
-        ::close(dfd);
-    if (err != 0) {
+    if (journal.open() && journal.write(formatJournal(steps)) && journal.commit())
+        return true;
+    // The journal stands, but its folder's sync reported an error: a journal
+    // the disk may not keep would not take the files back after a power
+    // loss, so it goes again and nothing is put in place.
+    struct stat now;
+    if (::lstat(journal_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && fileIdOf(now) == journal.tempFile()) {
         ::unlink(journal_.c_str());
-        return failAt(folder, err, Step::Sync);
+        return failAt(folderPart(journal_), journal.error(), Step::Sync);
     }
-    return true;
+    return failAt(journal_, journal.error(), Step::Journal);
 }
 
 std::size_t SafeFileGroup::putAll(int& err, Step& step)
@@ -265,7 +253,7 @@ int SafeFileGroup::syncAll(std::string& failed)
 {
     int first = 0;
     for (const auto& f : folders_)
-        if (const int err = syncChecked(f->path, f->lock.folderFd()); err != 0 && first == 0) {
+        if (const int err = syncFolderChecked(f->path, f->lock.folderFd()); err != 0 && first == 0) {
             first = err;
             failed = f->path;
         }
@@ -345,13 +333,28 @@ void SafeFileGroup::finish()
     std::set<FileId> placed;
     for (std::size_t i = 0; i < staged_; ++i)
         placed.insert(entries_[i].staged);
-    for (const Entry& e : entries_) {
+    // The folders where something of the group is left: a file that could
+    // not be removed (the disk reported an error), or a new file's staged
+    // name still beside it (a folder without rename flags).
+    std::set<const Folder*> left;
+    struct stat st;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const int dfd = e.folder->lock.folderFd();
         putHook()(e.given);
-        dropAside(e.folder->lock.folderFd(), e.step, placed);
+        bool gone = dropAside(dfd, e.step, placed);
+        if (i < staged_ && entryAt(dfd, e.step.staged, st) && fileIdOf(st) == e.staged)
+            gone = ::unlinkat(dfd, e.step.staged.c_str(), 0) == 0 && gone;
+        if (!gone)
+            left.insert(e.folder);
     }
     std::string folder;
     diskError_ = syncAll(folder);
     forget();
+    // The decided mark stays where a file of the group is left: the next
+    // tidier removes that file as an older version, never gives it back.
+    for (const auto& f : folders_)
+        f->lock.release(left.count(f.get()) != 0);
     folders_.clear();
 }
 

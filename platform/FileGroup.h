@@ -166,13 +166,21 @@ void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
 
 // Test hook: called with a folder's name before each sync of it by a
 // group's commit (after its journal is in place, after every file is in
-// place, after the old files are removed, after files are given back); a
-// non-zero return is taken as the sync's error (EIO: the disk reported
-// one). An empty function removes the hook.
+// place, after the old files are removed, after files are given back) and
+// by a lone writer's commit (after its rename); a non-zero return is taken
+// as the sync's error (EIO: the disk reported one). An empty function
+// removes the hook.
 void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook);
+
+// Test hook: called with the new name where a folder that cannot rename
+// without replacing (a share without rename flags) has a new file's second
+// name made by a link, before the first name is removed; its return is
+// ignored. An empty function removes the hook.
+void setSafeFileSecondNameHook(std::function<int(const std::string& fileName)> hook);
 
 // The hooks set for as long as the guard lives.
 using SafeFilePutHook = ScopedFileHook<setSafeFilePutHook>;
 using SafeFileSyncHook = ScopedFileHook<setSafeFileSyncHook>;
+using SafeFileSecondNameHook = ScopedFileHook<setSafeFileSecondNameHook>;
 
 } // namespace velto

@@ -31,21 +31,28 @@ bool readWholeFile(int dfd, const std::string& name, std::string& out)
     return fd >= 0 && readToEnd(fd, out, 1u << 24);
 }
 
+NameHook& tidyHook()
+{
+    static NameHook hook;
+    return hook;
+}
+
 // A journal whose save still runs (in another process, or another thread)
 // is that save's own to finish: finished under it, its steps would be done
-// twice, maybe over the files of a save that came after it.
-bool saveUnderWay(int dfd, const std::string& journalName, const Journal& j)
+// twice, maybe over the files of a save that came after it. The group's
+// lock is taken shared, as a reader takes it, and held (held) until the
+// journal is finished and removed: a save that starts meanwhile waits for
+// the tidying, and the journal is read only once no save can change it.
+bool saveUnderWay(const std::string& journalName, FileGroupLock& held)
 {
     // A lock file this user may not open says nothing of whether a save
     // holds it: the journal is left to a user who can tell.
-    FileGroupLock idle;
     if (const std::string lock = groupLockName(journalName); !lock.empty()) {
-        const auto r = idle.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0));
+        const auto r = held.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0));
         if (r == FileGroupLock::Result::Busy || r == FileGroupLock::Result::Denied)
             return true;
     }
-    const std::string token = journalToken(j);
-    return !token.empty() && groupState(dfd, token) == GroupState::UnderWay;
+    return false;
 }
 
 // Removes the temporary file name (st: as found) of a lone writer when no
@@ -137,7 +144,11 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
         } else if (!tokenOfGroupLock(name).empty()) {
             out.locks.push_back(name);
         } else if (StagedName n = parseStagedName(name); n.kind != StagedKind::None) {
-            if (base.empty() || isGroupFileName(n.target, base))
+            // The group's journal is written by a lone writer: a save killed
+            // while it put the journal in place leaves its temporary file.
+            const std::string journalOf = n.kind == StagedKind::LoneTemp ? journalBase(n.target) : std::string();
+            if (base.empty() || isGroupFileName(n.target, base)
+                || (journalOf.size() == base.size() && asciiStartsWithNoCase(journalOf, base)))
                 out.staged.emplace_back(name, std::move(n));
             else if (!n.token.empty())
                 out.otherTokens.insert(n.token);
@@ -156,15 +167,27 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
     struct stat st;
     if (!entryAt(dfd, name, st))
         return errno == ENOENT;
+    FileGroupLock held;
+    if (saveUnderWay(journalName, held)) {
+        // Read all the same, so that the tidying keeps what it names.
+        std::string text;
+        if (!readWholeFile(dfd, name, text) || !parseJournal(text, j))
+            j = {};
+        return false;
+    }
     // Read without following a link or waiting for a pipe. A journal that
     // is not the group's own, or that names anything unsafe, is left as it
     // is, and so is everything it names.
     std::string text;
     if (!readWholeFile(dfd, name, text) || !parseJournal(text, j)) {
         j = {};
-        return false;
+        return !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
     }
-    bool done = isOwnJournal(name, j) && !saveUnderWay(dfd, journalName, j) && journalIsSafe(dfd, j)
+    const std::string token = journalToken(j);
+    if (!token.empty() && groupState(dfd, token) == GroupState::UnderWay)
+        return false;
+    tidyHook()(journalName);
+    bool done = isOwnJournal(name, j) && journalIsSafe(dfd, j)
         && (j.version == 1 ? replayOldJournal(dfd, j) : takeBackJournal(dfd, j));
     // The journal goes only once what it did is on the disk: should the
     // disk report an error, it stays and is finished again next time.
@@ -177,6 +200,11 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
 }
 
 } // namespace
+
+void setFileTidyHook(std::function<int(const std::string& journalName)> hook)
+{
+    tidyHook().set(std::move(hook));
+}
 
 bool finishFileGroup(const std::string& journalName)
 {

@@ -4,6 +4,9 @@
 // way holds any more are removed.
 #pragma once
 
+#include "platform/SafeFile.h"
+
+#include <functional>
 #include <string>
 
 namespace velto {
@@ -43,5 +46,12 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 // stay as they are. Opening an order runs it, so that a killed save's
 // files go at once, not at the next save.
 void tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds = 600);
+
+// Test hook: called with a journal's name once the tidying holds its
+// group's lock and has found that no save holds the journal's group, right
+// before it finishes the journal; its return is ignored. An empty function
+// removes the hook.
+void setFileTidyHook(std::function<int(const std::string& journalName)> hook);
+using FileTidyHook = ScopedFileHook<setFileTidyHook>;
 
 } // namespace velto

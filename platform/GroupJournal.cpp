@@ -227,6 +227,10 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     case GroupStep::Remove:
         return !hasAside || renameName(dfd, s.aside, s.target);
     case GroupStep::Create:
+        // The new file with its second name made (a folder without rename
+        // flags) and its first one not yet removed: both names go.
+        if (!moved && hasTarget && fileIdOf(target) == fileIdOf(staged))
+            return removeName(dfd, s.target) && removeName(dfd, s.staged);
         if (!moved)
             return removeName(dfd, s.staged);
         return !oursStands || removeName(dfd, s.target);
@@ -252,11 +256,14 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     return moved || removeName(dfd, s.staged);
 }
 
-void dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
+bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
 {
     struct stat st;
-    if (!s.aside.empty() && entryAt(dfd, s.aside, st) && placed.count(fileIdOf(st)) == 0)
-        ::unlinkat(dfd, s.aside.c_str(), 0);
+    if (s.aside.empty())
+        return true;
+    if (!entryAt(dfd, s.aside, st))
+        return errno == ENOENT;
+    return placed.count(fileIdOf(st)) != 0 || removeName(dfd, s.aside);
 }
 
 std::string formatJournal(const std::vector<GroupStep>& steps)
@@ -332,9 +339,79 @@ std::string journalToken(const Journal& j)
     return {};
 }
 
+namespace {
+
+// What the names of a step of a killed commit tell. Fits: as the save left
+// it, before the step, after it, or given back (a target holds the save's
+// new file or the older one). Missing: the target is missing, its old file
+// renamed aside and the new one not yet renamed in (a folder that makes no
+// links), as at the one step under way. Foreign: no step of the save
+// leaves its names so; someone else removed or renamed files since.
+enum class StepState { Fits, Missing, Foreign };
+
+StepState stepState(int dfd, const GroupStep& s)
+{
+    struct stat target, aside, staged;
+    const bool hasTarget = entryAt(dfd, s.target, target);
+    const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
+    const bool hasStaged = !s.staged.empty() && entryAt(dfd, s.staged, staged);
+    switch (s.kind) {
+    case GroupStep::Replace:
+        if (hasTarget && !hasAside)
+            return StepState::Fits; // not done yet, or given back
+        if (hasTarget && hasAside)
+            // Done (the old file aside, the new one in), or the old file's
+            // second name made and the new one not yet renamed in.
+            return (!hasStaged && fileIdOf(target) != fileIdOf(aside))
+                    || (hasStaged && fileIdOf(target) == fileIdOf(aside))
+                ? StepState::Fits
+                : StepState::Foreign;
+        return hasAside && hasStaged ? StepState::Missing : StepState::Foreign;
+    case GroupStep::Create:
+        // Missing before the step and once given back; a target beside the
+        // staged file that is not the same file is someone else's, which
+        // the take-back leaves alone.
+        return StepState::Fits;
+    case GroupStep::Remove:
+        // Moved aside or not; both is someone else's file at the name.
+        return hasTarget && hasAside ? StepState::Foreign : StepState::Fits;
+    }
+    return StepState::Foreign;
+}
+
+// Whether the folder stands as the save of j, killed in its commit or while
+// it gave its files back, could have left it: each target holds the save's
+// new file or the older one, or is missing at the one step under way.
+// Otherwise someone else removed or renamed files of the group since.
+bool standsAsLeft(int dfd, const Journal& j)
+{
+    int missing = 0;
+    for (const GroupStep& s : j.steps)
+        switch (stepState(dfd, s)) {
+        case StepState::Foreign:
+            return false;
+        case StepState::Missing:
+            if (++missing > 1)
+                return false;
+            break;
+        case StepState::Fits:
+            break;
+        }
+    return true;
+}
+
+} // namespace
+
 bool takeBackJournal(int dfd, const Journal& j)
 {
     bool done = true;
+    if (!standsAsLeft(dfd, j)) {
+        // What someone else did stands: nothing older comes back beside it,
+        // and the save's own hidden files go.
+        for (const std::string& name : journalNames(j))
+            done = removeName(dfd, name) && done;
+        return done;
+    }
     for (auto it = j.steps.rbegin(); it != j.steps.rend(); ++it)
         done = takeBack(dfd, *it, nullptr) && done;
     return done;

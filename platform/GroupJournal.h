@@ -67,8 +67,8 @@ int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
 bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
 
 // Removes the file left aside by a decided step, unless it is one of
-// placed.
-void dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
+// placed. False when it is still there (it could not be removed).
+bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
 
 // The base name of a journal ".<base>.journal", or of a user's own journal
 // ".<base>.journal-<user id>"; empty for any other name.
@@ -111,7 +111,12 @@ bool journalIsSafe(int dfd, const Journal& j);
 // The token of a version 2 journal's files; empty when it has none.
 std::string journalToken(const Journal& j);
 
-// Takes back every step of a version 2 journal, the last first.
+// Takes back every step of a version 2 journal, the last first, where the
+// folder stands as its save, killed, could have left it: each target holds
+// the save's new file, the older one, or is missing at the one step that
+// was under way. Where someone else removed or renamed files of the group
+// since, what stands stays: nothing older comes back beside it, and only
+// the save's own hidden files are removed.
 bool takeBackJournal(int dfd, const Journal& j);
 // Completes a version 1 journal: its renames not yet done, then its
 // removals (none of a file that one of its targets is now).

@@ -27,13 +27,18 @@ std::string randomSuffix()
     return randomLetters(8) + std::to_string(counter++ % 1000);
 }
 
-// Syncs the folder so that the rename itself survives a power loss.
-void syncFolderOf(const std::string& fileName)
+// Syncs the folder so that the rename itself survives a power loss: 0, or
+// the error the disk reported. A folder this user may not open to read
+// cannot be synced here: nothing the disk said.
+int syncFolderOf(const std::string& fileName)
 {
-    const int dfd = openFolder(folderPart(fileName));
-    syncFolder(dfd);
-    if (dfd >= 0)
-        ::close(dfd);
+    const std::string folder = folderPart(fileName);
+    const int dfd = openFolder(folder);
+    if (dfd < 0)
+        return 0;
+    const int err = syncFolderChecked(folder, dfd);
+    ::close(dfd);
+    return err;
 }
 
 NameHook& writeHook()
@@ -277,7 +282,12 @@ bool SafeFileWriter::commit()
         error_ = err;
         return false;
     }
-    syncFolderOf(fileName_);
+    // The file stands, but a disk that reported an error may not keep it
+    // through a power loss: said as a failure, as a group's commit does.
+    if (const int err = syncFolderOf(fileName_); err != 0) {
+        error_ = err;
+        return false;
+    }
     return true;
 }
 

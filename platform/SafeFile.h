@@ -61,7 +61,9 @@ public:
     bool openAs(const std::string& tempName);
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
-    // (or no file) and removes the temporary one. What was renamed in is
+    // (or no file) and removes the temporary one; but when the disk reports
+    // an error (EIO) as the folder is synced after the rename, the new file
+    // stands and the disk may not keep it through a power loss. What was renamed in is
     // checked to be the file written: when someone swapped the temporary
     // file meanwhile the commit fails (ELOOP), and a link renamed in is
     // removed again, so that no later write follows it; when another save

@@ -121,7 +121,14 @@ std::string tokenOfGroupLock(const std::string& name)
 
 std::string randomLetters(int count)
 {
-    thread_local std::mt19937 gen(std::random_device{}());
+    // Seeded again in a process forked from this one, which would else pick
+    // the very names its parent and its siblings pick.
+    thread_local std::mt19937 gen;
+    thread_local pid_t seededIn = 0;
+    if (seededIn != ::getpid()) {
+        seededIn = ::getpid();
+        gen.seed(std::random_device{}());
+    }
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -233,11 +240,12 @@ void StagingLock::undecide()
         decided_ = false;
 }
 
-void StagingLock::release()
+void StagingLock::release(bool keepMark)
 {
     if (fd_ >= 0) {
         // Removed while still locked: nobody takes it for a dead save's.
-        ::unlinkat(dfd_, groupLockFileName(token_, decided_).c_str(), 0);
+        if (!(keepMark && decided_))
+            ::unlinkat(dfd_, groupLockFileName(token_, decided_).c_str(), 0);
         releaseHere(id_);
         ::close(fd_);
         fd_ = -1;
@@ -300,6 +308,25 @@ int syncFolder(int dfd)
     return errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP ? 0 : errno;
 }
 
+NameHook& folderSyncHook()
+{
+    static NameHook hook;
+    return hook;
+}
+
+NameHook& secondNameHook()
+{
+    static NameHook hook;
+    return hook;
+}
+
+int syncFolderChecked(const std::string& folder, int dfd)
+{
+    if (const int injected = folderSyncHook()(folder); injected != 0)
+        return injected;
+    return syncFolder(dfd);
+}
+
 int notPlainError(const struct stat& st)
 {
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -355,6 +382,7 @@ int renameNoReplace(int dfd, const std::string& from, const std::string& to)
     // be: a file that came there meanwhile is never replaced unseen.
     if (::linkat(dfd, from.c_str(), dfd, to.c_str(), 0) != 0)
         return errno;
+    secondNameHook()(to);
     ::unlinkat(dfd, from.c_str(), 0);
     return 0;
 }

@@ -127,8 +127,10 @@ public:
     int decide();
     // Takes the mark back (the commit is not decided after all).
     void undecide();
-    // Removes the lock file and gives the lock up.
-    void release();
+    // Removes the lock file and gives the lock up. keepMark: a decided
+    // group's lock file stays (files of the group are left, which the next
+    // tidier removes as older versions; it removes the lock file then).
+    void release(bool keepMark = false);
 
     const std::string& token() const { return token_; }
     int folderFd() const { return dfd_; }
@@ -160,6 +162,13 @@ int openFolder(const std::string& folder);
 // where the file system cannot sync a folder) or the error number (EIO:
 // the disk reported an error).
 int syncFolder(int dfd);
+// The same for a save's own renames (folder: its name, for the test hook
+// setSafeFileSyncHook, FileGroup.h).
+int syncFolderChecked(const std::string& folder, int dfd);
+// The test hooks of the safe writers' folder syncs and of the second names
+// that renameNoReplace() makes (FileGroup.h).
+NameHook& folderSyncHook();
+NameHook& secondNameHook();
 // The error of a name that leads to something other than a plain file.
 int notPlainError(const struct stat& st);
 // Opens a name of the folder dfd for reading without following a link and
@@ -177,7 +186,10 @@ bool entryAt(int dfd, const std::string& name, struct stat& st);
 // Where the file system cannot rename so (some shares and FUSE folders), a
 // second name is made (link, as exclusive as the rename) and the first one
 // removed; where it makes no links either (a FAT stick), nothing is done
-// and the link's error is returned. 0 or the error number.
+// and the link's error is returned. 0 or the error number. Between the two
+// names, or where the first cannot be removed, from and to are one file:
+// whoever takes such a step back removes both names (takeBack,
+// GroupJournal.h).
 int renameNoReplace(int dfd, const std::string& from, const std::string& to);
 
 } // namespace velto::staging

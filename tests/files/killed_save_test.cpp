@@ -1,7 +1,8 @@
-// Saves and copies to the medium killed at any moment: the order is one
-// whole version at its next opening, what the killed save left goes then,
-// and an older version left aside by a save whose commit was decided never
-// comes back, whatever another tool did with the order's files meanwhile.
+// Saves and copies to the medium killed at any moment, on a folder of the
+// disk and on a share without rename flags: the order is one whole version
+// at its next opening, what the killed save left goes then, and an older
+// version left aside never comes back beside what another tool did with
+// the order's files meanwhile.
 #include "FilesSupport.h"
 
 #include "common/Paths.h"
@@ -11,6 +12,8 @@
 #include "platform/CaseFold.h"
 #include "platform/FileGroup.h"
 #include "platform/PathUtil.h"
+#include "tests/support/CaseInsensitiveFolder.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
 
@@ -18,6 +21,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 using namespace velto;
@@ -27,18 +31,37 @@ namespace {
 
 constexpr int Rows = 60;
 
-// Work in a child process, killed (exit code 9) right before step Kill of
-// its commit (1: the first put in place), or right before the first old
-// file is dropped once the commit is decided (Kill 0): the first step that
-// names a file a second time. The child's exit code.
-int killedAt(int Kill, const std::function<bool()>& Work)
+// Where a save is killed.
+enum class At {
+    Step,       // right before step Kill of its commit (see killedAt)
+    SecondName, // right after the Kill-th new file got its second name on a
+                // folder without rename flags, its staged name not removed
+    Journal,    // while its journal is written (Kill 1)
+};
+
+// Work in a child process, killed (exit code 9) where At says: for At::Step
+// right before step Kill of its commit (1: the first put in place), or
+// right before the first old file is dropped once the commit is decided
+// (Kill 0): the first step that names a file a second time. The child's
+// exit code.
+int killedAt(int Kill, const std::function<bool()>& Work, At Where = At::Step)
 {
     OtherProcess child([&](OtherProcess&) {
-        int step = 0;
+        int step = 0, names = 0, journals = 0;
         std::set<std::string> named;
         const SafeFilePutHook hook([&](const std::string& f) {
             const bool again = !named.insert(f).second;
-            if ((Kill > 0 && ++step == Kill) || (Kill == 0 && again))
+            if (Where == At::Step && ((Kill > 0 && ++step == Kill) || (Kill == 0 && again)))
+                ::_exit(9);
+            return 0;
+        });
+        const SafeFileSecondNameHook linked([&](const std::string&) {
+            if (Where == At::SecondName && ++names == Kill)
+                ::_exit(9);
+            return 0;
+        });
+        const SafeFileWriteHook writing([&](const std::string& f) {
+            if (Where == At::Journal && f.ends_with(".journal") && ++journals == Kill)
                 ::_exit(9);
             return 0;
         });
@@ -98,24 +121,39 @@ TEST(KilledSave, AnOlderVersionLeftAsideByADecidedSaveNeverComesBack)
     }
 }
 
-// A save killed before each step of its commit in turn: the next opening
-// reads one whole version, the old one or, once the commit was decided, the
-// new one, and leaves nothing of the killed save beside the order's files.
-TEST(KilledSave, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
-{
-    TempFolder t;
-    const std::string order = t.file("Kill.S01");
-    int code = 9;
-    for (int kill = 1; code == 9; ++kill) {
-        SCOPED_TRACE("killed before step " + std::to_string(kill));
-        ASSERT_LT(kill, 100);
-        ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
-        code = killedAt(kill, [&] { return saveGeneratedOrder(order, 2, 2, Rows); });
-        ASSERT_TRUE(code == 9 || code == 0) << code;
-        const int version = wholeOrderVersion(order, 3, Rows) == 1 ? 1 : wholeOrderVersion(order, 2, Rows);
-        EXPECT_TRUE(version == 1 || version == 2) << version;
-        EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
+// The folder the kill tests run in: one of the disk, or a share whose
+// server knows no rename flags (new names are made by link and unlink).
+enum class Place { Disk, NoRenameFlags };
+
+class KilledSaveOn : public ::testing::TestWithParam<Place> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Place::NoRenameFlags) {
+            share_ = std::make_unique<CaseInsensitiveFolder>(CaseInsensitiveFolder::Kind::OldShare);
+            if (!share_->available())
+                GTEST_SKIP() << "No share without rename flags here: " << share_->whyUnavailable();
+        }
     }
+    std::string path() const { return share_ ? share_->path() : disk_.path(); }
+    std::string file(const std::string& Name) const { return path() + Name; }
+    // Where the saves are killed here: before each step, while the journal
+    // is written, and on the share between the two names of a new file.
+    std::vector<At> killPoints() const
+    {
+        if (share_)
+            return {At::Step, At::Journal, At::SecondName};
+        return {At::Step, At::Journal};
+    }
+
+private:
+    TempFolder disk_;
+    std::unique_ptr<CaseInsensitiveFolder> share_;
+};
+
+const char* atName(At Where)
+{
+    return Where == At::Step ? "before step " : Where == At::Journal ? "writing the journal " : "between the names ";
 }
 
 // A save killed before each step of its commit in turn, and the order
@@ -185,18 +223,48 @@ TEST(KilledSave, AReaderThatCannotFinishTheSaveReadsNoMixedOrder)
     EXPECT_GT(refused, 0) << "no step left a save that the reader could not finish";
 }
 
-// The medium holds an older copy of the order with a third material. The
-// copy of the order (two materials) is killed before each step of its
-// commit in turn: the next opening of the medium's order reads one whole
-// version, the older copy or the new one, never a mix, and leaves nothing
-// of the killed copy; the next copy then puts the new one there whole.
-TEST(KilledSave, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
+// The number of materials of the older version and of the new one: fewer
+// (older files removed) and more (new files made).
+constexpr std::pair<int, int> Versions[] = {{3, 2}, {2, 3}};
+
+// A save killed at each step of its commit in turn: the next opening
+// reads one whole version, the old one or, once the commit was decided, the
+// new one, and leaves nothing of the killed save beside the order's files.
+TEST_P(KilledSaveOn, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
 {
-    TempFolder t;
-    const std::string orders = t.file("Auftraege/"), medium = t.file("Medium/"), nc = t.file("NC/");
+    const std::string order = file("Kill.S01");
+    for (const auto& [before, after] : Versions)
+        for (const At where : killPoints()) {
+            // Before every step the smaller version only: the steps of new
+            // files are killed so in the platform's own tests.
+            if (where == At::Step && after > before)
+                continue;
+            int code = 9;
+            for (int kill = 1; code == 9; ++kill) {
+                SCOPED_TRACE(std::to_string(before) + " to " + std::to_string(after) + " materials, killed "
+                             + atName(where) + std::to_string(kill));
+                ASSERT_LT(kill, 100);
+                ASSERT_TRUE(saveGeneratedOrder(order, 1, before, Rows));
+                code = killedAt(kill, [&] { return saveGeneratedOrder(order, 2, after, Rows); }, where);
+                ASSERT_TRUE(code == 9 || code == 0) << code;
+                const int version =
+                    wholeOrderVersion(order, before, Rows) == 1 ? 1 : wholeOrderVersion(order, after, Rows);
+                EXPECT_TRUE(version == 1 || version == 2) << version;
+                EXPECT_EQ(hiddenEntries(path()), std::vector<std::string>{});
+            }
+        }
+}
+
+// The medium holds an older copy of the order, with a third material or
+// without it. The copy of the order is killed at each step of its commit
+// in turn: the next opening of the medium's order reads one whole version,
+// the older copy or the new one, never a mix, and leaves nothing of the
+// killed copy; the next copy then puts the new one there whole.
+TEST_P(KilledSaveOn, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
+{
+    const std::string orders = file("Auftraege/"), medium = file("Medium/"), nc = file("NC/");
     for (const std::string& f : {orders, medium, nc})
         ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
-    ASSERT_TRUE(saveGeneratedOrder(orders + "Kill.S01", 2, 2, Rows));
     // Another order on the medium, with a program: never touched.
     ASSERT_TRUE(saveGeneratedOrder(medium + "Andere.S01", 1, 1, Rows));
     writeBytes(medium + "Andere#Eiche.nc1", "N10 G0\r\n");
@@ -216,19 +284,141 @@ TEST(KilledSave, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
             ADD_FAILURE() << text;
         return copied > 0 && ui.texts.empty();
     };
-    int code = 9;
-    for (int kill = 1; code == 9; ++kill) {
-        SCOPED_TRACE("killed before step " + std::to_string(kill));
-        ASSERT_LT(kill, 100);
-        ASSERT_TRUE(saveGeneratedOrder(medium + "Kill.S01", 1, 3, Rows));
-        code = killedAt(kill, copy);
-        ASSERT_TRUE(code == 9 || code == 0) << code;
-        const bool older = wholeOrderVersion(medium + "Kill.S01", 3, Rows) == 1;
-        EXPECT_TRUE(older || wholeOrderVersion(medium + "Kill.S01", 2, Rows) == 2) << "the medium's order is mixed";
-        EXPECT_EQ(hiddenEntries(medium), std::vector<std::string>{});
-        EXPECT_EQ(othersNow(), others);
-        EXPECT_TRUE(copy());
-        EXPECT_EQ(wholeOrderVersion(medium + "Kill.S01", 2, Rows), 2);
-        EXPECT_EQ(namesStartingWith(medium, "Kill."), namesStartingWith(orders, "Kill."));
+    for (const auto& [older, copied] : Versions) {
+        for (const std::string& name : namesStartingWith(orders, "Kill."))
+            ASSERT_EQ(std::remove((orders + name).c_str()), 0);
+        ASSERT_TRUE(saveGeneratedOrder(orders + "Kill.S01", 2, copied, Rows));
+        for (const At where : killPoints()) {
+            if (where == At::Step && copied > older)
+                continue;
+            int code = 9;
+            for (int kill = 1; code == 9; ++kill) {
+                SCOPED_TRACE(std::to_string(older) + " to " + std::to_string(copied) + " materials, killed "
+                             + atName(where) + std::to_string(kill));
+                ASSERT_LT(kill, 100);
+                for (const std::string& name : namesStartingWith(medium, "Kill."))
+                    ASSERT_EQ(std::remove((medium + name).c_str()), 0);
+                ASSERT_TRUE(saveGeneratedOrder(medium + "Kill.S01", 1, older, Rows));
+                code = killedAt(kill, copy, where);
+                ASSERT_TRUE(code == 9 || code == 0) << code;
+                const bool isOlder = wholeOrderVersion(medium + "Kill.S01", older, Rows) == 1;
+                EXPECT_TRUE(isOlder || wholeOrderVersion(medium + "Kill.S01", copied, Rows) == 2)
+                    << "the medium's order is mixed";
+                EXPECT_EQ(hiddenEntries(medium), std::vector<std::string>{});
+                EXPECT_EQ(othersNow(), others);
+                EXPECT_TRUE(copy());
+                EXPECT_EQ(wholeOrderVersion(medium + "Kill.S01", copied, Rows), 2);
+                EXPECT_EQ(namesStartingWith(medium, "Kill."), namesStartingWith(orders, "Kill."));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KilledSaveOn, ::testing::Values(Place::Disk, Place::NoRenameFlags),
+                         [](const ::testing::TestParamInfo<Place>& p) {
+                             return p.param == Place::Disk ? "Disk" : "ShareWithoutRenameFlags";
+                         });
+
+// A save of a smaller version of the order (two materials over three), or
+// its copy to the medium, stops where it leaves files of the order's older
+// version hidden beside it: killed at any step of its commit, before the
+// commit is decided or after, or decided but its older files could not be
+// removed (the disk reported an error). Another tool then removes the
+// order, or renames its files to lower case, and a new run of the program
+// saves another order in that folder, which tidies it: the removed order
+// does not come back, and no older file comes back beside the renamed
+// ones; an order whose save was decided opens as it was saved.
+TEST(KilledSave, WhatAnotherToolDidAfterAnInterruptedSaveStands)
+{
+    TempFolder probe;
+    writeBytes(probe.file("x"), "x");
+    const bool immutable = ImmutableFile(probe.file("x")).made();
+    // One round: the save or copy killed before step Kill, or (Kill 0) done
+    // with its older files refusing their removal; Code receives the exit
+    // code of the process that saved.
+    auto round = [&](bool ToMedium, bool Removed, int Kill, int& Code) {
+        Code = -1;
+        SCOPED_TRACE(std::string(ToMedium ? "copy to the medium" : "save") + ", "
+                     + (Removed ? "removed" : "renamed to lower case") + ", "
+                     + (Kill == 0 ? "removals failing" : "killed before step " + std::to_string(Kill)));
+        TempFolder t;
+        const std::string orders = t.file("Auftraege/"), medium = t.file("Medium/"), nc = t.file("NC/");
+        for (const std::string& f : {orders, medium, nc})
+            ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+        const std::string folder = ToMedium ? medium : orders;
+        OtherProcess first([&](OtherProcess&) {
+            const bool saved = saveGeneratedOrder(folder + "Kill.S01", 1, 3, Rows)
+                && (!ToMedium || saveGeneratedOrder(orders + "Kill.S01", 2, 2, Rows));
+            return saved ? 0 : 1;
+        });
+        ASSERT_EQ(first.finish(), 0);
+        auto work = [&] {
+            if (!ToMedium)
+                return saveGeneratedOrder(orders + "Kill.S01", 2, 2, Rows);
+            RecordingUi ui;
+            return !CopyOrdersToMedium({orders + "Kill.S01"}, nc, medium, "Kopie", &ui).Copied.empty();
+        };
+        if (Kill > 0) {
+            Code = killedAt(Kill, work);
+        } else {
+            OtherProcess saver([&](OtherProcess&) {
+                std::vector<std::unique_ptr<ImmutableFile>> held;
+                std::set<std::string> named;
+                // Once the commit is decided (a file named again), every
+                // older file left aside refuses its removal.
+                const SafeFilePutHook hook([&](const std::string& f) {
+                    if (!named.insert(f).second && held.empty())
+                        for (const std::string& name : hiddenEntries(folder))
+                            if (name.ends_with(".old") || name.ends_with(".del"))
+                                held.push_back(std::make_unique<ImmutableFile>(folder + name));
+                    return 0;
+                });
+                return work() && !held.empty() ? 0 : 1;
+            });
+            Code = saver.finish();
+        }
+        ASSERT_TRUE(Code == 9 || Code == 0) << Code;
+        bool decided = true;
+        for (const std::string& name : hiddenEntries(folder))
+            decided = decided && !name.ends_with(".journal");
+        std::vector<std::string> renamed;
+        for (const std::string& name : namesStartingWith(folder, "Kill.")) {
+            std::string lower = name;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            renamed.push_back(lower);
+            const std::string path = folder + name;
+            ASSERT_EQ(Removed ? std::remove(path.c_str()) : std::rename(path.c_str(), (folder + lower).c_str()), 0);
+        }
+        OtherProcess other(
+            [&](OtherProcess&) { return saveGeneratedOrder(folder + "Andere.S01", 1, 1, Rows) ? 0 : 1; });
+        ASSERT_EQ(other.finish(), 0);
+        // Only the lock of the order that a killed save held stays, until
+        // the order is next opened or saved.
+        for (const std::string& name : hiddenEntries(folder))
+            EXPECT_EQ(name, ".kill.lock");
+        if (Removed) {
+            EXPECT_EQ(namesStartingWith(folder, "Kill."), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(namesStartingWith(folder, "Kill."), renamed);
+            if (decided) {
+                EXPECT_EQ(wholeOrderVersion(folder + "kill.s01", 2, Rows), 2);
+            }
+        }
+    };
+    // Killed: the save (the copy's commit is the same); removals failing:
+    // the save and the copy.
+    for (const bool removed : {true, false}) {
+        int code = 9;
+        for (int kill = 1; code == 9; ++kill) {
+            ASSERT_LT(kill, 100);
+            round(false, removed, kill, code);
+        }
+        ASSERT_EQ(code, 0);
+        for (const bool toMedium : {false, true})
+            if (immutable) {
+                round(toMedium, removed, 0, code);
+                EXPECT_EQ(code, 0);
+            }
     }
 }

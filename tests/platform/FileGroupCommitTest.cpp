@@ -234,7 +234,8 @@ TEST(SafeFileGroup, AnOldFileOfADecidedCommitNeverComesBack)
 // The disk reports an error when the group syncs a folder. Before the
 // commit is decided (the journal, or every file, just put in place) that
 // is a failed step: every old file is as it was, and the error is said.
-// After it the files stay in place, and the error is said as well.
+// After it the files stay in place, and the error is said as well; so
+// also after a lone writer's rename.
 TEST(SafeFileGroup, AFolderSyncErrorIsNeverIgnored)
 {
     using Step = SafeFileGroup::Step;
@@ -268,6 +269,12 @@ TEST(SafeFileGroup, AFolderSyncErrorIsNeverIgnored)
             EXPECT_EQ(contents(tmp.path()), Old);
         }
     }
+    // So the lone writer's: the file stands, but the save says the error.
+    TempFolder tmp;
+    const SafeFileSyncHook failing([](const std::string&) { return EIO; });
+    int err = 0;
+    EXPECT_FALSE(writeFileAtomic(tmp.file("a.ini"), "neu", &err));
+    EXPECT_EQ(err, EIO);
 }
 
 // What a save killed in its commit can leave, on folders that make links
@@ -286,10 +293,13 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
         const char* what;
         Files files;
         bool oldLinked = false; // O is a second name of a.S01
+        bool newLinked = false; // a.S02 is a second name of C
     } cases[] = {
         {"nothing done yet", {{"a.S01", "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
         {"old file linked aside", {{"a.S01", "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}, true},
         {"old file renamed aside", {{O, "alt 1"}, {S, "neu 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
+        {"new file's second name made", {{"a.S01", "neu 1"}, {O, "alt 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}, false,
+         true},
         {"one file replaced", {{"a.S01", "neu 1"}, {O, "alt 1"}, {C, "neu 2"}, {"a.N01", "alt n"}}},
         {"all in place", {{"a.S01", "neu 1"}, {O, "alt 1"}, {"a.S02", "neu 2"}, {X, "alt n"}}},
         {"partly given back", {{"a.S01", "alt 1"}, {"a.S02", "neu 2"}, {X, "alt n"}}},
@@ -300,6 +310,9 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
         writeAll(tmp.path(), c.files);
         if (c.oldLinked) {
             ASSERT_EQ(::link(tmp.file("a.S01").c_str(), tmp.file(O).c_str()), 0);
+        }
+        if (c.newLinked) {
+            ASSERT_EQ(::link(tmp.file(C).c_str(), tmp.file("a.S02").c_str()), 0);
         }
         writeBytes(tmp.file(".a.journal"), journal);
         EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));

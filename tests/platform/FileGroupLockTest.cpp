@@ -6,6 +6,7 @@
 #include "tests/support/OtherProcess.h"
 #include "tests/support/OtherUsers.h"
 
+#include "platform/FileGroup.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
 
@@ -360,4 +361,60 @@ TEST(FileGroupLock, AJournalWhoseLockThisUserMayNotOpenIsLeftAsItIs)
     EXPECT_TRUE(finishFileGroup(journal));
     EXPECT_EQ(readBytes(folder + "Kunde1.S01"), "neu");
     EXPECT_FALSE(exists(journal));
+}
+
+// A killed save's journal (b.S01 replaced, b.S02 new) is finished by a
+// tidying while another process begins a save of the group: the save waits
+// until the journal is finished and removed, and then its files stand,
+// none of them taken back by a journal read before it.
+TEST(FileGroupLock, ASaveThatBeginsWhileAJournalIsFinishedWaitsForIt)
+{
+    TempFolder t;
+    const std::string journal = t.file(".b.journal");
+    const std::string S = ".b.S01.abcdefgh.0.tmp", O = ".b.S01.abcdefgh.0.old", C = ".b.S02.abcdefgh.1.tmp";
+    writeBytes(t.file("b.S01"), "neu 1");
+    writeBytes(t.file(O), "alt 1");
+    writeBytes(t.file("b.S02"), "neu 2");
+    writeBytes(journal, "velto-file-group 2\nR\t" + S + "\tb.S01\t" + O + "\nN\t" + C + "\tb.S02\n");
+
+    // The other process begins its save when the tidying is about to
+    // finish the journal.
+    OtherProcess saver([&](OtherProcess& p) {
+        char go;
+        if (!p.hear(go))
+            return 1;
+        bool waited = false;
+        LockWaitHook waits([&](const std::string&) {
+            waited = true;
+            p.say('W');
+        });
+        FileGroupLock saving;
+        if (saving.acquire(groupLockName(journal), LockKind::Exclusive, 20s) != Result::Held)
+            return 2;
+        SafeFileGroup g(journal);
+        if (!(g.add(t.file("b.S01"), "zwei 1") && g.add(t.file("b.S02"), "zwei 2") && g.commit()))
+            return 3;
+        if (!waited)
+            p.say('S');
+        return 0;
+    });
+    char said = 0;
+    int looks = 0;
+    const FileTidyHook meanwhile([&](const std::string&) {
+        if (looks++ == 0) {
+            saver.tell('g');
+            // Until the save waits for the tidying (or, were the lock let
+            // go, has saved).
+            EXPECT_TRUE(saver.listen(said));
+        }
+        return 0;
+    });
+    tidyFolder(t.path(), 0);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(said, 'W');
+    EXPECT_EQ(saver.finish(), 0);
+    EXPECT_EQ(readBytes(t.file("b.S01")), "zwei 1");
+    EXPECT_EQ(readBytes(t.file("b.S02")), "zwei 2");
+    EXPECT_FALSE(exists(journal));
+    EXPECT_FALSE(exists(t.file(O)));
 }
