@@ -5,9 +5,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextOption>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace velto {
 
@@ -20,6 +25,10 @@ TZEQBox::Responder& ResponderSlot()
 }
 
 constexpr int DesignLeft[4] = {4, 104, 204, 304}; // OK, Ja, Nein, Abbrechen
+
+// The box's size, and the top of its row of buttons, for the lines of text
+// it was designed for.
+constexpr int DesignWidth = 430, DesignHeight = 198, PanelTop = 154;
 
 // The message text: its label's height, and its font's size in points.
 constexpr int TextHeight = 121;
@@ -35,21 +44,43 @@ QString BoxFontName(const std::string& Name)
 // The message text label. Messages separate their lines with CR (as the
 // language files' texts do), CR LF or LF; the label keeps the text as the
 // caller gave it and draws each of these as one line break, where plain
-// text drawing would turn a CR into a space.
+// text drawing would turn a CR into a space. Lines wrap between words, and
+// a word longer than a line (a long file name) wraps inside itself rather
+// than run past the box's edge.
 class TMessageLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // The height the text takes in Width, drawn as paintEvent draws it.
+    int TextHeightIn(int Width) const
+    {
+        QPixmap probe(1, 1);
+        QPainter p(&probe);
+        p.setFont(font());
+        return qCeil(p.boundingRect(QRectF(0, 0, Width, 1e6), lines(), option()).height());
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QString lines = text();
-        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QPainter p(this);
-        const int align = QStyle::visualAlignment(layoutDirection(), alignment());
-        style()->drawItemText(&p, contentsRect(), align | (wordWrap() ? Qt::TextWordWrap : 0), palette(), isEnabled(),
-                              lines, foregroundRole());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.drawText(QRectF(contentsRect()), lines(), option());
+    }
+
+private:
+    QString lines() const
+    {
+        QString t = text();
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return t;
+    }
+    QTextOption option() const
+    {
+        QTextOption o(QStyle::visualAlignment(layoutDirection(), alignment()));
+        o.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        return o;
     }
 };
 
@@ -112,14 +143,14 @@ int TZEQBox::MessageBox(const std::string& Text, const std::string& Caption, int
 TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setModal(true);
-    setFixedSize(430, 198);
+    setFixedSize(DesignWidth, DesignHeight);
     // A shortcut, so that Escape also reaches the box from a focused button
     // (the buttons keep the keys they are given).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { EscapePressed(); });
     Ground = new TZEQRPanelBm(this);
-    Ground->setGeometry(0, 0, 430, 198);
+    Ground->setGeometry(0, 0, DesignWidth, DesignHeight);
     Ground->SetRBorderStyle(r3D);
     ZEQRPanel1 = new TZEQRPanel(Ground);
     ZEQRPanel1->setGeometry(0, 0, 430, 25);
@@ -140,7 +171,7 @@ TZEQMBox::TZEQMBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setGeometry(68, 32, 345, TextHeight);
     Panel1 = new QWidget(Ground);
-    Panel1->setGeometry(8, 154, 415, 40);
+    Panel1->setGeometry(8, PanelTop, 415, 40);
     Panel1->setFocusPolicy(Qt::NoFocus);
     OK = new TZEQRPanelClickBm(Panel1);
     Ja = new TZEQRPanelClickBm(Panel1);
@@ -207,6 +238,15 @@ void TZEQMBox::Prepare(const std::string& Caption, const std::string& Text, int 
     Titelleiste->setText(QString::fromStdString(Caption));
     Titelleiste->adjustSize();
     Label1->setText(QString::fromStdString(Text));
+    // A text longer than the box's lines makes the box taller, as far as
+    // the screen allows, so that it is shown whole.
+    int extra = std::max(0, static_cast<TMessageLabel*>(Label1)->TextHeightIn(Label1->width()) - TextHeight);
+    if (const QScreen* s = screen())
+        extra = std::min(extra, std::max(0, s->availableGeometry().height() - DesignHeight));
+    setFixedSize(DesignWidth, DesignHeight + extra);
+    Ground->resize(DesignWidth, DesignHeight + extra);
+    Label1->resize(Label1->width(), TextHeight + extra);
+    Panel1->move(Panel1->x(), PanelTop + extra);
     const int count = ImageList1->BitMaps.Count();
     icon_ = Flags == 0 ? 3 : (Flags / 16 - 1 < count ? Flags / 16 - 1 : 2);
     if (icon_ >= 0) {

@@ -67,7 +67,8 @@ private:
     int result_ = 0;
 };
 
-// The box window, 430 x 198.
+// The box window, 430 x 198; taller for a text longer than its lines, so
+// that the text is shown whole.
 class TZEQMBox : public QDialog {
     Q_OBJECT
 public:

@@ -428,6 +428,7 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
             b->Status |= BlockStatusLayout | BlockStatusTest;
             const int32_t info = code == StklErrNoBoard ? 1 : b->Nr;
             Errors.push_back(MakeStklError(code, b->Nr, info, std::string()));
+            Errors.back().BlockIndex = static_cast<int32_t>(i);
             found = true;
         } else if (Clear) {
             b->Status &= ~(BlockStatusLayout | BlockStatusTest);

@@ -164,7 +164,11 @@ void TErrorPanel::Button7Click()
     const int number = StrToIntStrict(idCell ? S(idCell->text()) : std::string());
     const TOrdDat& ord = run_.Doc().Ord;
     int memberRow = -1;
-    for (std::size_t i = 0; i < ord.Blocke.size(); ++i)
+    // The faulty block itself where the fault says which it is: blocks of
+    // one number (an import makes one for each of its rows) are others.
+    const bool placed = e.BlockIndex >= 0 && static_cast<std::size_t>(e.BlockIndex) < ord.Blocke.size()
+        && ord.Blocke[static_cast<std::size_t>(e.BlockIndex)]->Nr == number;
+    for (std::size_t i = placed ? static_cast<std::size_t>(e.BlockIndex) : 0; i < ord.Blocke.size(); ++i)
         if (ord.Blocke[i]->Nr == number) {
             chosenErrorBlock_ = static_cast<int>(i) + 1;
             memberRow = FirstMemberRow(ord, *ord.Blocke[i]);

@@ -46,6 +46,27 @@ int journalNameError(const std::string& journalName)
     return S_ISREG(st.st_mode) ? 0 : ELOOP;
 }
 
+int groupNamesError(const std::string& journalName, const std::vector<std::string>& fileNames)
+{
+    // The folder says whether it takes a name: its limit may count bytes or
+    // characters.
+    auto tooLong = [](const std::string& name) {
+        struct stat st;
+        return ::lstat(name.c_str(), &st) != 0 && errno == ENAMETOOLONG;
+    };
+    if (!journalName.empty()
+        && (tooLong(journalName)
+            || tooLong(folderPart(journalName) + longestLoneTempName(fileNamePart(journalName)))))
+        return ENAMETOOLONG;
+    // The group numbers its files from 0 in the order they are given; the
+    // last number is the longest.
+    const int count = static_cast<int>(fileNames.size());
+    for (const std::string& f : fileNames)
+        if (tooLong(folderPart(f) + longestGroupFileName(fileNamePart(f), count)))
+            return ENAMETOOLONG;
+    return 0;
+}
+
 // A folder the group writes in: its lock, which guards every file the
 // group leaves there, and the folder itself for the renames.
 struct SafeFileGroup::Folder {

@@ -149,6 +149,13 @@ private:
 // (ENAMETOOLONG: the journal's name is longer than the folder takes).
 int journalNameError(const std::string& journalName);
 
+// ENAMETOOLONG when a name that a group with journalName (empty: none) of
+// the files given (to be written or removed) makes while it is committed
+// is longer than its folder takes: the names of the staged files, of the
+// files set aside and of the journal while it is written are longer than
+// the files' own. 0 otherwise.
+int groupNamesError(const std::string& journalName, const std::vector<std::string>& fileNames);
+
 // Test hook: called with a file's name (as given to the group) before each
 // step of a commit that puts it in place or moves it aside, and before each
 // step that gives it back or removes its old version. A non-zero return is

@@ -85,6 +85,24 @@ std::string groupFileName(const std::string& target, const std::string& token, i
     return "." + target + "." + token + "." + std::to_string(index) + suffixOf(kind);
 }
 
+std::string longestGroupFileName(const std::string& target, int count)
+{
+    const std::string token(TokenLength, 'x');
+    std::string longest;
+    for (const StagedKind kind : {StagedKind::New, StagedKind::Old, StagedKind::Removed})
+        if (std::string name = groupFileName(target, token, count > 0 ? count - 1 : 0, kind);
+            name.size() > longest.size())
+            longest = std::move(name);
+    return longest;
+}
+
+std::string longestLoneTempName(const std::string& target)
+{
+    // ".<target>.<8 letters and up to 3 digits>.tmp", as SafeFileWriter
+    // names it.
+    return "." + target + "." + std::string(11, 'x') + ".tmp";
+}
+
 std::string groupLockFileName(const std::string& token, bool decided)
 {
     return "." + token + std::string(decided ? DecidedSuffix : LockSuffix);

@@ -79,6 +79,11 @@ StagedName parseStagedName(const std::string& name);
 
 // The name of a group's file of the given kind (New, Old or Removed).
 std::string groupFileName(const std::string& target, const std::string& token, int index, StagedKind kind);
+// The longest name a group of count files gives target's files: of any
+// kind, with any token.
+std::string longestGroupFileName(const std::string& target, int count);
+// The longest name a lone writer's temporary file of target takes.
+std::string longestLoneTempName(const std::string& target);
 
 // ".<token>.saving", or ".<token>.saved" once the group's commit is
 // decided; and the token of either name (empty for other names).

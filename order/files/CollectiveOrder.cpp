@@ -1,6 +1,7 @@
 #include "order/files/CollectiveOrder.h"
 
 #include "common/FieldText.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -180,6 +181,19 @@ std::string TooManyCollectiveEntriesMessage(const std::string& Path)
     return fileNamePart(Path) + " " + text;
 }
 
+namespace {
+
+// An entry of the collective order Path, the Number-th, that names no file.
+std::string emptyEntryMessage(const std::string& Path, std::size_t Number)
+{
+    std::string text = TextWithName("Auftr", "SammelOhneName", fileNamePart(Path));
+    if (const std::size_t at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(Number));
+    return text;
+}
+
+} // namespace
+
 bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     Doc.CollectiveShown = true;
@@ -200,7 +214,8 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     // it added; the rows are sorted once, after the last file read.
     TOrderReading reading(Doc.Ord);
     bool read = true;
-    for (const TSammelPos& e : Doc.CollectiveOrders) {
+    for (std::size_t k = 0; k < Doc.CollectiveOrders.size(); ++k) {
+        const TSammelPos& e = Doc.CollectiveOrders[k];
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
         std::string path = name.empty() || !isPlainFileName(name) ? std::string() : resolveNoCase(joinPath(Stucklistenpfad, name));
@@ -209,7 +224,10 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
         Doc.Ord.Param.Serienfaktor = 1;
         if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading)) {
             if (path.empty()) // the file as the collective order lists it
-                ShowMessage(Ui, TrimText(e.AuftrDatei.str()) + "\r" + NoZugriff, MsgBoxCaption, MbIconError);
+                ShowMessage(Ui, TrimText(e.AuftrDatei.str()).empty()
+                                    ? emptyEntryMessage(FileName, k + 1)
+                                    : TrimText(e.AuftrDatei.str()) + "\r" + NoZugriff,
+                            MsgBoxCaption, MbIconError);
             read = false;
             break;
         }

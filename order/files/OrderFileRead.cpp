@@ -394,6 +394,19 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
 
 namespace {
 
+// A B line opens a block when no block is open, when its block number is
+// not the open block's, or when it is a block line: the writer writes 0
+// where a member line names its row, and no row has the id 0 (the rows the
+// program makes count from 1, and reading gives a row read with id 0 a new
+// one). So blocks of one number written one after another, as the import
+// writes a block for each of its rows, stay apart. A row id that reads as 0
+// for another reason (beyond 32 bits) opens a block too: a save writes it
+// as 0, and the order reads back as it was read.
+bool opensBlock(bool Open, int32_t OpenNr, int32_t Nr, const std::string& Line)
+{
+    return !Open || Nr != OpenNr || intField(3, Line) == 0;
+}
+
 // CountOrderRecords, and the members of each block in Sizes (of the first
 // MaxOrderBlocks blocks) when given.
 TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t>* Sizes)
@@ -413,7 +426,7 @@ TOrderFileRecords countRecords(std::string_view Bytes, std::vector<std::uint32_t
         } else if (L[0] == 'B') {
             line.assign(L);
             const int32_t nr = intField(2, line);
-            if (open && nr == openNr) {
+            if (!opensBlock(open, openNr, nr, line)) {
                 ++c.Members;
                 if (Sizes && c.Blocks <= Sizes->size())
                     ++(*Sizes)[c.Blocks - 1];
@@ -538,7 +551,8 @@ void TOrderReading::MakeAddedRowIdsUnique()
         s.indexBlocks(ord_);
     for (; s.rowsDone < rows.size(); ++s.rowsDone) {
         TSTKL& row = *rows[s.rowsDone];
-        if (s.seen.insert(row.Nr).second)
+        // The id 0 is no row's: a B line naming it is a block line.
+        if (row.Nr != 0 && s.seen.insert(row.Nr).second)
             continue;
         if (!s.membersBuilt) {
             s.indexBlocks(ord_);
@@ -978,12 +992,11 @@ void TFileReading::readWindows(TSTKL& E)
     E.FensterDaten = filled > 0;
 }
 
-// A member of the open block when its number is the open block's; a new
-// block otherwise.
+// A member of the open block, or a new block (opensBlock).
 void TFileReading::readBlockLine(const std::string& L, std::uint32_t At)
 {
     const int nr = intField(2, L);
-    if (openBlock_ && openBlock_->Nr == nr) {
+    if (!opensBlock(openBlock_ != nullptr, openBlock_ ? openBlock_->Nr : 0, nr, L)) {
         TBlockTeil t;
         t.BlockNr = nr;
         t.TeilNr = intField(3, L);

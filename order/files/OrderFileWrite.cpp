@@ -128,11 +128,6 @@ struct Refusal {
     int flags = MbOk;
 };
 
-Refusal writeProtected(const std::string& Path)
-{
-    return {fileNamePart(Path) + " " + Writeprotect1, MsgBoxCaption, MbOk};
-}
-
 // A file of Size bytes at Path would be larger than the readers take, and
 // the order could not be opened again: true, with the file named through
 // Ui.
@@ -172,6 +167,16 @@ Refusal withTailAfterFile(Refusal R, const RefusalTails& Tails)
     if (Tails.afterFile)
         R.text += "\r" + LangText("ERROR", Tails.afterFile);
     return R;
+}
+
+// A write-protected file of the order, or one another window holds. For a
+// copy to the medium, also that nothing of the order was copied.
+Refusal writeProtected(const std::string& Path, const RefusalTails& Tails, int Err = 0)
+{
+    std::string text = fileNamePart(Path) + " " + Writeprotect1;
+    if (Err != 0)
+        text += "\r" + SystemErrorText(Err);
+    return withTailAfterFile({text, MsgBoxCaption, MbOk}, Tails);
 }
 
 // Takes the order's lock for its save. Empty when the save may go on
@@ -222,10 +227,28 @@ std::string journalForSave(const std::string& Folder, const std::string& Base)
     return journal + "-" + std::to_string(::geteuid());
 }
 
+// Every name the save of Files with Journal makes in the folder is one it
+// takes: the journal's, and those of the files staged and set aside (Old
+// among them), which are longer than the files' own. 0, or the error of
+// the first name that is not (ELOOP: no plain file stands at the journal's
+// name).
+int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes>& Files,
+                   const std::vector<std::string>& Old)
+{
+    if (const int err = journalNameError(Journal); err != 0)
+        return err;
+    std::vector<std::string> names;
+    for (const TOrderFileBytes& f : Files)
+        names.push_back(f.Path);
+    names.insert(names.end(), Old.begin(), Old.end());
+    return groupNamesError(Journal, names);
+}
+
 // Under the order's lock: whatever keeps the save from replacing the files
-// of the order now on disk (Old) and putting First in place, with Journal
-// its journal; empty when nothing does.
+// of the order now on disk (Old) by Files, First the first of them, with
+// Journal its journal; empty when nothing does.
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
+                                        const std::vector<TOrderFileBytes>& Files,
                                         const std::vector<std::string>& Old, const std::string& Journal,
                                         const void* Holder, const RefusalTails& Tails)
 {
@@ -234,20 +257,17 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     // under this name and its window taken the file: that order is not
     // overwritten either.
     if (!reg.mayWrite(First, Holder))
-        return writeProtected(First);
+        return writeProtected(First, Tails);
     // Nothing is written in a write-protected folder (no write permission
     // for anyone: a protection that holds for an administrator as well).
-    if (isWriteProtected(Folder.empty() ? "./" : Folder)) {
-        Refusal r = writeProtected(First);
-        r.text += "\r" + SystemErrorText(EACCES);
-        return r;
-    }
+    if (isWriteProtected(Folder.empty() ? "./" : Folder))
+        return writeProtected(First, Tails, EACCES);
     // A write-protected file of the order is neither replaced nor removed,
     // nor is one that a window of this program or another instance holds,
     // in whatever spelling: the window would show an order that is gone.
     for (const std::string& path : Old)
         if (isWriteProtected(path) || !reg.mayWrite(path, Holder))
-            return writeProtected(path);
+            return writeProtected(path, Tails);
     // In a folder with the sticky bit only a file's owner (and the folder's,
     // and the administrator) may replace or remove it: a save over another
     // user's file is refused before anything is written, so that it leaves
@@ -267,8 +287,8 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
                            + LangText("ERROR", Tails.nothingWritten),
                        MsgBoxCaption, MbIconError};
     // Nothing is written while a link, folder or pipe stands at the journal's
-    // name, nor when the folder takes no name as long as the journal's.
-    switch (const int err = journalNameError(Journal)) {
+    // name, nor when the folder takes no name as long as one the save makes.
+    switch (const int err = saveNamesError(Journal, Files, Old)) {
     case 0:
         break;
     case ELOOP:
@@ -384,7 +404,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         finishInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         const std::string journal = journalForSave(Folder, Base);
-        refused = refusalUnderLock(Folder, Base, first, old, journal, Holder, tails);
+        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails);
         if (!refused)
             refused = writeTogether(Base, Files, old, journal, tails, For, firstFailed, warning);
     }
@@ -398,8 +418,13 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         return TOrderPut::Written;
     }
     // A refusal is said once the lock is given up: another save does not
-    // wait for this operator to read it.
+    // wait for this operator to read it. Every refusal of a copy to the
+    // medium is a file error: the order did not get there.
     saving.release();
+    if (For == TOrderPutFor::Medium) {
+        refused->caption = MsgBoxCaption;
+        refused->flags = MbIconError;
+    }
     ShowMessage(Ui, refused->text, refused->caption, refused->flags);
     return busy ? TOrderPut::Busy : firstFailed ? TOrderPut::FirstFailed : TOrderPut::Refused;
 }

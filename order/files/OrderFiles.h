@@ -236,8 +236,7 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
 // The most grooves, and block members, that one file of an order gives: a
 // save writes no file larger than the readers take (MaxReadFileBytes), and
 // it writes a groove as a line of at least ShortestGrooveLine bytes, a
-// block or member line as one of at least ShortestMemberLine (a block line
-// that follows a block of its number is read as one more member of it). So
+// block or member line as one of at least ShortestMemberLine. So
 // no order the program saves is refused by them, whether its members are
 // in many blocks or all in one, and what a file gives an order in memory
 // stays a small multiple of the file's size.
@@ -281,10 +280,11 @@ public:
     // null when none.
     TMOrd* FindMaterial(const std::string& Material);
     // Gives the rows added since the last call (at the first call: every
-    // row) ids of their own: the rows before keep their ids, each added
-    // row whose id a row before it has takes the largest id + 1 (the
-    // lowest id no row has once the largest id is the largest number),
-    // and the members of its material's blocks follow it.
+    // row) ids of their own, none of them 0: the rows before keep their
+    // ids, each added row whose id a row before it has, or whose id is 0,
+    // takes the largest id + 1 (the lowest id no row has once the largest
+    // id is the largest number), and the members of its material's blocks
+    // follow it.
     void MakeAddedRowIdsUnique();
     // Sorts the rows by ZeilenNr (SortRowsByListPos) once MakeAddedRowIdsUnique
     // ran: the order a sort after every file read would give.

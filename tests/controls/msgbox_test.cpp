@@ -134,7 +134,7 @@ TEST(MessageBox, CrCrLfAndLfEachBreakTheLineOnceAndTheTextStaysAsGiven)
 }
 
 // The lines the box says it shows are what its text holds in its font:
-// that many fit, one more does not.
+// that many fit, one more does not (the box grows for it).
 TEST(MessageBox, TextLinesAreTheLinesThatFitItsText)
 {
     for (const char* font : {"", "Liberation Serif"}) {
@@ -149,7 +149,7 @@ TEST(MessageBox, TextLinesAreTheLinesThatFitItsText)
                 needed = text->fontMetrics()
                              .boundingRect(QRect(QPoint(), text->size()), Qt::TextWordWrap, text->text())
                              .height();
-                EXPECT_EQ(text->height(), 121);
+                EXPECT_EQ(text->height(), std::max(121, needed));
                 return 1;
             });
             QStringList text;
@@ -160,6 +160,40 @@ TEST(MessageBox, TextLinesAreTheLinesThatFitItsText)
         };
         EXPECT_LE(height(lines), 121) << font;
         EXPECT_GT(height(lines + 1), 121) << font;
+    }
+}
+
+// A file name longer than a line (no blank to wrap at) wraps inside
+// itself instead of running past the box's edge, and a text longer than
+// the box's lines makes the box taller, the buttons below the whole text.
+TEST(MessageBox, ALongFileNameWrapsAndALongTextIsShownWhole)
+{
+    const std::string name = std::string(236, 'K') + ".S01";
+    const std::string text = name + "\rDer Name des Auftrags ist zu lang: das Speichern braucht neben seinen Dateien "
+                                    "Namen, die einige Zeichen l\xC3\xA4nger sind, und so lange Namen nimmt der Ordner "
+                                    "nicht an. Bitte einen k\xC3\xBCrzeren Namen w\xC3\xA4hlen.\rEnde";
+    TZEQBox box;
+    for (const std::string& t : {name, text}) {
+        ResponderScope r([&](TZEQMBox& b) {
+            QLabel* label = Box::Label1(b);
+            const QImage shown = label->grab().toImage();
+            const QColor ground = shown.pixelColor(0, 0);
+            // Nothing is drawn in the label's last columns: no glyph is cut.
+            for (int x = label->width() - 2; x < label->width(); ++x)
+                for (int y = 0; y < shown.height(); ++y)
+                    EXPECT_EQ(shown.pixelColor(x, y), ground) << x << " " << y;
+            // The whole text is drawn above the buttons.
+            const int needed = label->fontMetrics()
+                                   .boundingRect(QRect(0, 0, label->width(), 10000), Qt::TextWrapAnywhere,
+                                                 QString(label->text()).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                                   .height();
+            EXPECT_GE(label->height(), needed);
+            EXPECT_GE(Box::Panel1(b)->y(), label->geometry().bottom());
+            EXPECT_EQ(b.height(), 198 + label->height() - 121);
+            EXPECT_EQ(Box::Ground(b)->height(), b.height());
+            return 1;
+        });
+        box.MessageBox(t, "Info", 16);
     }
 }
 

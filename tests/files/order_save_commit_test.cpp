@@ -136,13 +136,24 @@ TEST(OrderSave, AnOrderOfManyMaterialsIsSavedWithFewOpenFiles)
     EXPECT_EQ(wholeOrderVersion(order, 100, Rows), 7);
 }
 
-// An order name so long that the save's journal beside it would pass the
-// longest name the folder takes (255 bytes): the save refuses with that
-// reason, before anything is written.
+// An order name so long that a name the save makes beside the order's
+// files would pass the longest name the folder takes (255 bytes): the
+// journal (the name + 9), the journal while it is written (+ 26), and the
+// files while they are staged or set aside (+ 20 and more). The save
+// refuses with that reason, before anything is written; a name one byte
+// shorter is saved.
 TEST(OrderSave, ANameTooLongForTheJournalIsRefusedAsSuch)
 {
+    {
+        ProgramFolder saved;
+        const std::string name(229, 'k');
+        RecordingUi ui;
+        EXPECT_TRUE(saveGeneratedOrder(saved.orders + name + ".S01", 1, 1, Rows, &ui));
+        EXPECT_EQ(ui.texts, std::vector<std::string>{});
+        EXPECT_EQ(wholeOrderVersion(saved.orders + name + ".S01", 1, Rows), 1);
+    }
     ProgramFolder prog;
-    for (const std::size_t length : {250u, 251u}) {
+    for (const std::size_t length : {230u, 235u, 240u, 246u, 250u, 251u}) {
         SCOPED_TRACE(length);
         const std::string name(length, 'k');
         RecordingUi ui;

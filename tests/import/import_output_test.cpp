@@ -589,20 +589,24 @@ std::vector<std::string> blockTexts(const TOrdDat& Ord)
 // Imports 200 rows of material Eiche in fixed columns, each with its own
 // composite block numbered 1 of five members: as order K1, or with
 // LastApart the last row as order K2 of its own. Row r's block is
-// (2000 + r) x 800, count 3, edges 1, 3 and 4; its member m (0 ... 4) is
-// 100 (m + 1) x (50 + r) with the flag set on every second member.
+// (2000 + r) x 800, count r % 7 + 1, with edge flag k (1 ... 4) set when bit
+// k - 1 of r is; its member m (0 ... 4) is 100 (m + 1) x (50 + r) with the
+// flag set on every second member.
 RecordingUi import200RowsWithBlockOne(const ProgramFolder& pf, bool LastApart = false)
 {
-    auto six = [](int v) {
+    auto digits = [](int v, std::size_t n) {
         const std::string s = std::to_string(v);
-        return std::string(6 - s.size(), '0') + s;
+        return std::string(n - s.size(), '0') + s;
     };
     std::string list;
     for (int r = 1; r <= 200; ++r) {
         std::string line = std::string("05000300Eiche") + (LastApart && r == 200 ? "K2" : "K1") + "5,";
+        std::string edges;
+        for (int k = 0; k < 4; ++k)
+            edges += (r >> k & 1) ? "1 " : "0 ";
         for (int m = 0; m < 5; ++m) {
-            line += "0001 " + six(2000 + r) + " 000800 0003 1 0 1 1 " + six(100 * (m + 1)) + " " + six(50 + r) + " "
-                + (m % 2 ? "1" : "0");
+            line += "0001 " + digits(2000 + r, 6) + " 000800 " + digits(r % 7 + 1, 4) + " " + edges
+                + digits(100 * (m + 1), 6) + " " + digits(50 + r, 6) + " " + (m % 2 ? "1" : "0");
             line.resize(17 + 48 * (m + 1), ' ');
         }
         list += line + "\r\n";
@@ -613,23 +617,35 @@ RecordingUi import200RowsWithBlockOne(const ProgramFolder& pf, bool LastApart = 
     return importList(pf, list, {pf.order("K1"), pf.order("K2")}, "block.ueb", "block.txt");
 }
 
+// The blocks import200RowsWithBlockOne writes, as blockTexts gives them.
+std::vector<std::string> blocksOf200Rows()
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= 200; ++r) {
+        std::string edges;
+        for (int k = 0; k < 4; ++k)
+            edges += std::to_string(r >> k & 1);
+        out.push_back("block 1 Eiche " + std::to_string(2000 + r) + " x 800 count " + std::to_string(r % 7 + 1)
+                      + " edges " + edges);
+        for (int m = 0; m < 5; ++m)
+            out.push_back("member of 1: row " + std::to_string(r) + " " + std::to_string(100 * (m + 1)) + " x "
+                          + std::to_string(50 + r) + " flag " + std::to_string(m % 2));
+    }
+    return out;
+}
+
 } // namespace
 
 // The import writes the blocks of every row of a material into each order
-// file of it, whatever the order. Lines of one block number that follow
-// one another read as one block, whose members are the rows' members and,
-// after the first, the block lines of the rows: 200 rows give 1,199
-// members, and each order opens with all of them.
-TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsOneBlock)
+// file of it, whatever the order: a block line for each row's block, also
+// where the rows' blocks have one number, each followed by its members.
+// Each opens as the block it was written as, with its own size, count,
+// edge flags and members; none is made a member of the block before it.
+// Saved by the order window and opened again, the order holds the same
+// blocks, in the same lines.
+TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsWritten)
 {
-    std::vector<std::string> expected{"block 1 Eiche 2001 x 800 count 3 edges 1011"};
-    for (int r = 1; r <= 200; ++r) {
-        if (r > 1)
-            expected.push_back("member of 1: row 0 " + std::to_string(2000 + r) + " x 800 flag 0");
-        for (int m = 0; m < 5; ++m)
-            expected.push_back("member of 1: row " + std::to_string(r) + " " + std::to_string(100 * (m + 1)) + " x "
-                               + std::to_string(50 + r) + " flag " + std::to_string(m % 2));
-    }
+    const std::vector<std::string> expected = blocksOf200Rows();
     struct Case {
         const char* why;
         bool lastApart;
@@ -642,37 +658,24 @@ TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsOneBlock)
     for (const Case& c : cases) {
         ProgramFolder pf;
         ASSERT_EQ(import200RowsWithBlockOne(pf, c.lastApart).texts, std::vector<std::string>{}) << c.why;
-        TOrderDoc doc;
-        RecordingUi opening;
-        EXPECT_TRUE(OpenOrderFiles(doc, pf.order(c.order), &opening)) << c.why;
-        EXPECT_EQ(opening.texts, std::vector<std::string>{}) << c.why;
-        EXPECT_EQ(doc.Ord.Elemente.size(), c.rows) << c.why;
-        EXPECT_EQ(blockTexts(doc.Ord), expected) << c.why;
+        const std::string imported = readBytes(pf.order(c.order));
+        ASSERT_NE(imported.find("\r\nB 1 0 20010 8000 2 1 0\r\nB 1 1 1000 510 0 0 0\r\n"), std::string::npos)
+            << c.why;
+        {
+            TOrderDoc doc;
+            RecordingUi opening;
+            EXPECT_TRUE(OpenOrderFiles(doc, pf.order(c.order), &opening)) << c.why;
+            EXPECT_EQ(opening.texts, std::vector<std::string>{}) << c.why;
+            EXPECT_EQ(doc.Ord.Elemente.size(), c.rows) << c.why;
+            EXPECT_EQ(blockTexts(doc.Ord), expected) << c.why;
+            RecordingUi saving;
+            ASSERT_TRUE(SaveOrderFile(doc, pf.order(c.order), &saving)) << c.why;
+            EXPECT_EQ(saving.texts, std::vector<std::string>{}) << c.why;
+        }
+        const std::string saved = readBytes(pf.order(c.order));
+        EXPECT_EQ(saved.substr(saved.find("\r\nB ")), imported.substr(imported.find("\r\nB "))) << c.why;
+        TOrderDoc again;
+        ASSERT_TRUE(OpenOrderFiles(again, pf.order(c.order), nullptr)) << c.why;
+        EXPECT_EQ(blockTexts(again.Ord), expected) << c.why;
     }
-}
-
-// Open, save and open again: the order window writes the joined block as
-// one block line and its members, which read back as the same block.
-TEST(ImportOutput, AJoinedBlockSavedByTheOrderWindowReadsBackTheSame)
-{
-    ProgramFolder pf;
-    ASSERT_EQ(import200RowsWithBlockOne(pf).texts, std::vector<std::string>{});
-    std::vector<std::string> opened;
-    {
-        TOrderDoc doc;
-        ASSERT_TRUE(OpenOrderFiles(doc, pf.order("K1.S01"), nullptr));
-        opened = blockTexts(doc.Ord);
-        ASSERT_EQ(opened.size(), 1200u);
-        RecordingUi saving;
-        ASSERT_TRUE(SaveOrderFile(doc, pf.order("K1.S01"), &saving));
-        EXPECT_EQ(saving.texts, std::vector<std::string>{});
-    }
-    const std::string saved = readBytes(pf.order("K1.S01"));
-    EXPECT_NE(saved.find("\r\nB 1 0 20010 8000 3 13 0\r\nB 1 1 1000 510 0 0 0\r\n"), std::string::npos);
-
-    TOrderDoc again;
-    RecordingUi opening;
-    EXPECT_TRUE(OpenOrderFiles(again, pf.order("K1.S01"), &opening));
-    EXPECT_EQ(opening.texts, std::vector<std::string>{});
-    EXPECT_EQ(blockTexts(again.Ord), opened);
 }

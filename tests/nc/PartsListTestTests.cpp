@@ -222,6 +222,9 @@ TEST_F(PartsListTest, FirstFaultIsABlock)
     EXPECT_EQ(firstBad_, 1);
     EXPECT_EQ(code_, 23);
     EXPECT_EQ(blockId_, 42);
+    // Its fault names the block by its place too: blocks may share a number.
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].BlockIndex, 1);
     // Without the clearing option a passing row keeps its bits.
     EXPECT_EQ(o.order.Elemente[0]->Status, 8 | 16);
 }

@@ -12,11 +12,15 @@ namespace velto::test {
 
 struct RecordingUi : TOrderUi {
     std::vector<std::string> texts;
+    std::vector<std::string> captions; // of each message, as texts
+    std::vector<int> flags;            // of each message, as texts
     std::deque<int> answers; // answers to give, IdOk when empty
     std::string chosenFile;  // ChooseMaterialFile picks this when not empty
-    int MessageBox(const std::string& Text, const std::string&, int) override
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override
     {
         texts.push_back(Text);
+        captions.push_back(Caption);
+        flags.push_back(Flags);
         if (answers.empty())
             return IdOk;
         const int a = answers.front();

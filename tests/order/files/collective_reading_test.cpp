@@ -436,7 +436,8 @@ TEST(CollectiveReading, ShippedSample)
 // list with a byte-order mark and lone CRs, with a long run of CRs, in
 // UTF-16 (no line of it begins with "L", so it lists nothing), and a
 // listed name at which a pipe or a folder stands, or a link the user put
-// there. The reading never waits and says which file it could not read.
+// there, and an entry without a name. The reading never waits and says
+// which file it could not read, or which entry names none.
 TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
 {
     TempFolder t;
@@ -468,6 +469,9 @@ TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
          "not opened as Sammel.S00\n" + p + "! pipe.S01\rKein Zugriff auf die Datei.\n"},
         {"a folder at a listed name", collectiveFile({"ordner.S01"}),
          "not opened as Sammel.S00\n! ordner.S01\rKein Zugriff auf die Datei.\n"},
+        {"an entry with an empty name", collectiveFile({"p.S01", ""}),
+         "not opened as Sammel.S00\n" + p
+             + "! Der 2. Eintrag des Sammelauftrags Sammel.S00 nennt keinen Auftrag: sein Name ist leer.\n"},
         {"a link to an order elsewhere", collectiveFile({"link.S01"}),
          "opened as Sammel.S00\nE 7 107 link Buche z0 x1\nM Buche | S#link.S01 | 190000\n"},
     };

@@ -13,11 +13,14 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -260,6 +263,64 @@ TEST_F(MediumCopyTest, AFileOfTheOlderCopyThatCannotBeRemovedTakesTheCopyBack)
     EXPECT_EQ(OnTheMedium(), older);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"The file A.N02 cannot be removed.\r"
                                                  + std::string(std::strerror(EPERM)) + "\r" + NotCopied});
+}
+
+// Whatever keeps an order from the medium, the user is told which file and
+// that nothing of the order was copied, as a file error: a write-protected
+// file of the older copy, a full medium, a medium that takes no writing,
+// and a name longer than the medium's folder takes for the copy's files
+// beside it.
+TEST_F(MediumCopyTest, EveryRefusalSaysTheOrderWasNotCopied)
+{
+    const std::string longName(240, 'k');
+    const Files older = {{"A.S01", "older"}, {"A.S03", "older third"}};
+    const struct Case {
+        const char* why;
+        std::string order;
+        std::function<void()> prepare;
+        std::string said;
+    } cases[] = {
+        {"a write-protected first file", "A",
+         [&] { ::chmod((medium + "A.S01").c_str(), 0444); },
+         "A.S01 The file is write-protected."},
+        {"a write-protected file of the older copy", "A",
+         [&] { ::chmod((medium + "A.S03").c_str(), 0444); },
+         "A.S03 The file is write-protected."},
+        {"a medium that takes no writing", "A",
+         [&] { ::chmod(medium.c_str(), 0555); },
+         "A.S01 The file is write-protected.\r" + std::string(std::strerror(EACCES))},
+        {"a name too long for the medium", longName, [] {},
+         longName + ".S01\r" + LangText("ERROR", "NameZuLang")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Put(orders, {{c.order + ".S01", Header("Eiche 19", c.order + "#Eiche 19")}, {c.order + ".N01", "grooves"}});
+        Put(medium, older);
+        c.prepare();
+        ui.texts.clear();
+        ui.captions.clear();
+        ui.flags.clear();
+        EXPECT_TRUE(Copy({c.order + ".S01"}).Copied.empty());
+        ::chmod(medium.c_str(), 0755);
+        EXPECT_EQ(OnTheMedium(), older);
+        ASSERT_EQ(ui.texts.size(), 1u);
+        EXPECT_TRUE(ui.texts[0].starts_with(c.said)) << ui.texts[0];
+        EXPECT_TRUE(ui.texts[0].find(NotCopied) != std::string::npos) << ui.texts[0];
+        EXPECT_EQ(ui.captions, std::vector<std::string>{MsgBoxCaption});
+        EXPECT_EQ(ui.flags, std::vector<int>{MbIconError});
+        for (const auto& [name, bytes] : older)
+            ::chmod((medium + name).c_str(), 0644);
+    }
+    // A full medium: the failing file is not the order's first.
+    ui.texts.clear();
+    ui.captions.clear();
+    ui.flags.clear();
+    Put(nc, {{"A#Eiche 19.ncr", "A r"}});
+    const FailWrites full("A#Eiche 19.ncr");
+    EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
+    EXPECT_EQ(OnTheMedium(), older);
+    EXPECT_EQ(ui.captions, std::vector<std::string>{MsgBoxCaption});
+    EXPECT_EQ(ui.flags, std::vector<int>{MbIconError});
 }
 
 // The order's files are read while no save of it is under way: while

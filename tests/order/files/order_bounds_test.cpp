@@ -34,8 +34,8 @@ std::string rows(std::size_t Count)
     return GeneratedLines(Count, [](std::size_t i) { return "E " + std::to_string(i); });
 }
 
-// Blocks of one member line each ("B 1", "B 1", "B 2", "B 2" ...): Members
-// members in blocks of PerBlock.
+// Blocks of one member line each ("B 1", "B 1 1", "B 2", "B 2 1" ...):
+// Members members (of row 1) in blocks of PerBlock.
 std::string members(std::size_t Members, std::size_t PerBlock)
 {
     std::string s;
@@ -43,7 +43,7 @@ std::string members(std::size_t Members, std::size_t PerBlock)
         const std::string nr = std::to_string(m / PerBlock + 1);
         if (m % PerBlock == 0)
             s += "B " + nr + "\r\n";
-        s += "B " + nr + "\r\n";
+        s += "B " + nr + " 1\r\n";
     }
     return s;
 }

@@ -279,6 +279,53 @@ TEST(OrderFiles, RowIdsStayUniqueSoCompanionDataStaysWithItsRow)
     EXPECT_EQ(readBytes(t.file("d.N02")), "2 2 0 0 7 1 2 3 4 5 1 6\r\n");
 }
 
+// A block line (0 where a member line names its row) opens a block also
+// when the open block has its number: blocks of one number written one
+// after another read back apart, each with its count, edges and members.
+// No row keeps the id 0, so no member line names it. A row id beyond 32
+// bits reads as 0: its line opens a block, and is written back as one.
+TEST(OrderFiles, BlockLinesOfOneNumberEachOpenTheirBlock)
+{
+    TempFolder t;
+    writeBytes(t.file("b.S01"), "\"Zuta2000\" 1 \"Eiche\" 190 \"b#Eiche\" 100 e\r\nA 0 e\r\n"
+                                "E 0 1 \"a\" 1 1000 1000\r\nE 1 2 \"b\" 1 2000 2000\r\n"
+                                "B 2 0 4000 2000 3 1 0\r\nB 2 1 2000 2000 0 0 0\r\n"
+                                "B 2 0 5000 2500 4 8 0\r\nB 2 1 2500 2500 0 0 1\r\nB 2 4294967296 10 10 0 0 0\r\n"
+                                "B 2 0 6000 3000 5 0 0\r\n");
+    auto blocks = [](const TOrdDat& o) {
+        std::vector<std::string> out;
+        for (const auto& b : o.Blocke) {
+            std::string s = std::to_string(b->Nr) + ": " + std::to_string(b->Stuck) + " "
+                + std::to_string(b->Kante1) + std::to_string(b->Kante4);
+            for (const TBlockTeil& m : b->Teile)
+                s += " " + std::to_string(m.TeilNr);
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<std::string> expected{"2: 3 10 1", "2: 4 01 1", "2: 0 00", "2: 5 00"};
+    {
+        TOrderDoc doc;
+        ASSERT_TRUE(OpenOrderFiles(doc, t.file("b.S01"), nullptr));
+        EXPECT_EQ(blocks(doc.Ord), expected);
+        // The row read with id 0 takes a new one.
+        ASSERT_NE(row(doc.Ord, 2), nullptr);
+        EXPECT_EQ(row(doc.Ord, 2)->AufPos.str(), "a");
+        EXPECT_EQ(row(doc.Ord, 0), nullptr);
+        RecordingUi ui;
+        ui.answers = {IdYes}; // the number beyond 32 bits is written as 0
+        ASSERT_TRUE(SaveOrderFile(doc, t.file("b.S01"), &ui));
+    }
+    EXPECT_NE(readBytes(t.file("b.S01"))
+                  .find("\r\nB 2 0 4000 2000 3 1 0\r\nB 2 1 2000 2000 0 0 0\r\n"
+                        "B 2 0 5000 2500 4 8 0\r\nB 2 1 2500 2500 0 0 1\r\nB 2 0 10 10 0 0 0\r\n"),
+              std::string::npos)
+        << readBytes(t.file("b.S01"));
+    TOrderDoc again;
+    ASSERT_TRUE(OpenOrderFiles(again, t.file("b.S01"), nullptr));
+    EXPECT_EQ(blocks(again.Ord), expected);
+}
+
 TEST(OrderFiles, SaveRemovesFilesOfDroppedMaterialsOnly)
 {
     TempFolder t;

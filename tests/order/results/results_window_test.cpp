@@ -426,6 +426,16 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     EXPECT_EQ(w->StklPage()->ChosenErrorRow(), memberRow + 1);
     EXPECT_EQ(Probe::STKLGrid(w)->currentIndex().row(), memberRow);
 
+    // Of blocks of one number, the fault's own.
+    auto same = std::make_unique<TBlock>();
+    same->Nr = 7;
+    w->Doc().Ord.Blocke.push_back(std::move(same));
+    Probe::ErrorList(w)[1].BlockIndex = 2;
+    w->AMOptiFehlerlistClick();
+    Probe::ErrorGrid(w)->setCurrentCell(1, 0);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
+    EXPECT_EQ(e->ChosenErrorBlock(), 3);
+
     // The empty last row chooses nothing and keeps the panel.
     w->AMOptiFehlerlistClick();
     Probe::ErrorGrid(w)->setCurrentCell(2, 0);
