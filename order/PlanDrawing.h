@@ -13,7 +13,7 @@
 
 #include "common/Records.h"
 #include "controls/TouchStyle.h"
-#include "order/run/PlanPieces.h"
+#include "order/run/PlanLabels.h"
 
 #include <QImage>
 #include <QPoint>

@@ -8,7 +8,7 @@
 #include "common/Units.h"
 #include "controls/ZEQBmps.h"
 #include "controls/ZEQCheckbox.h"
-#include "order/run/PlanPieces.h"
+#include "order/run/PlanLabels.h"
 #include "print/PPreview.h"
 #include "print/PrintPage.h"
 #include "print/PrintPreview.h"

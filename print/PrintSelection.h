@@ -4,7 +4,7 @@
 // elements of the parts-list test are printed at once.
 #pragma once
 
-#include "order/run/PlanPieces.h"
+#include "order/run/PlanLabels.h"
 #include "print/ListReports.h"
 
 #include <QFrame>

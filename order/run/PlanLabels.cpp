@@ -1,4 +1,4 @@
-#include "order/run/PlanPieces.h"
+#include "order/run/PlanLabels.h"
 
 #include "common/Units.h"
 
