@@ -385,4 +385,34 @@ void InitMOrdSTDBoard(TMOrd& M)
     M.STDBhinten = DefSTD.Bhinten;
 }
 
+void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile)
+{
+    auto t = [&](const char* key) { return Currency::fromTenths(ReadIniInt("Zeitdaten", key, 0, KonfigFile)); };
+    Z.Maschinennummer = ReadIniInt("Zeitdaten", "Maschinennummer", 0, KonfigFile);
+    Z.SchnittkostenproSTd = Currency::fromRaw(static_cast<std::int64_t>(ReadIniInt("Zeitdaten", "SchnittkostenproSTd", 0, KonfigFile)) * 100);
+    Z.BZRohplatte = t("BZRohplatte");
+    Z.BZFertigschnitt = t("BZFertigschnitt");
+    Z.Wendezeit = t("Wendezeit");
+    Z.SWGvor = t("SWGvor");
+    Z.SWGruck = t("SWGruck");
+    Z.BAGvor = t("BAGvor");
+    Z.BAGruck = t("BAGruck");
+    Z.Schnittlangenoffset = t("Schnittlangenoffset");
+    Z.Restschnittbereich = t("Restschnittbereich");
+    Z.SDKollision = t("SDKollision");
+    Z.SDUberbreite = t("SDUberbreite");
+    Z.Zschliessen = t("Zschliessen");
+    Z.Zoffnen = t("Zoffnen");
+    Z.DBhebensenken = t("DBhebensenken");
+    Z.Sagewagen = t("Sagewagen");
+    Z.SDheben = t("SDheben");
+    Z.SDsenken = t("SDsenken");
+    Z.RSBzeit = t("RSBzeit");
+    Z.PosZ = t("PosZ");
+    Z.maxSchnitthohe = t("maxSchnitthohe");
+    Z.maxFrastiefe = t("maxFrastiefe");
+    Z.RustZeitWSchnitt = t("RustZeitWSchnitt");
+    Z.PosZeitWSchnitt = t("PosZeitWSchnitt");
+}
+
 } // namespace velto

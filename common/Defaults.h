@@ -34,6 +34,10 @@ void LoadOrdParamDefaults(TOrdParam& P, const std::string& KonfigFile);
 // keep their values (the import and the order window write some of them).
 void LoadKonfigDefaults(const std::string& KonfigFile);
 
+// The machine and time data of section "Zeitdaten" of the configuration
+// file KonfigFile; a missing key gives 0.
+void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
+
 // Fills a freshly allocated parts-list element from DefSTKL. Nr and EtikTyp
 // are left to the caller.
 void InitSTKL(TSTKL& Elem);

@@ -1,8 +1,8 @@
 // What the order files' reader, writer and names share: the lines a save
-// writes (the reader compares what it read with them), the lines read with
-// numbers beyond 32 bits, and the journal and files of an order on disk.
-// Used by OrderFileRead, OrderFileWrite, OrderFileLines and OrderFileNames
-// only; other callers use order/files/OrderFiles.h.
+// writes (the reader compares what it read with them), the fields of the
+// lines read, the lines read with numbers beyond 32 bits, and the journal and files of an order on disk.
+// Used by the order files' own sources only; other callers use
+// order/files/OrderFiles.h.
 #pragma once
 
 #include "order/files/OrderFiles.h"
@@ -35,6 +35,25 @@ std::string grooveLine(const TSTKL& E, const TNut& n);
 // windows.
 bool holdsWindow(const TSTKL& E, std::size_t Slot);
 std::string windowLine(const TSTKL& E, std::size_t Slot);
+
+// ---- The fields of a line read ----
+
+// Field Field of Line: a number in tenths of a millimetre, one in units of
+// 1/Factor, a whole number, a text.
+Currency tenths(int Field, const std::string& Line);
+Currency units(int Field, const std::string& Line, int Factor);
+int intField(int Field, const std::string& Line);
+std::string strField(int Field, const std::string& Line);
+
+// A row's .E line into E.
+void readELine(const std::string& L, TSTKL& E);
+// The extra machining of a row from its .Z line (the first one of its id
+// that has a G tag); also the order's first-strip setting, and E's list
+// position (the next one of Ord when the line has none).
+void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord);
+// The order's first and second settings lines into P.
+void readSettings1(const std::string& L, TOrdParam& P);
+void readSettings2(const std::string& L, TOrdParam& P);
 
 // ---- Lines read with numbers beyond 32 bits ----
 

@@ -7,7 +7,6 @@
 #include "common/Defaults.h"
 #include "common/FileMessages.h"
 #include "common/FieldText.h"
-#include "common/Ini.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -17,15 +16,11 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
-#include <QString>
-
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <unistd.h>
 
@@ -46,26 +41,6 @@ void TOrderDoc::ReleaseFile()
 }
 
 namespace {
-
-Currency tenths(int Field, const std::string& Line)
-{
-    return GetFieldCurr(Field, Line) / 10;
-}
-
-Currency units(int Field, const std::string& Line, int Factor)
-{
-    return GetFieldCurr(Field, Line) / Factor;
-}
-
-int intField(int Field, const std::string& Line)
-{
-    return GetFieldInt(Field, Line);
-}
-
-std::string strField(int Field, const std::string& Line)
-{
-    return GetFieldStr(Field, Line);
-}
 
 std::string extensionOf(const std::string& Path)
 {
@@ -104,61 +79,6 @@ void makeUntitled(TOrderDoc& Doc)
     Doc.OrderFileName = UnbekanntName;
     Doc.Ord.Name = UnbekanntName;
     Doc.Ord.AuftrDatei = UnbekanntName;
-}
-
-// ---- Reading the lines ----
-
-void readELine(const std::string& L, TSTKL& E)
-{
-    E.Nr = intField(2, L);
-    E.ElNr = intField(3, L);
-    E.AufPos = strField(4, L);
-    E.stuck = intField(5, L);
-    E.Zuslange = tenths(6, L);
-    E.Zusbreite = tenths(7, L);
-    // side edges in the file's order: vorne, hinten, links, rechts
-    static constexpr int side[4] = {KanteVorne, KanteHinten, KanteLinks, KanteRechts};
-    for (int i = 0; i < 4; ++i) {
-        E.Kanten[side[i]].saum = tenths(8 + i, L);
-        E.Kanten[side[i]].dicke = tenths(12 + i, L);
-        E.Kanten[side[i]].art = intField(16 + i, L);
-        E.Kanten[side[i]].kb = strField(27 + i, L);
-        E.Kanten[side[i]].info = strField(31 + i, L);
-        E.Kanten[side[i]].Ub = tenths(39 + i, L);
-    }
-    E.Optlange = tenths(20, L);
-    E.Optbreite = tenths(21, L);
-    E.Zahl1 = intField(22, L);
-    E.Zahl2 = intField(23, L);
-    E.Status = intField(24, L);
-    E.Auftrag = strField(25, L);
-    E.Teilbez = strField(26, L);
-    E.Belagikb = strField(35, L);
-    E.Belagakb = strField(36, L);
-    E.Zusinfo = strField(37, L);
-    int d = 0;
-    E.drehbar = GetFieldDigit(38, d, L) == 1;
-    E.verwenden = GetFieldDigit(38, d, L) == 1;
-    E.OptStatus = GetFieldDigit(38, d, L) == 1;
-    E.FSWZ = GetFieldDigit(38, d, L) == 1;
-    E.KanteAusbVR = intField(43, L);
-    E.KanteAusbHR = intField(44, L);
-    E.KanteAusbVL = intField(45, L);
-    E.KanteAusbHL = intField(46, L);
-    E.KanteAusbMV = intField(47, L);
-    E.KanteAusbMH = intField(48, L);
-    E.KanteAusbML = intField(49, L);
-    E.KanteAusbMR = intField(50, L);
-    E.TInfo1 = strField(51, L);
-    E.TInfo2 = strField(52, L);
-    E.Gehrung1L = tenths(53, L);
-    E.Gehrung1Q = tenths(54, L);
-    E.Gehrung2L = tenths(55, L);
-    E.Gehrung2Q = tenths(56, L);
-    E.Gehrung3L = tenths(57, L);
-    E.Gehrung3Q = tenths(58, L);
-    E.Gehrung4L = tenths(59, L);
-    E.Gehrung4Q = tenths(60, L);
 }
 
 bool bothAboveZero(Currency L, Currency Q)
@@ -227,118 +147,6 @@ const std::string& lineAt(TTextLines& Lines, std::uint32_t At, std::string& Line
     return Line;
 }
 
-// The extra machining of a row from its .Z line (the first one of its id
-// that has a G tag).
-void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord)
-{
-    auto hundredths = [&](int item) { return Currency::fromRaw(static_cast<std::int64_t>(GetTagIntN(L, "G", item)) * 100); };
-    E.GWlinks = hundredths(2);
-    E.GWrechts = hundredths(3);
-    E.GWvorne = hundredths(4);
-    E.GWhinten = hundredths(5);
-    E.GWEcke1 = hundredths(6); // vorne-links
-    E.GWEcke2 = hundredths(7); // hinten-links
-    E.GWEcke4 = hundredths(8); // vorne-rechts
-    E.GWEcke3 = hundredths(9); // hinten-rechts
-    auto code = [&](int item) { const int v = GetTagIntN(L, "K", item); return v == 0 ? 3 : v; };
-    E.KanteAusbGWHL = code(2);
-    E.KanteAusbGWHR = code(3);
-    E.KanteAusbGWVL = code(4);
-    E.KanteAusbGWVR = code(5);
-    for (int i = 0; i < 4; ++i) {
-        TKante& k = E.Kanten[cornerEdge[i]];
-        k.saum = Currency::fromTenths(GetTagIntN(L, "K", 6 + i));
-        k.dicke = Currency::fromTenths(GetTagIntN(L, "K", 10 + i));
-        k.Ub = Currency::fromTenths(GetTagIntN(L, "K", 14 + i));
-        k.art = GetTagIntN(L, "K", 18 + i);
-        k.kb = strField(33 + i, L);
-        k.info = strField(37 + i, L);
-    }
-    Ord.Param.ErsterStreifenzuerst = GetTagIntN(L, "Z", 2) == 1;
-    const int z = GetTagIntN(L, "z", 2);
-    E.ZeilenNr = z != 0 ? z : static_cast<int32_t>(Ord.Elemente.size()) + 1;
-    ComputeMitreLengthsOverEdge(E);
-}
-
-void readSettings1(const std::string& L, TOrdParam& P)
-{
-    P.Plattenstapel = intField(0, L);
-    P.Schnittstufe = intField(2, L);
-    P.FertigSchnittzuschlaglangs = tenths(3, L);
-    P.Fertigschnittzuschlagquer = tenths(4, L);
-    P.RestBrechts = tenths(5, L);
-    P.RestBlinks = tenths(6, L);
-    P.RestBhinten = tenths(7, L);
-    P.RestBvorne = tenths(8, L);
-    P.RestLange = tenths(9, L);
-    P.RestFlache = units(10, L, 1000);
-    P.Nachschnittab = tenths(11, L);
-    P.aussenlange = tenths(12, L);
-    P.SPFSStreifenbreite = tenths(13, L);
-    P.SPFSSaumung = tenths(14, L);
-    P.Sageblattstarke = units(15, L, 100);
-    P.maxSchnittlange = tenths(16, L);
-    P.maxSchnittbreite = tenths(17, L);
-    P.Serienfaktor = intField(18, L);
-    if (P.Serienfaktor == 0)
-        P.Serienfaktor = 1;
-    P.verwertbareRestlange = tenths(19, L);
-    P.maxAbfalllange = tenths(20, L);
-}
-
-void readSettings2(const std::string& L, TOrdParam& P)
-{
-    P.Beschickung = intField(0, L);
-    P.Festwert = intField(3, L);
-    P.Bezeichnungsliste = intField(4, L) == 1;
-    P.Kantenliste = intField(5, L) == 1;
-    P.Belagsliste = intField(7, L) == 1;
-    P.Anschnitt = intField(8, L);
-    P.Restlage = intField(9, L);
-    P.AnleimerinZangen = intField(10, L) != 1;
-    P.OrdSchalter1 = intField(11, L) != 1;
-    P.OrdZahl2 = intField(12, L);
-    int d = 0;
-    auto next = [&]() { return GetFieldDigit(13, d, L); };
-    auto b = [&]() { return next() == 1; };
-    P.Ausschieben = b();          // 1
-    P.Grundstellung = b();        // 2
-    P.VorritzsageLQ = b();        // 3
-    P.VorritzsageQ = b();         // 4
-    P.Seitendruck = b();          // 5
-    P.Finger = b();               // 6
-    P.OrdSchalter2 = b();         // 7
-    P.Zuschnittetiketten = b();   // 8
-    P.Formatschnittetiketten = b(); // 9
-    P.Restetiketten = b();        // 10
-    P.OrdSchalter3 = b();         // 11
-    P.Langsausrichter = b();      // 12
-    P.Querausrichter = b();       // 13
-    next();                       // 14
-    next();                       // 15
-    P.Resteverwenden = b();       // 16
-    P.OrdZahl3 = next();          // 17
-    P.OrdZahl4 = next();          // 18
-    P.fachdrehen = next();        // 19
-    next();                       // 20
-    P.Optimierungsstufe = next(); // 21
-    for (int i = 22; i <= 30; ++i)
-        next();
-    P.Restezuerst = b();          // 31
-    P.OrdZahl5 = next();          // 32
-    P.Plattensaumungaus = b();    // 33
-    P.DefSchnittgeschwindigkeit = b(); // 34
-    P.DefSagedrehzahl = b();      // 35
-    P.Restezusammen = next();     // 36
-    P.Abfallezusammen = next();   // 37
-    P.Materialparameterverwenden = b(); // 38
-    P.Fverwenden = b();           // 39
-    P.Abfallklappe = b();         // 40
-    P.SVElemente = b();           // 41
-    P.Sageblattkuhlung = b();     // 42
-    P.Zusatztext = strField(14, L);
-}
-
 std::string numbersBeyondMessage(const std::string& File, const std::string& Line)
 {
     return fileNamePart(File) + " " + LangText("Auftr", "ZahlZuGross") + "\r" + cutToChars(Line, 80);
@@ -347,36 +155,6 @@ std::string numbersBeyondMessage(const std::string& File, const std::string& Lin
 } // namespace
 
 // ---- Reading ----
-
-void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile)
-{
-    auto t = [&](const char* key) { return Currency::fromTenths(ReadIniInt("Zeitdaten", key, 0, KonfigFile)); };
-    Z.Maschinennummer = ReadIniInt("Zeitdaten", "Maschinennummer", 0, KonfigFile);
-    Z.SchnittkostenproSTd = Currency::fromRaw(static_cast<std::int64_t>(ReadIniInt("Zeitdaten", "SchnittkostenproSTd", 0, KonfigFile)) * 100);
-    Z.BZRohplatte = t("BZRohplatte");
-    Z.BZFertigschnitt = t("BZFertigschnitt");
-    Z.Wendezeit = t("Wendezeit");
-    Z.SWGvor = t("SWGvor");
-    Z.SWGruck = t("SWGruck");
-    Z.BAGvor = t("BAGvor");
-    Z.BAGruck = t("BAGruck");
-    Z.Schnittlangenoffset = t("Schnittlangenoffset");
-    Z.Restschnittbereich = t("Restschnittbereich");
-    Z.SDKollision = t("SDKollision");
-    Z.SDUberbreite = t("SDUberbreite");
-    Z.Zschliessen = t("Zschliessen");
-    Z.Zoffnen = t("Zoffnen");
-    Z.DBhebensenken = t("DBhebensenken");
-    Z.Sagewagen = t("Sagewagen");
-    Z.SDheben = t("SDheben");
-    Z.SDsenken = t("SDsenken");
-    Z.RSBzeit = t("RSBzeit");
-    Z.PosZ = t("PosZ");
-    Z.maxSchnitthohe = t("maxSchnitthohe");
-    Z.maxFrastiefe = t("maxFrastiefe");
-    Z.RustZeitWSchnitt = t("RustZeitWSchnitt");
-    Z.PosZeitWSchnitt = t("PosZeitWSchnitt");
-}
 
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness)
 {
@@ -453,161 +231,6 @@ std::size_t CountOrderRows(std::string_view Bytes)
 {
     return CountOrderRecords(Bytes).Rows;
 }
-
-namespace {
-
-// The key under which the members of blocks of a material are found for
-// the rows of that material: trimmed and case-folded.
-std::string memberMaterialKey(const std::string& Material)
-{
-    return QString::fromStdString(TrimText(Material)).toCaseFolded().toStdString();
-}
-
-// A key that every material SameTextTrim takes for Material shares: its
-// trimmed text with each UTF-16 unit folded as the case-insensitive
-// comparison folds it, a surrogate standing for any.
-std::u16string materialLookupKey(const std::string& Material)
-{
-    const QString text = QString::fromStdString(TrimText(Material));
-    std::u16string key(static_cast<std::size_t>(text.size()), u'\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        key[static_cast<std::size_t>(i)] =
-            QChar::isSurrogate(unit) ? char16_t(0xD800) : static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit)));
-    }
-    return key;
-}
-
-} // namespace
-
-// What the reading keeps from one file to the next. A row id changes only
-// here, only to an id no row has, and the old id stays with the earlier
-// row that has it: no id is ever given up. So the ids of the rows done are
-// those in seen, largest is the largest id, every id below freeId is
-// taken, and the members indexed under an id are all those that refer to
-// it, as a pass over every row and block after each file would find them.
-struct TOrderReading::State {
-    std::size_t rowsDone = 0;   // rows whose ids are unique: the first ones
-    bool anyDone = false;       // MakeAddedRowIdsUnique ran
-    int32_t largest = 1;        // the largest id, at least 1
-    std::unordered_set<int32_t> seen;
-    // Every row's id, rows not yet made unique too; built when the largest
-    // id is taken and new ids are looked for below it.
-    std::unordered_set<int32_t> allIds;
-    bool allIdsBuilt = false;
-    int32_t freeId = 1;
-    // Block members by material and the row id they refer to; built at the
-    // first repeated id, then kept up with the blocks added.
-    std::unordered_map<std::string, std::unordered_map<int32_t, std::vector<TBlockTeil*>>> members;
-    bool membersBuilt = false;
-    std::size_t blocksIndexed = 0;
-    // Material records by materialLookupKey, in list order.
-    std::unordered_map<std::u16string, std::vector<TMOrd*>> materials;
-    std::size_t materialsIndexed = 0;
-
-    void indexBlocks(TOrdDat& Ord)
-    {
-        for (; blocksIndexed < Ord.Blocke.size(); ++blocksIndexed) {
-            TBlock& b = *Ord.Blocke[blocksIndexed];
-            auto& ofMaterial = members[memberMaterialKey(b.Material.str())];
-            for (TBlockTeil& t : b.Teile)
-                ofMaterial[t.TeilNr].push_back(&t);
-        }
-    }
-};
-
-TOrderReading::TOrderReading(TOrdDat& Ord) : ord_(Ord), state_(std::make_unique<State>()) {}
-
-TOrderReading::~TOrderReading() = default;
-
-TMOrd* TOrderReading::FindMaterial(const std::string& Material)
-{
-    State& s = *state_;
-    for (; s.materialsIndexed < ord_.Materialien.size(); ++s.materialsIndexed) {
-        TMOrd* m = ord_.Materialien[s.materialsIndexed].get();
-        s.materials[materialLookupKey(m->Material.str())].push_back(m);
-    }
-    const auto found = s.materials.find(materialLookupKey(Material));
-    if (found != s.materials.end())
-        for (TMOrd* m : found->second)
-            if (SameTextTrim(m->Material.str(), Material))
-                return m;
-    return nullptr;
-}
-
-void TOrderReading::MakeAddedRowIdsUnique()
-{
-    // The rows done have unique ids and stand before the added ones: only
-    // an added row can repeat an id.
-    State& s = *state_;
-    auto& rows = ord_.Elemente;
-    s.anyDone = true;
-    for (std::size_t i = s.rowsDone; i < rows.size(); ++i) {
-        s.largest = std::max(s.largest, rows[i]->Nr);
-        if (s.allIdsBuilt)
-            s.allIds.insert(rows[i]->Nr);
-    }
-    if (s.membersBuilt)
-        s.indexBlocks(ord_);
-    for (; s.rowsDone < rows.size(); ++s.rowsDone) {
-        TSTKL& row = *rows[s.rowsDone];
-        // The id 0 is no row's: a B line naming it is a block line.
-        if (row.Nr != 0 && s.seen.insert(row.Nr).second)
-            continue;
-        if (!s.membersBuilt) {
-            s.indexBlocks(ord_);
-            s.membersBuilt = true;
-        }
-        const int32_t oldId = row.Nr;
-        int32_t newId = 0;
-        if (s.largest < std::numeric_limits<int32_t>::max()) {
-            newId = s.largest + 1;
-        } else {
-            // No id above the largest one: the lowest one no row has.
-            if (!s.allIdsBuilt) {
-                for (const auto& other : rows)
-                    s.allIds.insert(other->Nr);
-                s.allIdsBuilt = true;
-            }
-            while (s.allIds.count(s.freeId))
-                ++s.freeId;
-            newId = s.freeId;
-        }
-        if (s.allIdsBuilt)
-            s.allIds.insert(newId);
-        // The members that referred to the old id follow the row. No row
-        // had the new id: members already under it (referring to no row)
-        // are joined, not replaced.
-        const auto m = s.members.find(memberMaterialKey(row.Plakb.str()));
-        if (m != s.members.end()) {
-            const auto old = m->second.find(oldId);
-            if (old != m->second.end()) {
-                std::vector<TBlockTeil*> moved = std::move(old->second);
-                m->second.erase(old);
-                for (TBlockTeil* t : moved)
-                    t->TeilNr = newId;
-                std::vector<TBlockTeil*>& under = m->second[newId];
-                under.insert(under.end(), moved.begin(), moved.end());
-            }
-        }
-        row.Nr = newId;
-        s.seen.insert(newId);
-        s.largest = std::max(s.largest, newId);
-    }
-}
-
-void TOrderReading::SortRows()
-{
-    if (state_->anyDone)
-        SortRowsByListPos(ord_);
-}
-
-void SortRowsByListPos(TOrdDat& Ord)
-{
-    std::stable_sort(Ord.Elemente.begin(), Ord.Elemente.end(),
-                     [](const auto& a, const auto& b) { return a->ZeilenNr < b->ZeilenNr; });
-}
-
 
 namespace {
 

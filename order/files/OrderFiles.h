@@ -302,8 +302,6 @@ void RemoveDuplicateMaterials(TOrdDat& Ord);
 
 // Fills a new per-material record as the reader creates one.
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness);
-// The machine and time data of section "Zeitdaten" of the configuration.
-void LoadZeitdaten(TZeitdaten& Z, const std::string& KonfigFile);
 
 // ---- Writing ----
 

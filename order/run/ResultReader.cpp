@@ -1,6 +1,7 @@
 #include "order/run/ResultReader.h"
 
 #include "common/Language.h"
+#include "common/Defaults.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
