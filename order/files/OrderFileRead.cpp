@@ -73,6 +73,17 @@ bool readCompanion(const std::string& OrderFile, char Letter, std::string& Bytes
     return !Present || readAllBytes(Path, Bytes);
 }
 
+// Bytes an order file can hold: no UTF-16 byte-order mark, and no NUL byte
+// in the first line (the header), as in UTF-16 text without a mark or in a
+// file that is no text at all. A NUL later in a damaged file is read past.
+bool orderText(std::string_view Bytes)
+{
+    if (Bytes.starts_with("\xFF\xFE") || Bytes.starts_with("\xFE\xFF"))
+        return false;
+    const std::string_view first = Bytes.substr(0, Bytes.find('\n'));
+    return first.find('\0') == std::string_view::npos;
+}
+
 void makeUntitled(TOrderDoc& Doc)
 {
     Doc.ReleaseFile();
@@ -414,6 +425,10 @@ bool TFileReading::readOrderFile()
 {
     if (!readAllBytes(file_, bytes_))
         return unreadable(file_);
+    // Saved as UTF-16 by an editor, or no text at all: none of its lines
+    // would be read, and the order would open empty without a word.
+    if (!orderText(bytes_))
+        return refuse(shownName_ + " " + LangText("Auftr", "KeinText"));
     const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
     if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
         return refuse(TooManyOrderRowsMessage(shownName_, rows));
@@ -516,8 +531,7 @@ bool TFileReading::headerRead(const std::string& L)
 {
     const std::string next = cutToChars(strField(3, L), 63);
     if (anyContent_ && !SameTextTrim(next, material_))
-        return refuse("Die Auftragsdatei " + shownName_
-                      + " ist beschädigt (Zeilen vor der Kopfzeile oder mehrere Kopfzeilen) und wird nicht geöffnet!");
+        return refuse(TextWithName("Auftr", "KopfzeilenBeschaedigt", shownName_));
     material_ = next;
     thickness_ = tenths(4, L);
     hasHeader_ = true;

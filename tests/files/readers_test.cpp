@@ -7,6 +7,7 @@
 
 #include "common/Defaults.h"
 #include "common/FieldText.h"
+#include "common/Language.h"
 #include "common/Paths.h"
 #include "exchange/ImportRun.h"
 #include "materials/MaterialFile.h"
@@ -265,6 +266,53 @@ TEST(FromElsewhere, Utf8FilesReadAsUtf8AndSaveInTheCodePage)
     const std::string order = readBytes(t.file("U.S01"));
     EXPECT_EQ(order.rfind("\"Zuta2000\" 1 \"Eiche ge\xF6lt S\xFC" "d\"", 0), 0u);
     EXPECT_NE(order.find("\"T\xFC" "rblatt gro\xDF\""), std::string::npos);
+}
+
+// An order an editor saved as UTF-16 (with or without a mark), or a file
+// that is no text, is refused with a message in the user's language: read,
+// none of its lines would be taken and the order would open empty, to be
+// saved empty over its files.
+TEST(FromElsewhere, AnOrderSavedAsUtf16IsRefusedNotOpenedEmpty)
+{
+    const LanguageFileScope english(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
+    TempFolder t;
+    writeUtf8Order(t.path(), "Eiche", "Boden", "1");
+    const std::string text = readBytes(t.file("U.S01")).substr(3); // UTF-8 after its mark
+    const QString wide = QString::fromStdString(text);
+    auto utf16 = [&](bool BigEndian) {
+        std::string bytes;
+        for (const QChar c : wide) {
+            const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
+            bytes += BigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-16 LE with its mark", "\xFF\xFE" + utf16(false)},
+        {"UTF-16 BE with its mark", "\xFE\xFF" + utf16(true)},
+        {"UTF-16 LE without a mark", utf16(false)},
+        {"no text at all", std::string("PK\x03\x04\0\0\x08\0", 8) + text},
+    };
+    for (const auto& c : cases) {
+        writeBytes(t.file("U.S01"), c.bytes);
+        TOrderDoc doc;
+        RecordingUi ui;
+        EXPECT_FALSE(OpenOrderFiles(doc, t.file("U.S01"), &ui)) << c.what;
+        EXPECT_EQ(ui.texts, std::vector<std::string>{"U.S01 is not an order file the program can read (UTF-16 text, or "
+                                                     "no text at all) and is not opened. An order is read as ANSI or "
+                                                     "UTF-8 text."})
+            << c.what;
+        EXPECT_TRUE(doc.Ord.Elemente.empty()) << c.what;
+        EXPECT_EQ(readBytes(t.file("U.S01")), c.bytes) << c.what;
+    }
+    // A NUL byte past the header of a damaged file is read past, as before.
+    writeBytes(t.file("U.S01"), text + std::string("\0", 1) + "\r\n");
+    TOrderDoc doc;
+    EXPECT_TRUE(OpenOrderFiles(doc, t.file("U.S01"), nullptr));
+    EXPECT_EQ(doc.Ord.Elemente.size(), 1u);
 }
 
 // A character the code page cannot hold: the save names the file and the
