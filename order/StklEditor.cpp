@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <unordered_set>
 
 namespace velto {
 
@@ -265,18 +267,37 @@ int HighestRowId(const TOrdDat& Ord)
     return id;
 }
 
+std::vector<int32_t> FreeRowIds(const TOrdDat& Ord, std::size_t Count)
+{
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    const int32_t highest = HighestRowId(Ord);
+    std::vector<int32_t> ids;
+    ids.reserve(Count);
+    if (Count <= static_cast<std::size_t>(largest - highest)) {
+        for (std::size_t i = 1; i <= Count; ++i)
+            ids.push_back(highest + static_cast<int32_t>(i));
+        return ids;
+    }
+    std::unordered_set<int32_t> taken;
+    for (const auto& r : Ord.Elemente)
+        taken.insert(r->Nr);
+    for (int32_t id = 1; ids.size() < Count && id < largest; ++id)
+        if (!taken.count(id))
+            ids.push_back(id);
+    return ids;
+}
+
 void CopyStklRows(const TOrdDat& Ord, const std::vector<int>& Rows, std::vector<std::unique_ptr<TSTKL>>& Clipboard)
 {
     Clipboard.clear();
-    const int highest = HighestRowId(Ord);
-    int copied = 0;
+    const std::vector<int32_t> ids = FreeRowIds(Ord, Rows.size());
+    std::size_t copied = 0;
     for (int r : Rows) {
         if (r < 0 || r >= static_cast<int>(Ord.Elemente.size()))
             continue;
         auto copy = std::make_unique<TSTKL>(*Ord.Elemente[static_cast<std::size_t>(r)]);
         copy->Blockteil = false;
-        copy->Nr = highest + 1 + copied;
-        ++copied;
+        copy->Nr = ids[copied++];
         Clipboard.push_back(std::move(copy));
     }
 }
@@ -292,7 +313,7 @@ void PasteStklRows(TOrdDat& Ord, const std::vector<std::unique_ptr<TSTKL>>& Clip
         // rows must not give two rows one id.
         const bool taken = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r->Nr == copy->Nr; });
         if (taken)
-            copy->Nr = HighestRowId(Ord) + 1;
+            copy->Nr = FreeRowIds(Ord, 1).front();
         at = rows.insert(at, std::move(copy)) + 1;
     }
     for (const auto& c : Clipboard)

@@ -9,6 +9,7 @@
 #include "common/Records.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ bool KindAcceptsChar(int Kind, char32_t Ch);
 void SortStklRows(TOrdDat& Ord, std::vector<std::string> Keys, int Kind, bool Descending);
 
 // Deep copies of the given rows (0-based) for the row clipboard: block flag
-// cleared, ids above the order's highest.
+// cleared, ids no row has (FreeRowIds).
 void CopyStklRows(const TOrdDat& Ord, const std::vector<int>& Rows, std::vector<std::unique_ptr<TSTKL>>& Clipboard);
 // Copies of the clipboard rows inserted before row Before (0-based; the
 // row count appends); a per-material record is made for each new material
@@ -86,6 +87,10 @@ void PasteStklRows(TOrdDat& Ord, const std::vector<std::unique_ptr<TSTKL>>& Clip
 
 // The highest row id of the order (0 without rows).
 int HighestRowId(const TOrdDat& Ord);
+// Count ids no row of the order has: the ones above the highest while they
+// fit in a row id, otherwise the lowest free ones from 1, as reading an
+// order gives them.
+std::vector<int32_t> FreeRowIds(const TOrdDat& Ord, std::size_t Count);
 
 // ---- Per-material records ----
 

@@ -90,7 +90,7 @@ int TStklModel::AppendNewRow()
     r->drehbar = false;
     // The next id after the highest: the last row in list order need not
     // hold the highest id, and companion lines find rows by id.
-    r->Nr = HighestRowId(ord_) + 1;
+    r->Nr = FreeRowIds(ord_, 1).front();
     // The shown cells take their input modes: a standard value, the cell
     // above or nothing. Columns the grid does not show keep the values of
     // a new record.

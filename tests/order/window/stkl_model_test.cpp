@@ -11,6 +11,8 @@
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
+#include <limits>
+
 using namespace velto;
 using namespace velto::orderwin;
 
@@ -188,6 +190,22 @@ TEST_F(StklModelTest, PasteDeleteAndSortKeepRowsAndModelInStep)
     // A column that shows nothing does not sort.
     model_->SortByColumn(6, false);
     EXPECT_EQ(Ids(), "9 5 2 ");
+}
+
+// A row read with the largest id a row can have: new and pasted rows take
+// the lowest ids no row has, never an id past the largest (which wrapped
+// to a negative one).
+TEST_F(StklModelTest, NewRowsAfterTheLargestIdTakeTheLowestFreeIds)
+{
+    ord_.Elemente[1]->Nr = std::numeric_limits<int32_t>::max(); // ids 5, max, 2
+    model_->AppendNewRow();
+    EXPECT_EQ(Ids(), "5 2147483647 2 1 ");
+    std::vector<std::unique_ptr<TSTKL>> clip;
+    CopyStklRows(ord_, {0, 1}, clip);
+    model_->PasteRows(clip, 4);
+    EXPECT_EQ(Ids(), "5 2147483647 2 1 3 4 ");
+    model_->PasteRows(clip, 6); // the same rows again: ids of their own
+    EXPECT_EQ(Ids(), "5 2147483647 2 1 3 4 6 7 ");
 }
 
 TEST_F(StklModelTest, MarkedRowsAreDrawnInTheirColours)
