@@ -64,8 +64,9 @@ struct TError {
     std::string Name;
     std::string Text;
     int32_t Code = 0;
-    // A block's fault: the block's place in the order's block list (blocks
-    // of one number are told apart by it); -1 otherwise.
+    // A block's entry: the block's place in the order's block list (blocks
+    // of one number are told apart by it; a fault of the whole material
+    // has a row's code but names a block); -1 for a row's entry.
     int32_t BlockIndex = -1;
 };
 using TErrorArray = std::vector<TError>;

@@ -339,12 +339,17 @@ bool RunStklTest(TONCGlobal& NcState, TOrdDat& Ord, TMatDat& Mat, const std::str
             if (Entries)
                 Errors.push_back(MakeStklError(code, r->Nr, r->ElNr, r->AufPos));
         }
-        for (auto& bp : Ord.Blocke) {
+        for (std::size_t i = 0; i < Ord.Blocke.size(); ++i) {
+            TBlock* bp = Ord.Blocke[i].get();
             if (!bp || !SameBlockMaterial(*bp, MatName))
                 continue;
             bp->Status |= BlockStatusMaterial | BlockStatusTest;
-            if (Entries)
+            if (Entries) {
+                // A block's entry under the material's code: its place says
+                // it is a block's, whose number no row need have.
                 Errors.push_back(MakeStklError(code, bp->Nr, 1, std::string()));
+                Errors.back().BlockIndex = static_cast<int32_t>(i);
+            }
         }
     };
 

@@ -155,7 +155,7 @@ void TErrorPanel::Button7Click()
         return;
     }
     const TError& e = list[static_cast<std::size_t>(r)];
-    if (e.Code < FirstBlockFault) {
+    if (e.Code < FirstBlockFault && e.BlockIndex < 0) {
         hide();
         emit elementChosen(e.Id);
         return;

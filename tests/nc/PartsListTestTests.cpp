@@ -271,7 +271,9 @@ TEST_F(PartsListTest, MaterialFaults)
         EXPECT_EQ(firstBad_, 0);
         ASSERT_EQ(errors_.size(), 2u);
         EXPECT_EQ(errors_[0].Info, "Element 1");
+        EXPECT_EQ(errors_[0].BlockIndex, -1);
         EXPECT_EQ(errors_[1].Id, 61);
+        EXPECT_EQ(errors_[1].BlockIndex, 0) << "the block's entry names its block";
         EXPECT_EQ(errors_[1].Name, "");
         EXPECT_EQ(r.Optlange, mm("100"));
         EXPECT_EQ(r.Status, StklStatusAusgeschlossen | 8 | 16);

@@ -11,6 +11,7 @@
 #include "controls/MmInch.h"
 #include "controls/ZEQCheckbox.h"
 #include "controls/ZEQSeiten.h"
+#include "nc/PartsListTest.h"
 #include "order/ErrorPanel.h"
 #include "order/PlanDrawing.h"
 #include "order/ResultsPage.h"
@@ -431,6 +432,15 @@ TEST_F(ResultsWindowTest, ErrorPanelKeysAndTheBlockBranch)
     same->Nr = 7;
     w->Doc().Ord.Blocke.push_back(std::move(same));
     Probe::ErrorList(w)[1].BlockIndex = 2;
+    w->AMOptiFehlerlistClick();
+    Probe::ErrorGrid(w)->setCurrentCell(1, 0);
+    QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
+    EXPECT_EQ(e->ChosenErrorBlock(), 3);
+
+    // A fault of the whole material lists each block of it under the
+    // material's code: the entry leads to its block, not to a row whose id
+    // is the block's number.
+    Probe::ErrorList(w)[1].Code = StklErrNoMaterialFile;
     w->AMOptiFehlerlistClick();
     Probe::ErrorGrid(w)->setCurrentCell(1, 0);
     QTest::keyClick(Probe::ErrorGrid(w), Qt::Key_Enter);
