@@ -144,13 +144,26 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
     return encoded && writeFileAtomic(Path, bytes, errorNumber);
 }
 
-bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany)
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany,
+                             bool* NotText)
 {
     if (TooMany)
         *TooMany = false;
+    if (NotText)
+        *NotText = false;
     const int fd = openFileForReading(Path);
     if (fd < 0)
         return false;
+    // The header line is short: its first bytes tell a file of another
+    // encoding.
+    char head[4096];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got > 0 && !OrderFileIsText(std::string_view(head, static_cast<std::size_t>(got)))) {
+        if (NotText)
+            *NotText = true;
+        ::close(fd);
+        return false;
+    }
     std::string line;
     for (TFileLines lines(fd); lines.Next(line);) {
         if (line.empty() || line[0] != 'L')
@@ -205,8 +218,12 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     Doc.ReleaseFile();
     if (FileRegistry::instance().acquire(FileName, &Doc, FileShare::ReadOnly))
         Doc.HeldFile = FileName;
-    if (bool tooMany = false; !ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders, &tooMany)) {
-        ShowMessage(Ui, tooMany ? TooManyCollectiveEntriesMessage(FileName) : fileNamePart(FileName) + "\r" + NoZugriff,
+    if (bool tooMany = false, notText = false;
+        !ReadCollectiveOrderFile(FileName, Doc.CollectiveOrders, &tooMany, &notText)) {
+        ShowMessage(Ui,
+                    tooMany   ? TooManyCollectiveEntriesMessage(FileName)
+                    : notText ? NotOrderTextMessage(FileName)
+                              : fileNamePart(FileName) + "\r" + NoZugriff,
                     MsgBoxCaption, MbIconError);
         return false;
     }

@@ -45,9 +45,12 @@ bool WriteCollectiveOrderFile(const std::string& Path, const std::vector<std::st
 inline constexpr std::size_t MaxCollectiveEntries = MaxOrderRows;
 
 // The entries of a collective order file (its L lines); False when it
-// cannot be opened, or when it lists more than MaxCollectiveEntries order
-// files (TooMany, when given, is then set, and Entries is empty).
-bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany = nullptr);
+// cannot be opened, when it is no text it can read (OrderFileIsText;
+// NotText, when given, is then set), or when it lists more than
+// MaxCollectiveEntries order files (TooMany, when given, is then set, and
+// Entries is empty).
+bool ReadCollectiveOrderFile(const std::string& Path, std::vector<TSammelPos>& Entries, bool* TooMany = nullptr,
+                             bool* NotText = nullptr);
 
 // The message refusing the collective order Path that lists more order
 // files than MaxCollectiveEntries: its name and the bound.

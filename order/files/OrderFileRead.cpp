@@ -73,17 +73,6 @@ bool readCompanion(const std::string& OrderFile, char Letter, std::string& Bytes
     return !Present || readAllBytes(Path, Bytes);
 }
 
-// Bytes an order file can hold: no UTF-16 byte-order mark, and no NUL byte
-// in the first line (the header), as in UTF-16 text without a mark or in a
-// file that is no text at all. A NUL later in a damaged file is read past.
-bool orderText(std::string_view Bytes)
-{
-    if (Bytes.starts_with("\xFF\xFE") || Bytes.starts_with("\xFE\xFF"))
-        return false;
-    const std::string_view first = Bytes.substr(0, Bytes.find('\n'));
-    return first.find('\0') == std::string_view::npos;
-}
-
 void makeUntitled(TOrderDoc& Doc)
 {
     Doc.ReleaseFile();
@@ -166,6 +155,19 @@ std::string numbersBeyondMessage(const std::string& File, const std::string& Lin
 } // namespace
 
 // ---- Reading ----
+
+bool OrderFileIsText(std::string_view Head)
+{
+    if (Head.starts_with("\xFF\xFE") || Head.starts_with("\xFE\xFF"))
+        return false;
+    const std::string_view first = Head.substr(0, Head.find('\n'));
+    return first.find('\0') == std::string_view::npos;
+}
+
+std::string NotOrderTextMessage(const std::string& FileName)
+{
+    return fileNamePart(FileName) + " " + LangText("Auftr", "KeinText");
+}
 
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness)
 {
@@ -427,8 +429,8 @@ bool TFileReading::readOrderFile()
         return unreadable(file_);
     // Saved as UTF-16 by an editor, or no text at all: none of its lines
     // would be read, and the order would open empty without a word.
-    if (!orderText(bytes_))
-        return refuse(shownName_ + " " + LangText("Auftr", "KeinText"));
+    if (!OrderFileIsText(bytes_))
+        return refuse(NotOrderTextMessage(file_));
     const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
     if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
         return refuse(TooManyOrderRowsMessage(shownName_, rows));

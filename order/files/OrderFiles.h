@@ -260,6 +260,16 @@ TOrderFileRecords CountOrderRecords(std::string_view Bytes);
 // The parts-list rows (E lines) of the bytes of an order file.
 std::size_t CountOrderRows(std::string_view Bytes);
 
+// Whether a file that begins with Head (its first line, as far as Head
+// reaches) can be an order or collective order file: not one an editor
+// saved as UTF-16 (a byte-order mark, or a NUL byte in the first line) and
+// not one that is no text at all. None of such a file's lines would be
+// read: it would open empty, and be saved empty over itself. A NUL later
+// in a damaged file is read past.
+bool OrderFileIsText(std::string_view Head);
+// FileName, and that it is no order file the program can read.
+std::string NotOrderTextMessage(const std::string& FileName);
+
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
 

@@ -434,10 +434,11 @@ TEST(CollectiveReading, ShippedSample)
 
 // What another machine or a damaged file brings to a collective order: the
 // list with a byte-order mark and lone CRs, with a long run of CRs, in
-// UTF-16 (no line of it begins with "L", so it lists nothing), and a
-// listed name at which a pipe or a folder stands, or a link the user put
-// there, and an entry without a name. The reading never waits and says
-// which file it could not read, or which entry names none.
+// UTF-16 (refused with a message: none of its lines would be read, and it
+// would open as an empty list), and a listed name at which a pipe or a
+// folder stands, or a link the user put there, and an entry without a
+// name. The reading never waits and says which file it could not read, or
+// which entry names none.
 TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
 {
     TempFolder t;
@@ -464,7 +465,9 @@ TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
         {"byte-order mark, lone CRs", "\xef\xbb\xbf" + crOnly, "opened as Sammel.S00\n" + p},
         {"a run of 100,000 CRs", list.substr(0, firstListed) + std::string(100000, '\r') + list.substr(firstListed),
          "opened as Sammel.S00\n" + p},
-        {"UTF-16", utf16, "opened as Sammel.S00\n"},
+        {"UTF-16", utf16,
+         "not opened as Sammel.S00\n! Sammel.S00 ist keine Auftragsdatei, die das Programm lesen kann (UTF-16-Text "
+         "oder gar kein Text), und wird nicht geöffnet. Ein Auftrag wird als ANSI- oder UTF-8-Text gelesen.\n"},
         {"a pipe at a listed name", collectiveFile({"p.S01", "pipe.S01"}),
          "not opened as Sammel.S00\n" + p + "! pipe.S01\rKein Zugriff auf die Datei.\n"},
         {"a folder at a listed name", collectiveFile({"ordner.S01"}),
