@@ -417,10 +417,9 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
         Data.Refused = std::move(refused);
         return true;
     }
-    finishInterruptedSave(folder, baseNamePart(ChosenPath));
     // A save interrupted where it cannot be finished here leaves files of
     // two saves: nothing of them is exported.
-    if (OrderSaveInterrupted(folder, baseNamePart(ChosenPath))) {
+    if (!finishInterruptedSave(folder, baseNamePart(ChosenPath))) {
         Data.Refused = OrderSaveInterruptedMessage(baseNamePart(ChosenPath), TOrderCopy::Export);
         return true;
     }

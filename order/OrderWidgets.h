@@ -8,8 +8,6 @@
 #include "controls/ZEQPages.h"
 
 #include <QFont>
-#include <QKeyEvent>
-#include <QListWidget>
 #include <QString>
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/QtText.h"
 #include "common/Units.h"
+#include "order/run/PlanLabels.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

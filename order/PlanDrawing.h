@@ -13,7 +13,6 @@
 
 #include "common/Records.h"
 #include "controls/TouchStyle.h"
-#include "order/run/PlanLabels.h"
 
 #include <QImage>
 #include <QPoint>

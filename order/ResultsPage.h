@@ -10,6 +10,7 @@
 #include "controls/ZEQSeiten.h"
 #include "order/DeskGrid.h"
 #include "order/PlanDrawing.h"
+#include "order/run/PlanLabels.h"
 
 #include <QWidget>
 

@@ -259,6 +259,9 @@ void SortStklRows(TOrdDat& Ord, std::vector<std::string> Keys, int Kind, bool De
     }
 }
 
+namespace {
+
+// The highest row id of the order (0 without rows).
 int HighestRowId(const TOrdDat& Ord)
 {
     int id = 0;
@@ -266,6 +269,8 @@ int HighestRowId(const TOrdDat& Ord)
         id = std::max(id, r->Nr);
     return id;
 }
+
+} // namespace
 
 std::vector<int32_t> FreeRowIds(const TOrdDat& Ord, std::size_t Count)
 {

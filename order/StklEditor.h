@@ -85,8 +85,6 @@ void CopyStklRows(const TOrdDat& Ord, const std::vector<int>& Rows, std::vector<
 // and records no row uses are removed.
 void PasteStklRows(TOrdDat& Ord, const std::vector<std::unique_ptr<TSTKL>>& Clipboard, int Before);
 
-// The highest row id of the order (0 without rows).
-int HighestRowId(const TOrdDat& Ord);
 // Count ids no row of the order has: the ones above the highest while they
 // fit in a row id, otherwise the lowest free ones from 1, as reading an
 // order gives them.

@@ -88,8 +88,8 @@ int TStklModel::AppendNewRow()
     auto r = std::make_unique<TSTKL>();
     InitSTKL(*r);
     r->drehbar = false;
-    // The next id after the highest: the last row in list order need not
-    // hold the highest id, and companion lines find rows by id.
+    // An id no row has (FreeRowIds), whichever row holds the highest:
+    // companion lines find rows by id.
     r->Nr = FreeRowIds(ord_, 1).front();
     // The shown cells take their input modes: a standard value, the cell
     // above or nothing. Columns the grid does not show keep the values of

@@ -1,6 +1,5 @@
 #include "platform/FileTidy.h"
 
-#include "platform/CaseFold.h"
 #include "platform/FileLock.h"
 #include "platform/GroupJournal.h"
 #include "platform/PathUtil.h"
@@ -22,14 +21,6 @@ namespace velto {
 using namespace staging;
 
 namespace {
-
-bool readWholeFile(int dfd, const std::string& name, std::string& out)
-{
-    struct stat st;
-    const int fd = openPlainFile(dfd, name, st);
-    // A journal lists a few hundred names; anything this large is not one.
-    return fd >= 0 && readToEnd(fd, out, 1u << 24);
-}
 
 NameHook& tidyHook()
 {
@@ -138,17 +129,16 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
     struct stat st;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (const std::string b = journalBase(name); !b.empty()) {
-            if ((base.empty() || (b.size() == base.size() && asciiStartsWithNoCase(b, base))) && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
+        if (!journalBase(name).empty()) {
+            if ((base.empty() || isJournalOf(name, base)) && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
                 out.journals.push_back(name);
         } else if (!tokenOfGroupLock(name).empty()) {
             out.locks.push_back(name);
         } else if (StagedName n = parseStagedName(name); n.kind != StagedKind::None) {
             // The group's journal is written by a lone writer: a save killed
             // while it put the journal in place leaves its temporary file.
-            const std::string journalOf = n.kind == StagedKind::LoneTemp ? journalBase(n.target) : std::string();
             if (base.empty() || isGroupFileName(n.target, base)
-                || (journalOf.size() == base.size() && asciiStartsWithNoCase(journalOf, base)))
+                || (n.kind == StagedKind::LoneTemp && isJournalOf(n.target, base)))
                 out.staged.emplace_back(name, std::move(n));
             else if (!n.token.empty())
                 out.otherTokens.insert(n.token);
@@ -168,21 +158,15 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
     if (!entryAt(dfd, name, st))
         return errno == ENOENT;
     FileGroupLock held;
-    if (saveUnderWay(journalName, held)) {
-        // Read all the same, so that the tidying keeps what it names.
-        std::string text;
-        if (!readWholeFile(dfd, name, text) || !parseJournal(text, j))
-            j = {};
+    // A journal a save still holds is read all the same, so that the
+    // tidying keeps what it names.
+    const bool underWay = saveUnderWay(journalName, held);
+    // A journal that is not the group's own, or that names anything unsafe,
+    // is left as it is, and so is everything it names.
+    if (!readJournal(dfd, name, j))
+        return !underWay && !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
+    if (underWay)
         return false;
-    }
-    // Read without following a link or waiting for a pipe. A journal that
-    // is not the group's own, or that names anything unsafe, is left as it
-    // is, and so is everything it names.
-    std::string text;
-    if (!readWholeFile(dfd, name, text) || !parseJournal(text, j)) {
-        j = {};
-        return !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
-    }
     const std::string token = journalToken(j);
     if (!token.empty() && groupState(dfd, token) == GroupState::UnderWay)
         return false;
@@ -219,17 +203,22 @@ bool finishFileGroup(const std::string& journalName)
 
 namespace {
 
-// tidyFolder() of what listEntries() found in the folder dir (dfd).
-void tidyEntries(const std::string& dir, int dfd, const FolderEntries& found, int olderThanSeconds)
+// tidyFolder() of what listEntries() found in the folder dir (dfd); the
+// journals it could not finish.
+std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const FolderEntries& found,
+                                     int olderThanSeconds)
 {
     // Files that a journal still needs are kept, even when it cannot be
     // finished now.
     std::set<std::string> needed;
+    std::vector<std::string> left;
     for (const std::string& name : found.journals) {
         Journal j;
-        if (!finishJournal(dfd, dir + name, j))
+        if (!finishJournal(dfd, dir + name, j)) {
+            left.push_back(name);
             for (const std::string& n : journalNames(j))
                 needed.insert(n);
+        }
     }
     std::map<std::string, GroupState> groups;
     struct stat st;
@@ -257,19 +246,22 @@ void tidyEntries(const std::string& dir, int dfd, const FolderEntries& found, in
             tokensLeft.insert(n.token);
     for (const std::string& name : found.locks)
         removeAbandonedLock(dfd, name, tokensLeft);
+    return left;
 }
 
-// Tidies the folder's files of the group base (empty: every file).
-void tidy(const std::string& folder, const std::string& base, int olderThanSeconds)
+// Tidies the folder's files of the group base (empty: every file); the
+// journals it could not finish.
+std::vector<std::string> tidy(const std::string& folder, const std::string& base, int olderThanSeconds)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
     const int dfd = openFolder(dir);
     if (dfd < 0)
-        return;
+        return {};
     // Only plain files are looked at: a link, a folder or a pipe named like
     // a journal or a temporary file is neither followed, opened nor removed.
-    tidyEntries(dir, dfd, listEntries(dir, dfd, base), olderThanSeconds);
+    std::vector<std::string> left = tidyEntries(dir, dfd, listEntries(dir, dfd, base), olderThanSeconds);
     ::close(dfd);
+    return left;
 }
 
 } // namespace
@@ -279,10 +271,11 @@ void tidyFolder(const std::string& folder, int olderThanSeconds)
     tidy(folder, {}, olderThanSeconds);
 }
 
-void tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds)
+std::vector<std::string> tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds)
 {
-    if (!base.empty())
-        tidy(folder, base, olderThanSeconds);
+    if (base.empty())
+        return {};
+    return tidy(folder, base, olderThanSeconds);
 }
 
 } // namespace velto

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velto {
 
@@ -44,8 +45,11 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 // finished, and what its killed saves left is tidied away, with any lock
 // file of a group that nobody holds any more. Other files of the folder
 // stay as they are. Opening an order runs it, so that a killed save's
-// files go at once, not at the next save.
-void tidyFileGroup(const std::string& folder, const std::string& base, int olderThanSeconds = 600);
+// files go at once, not at the next save. Gives the names of the group's
+// journals it could not finish (this user may not write the folder, or a
+// save still holds one), as they stand in the folder.
+std::vector<std::string> tidyFileGroup(const std::string& folder, const std::string& base,
+                                       int olderThanSeconds = 600);
 
 // Test hook: called with a journal's name once the tidying holds its
 // group's lock and has found that no save holds the journal's group, right

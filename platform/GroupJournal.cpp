@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -161,6 +162,12 @@ std::string journalBase(const std::string& journalFile)
     if (name.size() <= 1 + suffix.size() || name[0] != '.' || !name.ends_with(suffix))
         return {};
     return std::string(name.substr(1, name.size() - 1 - suffix.size()));
+}
+
+bool isJournalOf(const std::string& journalFile, const std::string& base)
+{
+    const std::string b = journalBase(journalFile);
+    return !b.empty() && b.size() == base.size() && asciiStartsWithNoCase(b, base);
 }
 
 bool isGroupFileName(const std::string& name, const std::string& base)
@@ -331,6 +338,22 @@ bool journalIsSafe(int dfd, const Journal& j)
     return true;
 }
 
+bool readJournal(int dfd, const std::string& name, Journal& j)
+{
+    j = {};
+    struct stat st;
+    const int fd = openPlainFile(dfd, name, st);
+    std::string text;
+    // A journal lists a few hundred names; anything this large is not one.
+    if (fd < 0 || !readToEnd(fd, text, 1u << 24) || !parseJournal(text, j)) {
+        const int err = errno;
+        j = {};
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
 std::string journalToken(const Journal& j)
 {
     for (const GroupStep& s : j.steps)
@@ -415,6 +438,40 @@ bool takeBackJournal(int dfd, const Journal& j)
     for (auto it = j.steps.rbegin(); it != j.steps.rend(); ++it)
         done = takeBack(dfd, *it, nullptr) && done;
     return done;
+}
+
+namespace {
+
+// Whether taking back step s of a version 2 journal, or completing it for
+// a version 1 journal, would change what a name of the group holds.
+bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
+{
+    struct stat target, aside, staged;
+    const bool hasTarget = entryAt(dfd, s.target, target);
+    const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
+    const bool moved = s.staged.empty() || !entryAt(dfd, s.staged, staged);
+    if (j.version == 1) // a rename or a removal not yet done
+        return s.kind == GroupStep::Replace ? !moved : hasTarget;
+    switch (s.kind) {
+    case GroupStep::Remove:
+        return hasAside; // a file moved aside, given back to its name
+    case GroupStep::Create:
+        return moved && hasTarget; // the new file, removed again
+    case GroupStep::Replace:
+        break;
+    }
+    // The old file is kept aside and would be given back, unless it is only
+    // a second name of the file that stands at the target still.
+    return hasAside && !(hasTarget && fileIdOf(aside) == fileIdOf(target));
+}
+
+} // namespace
+
+bool finishingChangesGroup(int dfd, const Journal& j)
+{
+    if (j.version != 1 && !standsAsLeft(dfd, j))
+        return false;
+    return std::any_of(j.steps.begin(), j.steps.end(), [&](const GroupStep& s) { return stepChangesGroup(dfd, j, s); });
 }
 
 bool replayOldJournal(int dfd, const Journal& j)

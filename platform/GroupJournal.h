@@ -1,7 +1,8 @@
 // The steps by which a file group puts its files in place and takes them
 // back, and the journal that lists them; shared by the group's commit
-// (FileGroup) and the completion of an interrupted one (FileTidy). Not for
-// other callers.
+// (FileGroup), the completion of an interrupted one (FileTidy), the order
+// lock that finds a group's journals (FileLock) and the reader that cannot
+// complete one (InterruptedSave). Not for other callers.
 //
 // A commit moves every file it touches aside under a name of its own
 // before anything is lost, so that each step can be undone from the names
@@ -73,6 +74,10 @@ bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
 // The base name of a journal ".<base>.journal", or of a user's own journal
 // ".<base>.journal-<user id>"; empty for any other name.
 std::string journalBase(const std::string& journalFile);
+// Whether journalFile is a journal of the group base: its journalBase is
+// base, without regard to ASCII letter case (the group's files are found
+// so).
+bool isJournalOf(const std::string& journalFile, const std::string& base);
 // A file of the journal's group: "<base>.<extension>", the base without
 // regard to ASCII letter case (the order's files are found so), no further
 // dot.
@@ -93,6 +98,13 @@ struct Journal {
 // forms: every name a plain name of its folder, every name but the targets
 // the safe writers' own name of its target (of one token).
 bool parseJournal(const std::string& text, Journal& out);
+
+// Reads the journal name of the folder dfd: a plain file, neither followed
+// as a link nor waited for as a pipe, and no larger than a journal is.
+// False, with j empty, for anything that is not a whole journal; errno
+// tells why where it could not be opened (EACCES: this user may not read
+// it).
+bool readJournal(int dfd, const std::string& name, Journal& j);
 
 // The program's own journals name only the files of their own group: a
 // journal of another form (someone else's, or one that names another
@@ -121,6 +133,14 @@ bool takeBackJournal(int dfd, const Journal& j);
 // Completes a version 1 journal: its renames not yet done, then its
 // removals (none of a file that one of its targets is now).
 bool replayOldJournal(int dfd, const Journal& j);
+// Whether finishing j now (takeBackJournal, replayOldJournal) would change
+// what a name of the group holds: an older file kept aside given back, a
+// file the save put where none stood removed again, a rename or removal of
+// a version 1 journal not yet done. False where nothing is left to do but
+// remove the save's hidden files: all is taken back already, the older file
+// aside is only a second name of the target's, or someone else removed or
+// renamed files of the group since (what they did stands).
+bool finishingChangesGroup(int dfd, const Journal& j);
 
 // Every name a journal needs until it is completed.
 std::vector<std::string> journalNames(const Journal& j);

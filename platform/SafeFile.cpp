@@ -24,7 +24,7 @@ namespace {
 std::string randomSuffix()
 {
     static std::atomic<unsigned> counter{0};
-    return randomLetters(8) + std::to_string(counter++ % 1000);
+    return randomLetters(LoneTempLetters) + std::to_string(counter++ % LoneTempCounterEnd);
 }
 
 // Syncs the folder so that the rename itself survives a power loss: 0, or

@@ -15,6 +15,19 @@ namespace velto::staging {
 
 namespace {
 
+constexpr std::size_t digitsOf(unsigned v)
+{
+    std::size_t n = 1;
+    for (; v >= 10; v /= 10)
+        ++n;
+    return n;
+}
+
+// The lengths of a lone writer's suffix: its letters and a counter of one
+// digit, or of as many as the counter reaches.
+constexpr std::size_t LoneSuffixMin = LoneTempLetters + 1;
+constexpr std::size_t LoneSuffixMax = LoneTempLetters + digitsOf(LoneTempCounterEnd - 1);
+
 constexpr std::size_t TokenLength = 8;
 constexpr std::string_view LockSuffix = ".saving";
 constexpr std::string_view DecidedSuffix = ".saved";
@@ -58,9 +71,12 @@ StagedName parseStagedName(const std::string& name)
     if (last == std::string_view::npos || last == 0)
         return out;
     const std::string_view tail = body.substr(last + 1);
-    // A lone writer's suffix is 9 to 11 letters and digits, a group's number
-    // at most 6 digits: the two forms never meet.
-    if (groupKind == StagedKind::New && tail.size() >= 9 && tail.size() <= 11 && allOf(tail, std::isalnum)) {
+    // A lone writer's suffix is its letters and a counter (9 to 11 letters
+    // and digits), a group's number at most 6 digits: the two forms never
+    // meet.
+    static_assert(LoneSuffixMin > 6);
+    if (groupKind == StagedKind::New && tail.size() >= LoneSuffixMin && tail.size() <= LoneSuffixMax
+        && allOf(tail, std::isalnum)) {
         out.kind = StagedKind::LoneTemp;
         out.target = std::string(body.substr(0, last));
         return out;
@@ -98,9 +114,8 @@ std::string longestGroupFileName(const std::string& target, int count)
 
 std::string longestLoneTempName(const std::string& target)
 {
-    // ".<target>.<8 letters and up to 3 digits>.tmp", as SafeFileWriter
-    // names it.
-    return "." + target + "." + std::string(11, 'x') + ".tmp";
+    // ".<target>.<letters><counter>.tmp", as SafeFileWriter names it.
+    return "." + target + "." + std::string(LoneSuffixMax, 'x') + ".tmp";
 }
 
 std::string groupLockFileName(const std::string& token, bool decided)

@@ -1,5 +1,5 @@
-// What the safe writers (SafeFile, FileGroup, FileTidy) share and no other
-// unit needs: the names of the files a save leaves beside its targets, the
+// What the safe writers (SafeFile, FileGroup, FileTidy) and the reader of an
+// interrupted save (InterruptedSave) share and no other unit needs: the names of the files a save leaves beside its targets, the
 // files this process holds, and the lock that keeps a group's files from
 // any tidier while its save is under way.
 //
@@ -82,6 +82,10 @@ std::string groupFileName(const std::string& target, const std::string& token, i
 // The longest name a group of count files gives target's files: of any
 // kind, with any token.
 std::string longestGroupFileName(const std::string& target, int count);
+// The suffix of a lone writer's temporary name: LoneTempLetters random
+// letters, then a counter below LoneTempCounterEnd.
+inline constexpr int LoneTempLetters = 8;
+inline constexpr unsigned LoneTempCounterEnd = 1000;
 // The longest name a lone writer's temporary file of target takes.
 std::string longestLoneTempName(const std::string& target);
 

@@ -64,8 +64,9 @@ private:
     bool Refused(const std::string& Name, bool Collective);
     // The files of the order Base in Folder and the programs its headers
     // name, read while no save of the order changes them. False when one
-    // could not be read (failed_, error_).
-    bool ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base);
+    // could not be read (failed_, error_). OneSave: whether the files are of
+    // one save (finishInterruptedSave).
+    bool ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base, bool& OneSave);
     // Source read, to be written under its name on the medium (a name read
     // already is not read again). False when it could not be read.
     bool Read(const std::string& Source);
@@ -174,11 +175,12 @@ bool TMediumCopier::ReadPrograms()
     return true;
 }
 
-bool TMediumCopier::ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base)
+bool TMediumCopier::ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base,
+                              bool& OneSave)
 {
     // Each order file names the programs of its material in its header.
     // Listing the order's files completes a save that was interrupted.
-    std::vector<std::string> headers = FindOrderFiles(Folder, Base);
+    std::vector<std::string> headers = FindOrderFiles(Folder, Base, &OneSave);
     if (std::find(headers.begin(), headers.end(), Name) == headers.end())
         headers.insert(headers.begin(), Name);
     for (const std::string& h : headers) {
@@ -257,13 +259,14 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
             ShowMessage(ui_, refused, MsgBoxCaption, MbIconError);
             return false;
         }
-        if (!ReadOrder(Name, folder, base)) {
+        bool oneSave = true;
+        if (!ReadOrder(Name, folder, base, oneSave)) {
             reading.release();
             return NotCopied();
         }
         // A save of the order interrupted where it cannot be finished here
         // leaves files of two saves: none is copied.
-        if (OrderSaveInterrupted(folder, base)) {
+        if (!oneSave) {
             reading.release();
             ShowMessage(ui_, OrderSaveInterruptedMessage(base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
             return false;

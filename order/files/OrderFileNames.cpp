@@ -44,14 +44,9 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 // A save that was interrupted once all its new files were written is
 // completed before the order is read or written again, so that the files
 // are all of one save; what a killed save left beside them goes too.
-void finishInterruptedSave(const std::string& Folder, const std::string& Base)
+bool finishInterruptedSave(const std::string& Folder, const std::string& Base)
 {
-    tidyFileGroup(Folder.empty() ? "./" : Folder, Base);
-}
-
-bool OrderSaveInterrupted(const std::string& Folder, const std::string& Base)
-{
-    return interruptedSaveStands(Folder.empty() ? "./" : Folder, Base);
+    return finishGroupToOneSave(Folder.empty() ? "./" : Folder, Base);
 }
 
 std::string OrderSaveInterruptedMessage(const std::string& Base)
@@ -129,12 +124,15 @@ bool IsCollectiveOrderFile(const std::string& Path)
     return dot != std::string::npos && SameTextTrim(name.substr(dot), ".S00");
 }
 
-std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base)
+std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base, bool* OneSave)
 {
     std::vector<std::string> out;
+    if (OneSave)
+        *OneSave = true;
     if (!IsValidOrderName(Base))
         return out;
-    finishInterruptedSave(Folder, Base);
+    if (const bool oneSave = finishInterruptedSave(Folder, Base); OneSave)
+        *OneSave = oneSave;
     for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
         if (!asciiStartsWithNoCase(name, Base))
             continue;

@@ -10,8 +10,6 @@
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
-#include "common/Units.h"
-#include "platform/CaseFold.h"
 #include "platform/FileRegistry.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -306,9 +304,7 @@ public:
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
-            const std::string folder = folderPart(file_);
-            finishInterruptedSave(folder, fileBase_);
-            if (OrderSaveInterrupted(folder, fileBase_))
+            if (!finishInterruptedSave(folderPart(file_), fileBase_))
                 return refuse(OrderSaveInterruptedMessage(fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
@@ -765,8 +761,9 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
     // is waited for, and none begins until every file is read.
     return readUnderLock(Doc, AnyOrderFile, Ui, [&](TOrderUi* Later) {
         const std::string dir = folder.empty() ? "./" : folder;
-        const std::vector<std::string> files = FindOrderFiles(dir, base);
-        if (OrderSaveInterrupted(dir, base)) {
+        bool oneSave = true;
+        const std::vector<std::string> files = FindOrderFiles(dir, base, &oneSave);
+        if (!oneSave) {
             ShowMessage(Later, OrderSaveInterruptedMessage(base), MsgBoxCaption, MbIconError);
             makeUntitled(Doc);
             return false;

@@ -169,6 +169,16 @@ Refusal withTailAfterFile(Refusal R, const RefusalTails& Tails)
     return R;
 }
 
+// The refusal Text, then that nothing was written (as Tails says it) and,
+// with Err, the system's reason.
+Refusal nothingWritten(const std::string& Text, const RefusalTails& Tails, int Err = 0)
+{
+    std::string text = Text + "\r" + LangText("ERROR", Tails.nothingWritten);
+    if (Err != 0)
+        text += "\r" + SystemErrorText(Err);
+    return {text, MsgBoxCaption, MbIconError};
+}
+
 // A write-protected file of the order, or one another window holds. For a
 // copy to the medium, also that nothing of the order was copied.
 Refusal writeProtected(const std::string& Path, const RefusalTails& Tails, int Err = 0)
@@ -199,9 +209,7 @@ std::optional<Refusal> lockForSaving(FileGroupLock& Lock, const std::string& Fol
     case FileGroupLock::Result::NotAPlainFile:
         // As at the journal's name: a link could lead the lock elsewhere, a
         // folder or a pipe keep it from being had.
-        return Refusal{fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei") + "\r"
-                           + LangText("ERROR", Tails.nothingWritten),
-                       MsgBoxCaption, MbIconError};
+        return nothingWritten(fileNamePart(lockFile) + "\r" + LangText("ERROR", "SperreNichtDatei"), Tails);
     case FileGroupLock::Result::Denied:
         // Another user's lock file that this one may not open: whether a
         // save of theirs is under way cannot be told, so nothing is written.
@@ -246,11 +254,12 @@ int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes
 
 // Under the order's lock: whatever keeps the save from replacing the files
 // of the order now on disk (Old) by Files, First the first of them, with
-// Journal its journal; empty when nothing does.
+// Journal its journal; empty when nothing does. OneSave: the order's files
+// are of one save (finishInterruptedSave).
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
                                         const std::vector<TOrderFileBytes>& Files,
                                         const std::vector<std::string>& Old, const std::string& Journal,
-                                        const void* Holder, const RefusalTails& Tails)
+                                        const void* Holder, const RefusalTails& Tails, bool OneSave)
 {
     FileRegistry& reg = FileRegistry::instance();
     // While this save waited, another instance may have saved an order
@@ -275,39 +284,31 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     // that would keep the owner from saving. The first file is named where
     // it is one.
     if (std::string other = AnotherUsersFileMessage(First); !other.empty())
-        return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
+        return nothingWritten(other, Tails);
     for (const std::string& path : Old)
         if (std::string other = AnotherUsersFileMessage(path); !other.empty())
-            return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
+            return nothingWritten(other, Tails);
     // A save interrupted that could not be finished (another user's in a
     // folder with the sticky bit) is not written over: the files are of two
     // saves, and what this one left aside could not be told from them.
-    if (OrderSaveInterrupted(Folder, Base))
-        return Refusal{TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r"
-                           + LangText("ERROR", Tails.nothingWritten),
-                       MsgBoxCaption, MbIconError};
+    if (!OneSave)
+        return nothingWritten(TextWithName("ERROR", "SpeichernUnterbrochen", Base), Tails);
     // Nothing is written while a link, folder or pipe stands at the journal's
     // name, nor when the folder takes no name as long as one the save makes.
     switch (const int err = saveNamesError(Journal, Files, Old)) {
     case 0:
         break;
     case ELOOP:
-        return Refusal{fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1") + "\r"
-                           + LangText("ERROR", Tails.nothingWritten),
-                       MsgBoxCaption, MbIconError};
+        return nothingWritten(fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1"), Tails);
     case ENAMETOOLONG:
-        return Refusal{fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang") + "\r"
-                           + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
-                       MsgBoxCaption, MbIconError};
+        return nothingWritten(fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang"), Tails, err);
     default:
-        return Refusal{TextWithName("ERROR", "ProtokollNichtAngelegt", Base) + "\r"
-                           + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
-                       MsgBoxCaption, MbIconError};
+        return nothingWritten(TextWithName("ERROR", "ProtokollNichtAngelegt", Base), Tails, err);
     }
     // Nor while another user's file stands at its name in such a folder:
     // this save could not put its journal there.
     if (std::string other = AnotherUsersFileMessage(Journal); !other.empty())
-        return Refusal{other + "\r" + LangText("ERROR", Tails.nothingWritten), MsgBoxCaption, MbIconError};
+        return nothingWritten(other, Tails);
     return std::nullopt;
 }
 
@@ -333,10 +334,9 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
     const int err = Group.error();
     const Step step = Group.failedStep();
     if ((step == Step::Journal || step == Step::JournalRemoval) && !isNotAPlainFileError(err))
-        return {TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt",
-                             Base)
-                    + "\r" + LangText("ERROR", Tails.nothingWritten) + "\r" + SystemErrorText(err),
-                MsgBoxCaption, MbIconError};
+        return nothingWritten(
+            TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt", Base),
+            Tails, err);
     if (step == Step::Sync)
         return {DiskErrorMessage(err, For == TOrderPutFor::Medium ? DiskWork::Copying : DiskWork::Saving,
                                  LangText("ERROR", Tails.nothingWritten)),
@@ -401,10 +401,10 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     std::string warning;
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
-        finishInterruptedSave(Folder, Base);
+        const bool oneSave = finishInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         const std::string journal = journalForSave(Folder, Base);
-        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails);
+        refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails, oneSave);
         if (!refused)
             refused = writeTogether(Base, Files, old, journal, tails, For, firstFailed, warning);
     }

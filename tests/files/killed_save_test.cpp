@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -221,6 +223,55 @@ TEST(KilledSave, AReaderThatCannotFinishTheSaveReadsNoMixedOrder)
         EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
     }
     EXPECT_GT(refused, 0) << "no step left a save that the reader could not finish";
+}
+
+// After a kill that a reader who may not write the folder cannot finish,
+// a file manager deletes the order's files. That reader now sees what the
+// owner's next opening would leave: the files as the other tool left them,
+// not "of two saves", and nothing older comes back for either.
+TEST(KilledSave, AReaderThatCannotFinishTheSaveSeesWhatAnotherToolLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching users needs root";
+    TempFolder t;
+    ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+    const std::string order = t.file("Kill.S01");
+    const std::string told = OrderSaveInterruptedMessage("Kill");
+    // Whether user nobody's opening is refused as of two saves.
+    auto refusedToNobody = [&] {
+        OtherProcess reader([&](OtherProcess&) {
+            if (!OtherUsers::become(65534, 022))
+                return 10;
+            RecordingUi ui;
+            TOrderDoc doc;
+            const bool read = OpenOrderFiles(doc, order, &ui);
+            return !read && ui.texts == std::vector<std::string>{told} ? 1 : 0;
+        });
+        return reader.finish();
+    };
+    bool tried = false;
+    for (int kill = 1; kill < 100 && !tried; ++kill) {
+        SCOPED_TRACE("killed before step " + std::to_string(kill));
+        ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+        if (killedAt(kill, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }) != 9)
+            break;
+        const int refused = refusedToNobody();
+        ASSERT_TRUE(refused == 0 || refused == 1) << refused;
+        if (refused == 1) {
+            tried = true;
+            for (const QString& f : QDir(QString::fromStdString(t.path())).entryList({"Kill.*"}, QDir::Files))
+                ASSERT_EQ(::unlink(t.file(f.toStdString()).c_str()), 0);
+            EXPECT_EQ(refusedToNobody(), 0);
+            TOrderDoc doc;
+            EXPECT_TRUE(OpenOrderFiles(doc, order, nullptr));
+            EXPECT_TRUE(doc.Ord.Elemente.empty());
+            EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
+            EXPECT_TRUE(QDir(QString::fromStdString(t.path())).entryList({"Kill.*"}, QDir::Files).isEmpty());
+        }
+        TOrderDoc finished; // the owner's opening finishes the killed save
+        OpenOrderFiles(finished, order, nullptr);
+    }
+    EXPECT_TRUE(tried) << "no step left a save that the reader could not finish";
 }
 
 // The number of materials of the older version and of the new one: fewer

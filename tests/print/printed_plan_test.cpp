@@ -11,6 +11,7 @@
 #include "common/Ini.h"
 #include "common/Units.h"
 #include "order/PlanDrawing.h"
+#include "order/run/PlanLabels.h"
 #include "print/PlanReports.h"
 
 #include <QPrinter>
