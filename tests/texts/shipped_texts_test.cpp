@@ -1,16 +1,23 @@
 // The shipped language files must hold every (section, key) that the code
-// looks up with literal names; every new text goes into both files.
+// looks up with literal names; every new text goes into both files; and the
+// language reader must give each text whole.
 #include "common/Ini.h"
 #include "common/Language.h"
+#include "common/Paths.h"
+#include "platform/CodePage.h"
 #include "platform/IniStore.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 using namespace velto;
 namespace fs = std::filesystem;
@@ -47,6 +54,66 @@ std::set<KeyPair> collectLookups()
     return found;
 }
 
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// One text of a language file as its line holds it, read without the
+// language reader: the bytes after "=", without outer blanks and one pair
+// of enclosing quotes.
+struct FileText {
+    std::string section, key, value; // bytes of the file
+};
+
+// The texts of a language file, each key once (the first line that holds
+// it, as the reader takes it; names compared without regard to case, in
+// the code page the program spells them in).
+std::vector<FileText> textsOf(const std::string& bytes)
+{
+    std::vector<FileText> texts;
+    std::set<std::string> seen;
+    std::string section;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string_view line = trimmed(std::string_view(bytes).substr(pos, end - pos));
+        pos = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = std::string(trimmed(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        FileText t{section, std::string(trimmed(line.substr(0, eq))), std::string(trimmed(line.substr(eq + 1)))};
+        if (t.value.size() >= 2 && t.value.front() == '"' && t.value.back() == '"')
+            t.value = t.value.substr(1, t.value.size() - 2);
+        const std::string folded = QString::fromStdString(decodeCodePage(t.section + '\n' + t.key, systemCodePage()))
+                                       .toCaseFolded()
+                                       .toStdString();
+        if (seen.insert(folded).second)
+            texts.push_back(std::move(t));
+    }
+    return texts;
+}
+
+std::size_t charactersOf(const std::string& utf8)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); i += utf8Length(static_cast<unsigned char>(utf8[i])))
+        ++n;
+    return n;
+}
+
 } // namespace
 
 TEST(ShippedTexts, EveryLookedUpKeyIsInBothLanguageFiles)
@@ -81,4 +148,47 @@ TEST(ShippedTexts, ProgramIniListsTheShippedLanguages)
     }
     EXPECT_EQ(ReadIniStr("SPRACHE", "AktSprachFile", "", ini), "Deutsch");
     EXPECT_EQ(ReadIniStr("SPRACHE", "AktSpracheFile", "", ini), "Deutsch.txt");
+}
+
+// The reader keeps 254 characters of a text (characters of the file's code
+// page, where an umlaut is one) and drops the rest without a word; every
+// text of both shipped files must come out of LangText as the file holds it.
+TEST(ShippedTexts, LanguageReaderGivesEveryTextWhole)
+{
+    struct KeepLanguage {
+        std::vector<TSprach> list = Sprachen;
+        LanguageFileScope file;
+        ~KeepLanguage()
+        {
+            Sprachen = list;
+            ReloadLanguageFile();
+        }
+    } keep;
+    Sprachen = ReadLanguageList(std::string(VELTO_SOURCE_DIR) + "/data/velto_plan.ini");
+    ASSERT_EQ(Sprachen.size(), 2u);
+
+    for (const TSprach& s : Sprachen) {
+        const std::string path = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/" + s.Datei;
+        std::ifstream f(path, std::ios::binary);
+        ASSERT_TRUE(f) << path;
+        std::stringstream bytes;
+        bytes << f.rdbuf();
+        const std::vector<FileText> texts = textsOf(bytes.str());
+        ASSERT_GT(texts.size(), 300u) << path;
+
+        SprachDatei = path;
+        ReloadLanguageFile();
+        const int codePage = LanguageFileCodePage(path);
+        std::string cut;
+        for (const FileText& t : texts) {
+            const std::string whole = decodeCodePage(t.value, codePage);
+            const std::string shown = LangText(decodeCodePage(t.section, systemCodePage()),
+                                               decodeCodePage(t.key, systemCodePage()));
+            if (shown != whole)
+                cut += "\n  [" + decodeCodePage(t.section, codePage) + "] " + decodeCodePage(t.key, codePage) + ": "
+                    + std::to_string(charactersOf(whole)) + " characters, shown: ..."
+                    + shown.substr(shown.size() > 40 ? shown.size() - 40 : 0);
+        }
+        EXPECT_TRUE(cut.empty()) << s.Datei << " holds texts the reader does not give whole:" << cut;
+    }
 }
