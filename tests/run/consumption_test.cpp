@@ -1,10 +1,10 @@
 #include "order/run/Consumption.h"
 
-#include "TestSupport.h"
-
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
