@@ -338,8 +338,11 @@ void TRunController::ForgetNcFiles(TMOrd& M)
     // orders until it has results of its own, and an order saved under a
     // new name keeps the names of the programs it was saved from. Those
     // belong to the other order, whose results page and saw still use them.
-    const decltype(M.NCName) own(NCBaseName(doc_.Ord.Name.str(), M.Material.str()));
-    if (SameTextTrim(M.NCName.str(), own.str()))
+    // The name is compared whole: a record holding it cut (as an order
+    // written before such names were refused may) names no program of this
+    // material, but perhaps those of another material whose name begins so.
+    const std::string own = NCBaseName(doc_.Ord.Name.str(), M.Material.str());
+    if (SameTextTrim(M.NCName.str(), own))
         deleteNcFiles(M.NCName.str());
     M.NCName = "";
 }
