@@ -59,6 +59,11 @@ bool sameFolder(const std::string& A, const std::string& B)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The record of a material holds Base whole as the name of its NC programs.
+// The record counts characters, as the order file stores them (one byte
+// each in its code page), not the bytes of the text in memory.
+bool holdsNcName(const std::string& Base) { return decltype(TMOrd::NCName)(Base).str() == Base; }
+
 bool rowUsesMaterial(const TOrdDat& Ord, const std::string& Material)
 {
     for (const auto& e : Ord.Elemente)
@@ -228,6 +233,22 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
         return;
     }
 
+    // A material whose NC programs would have a longer name than its record
+    // holds: the results page, the copy to a medium and the next run look
+    // for the programs under the name the order records and would not find
+    // them. Nothing is deleted or written; the operator is told which
+    // materials.
+    if (const std::vector<std::string> tooLong = NcNamesTooLong(Ticked); !tooLong.empty()) {
+        SetMessage("ERROR", "NCNameZuLang1", true);
+        std::string text;
+        for (const std::string& m : tooLong)
+            text += m + "\r";
+        text += LangText("ERROR", "NCNameZuLang1") + "\r" + LangText("ERROR", "NCNameZuLang2");
+        ShowMessage(ui_, text, MsgBoxCaption, MbIconError);
+        EndOptiRun(false);
+        return;
+    }
+
     OptiHandle = std::make_unique<TOptiHandle>(kernelFolder_);
     if (!OptiHandle->Ready) {
         SetMessage("ERROR", "NoKalvi", true);
@@ -317,10 +338,25 @@ void TRunController::ForgetNcFiles(TMOrd& M)
     // orders until it has results of its own, and an order saved under a
     // new name keeps the names of the programs it was saved from. Those
     // belong to the other order, whose results page and saw still use them.
-    const decltype(M.NCName) own(NCBaseName(doc_.Ord.Name.str(), M.Material.str()));
-    if (SameTextTrim(M.NCName.str(), own.str()))
+    // The name is compared whole: a record holding it cut (as an order
+    // written before such names were refused may) names no program of this
+    // material, but perhaps those of another material whose name begins so.
+    const std::string own = NCBaseName(doc_.Ord.Name.str(), M.Material.str());
+    if (SameTextTrim(M.NCName.str(), own))
         deleteNcFiles(M.NCName.str());
     M.NCName = "";
+}
+
+std::vector<std::string> TRunController::NcNamesTooLong(const std::vector<std::string>& Ticked) const
+{
+    std::vector<std::string> out;
+    for (const std::string& t : Ticked) {
+        // The name as the run list holds it.
+        const std::string name = decltype(TMatWahl::Material)(t).str();
+        if (!name.empty() && !holdsNcName(NCBaseName(doc_.Ord.Name.str(), name)))
+            out.push_back(name);
+    }
+    return out;
 }
 
 std::string TRunController::NcNamesTakenBy() const
@@ -378,6 +414,10 @@ void TRunController::RunNextMaterial()
 
         const std::string base = NCBaseName(doc_.Ord.Name.str(), name);
         TMOrd* rec = FindMaterial(name);
+        // Refused when the run started: no program is written under a name
+        // the record would hold cut.
+        if (rec && !holdsNcName(base))
+            return Fail("NCNameZuLang1");
         if (rec)
             rec->NCName = base;
 

@@ -138,6 +138,9 @@ private:
     // an order kept outside the order folder, any order or collective order
     // there whose name gives the same programs); empty when there is none.
     std::string NcNamesTakenBy() const;
+    // The ticked materials whose NC base name (order, "#", material) is
+    // longer than a material record holds.
+    std::vector<std::string> NcNamesTooLong(const std::vector<std::string>& Ticked) const;
     void SetMessage(const char* Section, const char* Key, bool Error);
     void RetireHandle();
     NcContext MakeContext() const;
