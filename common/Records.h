@@ -248,12 +248,11 @@ inline constexpr std::size_t MaxOrderRows = 100000;
 // reads each count from three digits.
 inline constexpr std::size_t MaxRowGrooves = 999;
 // The most blocks in one order window: an import builds at most one block
-// from each of its rows. A block has no bound of its own: the order readers
-// join block lines of one number that follow each other into one block, and
-// the import writes the blocks of all its rows of a material into each order
-// file of it, so that rows whose blocks share a number give one block of all
-// their members. What members take is bounded by the members one order file
-// can give (MaxFileMembers, order/files/OrderFiles.h).
+// from each of its rows and writes it into that row's order only. A block
+// has no bound of its own: every block line opens a block, and the member
+// lines after it join that block, however many. What members take is
+// bounded by the members one order file can give (MaxFileMembers,
+// order/files/OrderFiles.h).
 inline constexpr std::size_t MaxOrderBlocks = MaxOrderRows;
 
 // One member of a block.

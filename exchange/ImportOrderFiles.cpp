@@ -192,8 +192,19 @@ TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName
         E.Zahl2 = 1;
         E.Status = 0;
     }
-    for (const auto& b : blocke_)
-        ord.Blocke.push_back(std::make_unique<TBlock>(*b));
+    // A block is made from one row, and its members all refer to that row
+    // (by the row's id, which no other row of the import has): it belongs
+    // to that row's order and to no other. A row dropped for its size took
+    // its block with it.
+    std::vector<bool> ownRow(elemente_.size() + 1, false);
+    for (const auto& E : ord.Elemente)
+        if (E->Nr > 0 && static_cast<std::size_t>(E->Nr) < ownRow.size())
+            ownRow[static_cast<std::size_t>(E->Nr)] = true;
+    for (const auto& b : blocke_) {
+        const int32_t row = b->Teile.empty() ? 0 : b->Teile.front().TeilNr;
+        if (row > 0 && static_cast<std::size_t>(row) < ownRow.size() && ownRow[static_cast<std::size_t>(row)])
+            ord.Blocke.push_back(std::make_unique<TBlock>(*b));
+    }
 
     const std::vector<TOrderFileBytes> files = importOrderFiles(ord, materialien_, FileName, Ui);
     if (files.empty())

@@ -1,6 +1,6 @@
 // The import walked as a user walks it: parts lists imported through the
 // main window's menu and the touch file dialog, in both languages and both
-// units.
+// units; orders imported together, each opened and tested for its run.
 #include "Walk.h"
 
 #include "tests/support/ImpFormProbe.h"
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 using namespace velto;
@@ -157,4 +158,88 @@ TEST_F(ImportWalkTest, NamesWhatItDoesNotTakeAndImportsTheRest)
     }
     // The files hold millimetres in either unit.
     EXPECT_EQ(orderFiles[0], orderFiles[1]);
+}
+
+// Two orders imported together from one list, every row with a block that
+// does not fit its two members (500 + kerf + 500 in 1000), all of block
+// number 1: opened and run, each order lists the faults of its own blocks
+// only, and "Element zeigen" leads from each to its member row.
+TEST_F(ImportWalkTest, EachOrderListsTheFaultsOfItsOwnBlocks)
+{
+    WriteAll(folder_ + "Treiber/Block.ueb", "[Daten]\r\nName=Bloecke\r\nStkliste=*.txt\r\n[Stuckliste]\r\n"
+                                            "Zuslange=1,4\r\nZusbreite=5,4\r\nPlakb=9,13\r\nAufkb=22,4\r\n"
+                                            "Teilbez=26,6\r\nBlockDaten=32,2\r\n");
+    WriteIniStr("System", "Treiber", "Block.ueb", Konfig());
+    WriteIniStr("System", "ImportPfad", folder_ + "Import/", Konfig());
+    QDir().mkpath(QString::fromStdString(folder_ + "Import"));
+    std::string list;
+    for (const char* row : {"BLK1 Teil1", "BLK2 Teil2", "BLK1 Teil3", "BLK1 Teil4", "BLK1 Teil5"}) {
+        std::string line = std::string("05000600Spanplatte 19") + row + "2,";
+        for (int m = 0; m < 2; ++m) {
+            line += "0001 001000 000600 0001 0 0 0 0 000500 000600 0";
+            line.resize(33 + 48 * (m + 1), ' ');
+        }
+        list += line + "\r\n";
+    }
+    WriteAll(folder_ + "Import/bloecke.txt", list);
+
+    Open();
+    std::deque<std::string> names{"BLK1", "BLK2"};
+    TZEQTouchDlg::SetResponder([&](TTouchDlgForm& dlg) {
+        if (TTouchDlgProbe::Edit1(dlg)->isEnabled()) {
+            TTouchDlgProbe::Edit1(dlg)->selectAll();
+            QTest::keyClicks(TTouchDlgProbe::Edit1(dlg), QString::fromStdString(names.front()));
+            names.pop_front();
+        } else {
+            // The list to import, then the orders opened (OpenOrder).
+            const std::string file = typed_.empty() ? "bloecke.txt" : typed_;
+            typed_.clear();
+            const int row = TTouchDlgProbe::ShellListView1(dlg)->RowOf(file);
+            ASSERT_GE(row, 0) << file;
+            TTouchDlgProbe::ShellListView1(dlg)->Select({row}, row);
+            dlg.ShellListView1Click();
+        }
+        QTest::mouseClick(TTouchDlgProbe::OKBtn(dlg), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    Menu(ui().MMAuftr, ui().MMAuftrImport);
+    auto* form = qobject_cast<TFormImp*>(main_->ActiveChild());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{});
+    EXPECT_TRUE(names.empty());
+    Click(TFormImpProbe::ZeqaTast1(form));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const std::map<std::string, std::vector<std::string>> parts = {
+        {"BLK1.S01", {"Teil1", "Teil3", "Teil4", "Teil5"}},
+        {"BLK2.S01", {"Teil2"}},
+    };
+    for (const auto& [order, rows] : parts) {
+        SCOPED_TRACE(order);
+        TFormAuftr* w = OpenOrder(order);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->RowCount(), static_cast<int>(rows.size()));
+        EXPECT_EQ(w->Doc().Ord.Blocke.size(), rows.size());
+        Click(Probe::optibutton(w));
+        TErrorPanel* e = w->ErrorPanel();
+        ASSERT_TRUE(e->isVisible());
+        EXPECT_EQ(Probe::ErrorGrid(w)->rowCount(), static_cast<int>(rows.size()) + 1) << "the faults and the empty row";
+        std::vector<std::string> shown;
+        for (int i = 0; i + 1 < Probe::ErrorGrid(w)->rowCount(); ++i) {
+            EXPECT_EQ(Probe::ErrorGrid(w)->item(i, 3)->text().toStdString(), LangText("Error", "Error26"));
+            Probe::ErrorGrid(w)->setCurrentCell(i, 0);
+            w->StklPage()->ClearErrorRow();
+            Click(Probe::Button7(w));
+            EXPECT_FALSE(e->isVisible());
+            // The member row marked (from 1), none when the block's member
+            // is no row of the order.
+            const int row = w->StklPage()->ChosenErrorRow();
+            shown.push_back(row >= 1 && row <= w->RowCount()
+                                ? w->Doc().Ord.Elemente[static_cast<std::size_t>(row - 1)]->Teilbez.str()
+                                : "no row");
+            e->ShowErrors();
+        }
+        EXPECT_EQ(shown, rows);
+        Menu(ui().MMAuftr, ui().MMAuftrExit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

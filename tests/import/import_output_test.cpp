@@ -617,11 +617,12 @@ RecordingUi import200RowsWithBlockOne(const ProgramFolder& pf, bool LastApart = 
     return importList(pf, list, {pf.order("K1"), pf.order("K2")}, "block.ueb", "block.txt");
 }
 
-// The blocks import200RowsWithBlockOne writes, as blockTexts gives them.
-std::vector<std::string> blocksOf200Rows()
+// The blocks of rows First ... Last of import200RowsWithBlockOne, as
+// blockTexts gives them.
+std::vector<std::string> blocksOf200Rows(int First = 1, int Last = 200)
 {
     std::vector<std::string> out;
-    for (int r = 1; r <= 200; ++r) {
+    for (int r = First; r <= Last; ++r) {
         std::string edges;
         for (int k = 0; k < 4; ++k)
             edges += std::to_string(r >> k & 1);
@@ -636,37 +637,41 @@ std::vector<std::string> blocksOf200Rows()
 
 } // namespace
 
-// The import writes the blocks of every row of a material into each order
-// file of it, whatever the order: a block line for each row's block, also
-// where the rows' blocks have one number, each followed by its members.
-// Each opens as the block it was written as, with its own size, count,
-// edge flags and members; none is made a member of the block before it.
-// Saved by the order window and opened again, the order holds the same
-// blocks, in the same lines.
+// The import writes each row's block into its own order's file of the
+// row's material: a block line for each row's block, also where the rows'
+// blocks have one number, each followed by its members. Each opens as the
+// block it was written as, with its own size, count, edge flags and
+// members; none is made a member of the block before it. Saved by the
+// order window and opened again, the order holds the same blocks, in the
+// same lines.
 TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsWritten)
 {
-    const std::vector<std::string> expected = blocksOf200Rows();
     struct Case {
         const char* why;
         bool lastApart;
         const char* order;
-        std::size_t rows;
+        int first, last; // the rows of the order
+        const char* firstBlock; // the lines of its first block and member
     } const cases[] = {
-        {"one order of 200 rows", false, "K1.S01", 200},
-        {"an order of one row beside one of 199", true, "K2.S01", 1},
+        {"one order of 200 rows", false, "K1.S01", 1, 200,
+         "\r\nB 1 0 20010 8000 2 1 0\r\nB 1 1 1000 510 0 0 0\r\n"},
+        {"an order of 199 rows beside one of one row", true, "K1.S01", 1, 199,
+         "\r\nB 1 0 20010 8000 2 1 0\r\nB 1 1 1000 510 0 0 0\r\n"},
+        {"an order of one row beside one of 199", true, "K2.S01", 200, 200,
+         "\r\nB 1 0 22000 8000 5 8 0\r\nB 1 200 1000 2500 0 0 0\r\n"},
     };
     for (const Case& c : cases) {
+        const std::vector<std::string> expected = blocksOf200Rows(c.first, c.last);
         ProgramFolder pf;
         ASSERT_EQ(import200RowsWithBlockOne(pf, c.lastApart).texts, std::vector<std::string>{}) << c.why;
         const std::string imported = readBytes(pf.order(c.order));
-        ASSERT_NE(imported.find("\r\nB 1 0 20010 8000 2 1 0\r\nB 1 1 1000 510 0 0 0\r\n"), std::string::npos)
-            << c.why;
+        ASSERT_NE(imported.find(c.firstBlock), std::string::npos) << c.why;
         {
             TOrderDoc doc;
             RecordingUi opening;
             EXPECT_TRUE(OpenOrderFiles(doc, pf.order(c.order), &opening)) << c.why;
             EXPECT_EQ(opening.texts, std::vector<std::string>{}) << c.why;
-            EXPECT_EQ(doc.Ord.Elemente.size(), c.rows) << c.why;
+            EXPECT_EQ(doc.Ord.Elemente.size(), static_cast<std::size_t>(c.last - c.first + 1)) << c.why;
             EXPECT_EQ(blockTexts(doc.Ord), expected) << c.why;
             RecordingUi saving;
             ASSERT_TRUE(SaveOrderFile(doc, pf.order(c.order), &saving)) << c.why;
@@ -677,5 +682,98 @@ TEST(ImportOutput, BlocksOfOneNumberFromManyRowsOpenAsWritten)
         TOrderDoc again;
         ASSERT_TRUE(OpenOrderFiles(again, pf.order(c.order), nullptr)) << c.why;
         EXPECT_EQ(blockTexts(again.Ord), expected) << c.why;
+    }
+}
+
+// Two orders whose rows of two materials, taken in turn, each have a block,
+// all blocks of one number: each order file holds the blocks of its own
+// rows, and every member refers to the row its block was made from, a row
+// of that file. A row dropped for its size of 0 is named before anything
+// is written, and its block is in no file.
+TEST(ImportOutput, EachOrderFileHoldsTheBlocksOfItsOwnRows)
+{
+    struct Row {
+        const char* order;
+        const char* material;
+        bool sized;
+    } const rows[] = {
+        {"AA", "Eiche", true}, {"BB", "Eiche", true}, {"AA", "Eiche", true},
+        {"AA", "Buche", true}, {"BB", "Eiche", false}, {"AA", "Eiche", true},
+        {"BB", "Buche", true}, {"AA", "Eiche", true}, {"BB", "Eiche", true},
+    };
+    // Line n: a row 100n long, 300 wide (0 when not sized), with a block
+    // 1000 + n long of one member 10n long.
+    std::string list;
+    for (int n = 1; n <= 9; ++n) {
+        const Row& r = rows[n - 1];
+        char line[80];
+        std::snprintf(line, sizeof line, "%04d%s%s%s1,0001 %06d 000500 0001 0 0 0 0 %06d 000200 0\r\n", 100 * n,
+                      r.sized ? "0300" : "0000", r.material, r.order, 1000 + n, 10 * n);
+        list += line;
+    }
+    ProgramFolder pf;
+    writeBytes(pf.driver("block.ueb"), "[Daten]\r\n[Stuckliste]\r\nZuslange=1,4\r\nZusbreite=5,4\r\nPlakb=9,5\r\n"
+                                       "Aufkb=14,2\r\nBlockDaten=16,2\r\n");
+    writeBytes(pf.material("Eiche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.material("Buche.vmf"), "O1000 0 0 0 0 0\r\n");
+    writeBytes(pf.file("blocks.txt"), list);
+    RecordingUi ui;
+    ui.orders = {pf.order("AA"), pf.order("BB")};
+    std::vector<std::string> files{pf.file("blocks.txt")};
+    TImportRun run;
+    run.ImportFiles("block.ueb", files, &ui);
+
+    ASSERT_EQ(run.Notes().size(), 1u);
+    EXPECT_EQ(run.Notes()[0].Line, 5);
+    EXPECT_TRUE(run.Notes()[0].Dropped);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find(ImportNoteText(run.Notes()[0])), std::string::npos) << ui.texts[0];
+    EXPECT_EQ(pf.names(Stucklistenpfad), (std::vector<std::string>{"AA.S01", "AA.S02", "AA.Z01", "AA.Z02", "BB.S01",
+                                                                   "BB.S02", "BB.Z01", "BB.Z02"}));
+
+    // Each file as written: its rows and its blocks, by the lines they
+    // came from.
+    auto linesIn = [&](const std::string& File) {
+        std::string out;
+        for (const std::string& l : linesOf(readBytes(pf.order(File)))) {
+            const auto t = tokens(l);
+            if (t.size() > 5 && t[0] == "E")
+                out += "row " + std::to_string(std::stoi(t[5]) / 1000) + " ";
+            else if (t.size() > 3 && t[0] == "B" && t[2] == "0")
+                out += "block " + std::to_string(std::stoi(t[3]) / 10 - 1000) + " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(linesIn("AA.S01"), "row 1 row 3 row 6 row 8 block 1 block 3 block 6 block 8 ");
+    EXPECT_EQ(linesIn("AA.S02"), "row 4 block 4 ");
+    EXPECT_EQ(linesIn("BB.S01"), "row 2 row 9 block 2 block 9 ");
+    EXPECT_EQ(linesIn("BB.S02"), "row 7 block 7 ");
+
+    // Opened as the order window opens them: every member refers to a row
+    // of the order, the one its block came from, of the block's material.
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"AA", {"block 1 Eiche: row 1 Eiche", "block 3 Eiche: row 3 Eiche", "block 6 Eiche: row 6 Eiche",
+                "block 8 Eiche: row 8 Eiche", "block 4 Buche: row 4 Buche"}},
+        {"BB", {"block 2 Eiche: row 2 Eiche", "block 9 Eiche: row 9 Eiche", "block 7 Buche: row 7 Buche"}},
+    };
+    for (const auto& [order, blocks] : expected) {
+        TOrderDoc doc;
+        RecordingUi opening;
+        ASSERT_TRUE(OpenOrderFiles(doc, pf.order(order + ".S01"), &opening)) << order;
+        EXPECT_EQ(opening.texts, std::vector<std::string>{}) << order;
+        EXPECT_EQ(doc.Ord.Elemente.size(), blocks.size()) << order;
+        std::vector<std::string> got;
+        for (const auto& b : doc.Ord.Blocke) {
+            std::string text = "block " + std::to_string(b->Lange.toInt() - 1000) + " " + b->Material.str() + ":";
+            for (const TBlockTeil& t : b->Teile) {
+                const auto own = std::find_if(doc.Ord.Elemente.begin(), doc.Ord.Elemente.end(),
+                                              [&](const auto& e) { return e->Nr == t.TeilNr; });
+                text += own == doc.Ord.Elemente.end()
+                    ? " no row"
+                    : " row " + std::to_string((*own)->Zuslange.toInt() / 100) + " " + (*own)->Plakb.str();
+            }
+            got.push_back(text);
+        }
+        EXPECT_EQ(got, blocks) << order;
     }
 }
