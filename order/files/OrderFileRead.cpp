@@ -284,13 +284,15 @@ private:
 
 // One pass of the per-file loop: one order file and its companions read
 // into a document, as one file of Reading. NCOverride is used in a
-// collective order. Run it while the order's lock is held.
+// collective order, and Listing (the order folder read once for all its
+// orders, where given) for the look at an interrupted save. Run it while
+// the order's lock is held.
 class TFileReading {
 public:
     TFileReading(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
-                 TOrderUi* Ui, TOrderReading& Reading)
+                 TOrderUi* Ui, TOrderReading& Reading, FolderListing* Listing = nullptr)
         : doc_(Doc), ord_(Doc.Ord), reading_(Reading), file_(FileName), collective_(Collective),
-          ncOverride_(NCOverride), ui_(Ui),
+          ncOverride_(NCOverride), listing_(Listing), ui_(Ui),
           shownName_(fileNamePart(FileName)), fileBase_(baseNamePart(FileName)), rowsBefore_(Doc.Ord.Elemente.size()),
           blocksBefore_(Doc.Ord.Blocke.size())
     {
@@ -304,7 +306,8 @@ public:
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
-            if (!finishInterruptedSave(folderPart(file_), fileBase_))
+            if (!(listing_ ? finishInterruptedSave(*listing_, fileBase_)
+                           : finishInterruptedSave(folderPart(file_), fileBase_)))
                 return refuse(OrderSaveInterruptedMessage(fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
@@ -362,6 +365,7 @@ private:
     const std::string& file_;
     const bool collective_;
     const std::string* ncOverride_;
+    FolderListing* listing_;
     TOrderUi* ui_;
     const std::string shownName_, fileBase_;
     const std::size_t rowsBefore_, blocksBefore_;
@@ -792,10 +796,10 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
 }
 
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
-                               TOrderReading& Reading)
+                               TOrderReading& Reading, FolderListing* Listing)
 {
     return readUnderLock(Doc, FileName, Ui, [&](TOrderUi* Later) {
-        return TFileReading(Doc, FileName, true, &NCName, Later, Reading).Run();
+        return TFileReading(Doc, FileName, true, &NCName, Later, Reading, Listing).Run();
     });
 }
 
