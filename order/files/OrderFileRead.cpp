@@ -167,6 +167,26 @@ std::string NotOrderTextMessage(const std::string& FileName)
     return fileNamePart(FileName) + " " + LangText("Auftr", "KeinText");
 }
 
+std::string NotOrderTextInCollectiveMessage(const std::string& Collective, const std::string& FileName)
+{
+    std::string text = LangText("Auftr", "SammelKeinText");
+    // The later mark first, so that the place of the other stays right and
+    // a name holding "%1" or "%2" is taken as it is.
+    const std::size_t at1 = text.find("%1"), at2 = text.find("%2");
+    auto put = [&text](std::size_t At, const std::string& Name) {
+        if (At != std::string::npos)
+            text.replace(At, 2, Name);
+    };
+    if (at2 == std::string::npos || (at1 != std::string::npos && at1 > at2)) {
+        put(at1, fileNamePart(Collective));
+        put(at2, fileNamePart(FileName));
+    } else {
+        put(at2, fileNamePart(FileName));
+        put(at1, fileNamePart(Collective));
+    }
+    return text;
+}
+
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness)
 {
     M = TMOrd();
@@ -429,8 +449,10 @@ bool TFileReading::readOrderFile()
         return unreadable(file_);
     // Saved as UTF-16 by an editor, or no text at all: none of its lines
     // would be read, and the order would open empty without a word.
+    // In a collective order it is the collective order that is not opened.
     if (!OrderFileIsText(bytes_))
-        return refuse(NotOrderTextMessage(file_));
+        return refuse(collective_ ? NotOrderTextInCollectiveMessage(ord_.SammelDatei.str(), file_)
+                                  : NotOrderTextMessage(file_));
     const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
     if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
         return refuse(TooManyOrderRowsMessage(shownName_, rows));

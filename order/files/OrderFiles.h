@@ -275,6 +275,9 @@ std::size_t CountOrderRows(std::string_view Bytes);
 bool OrderFileIsText(std::string_view Head);
 // FileName, and that it is no order file the program can read.
 std::string NotOrderTextMessage(const std::string& FileName);
+// The same for FileName listed in the collective order Collective: it is
+// the collective order that is not opened.
+std::string NotOrderTextInCollectiveMessage(const std::string& Collective, const std::string& FileName);
 
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);
