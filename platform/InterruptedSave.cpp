@@ -63,7 +63,8 @@ bool finishGroupToOneSave(FolderListing& listing, const std::string& base)
 {
     // A save of the group killed since the folder was listed left its
     // journal at the group's common name, as the caller spells base: the
-    // folder is read again then, so that its files are not read as one.
+    // folder is read again then, and the journal finished or the group
+    // refused as a look of its own would.
     struct stat st;
     if (const std::string journal = "." + base + ".journal";
         !listing.hasHidden(journal) && ::fstatat(AT_FDCWD, joinPath(listing.folder(), journal).c_str(), &st,
