@@ -1,6 +1,7 @@
 #include "platform/FileTidy.h"
 
 #include "platform/FileLock.h"
+#include "platform/FolderListing.h"
 #include "platform/GroupJournal.h"
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
@@ -120,15 +121,13 @@ struct FolderEntries {
 
 // What the safe writers left in the folder: every such file, or (base not
 // empty) those of the file group base only, the lock files of any group.
-FolderEntries listEntries(const std::string& dir, int dfd, const std::string& base)
+// Their names are those of listing (its hidden names: all of them begin
+// with "."), or without one those read from the folder now.
+FolderEntries listEntries(const std::string& dir, int dfd, const std::string& base, const FolderListing* listing)
 {
     FolderEntries out;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return out;
     struct stat st;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
+    auto take = [&](const std::string& name) {
         if (!journalBase(name).empty()) {
             if ((base.empty() || isJournalOf(name, base)) && entryAt(dfd, name, st) && S_ISREG(st.st_mode))
                 out.journals.push_back(name);
@@ -143,7 +142,17 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
             else if (!n.token.empty())
                 out.otherTokens.insert(n.token);
         }
+    };
+    if (listing) {
+        for (const std::string& name : listing->hiddenNames())
+            take(name);
+        return out;
     }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return out;
+    while (const dirent* e = ::readdir(d))
+        take(e->d_name);
     ::closedir(d);
     return out;
 }
@@ -249,9 +258,10 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     return left;
 }
 
-// Tidies the folder's files of the group base (empty: every file); the
-// journals it could not finish.
-std::vector<std::string> tidy(const std::string& folder, const std::string& base, int olderThanSeconds)
+// Tidies the folder's files of the group base (empty: every file), as
+// listing names them where given; the journals it could not finish.
+std::vector<std::string> tidy(const std::string& folder, const std::string& base, int olderThanSeconds,
+                              const FolderListing* listing = nullptr)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
     const int dfd = openFolder(dir);
@@ -259,7 +269,7 @@ std::vector<std::string> tidy(const std::string& folder, const std::string& base
         return {};
     // Only plain files are looked at: a link, a folder or a pipe named like
     // a journal or a temporary file is neither followed, opened nor removed.
-    std::vector<std::string> left = tidyEntries(dir, dfd, listEntries(dir, dfd, base), olderThanSeconds);
+    std::vector<std::string> left = tidyEntries(dir, dfd, listEntries(dir, dfd, base, listing), olderThanSeconds);
     ::close(dfd);
     return left;
 }
@@ -276,6 +286,13 @@ std::vector<std::string> tidyFileGroup(const std::string& folder, const std::str
     if (base.empty())
         return {};
     return tidy(folder, base, olderThanSeconds);
+}
+
+std::vector<std::string> tidyFileGroup(const FolderListing& listing, const std::string& base, int olderThanSeconds)
+{
+    if (base.empty())
+        return {};
+    return tidy(listing.folder(), base, olderThanSeconds, &listing);
 }
 
 } // namespace velto

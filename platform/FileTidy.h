@@ -12,6 +12,8 @@
 
 namespace velto {
 
+class FolderListing;
+
 // Finishes a group commit that was interrupted (journalName: the group's
 // journal, ".<base>.journal"): a journal of this program's current form is
 // taken back, every file of the group given its old version again; one of
@@ -49,6 +51,11 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 // journals it could not finish (this user may not write the folder, or a
 // save still holds one), as they stand in the folder.
 std::vector<std::string> tidyFileGroup(const std::string& folder, const std::string& base,
+                                       int olderThanSeconds = 600);
+// The same from listing, the folder as it was read once for many groups
+// (a collective order's orders): only its hidden names are looked at, and
+// each one again before it is acted on.
+std::vector<std::string> tidyFileGroup(const FolderListing& listing, const std::string& base,
                                        int olderThanSeconds = 600);
 
 // Test hook: called with a journal's name once the tidying holds its

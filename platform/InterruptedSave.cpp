@@ -1,11 +1,13 @@
 #include "platform/InterruptedSave.h"
 
 #include "platform/FileTidy.h"
+#include "platform/FolderListing.h"
 #include "platform/GroupJournal.h"
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +32,10 @@ bool journalStands(int dfd, const std::string& name)
     return isOwnJournal(name, j) && journalIsSafe(dfd, j) && finishingChangesGroup(dfd, j);
 }
 
-} // namespace
-
-bool finishGroupToOneSave(const std::string& folder, const std::string& base)
+// Whether the journals left (of the group, not finished) in dir keep its
+// files between two saves.
+bool oneSaveDespite(const std::string& dir, const std::vector<std::string>& left)
 {
-    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
-    const std::vector<std::string> left = tidyFileGroup(dir, base);
     if (left.empty())
         return true;
     const int dfd = openFolder(dir);
@@ -49,6 +49,29 @@ bool finishGroupToOneSave(const std::string& folder, const std::string& base)
         }
     ::close(dfd);
     return oneSave;
+}
+
+} // namespace
+
+bool finishGroupToOneSave(const std::string& folder, const std::string& base)
+{
+    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    return oneSaveDespite(dir, tidyFileGroup(dir, base));
+}
+
+bool finishGroupToOneSave(FolderListing& listing, const std::string& base)
+{
+    // A save of the group killed since the folder was listed left its
+    // journal at the group's common name, as the caller spells base: the
+    // folder is read again then, and the journal finished or the group
+    // refused as a look of its own would.
+    struct stat st;
+    if (const std::string journal = "." + base + ".journal";
+        !listing.hasHidden(journal) && ::fstatat(AT_FDCWD, joinPath(listing.folder(), journal).c_str(), &st,
+                                                 AT_SYMLINK_NOFOLLOW) == 0)
+        listing.read();
+    const std::string dir = listing.folder().empty() ? std::string("./") : withTrailingSlash(listing.folder());
+    return oneSaveDespite(dir, tidyFileGroup(listing, base));
 }
 
 } // namespace velto

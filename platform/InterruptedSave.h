@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class FolderListing;
+
 // Finishes the journals of the file group base in folder and tidies away
 // what killed saves of it left (tidyFileGroup, FileTidy.h). True when the
 // group's files are then of one save. False when a journal of the group
@@ -20,5 +22,12 @@ namespace velto {
 // that is never acted on (not of the group's own form, or naming a link or
 // a pipe where a file was) leaves the files as they stand: of one save.
 bool finishGroupToOneSave(const std::string& folder, const std::string& base);
+
+// The same in the folder of listing, read once for the many groups of one
+// reading (a collective order's orders): its journals are those listed,
+// and what a killed save left of the group is tidied as listed. A journal
+// at the group's common name ".<base>.journal" that was not listed (a save
+// killed since) has the folder read again first.
+bool finishGroupToOneSave(FolderListing& listing, const std::string& base);
 
 } // namespace velto

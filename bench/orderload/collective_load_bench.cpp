@@ -1,5 +1,5 @@
 // collective_load_bench [--collective N:R ...] [--runs K] [--cap S]
-//                       [--distinct] [--window]
+//                       [--distinct] [--lower-case] [--window]
 //
 // Opens, each in a process of its own with its time and peak memory:
 // one order of 100,000 rows, and collective orders listing N order files
@@ -11,6 +11,12 @@
 // on the machine disturbs less than the wall time): the collective of
 // 1,000 x 100 rows against the single order (it should take at most twice
 // as long), and 100,000 one-row files against 10,000 (about ten times).
+// Then come collectives of distinct one-row orders, each case in an order
+// folder of its own that holds just its orders: 1,000 and 4,000 listed as
+// the files are spelt, 500 and 2,000 listed in lower case (the files'
+// names are not), with their processor times against each other (about
+// four times; sixteen where every listed order looked at the whole
+// folder).
 //
 // --collective N:R  these collectives instead (repeatable), without the
 //                   single order
@@ -19,7 +25,9 @@
 // --cap S           a case still opening after S seconds (default 600)
 //                   is stopped and said so
 // --distinct        each listed file an order of its own (copies in the
-//                   order folder) instead of one order listed N times
+//                   order folder) instead of one order listed N times;
+//                   each case in an order folder of its own
+// --lower-case      the collectives list their files' names in lower case
 // --window          also opens each in an order window, as the main window
 //                   does (reading, then the window's part: material
 //                   records, grid), in a process of its own
@@ -92,19 +100,27 @@ std::size_t openOnce(const std::string& File, bool Collective, bool Window, Mess
 
 struct Collective {
     int files = 0, rows = 0;
+    bool distinct = false, lower = false;
 };
 
-// Writes a collective order listing Files order files of Rows rows into
-// Folder: one order listed Files times, or (Distinct) as many copies of
-// it. Its path, empty when the order could not be saved.
-std::string writeCollective(const std::string& Folder, const Collective& C, bool Distinct)
+// Writes a collective order listing C.files order files of C.rows rows
+// into Folder: one order listed that often, or (C.distinct) as many copies
+// of it in a folder of Folder of their own, listed in lower case where
+// C.lower. Its path, empty when the order could not be saved.
+std::string writeCollective(std::string Folder, const Collective& C)
 {
+    if (C.distinct) {
+        char own[64];
+        std::snprintf(own, sizeof own, "Orders_%d_%d%s/", C.files, C.rows, C.lower ? "_l" : "");
+        Folder += own;
+        std::filesystem::create_directories(Folder);
+    }
     const std::string base = "Teil" + std::to_string(C.rows);
     if (!std::filesystem::exists(Folder + base + ".S01") && !saveOrder(Folder, base, C.rows))
         return {};
     std::vector<std::string> names;
     for (int i = 0; i < C.files; ++i) {
-        if (!Distinct) {
+        if (!C.distinct) {
             names.push_back(base + ".S01");
             continue;
         }
@@ -116,10 +132,14 @@ std::string writeCollective(const std::string& Folder, const Collective& C, bool
         names.push_back(std::string(name) + ".S01");
     }
     std::string text = "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\n";
-    for (const std::string& n : names)
+    for (std::string n : names) {
+        if (C.lower)
+            std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
         text += "LA \"" + n + "\" M\"Platte 1\" N\"Sammel#Platte 1\" e\r\n";
+    }
     char file[96];
-    std::snprintf(file, sizeof file, "Sammel_%d_%d%s.S00", C.files, C.rows, Distinct ? "_d" : "");
+    std::snprintf(file, sizeof file, "Sammel_%d_%d%s%s.S00", C.files, C.rows, C.distinct ? "_d" : "",
+                  C.lower ? "_l" : "");
     bench::writeFile(Folder + file, text);
     return Folder + file;
 }
@@ -129,13 +149,15 @@ std::string writeCollective(const std::string& Folder, const Collective& C, bool
 int main(int argc, char** argv)
 {
     int runs = 3, cap = 600;
-    bool distinct = false, window = false;
+    bool distinct = false, lower = false, window = false;
     std::vector<Collective> collectives;
     std::string childFile, childKind;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--distinct"))
             distinct = true;
+        else if (!std::strcmp(argv[i], "--lower-case"))
+            lower = true;
         else if (!std::strcmp(argv[i], "--window"))
             window = true;
         else if (hasValue && !std::strcmp(argv[i], "--runs"))
@@ -213,21 +235,26 @@ int main(int argc, char** argv)
     };
 
     const bool defaults = collectives.empty();
+    for (Collective& c : collectives) {
+        c.distinct = distinct;
+        c.lower = lower;
+    }
     double single = -1;
     if (defaults) {
-        collectives = {{1000, 100}, {10000, 1}, {100000, 1}};
+        collectives = {{1000, 100},       {10000, 1},       {100000, 1},           {1000, 1, true},
+                       {4000, 1, true}, {500, 1, true, true}, {2000, 1, true, true}};
         if (!saveOrder(folder, "Einzel", 100000))
             return 1;
         single = open("order of 100000 rows", "order", folder + "Einzel.S01", 100000);
     }
     std::vector<double> seconds;
     for (const Collective& c : collectives) {
-        const std::string file = writeCollective(folder, c, distinct);
+        const std::string file = writeCollective(folder, c);
         if (file.empty())
             return 1;
         char label[96];
-        std::snprintf(label, sizeof label, "collective of %d %s x %d rows", c.files, distinct ? "files" : "listings",
-                      c.rows);
+        std::snprintf(label, sizeof label, "collective of %d %s x %d rows%s", c.files,
+                      c.distinct ? "files" : "listings", c.rows, c.lower ? " (lower case)" : "");
         seconds.push_back(open(label, "collective", file, static_cast<std::size_t>(c.files) * c.rows));
     }
     // The reader's processor times against each other.
@@ -237,5 +264,11 @@ int main(int argc, char** argv)
     if (defaults && seconds[1] > 0 && seconds[2] > 0)
         std::printf("processor time of 100000 one-row files against 10000: %.1f times (about 10)\n",
                     seconds[2] / seconds[1]);
+    if (defaults && seconds[3] > 0 && seconds[4] > 0)
+        std::printf("processor time of 4000 distinct one-row files against 1000: %.1f times (about 4)\n",
+                    seconds[4] / seconds[3]);
+    if (defaults && seconds[5] > 0 && seconds[6] > 0)
+        std::printf("processor time of 2000 lower-case names against 500: %.1f times (about 4)\n",
+                    seconds[6] / seconds[5]);
     return 0;
 }

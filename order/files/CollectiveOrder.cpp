@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "platform/CodePage.h"
 #include "platform/FileRegistry.h"
+#include "platform/FolderListing.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -230,16 +231,17 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     // Each file's ids, material and factor are taken as it is read, on what
     // it added; the rows are sorted once, after the last file read.
     TOrderReading reading(Doc.Ord);
+    FolderListing orderFolder(Stucklistenpfad);
     bool read = true;
     for (std::size_t k = 0; k < Doc.CollectiveOrders.size(); ++k) {
         const TSammelPos& e = Doc.CollectiveOrders[k];
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
-        std::string path = name.empty() || !isPlainFileName(name) ? std::string() : resolveNoCase(joinPath(Stucklistenpfad, name));
+        std::string path = name.empty() || !isPlainFileName(name) ? std::string() : orderFolder.findFileNoCase(name);
         const std::size_t rowsBefore = Doc.Ord.Elemente.size(), blocksBefore = Doc.Ord.Blocke.size();
         // A file without a settings line asks for its rows once.
         Doc.Ord.Param.Serienfaktor = 1;
-        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading)) {
+        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading, &orderFolder)) {
             if (path.empty()) // the file as the collective order lists it
                 ShowMessage(Ui, TrimText(e.AuftrDatei.str()).empty()
                                     ? emptyEntryMessage(FileName, k + 1)

@@ -15,6 +15,8 @@
 
 namespace velto {
 
+class FolderListing;
+
 // The material and NC base name of an order file's header line (tokens 3
 // and 5 of the first line that begins with a double quote); both empty when
 // the file has no header line. False when the file cannot be opened.
@@ -58,7 +60,11 @@ std::string TooManyCollectiveEntriesMessage(const std::string& Path);
 
 // LoadOrderFile with Collective: reads the .S00 and every order it lists
 // from Stucklistenpfad (only the file-name part of a listed name is used,
-// so a listed name cannot reach outside the order folder). Each listed
+// so a listed name cannot reach outside the order folder). The order
+// folder is read once for all listed orders (FolderListing): a name spelt
+// in another letter case and an interrupted save of each order are found
+// from that one listing, so that the opening takes time in proportion to
+// the orders listed, not to them times the folder's files. Each listed
 // order's series factor is taken into the counts of its rows and blocks,
 // and the collective's own factor is 1, so that every row is cut as often
 // as its own order asks.
@@ -66,9 +72,12 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
 
 // Reads one listed order file into a collective order document, as one
 // file of Reading: the listed NC base name replaces the header's. The
-// file's rows follow the rows before it until Reading sorts them.
+// file's rows follow the rows before it until Reading sorts them. Listing
+// (where given) is the file's folder as read once for every listed order:
+// whether a save of the order was interrupted is told from it
+// (finishInterruptedSave), not from a look at the folder of its own.
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
-                               TOrderReading& Reading);
+                               TOrderReading& Reading, FolderListing* Listing = nullptr);
 
 // Rewrites the shown collective order after a run: every entry with the NC
 // base name of the document's per-material record of its material (empty

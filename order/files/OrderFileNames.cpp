@@ -49,6 +49,11 @@ bool finishInterruptedSave(const std::string& Folder, const std::string& Base)
     return finishGroupToOneSave(Folder.empty() ? "./" : Folder, Base);
 }
 
+bool finishInterruptedSave(FolderListing& Listing, const std::string& Base)
+{
+    return finishGroupToOneSave(Listing, Base);
+}
+
 std::string OrderSaveInterruptedMessage(const std::string& Base)
 {
     return TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r" + LangText("ERROR", "SperreVerweigert3");

@@ -167,6 +167,26 @@ std::string NotOrderTextMessage(const std::string& FileName)
     return fileNamePart(FileName) + " " + LangText("Auftr", "KeinText");
 }
 
+std::string NotOrderTextInCollectiveMessage(const std::string& Collective, const std::string& FileName)
+{
+    std::string text = LangText("Auftr", "SammelKeinText");
+    // The later mark first, so that the place of the other stays right and
+    // a name holding "%1" or "%2" is taken as it is.
+    const std::size_t at1 = text.find("%1"), at2 = text.find("%2");
+    auto put = [&text](std::size_t At, const std::string& Name) {
+        if (At != std::string::npos)
+            text.replace(At, 2, Name);
+    };
+    if (at2 == std::string::npos || (at1 != std::string::npos && at1 > at2)) {
+        put(at1, fileNamePart(Collective));
+        put(at2, fileNamePart(FileName));
+    } else {
+        put(at2, fileNamePart(FileName));
+        put(at1, fileNamePart(Collective));
+    }
+    return text;
+}
+
 void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCName, Currency Thickness)
 {
     M = TMOrd();
@@ -284,13 +304,15 @@ private:
 
 // One pass of the per-file loop: one order file and its companions read
 // into a document, as one file of Reading. NCOverride is used in a
-// collective order. Run it while the order's lock is held.
+// collective order, and Listing (the order folder read once for all its
+// orders, where given) for the look at an interrupted save. Run it while
+// the order's lock is held.
 class TFileReading {
 public:
     TFileReading(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
-                 TOrderUi* Ui, TOrderReading& Reading)
+                 TOrderUi* Ui, TOrderReading& Reading, FolderListing* Listing = nullptr)
         : doc_(Doc), ord_(Doc.Ord), reading_(Reading), file_(FileName), collective_(Collective),
-          ncOverride_(NCOverride), ui_(Ui),
+          ncOverride_(NCOverride), listing_(Listing), ui_(Ui),
           shownName_(fileNamePart(FileName)), fileBase_(baseNamePart(FileName)), rowsBefore_(Doc.Ord.Elemente.size()),
           blocksBefore_(Doc.Ord.Blocke.size())
     {
@@ -304,7 +326,8 @@ public:
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
-            if (!finishInterruptedSave(folderPart(file_), fileBase_))
+            if (!(listing_ ? finishInterruptedSave(*listing_, fileBase_)
+                           : finishInterruptedSave(folderPart(file_), fileBase_)))
                 return refuse(OrderSaveInterruptedMessage(fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
@@ -362,6 +385,7 @@ private:
     const std::string& file_;
     const bool collective_;
     const std::string* ncOverride_;
+    FolderListing* listing_;
     TOrderUi* ui_;
     const std::string shownName_, fileBase_;
     const std::size_t rowsBefore_, blocksBefore_;
@@ -425,8 +449,10 @@ bool TFileReading::readOrderFile()
         return unreadable(file_);
     // Saved as UTF-16 by an editor, or no text at all: none of its lines
     // would be read, and the order would open empty without a word.
+    // In a collective order it is the collective order that is not opened.
     if (!OrderFileIsText(bytes_))
-        return refuse(NotOrderTextMessage(file_));
+        return refuse(collective_ ? NotOrderTextInCollectiveMessage(ord_.SammelDatei.str(), file_)
+                                  : NotOrderTextMessage(file_));
     const TOrderFileRecords c = countRecords(bytes_, &blockSizes_);
     if (const std::size_t rows = ord_.Elemente.size() + c.Rows; rows > MaxOrderRows)
         return refuse(TooManyOrderRowsMessage(shownName_, rows));
@@ -792,10 +818,10 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
 }
 
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
-                               TOrderReading& Reading)
+                               TOrderReading& Reading, FolderListing* Listing)
 {
     return readUnderLock(Doc, FileName, Ui, [&](TOrderUi* Later) {
-        return TFileReading(Doc, FileName, true, &NCName, Later, Reading).Run();
+        return TFileReading(Doc, FileName, true, &NCName, Later, Reading, Listing).Run();
     });
 }
 

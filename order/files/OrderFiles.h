@@ -24,6 +24,8 @@
 
 namespace velto {
 
+class FolderListing;
+
 // The numbers beyond 32 bits of one line of an order file that the order,
 // as read, holds as other values (an integer field reads them as 0). A save
 // asks before it writes what was read for them, until each is changed or
@@ -196,6 +198,9 @@ private:
 // order, nor is the order saved over, since what they hold is of two
 // saves.
 bool finishInterruptedSave(const std::string& Folder, const std::string& Base);
+// The same in the order folder as Listing read it once for every order a
+// collective order lists (finishGroupToOneSave with a listing).
+bool finishInterruptedSave(FolderListing& Listing, const std::string& Base);
 
 // The message refusing to read such an order: that a save of it was
 // interrupted, and that it is finished once the order is opened where it
@@ -270,6 +275,9 @@ std::size_t CountOrderRows(std::string_view Bytes);
 bool OrderFileIsText(std::string_view Head);
 // FileName, and that it is no order file the program can read.
 std::string NotOrderTextMessage(const std::string& FileName);
+// The same for FileName listed in the collective order Collective: it is
+// the collective order that is not opened.
+std::string NotOrderTextInCollectiveMessage(const std::string& Collective, const std::string& FileName);
 
 // Sorts the rows by ZeilenNr, keeping the order of equal positions.
 void SortRowsByListPos(TOrdDat& Ord);

@@ -2,6 +2,8 @@
 #include "tests/support/OtherProcess.h"
 
 #include "platform/FileRegistry.h"
+#include "platform/FolderListing.h"
+#include "platform/InterruptedSave.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -164,6 +166,52 @@ TEST(FileNames, CaseInsensitiveLookupAndSortedListing)
     EXPECT_EQ(findFileNoCase(tmp.path(), "linde.vmf"), "");
     EXPECT_EQ(findFileNoCase(tmp.path(), "../x"), "");
     EXPECT_EQ(resolveNoCase(tmp.file("AHORN.VMF")), tmp.file("ahorn.vmf"));
+}
+
+// A folder read once answers every name as a look of its own would, as
+// far as the folder stayed as it was: the exact spelling first, else the
+// first other spelling in name order that is still a file. A spelling that
+// came afterwards is found once the folder is read again.
+TEST(FileNames, OneListingFindsEveryNameAsALookOfItsOwn)
+{
+    TempFolder tmp;
+    for (const char* n : {"Auftrag.S01", "AUFTRAG.s01", "auftrag.S02", "Birke.VMF", "Ärger.vmf", ".versteckt.vmf",
+                          "Weg.S01", "weg.S01", "WEG.s01"})
+        writeBytes(tmp.file(n), "");
+    QDir(QString::fromStdString(tmp.path())).mkdir("Ordner.S01");
+    FolderListing listing(tmp.path());
+    EXPECT_EQ(listing.hiddenNames(), std::vector<std::string>{".versteckt.vmf"});
+    ASSERT_EQ(::unlink(tmp.file("WEG.s01").c_str()), 0);
+    const char* asked[] = {"Auftrag.S01", "auftrag.s01", "AUFTRAG.S02", "birke.vmf", "ärger.VMF", ".VERSTECKT.vmf",
+                           "weg.s01",     "ordner.s01",  "Ordner.S01",  "linde.vmf", "../x",     ""};
+    for (const char* name : asked)
+        EXPECT_EQ(listing.findFileNoCase(name), findFileNoCase(tmp.path(), name)) << name;
+    EXPECT_EQ(listing.findFileNoCase("weg.s01"), tmp.file("Weg.S01"));
+
+    writeBytes(tmp.file("Neu.S01"), "");
+    EXPECT_EQ(listing.findFileNoCase("Neu.S01"), tmp.file("Neu.S01"));
+    EXPECT_EQ(listing.findFileNoCase("NEU.S01"), "");
+    listing.read();
+    EXPECT_EQ(listing.findFileNoCase("NEU.S01"), tmp.file("Neu.S01"));
+}
+
+// Orders of one folder read from one listing of it, as a collective
+// order reads them: what a killed save left of each is finished, a
+// journal listed and one at the group's own name that came after the
+// listing alike.
+TEST(FileNames, OneListingFinishesTheKilledSavesOfEveryGroup)
+{
+    TempFolder tmp;
+    for (const char* n : {"A.S01", "A.S02", "B.S01", "B.S02", "C.S01"})
+        writeBytes(tmp.file(n), n);
+    // Saves of the journal's previous form, killed before they removed a
+    // file of their order.
+    writeBytes(tmp.file(".A.journal"), "velto-file-group 1\nD\tA.S02\n");
+    FolderListing listing(tmp.path());
+    writeBytes(tmp.file(".B.journal"), "velto-file-group 1\nD\tB.S02\n");
+    for (const char* base : {"A", "B", "C", "A"})
+        EXPECT_TRUE(finishGroupToOneSave(listing, base)) << base;
+    EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"A.S01", "B.S01", "C.S01"}));
 }
 
 TEST(FileNames, PathHelpers)

@@ -435,10 +435,12 @@ TEST(CollectiveReading, ShippedSample)
 // What another machine or a damaged file brings to a collective order: the
 // list with a byte-order mark and lone CRs, with a long run of CRs, in
 // UTF-16 (refused with a message: none of its lines would be read, and it
-// would open as an empty list), and a listed name at which a pipe or a
-// folder stands, or a link the user put there, and an entry without a
-// name. The reading never waits and says which file it could not read, or
-// which entry names none.
+// would open as an empty list), a listed order in UTF-16 (refused so, the
+// message saying that the collective order is not opened), a listed name
+// spelt in another letter case than its file, and a listed name at which
+// a pipe or a folder stands, or a link the user put there, and an entry
+// without a name. The reading never waits and says which file it could not
+// read, or which entry names none.
 TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
 {
     TempFolder t;
@@ -455,6 +457,10 @@ TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
     std::string utf16 = "\xff\xfe";
     for (const char c : list)
         utf16 += std::string{c, '\0'};
+    std::string member = "\xff\xfe";
+    for (const char c : readBytes(t.file("p.S01")))
+        member += std::string{c, '\0'};
+    writeBytes(t.file("u.S01"), member);
     const std::size_t firstListed = list.find("LA");
     const std::string p = "E 1 101 p Eiche z1 x1\nE 2 102 p Eiche z2 x1\nM Eiche | S#p.S01 | 190000\n";
     const struct {
@@ -468,6 +474,13 @@ TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
         {"UTF-16", utf16,
          "not opened as Sammel.S00\n! Sammel.S00 ist keine Auftragsdatei, die das Programm lesen kann (UTF-16-Text "
          "oder gar kein Text), und wird nicht geöffnet. Ein Auftrag wird als ANSI- oder UTF-8-Text gelesen.\n"},
+        {"a listed order in UTF-16", collectiveFile({"p.S01", "u.S01"}),
+         "not opened as \n" + p
+             + "! u.S01, im Sammelauftrag Sammel.S00 genannt, ist keine Auftragsdatei, die das Programm lesen kann "
+               "(UTF-16-Text oder gar kein Text). Der Sammelauftrag wird nicht geöffnet. Ein Auftrag wird als ANSI- "
+               "oder UTF-8-Text gelesen.\n"},
+        {"a listed name in another letter case", collectiveFile({"P.s01"}),
+         "opened as Sammel.S00\nE 1 101 p Eiche z1 x1\nE 2 102 p Eiche z2 x1\nM Eiche | S#P.s01 | 190000\n"},
         {"a pipe at a listed name", collectiveFile({"p.S01", "pipe.S01"}),
          "not opened as Sammel.S00\n" + p + "! pipe.S01\rKein Zugriff auf die Datei.\n"},
         {"a folder at a listed name", collectiveFile({"ordner.S01"}),

@@ -1,0 +1,47 @@
+// One look at a folder, for an operation that asks many questions of it:
+// a collective order asks, for every order it lists, which file a name
+// spelt in another letter case is, and whether a save of that order was
+// interrupted. Read once, the answers cost in proportion to the questions,
+// where reading the folder for each would cost its size every time.
+//
+// The listing holds the names as they stood when it was read. A file found
+// through it is looked at again (it must still be a regular file); a name
+// that came afterwards is not in it until it is read again (read()).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velto {
+
+class FolderListing {
+public:
+    // Reads folder ("" is the working folder).
+    explicit FolderListing(std::string folder);
+
+    // Reads the folder again.
+    void read();
+
+    const std::string& folder() const { return folder_; }
+
+    // The names beginning with "." (not "." and ".."), sorted: the hidden
+    // files of the safe writers (journals, lock and temporary files) are
+    // among them.
+    const std::vector<std::string>& hiddenNames() const { return hidden_; }
+    // Whether name is one of hiddenNames().
+    bool hasHidden(const std::string& name) const;
+
+    // findFileNoCase (PathUtil.h) of this folder: the exact spelling when
+    // it is a regular file now, else among the other spellings listed that
+    // still are the first in name order. Empty when there is none.
+    std::string findFileNoCase(const std::string& name) const;
+
+private:
+    std::string folder_;
+    std::vector<std::string> hidden_;
+    // Every name listed, by its case-folded form.
+    std::unordered_map<std::string, std::vector<std::string>> byFolded_;
+};
+
+} // namespace velto
