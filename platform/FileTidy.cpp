@@ -150,8 +150,9 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
 
 // finishFileGroup() in the folder dfd of journalName; j receives the
 // journal as read (empty when it is not one), also when it is not
-// finished.
-bool finishJournal(int dfd, const std::string& journalName, Journal& j)
+// finished. unreadable, when given, is set when the journal stands but
+// could not be read (this user may not): what it names cannot be told.
+bool finishJournal(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
 {
     const std::string name = fileNamePart(journalName);
     struct stat st;
@@ -163,8 +164,13 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
     const bool underWay = saveUnderWay(journalName, held);
     // A journal that is not the group's own, or that names anything unsafe,
     // is left as it is, and so is everything it names.
-    if (!readJournal(dfd, name, j))
-        return !underWay && !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
+    if (!readJournal(dfd, name, j)) {
+        const int err = errno;
+        const bool gone = !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
+        if (unreadable)
+            *unreadable = !gone && err != EINVAL;
+        return !underWay && gone;
+    }
     if (underWay)
         return false;
     const std::string token = journalToken(j);
@@ -212,18 +218,29 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     // finished now.
     std::set<std::string> needed;
     std::vector<std::string> left;
+    // The groups whose journal this user may not read: any hidden file of
+    // theirs may be one the journal needs (an older file set aside, the
+    // only copy of it), so none of them is touched.
+    std::vector<std::string> unread;
     for (const std::string& name : found.journals) {
         Journal j;
-        if (!finishJournal(dfd, dir + name, j)) {
+        bool unreadable = false;
+        if (!finishJournal(dfd, dir + name, j, &unreadable)) {
             left.push_back(name);
             for (const std::string& n : journalNames(j))
                 needed.insert(n);
+            if (unreadable)
+                unread.push_back(journalBase(name));
         }
     }
+    auto ofUnreadJournal = [&](const StagedName& n) {
+        return std::any_of(unread.begin(), unread.end(),
+                           [&](const std::string& base) { return isGroupFileName(n.target, base); });
+    };
     std::map<std::string, GroupState> groups;
     struct stat st;
     for (const auto& [name, n] : found.staged) {
-        if (needed.count(name) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+        if (needed.count(name) || ofUnreadJournal(n) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
             continue;
         if (n.kind == StagedKind::LoneTemp) {
             removeAbandoned(dfd, name, st, olderThanSeconds);

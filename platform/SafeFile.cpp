@@ -170,6 +170,14 @@ bool SafeFileWriter::open()
     return fail(EEXIST);
 }
 
+bool SafeFileWriter::readableByEveryone()
+{
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || ::fchmod(fd_, (st.st_mode & 07777) | 0444) != 0)
+        return fail(fd_ < 0 ? EBADF : errno);
+    return true;
+}
+
 bool SafeFileWriter::openAs(const std::string& tempName)
 {
     if (!mayOpen())

@@ -268,7 +268,7 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
         // leaves files of two saves: none is copied.
         if (!oneSave) {
             reading.release();
-            ShowMessage(ui_, OrderSaveInterruptedMessage(base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
+            ShowMessage(ui_, OrderSaveInterruptedMessage(folder, base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
             return false;
         }
     }

@@ -60,6 +60,31 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
         + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
+std::string SaveInterruptedText(const std::string& Folder, const std::string& Base)
+{
+    const long long owner = unreadableJournalOwner(Folder.empty() ? "./" : Folder, Base);
+    if (owner < 0)
+        return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
+    // The user's name first: an order's name may hold "%2".
+    std::string text = LangText("ERROR", "SpeichernAndererUnterbrochen");
+    if (const std::size_t at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, UserName(static_cast<uid_t>(owner)));
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, Base);
+    return text;
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base)
+{
+    return SaveInterruptedText(Folder, Base) + "\r" + LangText("ERROR", "SperreVerweigert3");
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy)
+{
+    return SaveInterruptedText(Folder, Base) + "\r"
+        + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
+}
+
 // ---- Names ----
 
 std::string OrderFileExtension(int k)

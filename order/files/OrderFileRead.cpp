@@ -305,7 +305,7 @@ public:
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
             if (!finishInterruptedSave(folderPart(file_), fileBase_))
-                return refuse(OrderSaveInterruptedMessage(fileBase_));
+                return refuse(OrderSaveInterruptedMessage(folderPart(file_), fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
             return false;
@@ -764,7 +764,7 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
         bool oneSave = true;
         const std::vector<std::string> files = FindOrderFiles(dir, base, &oneSave);
         if (!oneSave) {
-            ShowMessage(Later, OrderSaveInterruptedMessage(base), MsgBoxCaption, MbIconError);
+            ShowMessage(Later, OrderSaveInterruptedMessage(dir, base), MsgBoxCaption, MbIconError);
             makeUntitled(Doc);
             return false;
         }

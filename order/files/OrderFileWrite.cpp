@@ -292,7 +292,7 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     // folder with the sticky bit) is not written over: the files are of two
     // saves, and what this one left aside could not be told from them.
     if (!OneSave)
-        return nothingWritten(TextWithName("ERROR", "SpeichernUnterbrochen", Base), Tails);
+        return nothingWritten(SaveInterruptedText(Folder, Base), Tails);
     // Nothing is written while a link, folder or pipe stands at the journal's
     // name, nor when the folder takes no name as long as one the save makes.
     switch (const int err = saveNamesError(Journal, Files, Old)) {
@@ -301,6 +301,13 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     case ELOOP:
         return nothingWritten(fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1"), Tails);
     case ENAMETOOLONG:
+        // The journal of this user's own is longer than the order's: where
+        // the order's would fit, the other user's file at its name is what
+        // keeps the save from the folder, not the order's name.
+        if (const std::string common = orderJournal(Folder, Base);
+            Journal != common && saveNamesError(common, Files, Old) == 0)
+            if (std::string other = AnotherUsersFileMessage(common); !other.empty())
+                return nothingWritten(other, Tails);
         return nothingWritten(fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang"), Tails, err);
     default:
         return nothingWritten(TextWithName("ERROR", "ProtokollNichtAngelegt", Base), Tails, err);

@@ -204,6 +204,18 @@ bool finishInterruptedSave(const std::string& Folder, const std::string& Base);
 std::string OrderSaveInterruptedMessage(const std::string& Base);
 std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy);
 
+// What a refusal over an interrupted save of the order Base in Folder says
+// first: where a journal of it stands that this user may not read, that a
+// save of the order by its owner (named) was interrupted and that this
+// user may not read its journal, so that only that user or the
+// administrator can finish it; otherwise that the files are of two saves
+// (the first sentence of OrderSaveInterruptedMessage).
+std::string SaveInterruptedText(const std::string& Folder, const std::string& Base);
+// OrderSaveInterruptedMessage with that first sentence: the refusal the
+// readers show.
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base);
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy);
+
 // Opens the order of AnyOrderFile (any file of it) into Doc as the main
 // window's open command does: under the order's lock (waiting for another
 // instance's save of it), once an interrupted save is completed, every
