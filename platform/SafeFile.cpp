@@ -291,7 +291,9 @@ bool SafeFileWriter::commit()
         return false;
     }
     // The file stands, but a disk that reported an error may not keep it
-    // through a power loss: said as a failure, as a group's commit does.
+    // through a power loss: said as a failure. Unlike a group's commit,
+    // which gives every file back then, the new file stays in place: the
+    // old one is gone with the rename.
     if (const int err = syncFolderOf(fileName_); err != 0) {
         error_ = err;
         return false;
