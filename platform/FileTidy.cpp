@@ -30,20 +30,23 @@ NameHook& tidyHook()
 
 // A journal whose save still runs (in another process, or another thread)
 // is that save's own to finish: finished under it, its steps would be done
-// twice, maybe over the files of a save that came after it. The group's
-// lock is taken shared, as a reader takes it, and held (held) until the
-// journal is finished and removed: a save that starts meanwhile waits for
-// the tidying, and the journal is read only once no save can change it.
-bool saveUnderWay(const std::string& journalName, FileGroupLock& held)
+// twice, maybe over the files of a save that came after it. Takes the
+// group's lock shared, as a reader takes it, and holds it in held until
+// the journal is finished and removed: a save that starts meanwhile waits
+// for the tidying, and the journal is read only once no save can change
+// it. False when a save is, or may be, under way: another holds the lock,
+// or this user may not open its file (nothing is held then). True also
+// where no lock can be had here (nobody can hold one).
+bool lockOutSaves(const std::string& journalName, FileGroupLock& held)
 {
     // A lock file this user may not open says nothing of whether a save
     // holds it: the journal is left to a user who can tell.
     if (const std::string lock = groupLockName(journalName); !lock.empty()) {
         const auto r = held.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0));
         if (r == FileGroupLock::Result::Busy || r == FileGroupLock::Result::Denied)
-            return true;
+            return false;
     }
-    return false;
+    return true;
 }
 
 // Removes the temporary file name (st: as found) of a lone writer when no
@@ -161,7 +164,7 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j, bool* un
     FileGroupLock held;
     // A journal a save still holds is read all the same, so that the
     // tidying keeps what it names.
-    const bool underWay = saveUnderWay(journalName, held);
+    const bool underWay = !lockOutSaves(journalName, held);
     // A journal that is not the group's own, or that names anything unsafe,
     // is left as it is, and so is everything it names.
     if (!readJournal(dfd, name, j)) {
