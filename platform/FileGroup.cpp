@@ -325,7 +325,7 @@ bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err, Step s
     for (const auto& f : folders_)
         f->lock.undecide();
     // Every file is given back, and the journal goes. Should one not be,
-    // the journal stays with every file it names, and finishFileGroup()
+    // the journal stays with every file it names, and takeBackOrReplayJournal()
     // gives them back later.
     if (!takeBackAll())
         forget();

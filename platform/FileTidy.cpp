@@ -151,11 +151,11 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
     return out;
 }
 
-// finishFileGroup() in the folder dfd of journalName; j receives the
+// takeBackOrReplayJournal() in the folder dfd of journalName; j receives the
 // journal as read (empty when it is not one), also when it is not
 // finished. unreadable, when given, is set when the journal stands but
 // could not be read (this user may not): what it names cannot be told.
-bool finishJournal(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
+bool takeBackOrReplayAt(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
 {
     const std::string name = fileNamePart(journalName);
     struct stat st;
@@ -199,13 +199,13 @@ void setFileTidyHook(std::function<int(const std::string& journalName)> hook)
     tidyHook().set(std::move(hook));
 }
 
-bool finishFileGroup(const std::string& journalName)
+bool takeBackOrReplayJournal(const std::string& journalName)
 {
     const int dfd = openFolder(folderPart(journalName));
     if (dfd < 0)
         return errno == ENOENT;
     Journal j;
-    const bool done = finishJournal(dfd, journalName, j);
+    const bool done = takeBackOrReplayAt(dfd, journalName, j);
     ::close(dfd);
     return done;
 }
@@ -228,7 +228,7 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     for (const std::string& name : found.journals) {
         Journal j;
         bool unreadable = false;
-        if (!finishJournal(dfd, dir + name, j, &unreadable)) {
+        if (!takeBackOrReplayAt(dfd, dir + name, j, &unreadable)) {
             left.push_back(name);
             for (const std::string& n : journalNames(j))
                 needed.insert(n);

@@ -14,7 +14,7 @@
 //   Remove   the file is renamed to its Removed name, unless it is a file
 //            just put in place under another spelling of its name.
 // While the journal exists the commit is not decided: a save killed then
-// is taken back (finishFileGroup), also once its lock file says ".saved".
+// is taken back (takeBackOrReplayJournal), also once its lock file says ".saved".
 // The commit is decided by removing the journal, once every step is done;
 // the files left aside are then the old versions, removed right after or
 // by the next tidying. The whole save, and what decides it, is told in

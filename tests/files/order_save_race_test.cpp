@@ -314,7 +314,7 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
         char c;
         P.hear(c);
         // It completes its own journal and ends.
-        return finishFileGroup(journal) ? 0 : 2;
+        return takeBackOrReplayJournal(journal) ? 0 : 2;
     });
     char c = 0;
     ASSERT_TRUE(save.listen(c));
