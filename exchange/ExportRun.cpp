@@ -419,7 +419,7 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
     }
     // A save interrupted where it cannot be finished here leaves files of
     // two saves: nothing of them is exported.
-    if (!finishInterruptedSave(folder, baseNamePart(ChosenPath))) {
+    if (!takeBackInterruptedSave(folder, baseNamePart(ChosenPath))) {
         Data.Refused = OrderSaveInterruptedMessage(folder, baseNamePart(ChosenPath), TOrderCopy::Export);
         return true;
     }

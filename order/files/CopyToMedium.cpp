@@ -65,7 +65,7 @@ private:
     // The files of the order Base in Folder and the programs its headers
     // name, read while no save of the order changes them. False when one
     // could not be read (failed_, error_). OneSave: whether the files are of
-    // one save (finishInterruptedSave).
+    // one save (takeBackInterruptedSave).
     bool ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base, bool& OneSave);
     // Source read, to be written under its name on the medium (a name read
     // already is not read again). False when it could not be read.

@@ -41,10 +41,10 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 
 } // namespace orderfiles
 
-// A save that was interrupted once all its new files were written is
-// completed before the order is read or written again, so that the files
-// are all of one save; what a killed save left beside them goes too.
-bool finishInterruptedSave(const std::string& Folder, const std::string& Base)
+// A save that was interrupted once all its new files were written is taken
+// back before the order is read or written again, so that the files are
+// all of one save; what a killed save left beside them goes too.
+bool takeBackInterruptedSave(const std::string& Folder, const std::string& Base)
 {
     return finishGroupToOneSave(Folder.empty() ? "./" : Folder, Base);
 }
@@ -156,7 +156,7 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
         *OneSave = true;
     if (!IsValidOrderName(Base))
         return out;
-    if (const bool oneSave = finishInterruptedSave(Folder, Base); OneSave)
+    if (const bool oneSave = takeBackInterruptedSave(Folder, Base); OneSave)
         *OneSave = oneSave;
     for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
         if (!asciiStartsWithNoCase(name, Base))

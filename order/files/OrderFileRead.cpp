@@ -304,7 +304,7 @@ public:
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
-            if (!finishInterruptedSave(folderPart(file_), fileBase_))
+            if (!takeBackInterruptedSave(folderPart(file_), fileBase_))
                 return refuse(OrderSaveInterruptedMessage(folderPart(file_), fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())

@@ -255,7 +255,7 @@ int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes
 // Under the order's lock: whatever keeps the save from replacing the files
 // of the order now on disk (Old) by Files, First the first of them, with
 // Journal its journal; empty when nothing does. OneSave: the order's files
-// are of one save (finishInterruptedSave).
+// are of one save (takeBackInterruptedSave).
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
                                         const std::vector<TOrderFileBytes>& Files,
                                         const std::vector<std::string>& Old, const std::string& Journal,
@@ -408,7 +408,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     std::string warning;
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
-        const bool oneSave = finishInterruptedSave(Folder, Base);
+        const bool oneSave = takeBackInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         const std::string journal = journalForSave(Folder, Base);
         refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails, oneSave);
