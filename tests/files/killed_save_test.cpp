@@ -297,7 +297,8 @@ TEST_P(KilledSaveOn, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
                              + atName(where) + std::to_string(kill));
                 ASSERT_LT(kill, 100);
                 ASSERT_TRUE(saveGeneratedOrder(order, 1, before, Rows));
-                code = killedAt(kill, [&] { return saveGeneratedOrder(order, 2, after, Rows); }, where);
+                code = killedAt(kill, [&, materials = after] { return saveGeneratedOrder(order, 2, materials, Rows); },
+                                where);
                 ASSERT_TRUE(code == 9 || code == 0) << code;
                 const int version =
                     wholeOrderVersion(order, before, Rows) == 1 ? 1 : wholeOrderVersion(order, after, Rows);
