@@ -35,8 +35,9 @@ std::string withReason(const std::string& Text, int Err)
     return why.empty() ? Text : Text + "\r" + why;
 }
 
-// The name of the user Id, or its number where no account has it.
-std::string userName(uid_t Id)
+} // namespace
+
+std::string UserName(uid_t Id)
 {
     struct passwd pw, *found = nullptr;
     char buf[4096];
@@ -44,8 +45,6 @@ std::string userName(uid_t Id)
         return found->pw_name;
     return std::to_string(Id);
 }
-
-} // namespace
 
 std::string FileTooLargeMessage(const std::string& FileName, long long Bound)
 {
@@ -130,7 +129,7 @@ std::string AnotherUsersFileMessage(const std::string& Path)
     if (me == 0 || ::lstat(Path.c_str(), &file) != 0 || ::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0
         || (folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me)
         return {};
-    return NoCreat1 + " " + fileNamePart(Path) + " " + TextWithName("ERROR", "AndererBenutzer", userName(file.st_uid));
+    return NoCreat1 + " " + fileNamePart(Path) + " " + TextWithName("ERROR", "AndererBenutzer", UserName(file.st_uid));
 }
 
 std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& Otherwise)

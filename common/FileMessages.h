@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace velto {
 
@@ -47,6 +48,9 @@ std::string SystemErrorText(int Err);
 // SavedMeanwhileMessage when another save replaced it at the same time,
 // else Otherwise followed by the system's reason on a line of its own.
 std::string NotWrittenMessage(const std::string& FileName, int Err, const std::string& Otherwise);
+
+// The name of the user Id, or its number where no account has it.
+std::string UserName(uid_t Id);
 
 // The language text Section/Key with %1 replaced by Name.
 std::string TextWithName(const char* Section, const char* Key, const std::string& Name);

@@ -419,8 +419,8 @@ bool ReadExportOrder(const std::string& ChosenPath, TExportRunData& Data)
     }
     // A save interrupted where it cannot be finished here leaves files of
     // two saves: nothing of them is exported.
-    if (!finishInterruptedSave(folder, baseNamePart(ChosenPath))) {
-        Data.Refused = OrderSaveInterruptedMessage(baseNamePart(ChosenPath), TOrderCopy::Export);
+    if (!takeBackInterruptedSave(folder, baseNamePart(ChosenPath))) {
+        Data.Refused = OrderSaveInterruptedMessage(folder, baseNamePart(ChosenPath), TOrderCopy::Export);
         return true;
     }
     int planCount = 0;

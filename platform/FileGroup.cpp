@@ -177,6 +177,14 @@ bool SafeFileGroup::planSteps()
     struct stat st;
     for (std::size_t i = 0; i < staged_; ++i) {
         Entry& e = entries_[i];
+        // The staged file as written: taking the step back, the save (or
+        // the next tidying, from the journal) removes or gives back only
+        // over this file, never over one another tool put there since.
+        if (!entryAt(e.folder->lock.folderFd(), e.step.staged, st))
+            return failAt(e.given, errno, Step::Place);
+        if (!S_ISREG(st.st_mode) || fileIdOf(st) != e.staged)
+            return failAt(e.given, ELOOP, Step::Place);
+        e.step.written = stampOf(st);
         if (!entryAt(e.folder->lock.folderFd(), e.step.target, st)) {
             if (errno != ENOENT)
                 return failAt(e.given, errno, Step::Place);
@@ -213,8 +221,12 @@ bool SafeFileGroup::writeJournal()
         for (const Entry& e : entries_)
             if (e.folder->lock.folderId() == fileIdOf(st) && isGroupFileName(e.step.target, base))
                 steps.push_back(e.step);
+    // Readable by every user who may list the folder, whatever this user's
+    // umask: it names only files the listing shows anyway, and another user
+    // who may take the save back (a folder without the sticky bit) must
+    // read it to do so, and to keep the files it names meanwhile.
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
-    if (journal.open() && journal.write(formatJournal(steps)) && journal.commit())
+    if (journal.open() && journal.readableByEveryone() && journal.write(formatJournal(steps)) && journal.commit())
         return true;
     // The journal stands, but its folder's sync reported an error: a journal
     // the disk may not keep would not take the files back after a power
@@ -313,7 +325,7 @@ bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err, Step s
     for (const auto& f : folders_)
         f->lock.undecide();
     // Every file is given back, and the journal goes. Should one not be,
-    // the journal stays with every file it names, and finishFileGroup()
+    // the journal stays with every file it names, and takeBackOrReplayJournal()
     // gives them back later.
     if (!takeBackAll())
         forget();

@@ -16,7 +16,7 @@
 // before that is a failed step like any other: every file is given back.
 //
 // With a journal, a save killed at any moment of its commit (also while it
-// gives files back) is taken back whole by finishFileGroup() (FileTidy.h)
+// gives files back) is taken back whole by takeBackOrReplayJournal() (FileTidy.h)
 // when the files are next read or written: the journal is written before
 // the first file is put in place and removed once all are, which decides
 // the commit. Without one

@@ -31,20 +31,23 @@ NameHook& tidyHook()
 
 // A journal whose save still runs (in another process, or another thread)
 // is that save's own to finish: finished under it, its steps would be done
-// twice, maybe over the files of a save that came after it. The group's
-// lock is taken shared, as a reader takes it, and held (held) until the
-// journal is finished and removed: a save that starts meanwhile waits for
-// the tidying, and the journal is read only once no save can change it.
-bool saveUnderWay(const std::string& journalName, FileGroupLock& held)
+// twice, maybe over the files of a save that came after it. Takes the
+// group's lock shared, as a reader takes it, and holds it in held until
+// the journal is finished and removed: a save that starts meanwhile waits
+// for the tidying, and the journal is read only once no save can change
+// it. False when a save is, or may be, under way: another holds the lock,
+// or this user may not open its file (nothing is held then). True also
+// where no lock can be had here (nobody can hold one).
+bool lockOutSaves(const std::string& journalName, FileGroupLock& held)
 {
     // A lock file this user may not open says nothing of whether a save
     // holds it: the journal is left to a user who can tell.
     if (const std::string lock = groupLockName(journalName); !lock.empty()) {
         const auto r = held.acquire(lock, LockKind::Shared, std::chrono::milliseconds(0));
         if (r == FileGroupLock::Result::Busy || r == FileGroupLock::Result::Denied)
-            return true;
+            return false;
     }
-    return false;
+    return true;
 }
 
 // Removes the temporary file name (st: as found) of a lone writer when no
@@ -157,10 +160,11 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
     return out;
 }
 
-// finishFileGroup() in the folder dfd of journalName; j receives the
+// takeBackOrReplayJournal() in the folder dfd of journalName; j receives the
 // journal as read (empty when it is not one), also when it is not
-// finished.
-bool finishJournal(int dfd, const std::string& journalName, Journal& j)
+// finished. unreadable, when given, is set when the journal stands but
+// could not be read (this user may not): what it names cannot be told.
+bool takeBackOrReplayAt(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
 {
     const std::string name = fileNamePart(journalName);
     struct stat st;
@@ -169,11 +173,16 @@ bool finishJournal(int dfd, const std::string& journalName, Journal& j)
     FileGroupLock held;
     // A journal a save still holds is read all the same, so that the
     // tidying keeps what it names.
-    const bool underWay = saveUnderWay(journalName, held);
+    const bool underWay = !lockOutSaves(journalName, held);
     // A journal that is not the group's own, or that names anything unsafe,
     // is left as it is, and so is everything it names.
-    if (!readJournal(dfd, name, j))
-        return !underWay && !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
+    if (!readJournal(dfd, name, j)) {
+        const int err = errno;
+        const bool gone = !entryAt(dfd, name, st) && errno == ENOENT; // finished meanwhile
+        if (unreadable)
+            *unreadable = !gone && err != EINVAL;
+        return !underWay && gone;
+    }
     if (underWay)
         return false;
     const std::string token = journalToken(j);
@@ -199,13 +208,13 @@ void setFileTidyHook(std::function<int(const std::string& journalName)> hook)
     tidyHook().set(std::move(hook));
 }
 
-bool finishFileGroup(const std::string& journalName)
+bool takeBackOrReplayJournal(const std::string& journalName)
 {
     const int dfd = openFolder(folderPart(journalName));
     if (dfd < 0)
         return errno == ENOENT;
     Journal j;
-    const bool done = finishJournal(dfd, journalName, j);
+    const bool done = takeBackOrReplayAt(dfd, journalName, j);
     ::close(dfd);
     return done;
 }
@@ -221,18 +230,29 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     // finished now.
     std::set<std::string> needed;
     std::vector<std::string> left;
+    // The groups whose journal this user may not read: any hidden file of
+    // theirs may be one the journal needs (an older file set aside, the
+    // only copy of it), so none of them is touched.
+    std::vector<std::string> unread;
     for (const std::string& name : found.journals) {
         Journal j;
-        if (!finishJournal(dfd, dir + name, j)) {
+        bool unreadable = false;
+        if (!takeBackOrReplayAt(dfd, dir + name, j, &unreadable)) {
             left.push_back(name);
             for (const std::string& n : journalNames(j))
                 needed.insert(n);
+            if (unreadable)
+                unread.push_back(journalBase(name));
         }
     }
+    auto ofUnreadJournal = [&](const StagedName& n) {
+        return std::any_of(unread.begin(), unread.end(),
+                           [&](const std::string& base) { return isGroupFileName(n.target, base); });
+    };
     std::map<std::string, GroupState> groups;
     struct stat st;
     for (const auto& [name, n] : found.staged) {
-        if (needed.count(name) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+        if (needed.count(name) || ofUnreadJournal(n) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
             continue;
         if (n.kind == StagedKind::LoneTemp) {
             removeAbandoned(dfd, name, st, olderThanSeconds);

@@ -14,18 +14,18 @@ namespace velto {
 
 class FolderListing;
 
-// Finishes a group commit that was interrupted (journalName: the group's
-// journal, ".<base>.journal"): a journal of this program's current form is
-// taken back, every file of the group given its old version again; one of
-// the previous form ("velto-file-group 1") is completed, its renames and
-// removals carried out. The journal is removed then. Without a journal
-// nothing happens. False when the journal could not be finished, when it is
+// Ends what a group commit that was interrupted left (journalName: the
+// group's journal, ".<base>.journal"): a journal of version 2 or 3 is taken
+// back, every file of the group given its old version again where the file
+// at its name is still the save's own; one of version 1 is replayed, its
+// renames and removals carried out. The journal is removed then. Without a
+// journal nothing happens. False when that could not be done, when it is
 // not a plain file, and when it is not of the group's own form (it names a
 // path, a link, or a file of another base name): such a journal is left as
 // it is, and so is every file it names. So is a journal whose save is still
 // under way: another process (or thread) holds its group's lock
 // (groupLockName, FileLock.h) or the lock of the group's own files.
-bool finishFileGroup(const std::string& journalName);
+bool takeBackOrReplayJournal(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: finishes the journals of file
 // groups, and removes the program's own temporary files that no save holds

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string_view>
@@ -17,7 +18,8 @@ namespace velto::staging {
 namespace {
 
 constexpr std::string_view TagBefore = "velto-file-group 1";
-constexpr std::string_view Tag = "velto-file-group 2";
+constexpr std::string_view TagUnstamped = "velto-file-group 2";
+constexpr std::string_view Tag = "velto-file-group 3";
 
 bool removeName(int dfd, const std::string& name)
 {
@@ -63,6 +65,40 @@ bool isGroupNameOf(const std::string& name, StagedKind kind, const std::string& 
     return true;
 }
 
+// A stamp as the journal writes it: device, inode, size, seconds and
+// nanoseconds of the time of change, in decimal, separated by dots.
+std::string formatStamp(const FileStamp& w)
+{
+    return std::to_string(static_cast<unsigned long long>(w.id.dev)) + "."
+        + std::to_string(static_cast<unsigned long long>(w.id.ino)) + "." + std::to_string(w.size) + "."
+        + std::to_string(w.seconds) + "." + std::to_string(w.nanoseconds);
+}
+
+std::optional<FileStamp> parseStamp(const std::string& text)
+{
+    unsigned long long v[5];
+    std::size_t p = 0;
+    for (int i = 0; i < 5; ++i) {
+        const std::size_t end = i < 4 ? text.find('.', p) : text.size();
+        if (end == std::string::npos || end == p || end - p > 20)
+            return std::nullopt;
+        const std::string digits = text.substr(p, end - p);
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        errno = 0;
+        v[i] = std::strtoull(digits.c_str(), nullptr, 10);
+        if (errno == ERANGE)
+            return std::nullopt;
+        p = end + 1;
+    }
+    FileStamp w;
+    w.id = {static_cast<dev_t>(v[0]), static_cast<ino_t>(v[1])};
+    w.size = static_cast<long long>(v[2]);
+    w.seconds = static_cast<long long>(v[3]);
+    w.nanoseconds = static_cast<long long>(v[4]);
+    return w;
+}
+
 // One line of a journal into out; false when it is not of the version's
 // form.
 bool parseLine(int version, const std::vector<std::string>& f, std::string& token, GroupStep& out)
@@ -70,10 +106,10 @@ bool parseLine(int version, const std::vector<std::string>& f, std::string& toke
     if (f.empty() || f[0].size() != 1)
         return false;
     const char kind = f[0][0];
-    for (std::size_t i = 1; i < f.size(); ++i)
-        if (!isPlainFileName(f[i]))
-            return false;
     if (version == 1) {
+        for (std::size_t i = 1; i < f.size(); ++i)
+            if (!isPlainFileName(f[i]))
+                return false;
         if (kind == 'R' && f.size() == 3 && isOldTempNameOf(f[1], f[2])) {
             out = {GroupStep::Replace, f[2], f[1], {}};
             return true;
@@ -84,13 +120,23 @@ bool parseLine(int version, const std::vector<std::string>& f, std::string& toke
         }
         return false;
     }
-    if (kind == GroupStep::Replace && f.size() == 4 && isGroupNameOf(f[1], StagedKind::New, f[2], token)
+    // Version 3 tells each staged file as written in a last field.
+    const std::size_t stamped = version >= 3 ? 1 : 0;
+    std::optional<FileStamp> written;
+    if (stamped && kind != GroupStep::Remove) {
+        if (f.size() < 2 || !(written = parseStamp(f.back())))
+            return false;
+    }
+    for (std::size_t i = 1; i + (written ? 1 : 0) < f.size(); ++i)
+        if (!isPlainFileName(f[i]))
+            return false;
+    if (kind == GroupStep::Replace && f.size() == 4 + stamped && isGroupNameOf(f[1], StagedKind::New, f[2], token)
         && isGroupNameOf(f[3], StagedKind::Old, f[2], token)) {
-        out = {GroupStep::Replace, f[2], f[1], f[3]};
+        out = {GroupStep::Replace, f[2], f[1], f[3], written};
         return true;
     }
-    if (kind == GroupStep::Create && f.size() == 3 && isGroupNameOf(f[1], StagedKind::New, f[2], token)) {
-        out = {GroupStep::Create, f[2], f[1], {}};
+    if (kind == GroupStep::Create && f.size() == 3 + stamped && isGroupNameOf(f[1], StagedKind::New, f[2], token)) {
+        out = {GroupStep::Create, f[2], f[1], {}, written};
         return true;
     }
     if (kind == GroupStep::Remove && f.size() == 3 && f[1][0] != '.'
@@ -148,6 +194,12 @@ bool renameChecked(int dfd, const std::string& from, const std::string& to)
 }
 
 } // namespace
+
+FileStamp stampOf(const struct stat& st)
+{
+    return {fileIdOf(st), static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
 
 std::string journalBase(const std::string& journalFile)
 {
@@ -229,7 +281,8 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     const bool hasTarget = entryAt(dfd, s.target, target);
     const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
     const bool moved = s.staged.empty() || !entryAt(dfd, s.staged, staged);
-    const bool oursStands = hasTarget && (!ours || fileIdOf(target) == *ours);
+    const bool oursStands =
+        hasTarget && (!ours || fileIdOf(target) == *ours) && (!s.written || stampOf(target) == *s.written);
     switch (s.kind) {
     case GroupStep::Remove:
         return !hasAside || renameName(dfd, s.aside, s.target);
@@ -275,15 +328,20 @@ bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
 
 std::string formatJournal(const std::vector<GroupStep>& steps)
 {
-    std::string text = std::string(Tag) + "\n";
+    const bool stamped = std::all_of(steps.begin(), steps.end(),
+                                     [](const GroupStep& s) { return s.kind == GroupStep::Remove || s.written; });
+    std::string text = std::string(stamped ? Tag : TagUnstamped) + "\n";
     for (const GroupStep& s : steps) {
         text += static_cast<char>(s.kind);
         if (s.kind == GroupStep::Remove)
-            text += "\t" + s.target + "\t" + s.aside + "\n";
+            text += "\t" + s.target + "\t" + s.aside;
         else if (s.kind == GroupStep::Create)
-            text += "\t" + s.staged + "\t" + s.target + "\n";
+            text += "\t" + s.staged + "\t" + s.target;
         else
-            text += "\t" + s.staged + "\t" + s.target + "\t" + s.aside + "\n";
+            text += "\t" + s.staged + "\t" + s.target + "\t" + s.aside;
+        if (stamped && s.kind != GroupStep::Remove)
+            text += "\t" + formatStamp(*s.written);
+        text += "\n";
     }
     return text;
 }
@@ -300,7 +358,7 @@ bool parseJournal(const std::string& text, Journal& out)
         const std::string line = text.substr(p, e - p);
         p = e + 1;
         if (out.version == 0) {
-            out.version = line == TagBefore ? 1 : line == Tag ? 2 : -1;
+            out.version = line == TagBefore ? 1 : line == TagUnstamped ? 2 : line == Tag ? 3 : -1;
             if (out.version < 0)
                 return false;
             continue;
@@ -329,7 +387,7 @@ bool journalIsSafe(int dfd, const Journal& j)
     for (const GroupStep& s : j.steps) {
         // A link at the target and aside is what stood at the name before.
         const bool safe = (s.kind == GroupStep::Remove || plainOrNothing(dfd, s.staged))
-            && (j.version == 2 ? plainLinkOrNothing(dfd, s.target) && plainLinkOrNothing(dfd, s.aside)
+            && (j.version >= 2 ? plainLinkOrNothing(dfd, s.target) && plainLinkOrNothing(dfd, s.aside)
                                : s.kind == GroupStep::Remove ? plainLinkOrNothing(dfd, s.target)
                                                              : plainOrNothing(dfd, s.target));
         if (!safe)
@@ -345,10 +403,11 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
     const int fd = openPlainFile(dfd, name, st);
     std::string text;
     // A journal lists a few hundred names; anything this large is not one.
-    if (fd < 0 || !readToEnd(fd, text, 1u << 24) || !parseJournal(text, j)) {
-        const int err = errno;
+    if (fd < 0 || !readToEnd(fd, text, 1u << 24))
+        return false; // errno tells why
+    if (!parseJournal(text, j)) {
         j = {};
-        errno = err;
+        errno = EINVAL;
         return false;
     }
     return true;
@@ -442,7 +501,7 @@ bool takeBackJournal(int dfd, const Journal& j)
 
 namespace {
 
-// Whether taking back step s of a version 2 journal, or completing it for
+// Whether taking back step s of a version 2 or 3 journal, or completing it for
 // a version 1 journal, would change what a name of the group holds.
 bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
 {
@@ -456,10 +515,15 @@ bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
     case GroupStep::Remove:
         return hasAside; // a file moved aside, given back to its name
     case GroupStep::Create:
-        return moved && hasTarget; // the new file, removed again
+        // The new file, removed again; another tool's file there stays.
+        return moved && hasTarget && (!s.written || stampOf(target) == *s.written);
     case GroupStep::Replace:
         break;
     }
+    // Another tool's file stands where the new one was put: it stays, and
+    // the old file aside goes.
+    if (moved && hasTarget && s.written && stampOf(target) != *s.written)
+        return false;
     // The old file is kept aside and would be given back, unless it is only
     // a second name of the file that stands at the target still.
     return hasAside && !(hasTarget && fileIdOf(aside) == fileIdOf(target));

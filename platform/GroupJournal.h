@@ -14,29 +14,47 @@
 //   Remove   the file is renamed to its Removed name, unless it is a file
 //            just put in place under another spelling of its name.
 // While the journal exists the commit is not decided: a save killed then
-// is taken back (finishFileGroup), also once its lock file says ".saved".
+// is taken back (takeBackOrReplayJournal), also once its lock file says ".saved".
 // The commit is decided by removing the journal, once every step is done;
 // the files left aside are then the old versions, removed right after or
 // by the next tidying. The whole save, and what decides it, is told in
 // platform/README.md.
 //
-// The journal ".<base>.journal" (a plain file of the folder):
-//   velto-file-group 2
-//   R <staged> <target> <old>
-//   N <staged> <target>
+// The journal ".<base>.journal" (a plain file of the folder, readable by
+// every user who may list the folder: it names only files the listing
+// shows anyway, and whoever may take the save back must read it):
+//   velto-file-group 3
+//   R <staged> <target> <old> <written>
+//   N <staged> <target> <written>
 //   X <target> <removed>
-// fields separated by tabs, every name a plain name of the group's folder.
-// A journal of the previous version ("velto-file-group 1") lists renames
-// ("R <temporary> <target>") and removals ("D <name>") and is completed.
+// fields separated by tabs, every name a plain name of the group's folder;
+// <written> tells the staged file as written (FileStamp), so that a file
+// another tool put at the target since is never taken for the save's own.
+// A journal of version 2 has the same lines without <written>; one of
+// version 1 ("velto-file-group 1") lists renames ("R <temporary>
+// <target>") and removals ("D <name>") and is completed.
 #pragma once
 
 #include "platform/SafeFile.h"
 
+#include <optional>
+#include <sys/stat.h>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace velto::staging {
+
+// What tells a file as a save wrote it: the file itself and its size and
+// time of change. A tool that writes over the file (cp), or puts another
+// at its name (mv), changes one of them; a rename changes none.
+struct FileStamp {
+    FileId id;
+    long long size = 0;
+    long long seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const struct stat& st);
 
 struct GroupStep {
     enum Kind : char { Replace = 'R', Create = 'N', Remove = 'X' };
@@ -44,6 +62,9 @@ struct GroupStep {
     std::string target; // the file put in place, or removed
     std::string staged; // Replace, Create: the new contents
     std::string aside;  // Replace: the old file; Remove: the removed file
+    // Replace, Create: the staged file as written, where known (a journal
+    // of version 3, or the save itself).
+    std::optional<FileStamp> written{};
 };
 
 // Puts a staged file (Replace, Create) in place in the folder dfd. staged
@@ -63,8 +84,10 @@ int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
 
 // Undoes what a step did, as far as the names in the folder tell, and
 // removes its staged file: done again, it changes nothing. ours (when
-// known) is the staged file as written: the old file is given back only
-// over that file or where none stands, never over another save's.
+// known) is the staged file as written, and so is s.written: the old file
+// is given back only over that file or where none stands, and a new file
+// removed only while it is that file, never another save's or another
+// tool's file.
 bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
 
 // Removes the file left aside by a decided step, unless it is one of
@@ -83,12 +106,13 @@ bool isJournalOf(const std::string& journalFile, const std::string& base);
 // dot.
 bool isGroupFileName(const std::string& name, const std::string& base);
 
-// The journal's text for steps.
+// The journal's text for steps: of version 3 where every staged file's
+// stamp is known, else of version 2.
 std::string formatJournal(const std::vector<GroupStep>& steps);
 
-// A journal as read: its version (1 or 2) and lines. Version 1 has only
+// A journal as read: its version (1, 2 or 3) and lines. Version 1 has only
 // Replace steps without an old name ("R") and Remove steps without a
-// removed name ("D").
+// removed name ("D"); version 2 no stamps.
 struct Journal {
     int version = 0;
     std::vector<GroupStep> steps;
@@ -102,8 +126,8 @@ bool parseJournal(const std::string& text, Journal& out);
 // Reads the journal name of the folder dfd: a plain file, neither followed
 // as a link nor waited for as a pipe, and no larger than a journal is.
 // False, with j empty, for anything that is not a whole journal; errno
-// tells why where it could not be opened (EACCES: this user may not read
-// it).
+// tells why: EINVAL for a text that is not one, otherwise why it could not
+// be opened or read (EACCES: this user may not read it).
 bool readJournal(int dfd, const std::string& name, Journal& j);
 
 // The program's own journals name only the files of their own group: a
@@ -120,10 +144,10 @@ bool isOwnJournal(const std::string& journalFile, const Journal& j);
 // only). Names that no longer exist are done.
 bool journalIsSafe(int dfd, const Journal& j);
 
-// The token of a version 2 journal's files; empty when it has none.
+// The token of a version 2 or 3 journal's files; empty when it has none.
 std::string journalToken(const Journal& j);
 
-// Takes back every step of a version 2 journal, the last first, where the
+// Takes back every step of a version 2 or 3 journal, the last first, where the
 // folder stands as its save, killed, could have left it: each target holds
 // the save's new file, the older one, or is missing at the one step that
 // was under way. Where someone else removed or renamed files of the group

@@ -7,6 +7,7 @@
 #include "platform/StagedFiles.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,9 +27,10 @@ bool journalStands(int dfd, const std::string& name)
     if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
         return false;
     if (!readJournal(dfd, name, j))
-        // A journal this user may not read (another user's, under the umask
-        // 077) may stand for anything: what it names cannot be told.
-        return errno == EACCES;
+        // A journal this user may not read may stand for anything: what it
+        // names cannot be told. A text that is no journal is never acted
+        // on, and leaves the files as they stand.
+        return errno != EINVAL && errno != ENOENT;
     return isOwnJournal(name, j) && journalIsSafe(dfd, j) && finishingChangesGroup(dfd, j);
 }
 
@@ -72,6 +74,33 @@ bool finishGroupToOneSave(FolderListing& listing, const std::string& base)
         listing.read();
     const std::string dir = listing.folder().empty() ? std::string("./") : withTrailingSlash(listing.folder());
     return oneSaveDespite(dir, tidyFileGroup(listing, base));
+}
+
+long long unreadableJournalOwner(const std::string& folder, const std::string& base)
+{
+    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    const int dfd = openFolder(dir);
+    if (dfd < 0)
+        return -1;
+    long long owner = -1;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            struct stat st;
+            if (!isJournalOf(name, base) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+                continue;
+            const int fd = openPlainFile(dfd, name, st);
+            if (fd >= 0) {
+                ::close(fd);
+            } else if (errno == EACCES || errno == EPERM) {
+                owner = static_cast<long long>(st.st_uid);
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    ::close(dfd);
+    return owner;
 }
 
 } // namespace velto

@@ -18,7 +18,8 @@ class FolderListing;
 // that could not be finished (".<base>.journal" or a user's own, in any
 // letter case of base, as the group's files are found) would still change
 // what the group's names hold (finishingChangesGroup, GroupJournal.h), and
-// when this user may not read one: what it names cannot be told. A journal
+// when this user may not read one: what it names cannot be told (and the
+// tidying left every hidden file of the group as it was). A journal
 // that is never acted on (not of the group's own form, or naming a link or
 // a pipe where a file was) leaves the files as they stand: of one save.
 bool finishGroupToOneSave(const std::string& folder, const std::string& base);
@@ -29,5 +30,12 @@ bool finishGroupToOneSave(const std::string& folder, const std::string& base);
 // at the group's common name ".<base>.journal" that was not listed (a save
 // killed since) has the folder read again first.
 bool finishGroupToOneSave(FolderListing& listing, const std::string& base);
+
+// The owner of a journal of the group base in folder that this user may
+// not read (another user's, left by a version of the program that wrote it
+// under that user's umask); -1 when none stands there. What such a journal
+// names cannot be told: only its owner or the administrator can finish
+// that save.
+long long unreadableJournalOwner(const std::string& folder, const std::string& base);
 
 } // namespace velto

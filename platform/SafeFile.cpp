@@ -170,6 +170,14 @@ bool SafeFileWriter::open()
     return fail(EEXIST);
 }
 
+bool SafeFileWriter::readableByEveryone()
+{
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || ::fchmod(fd_, (st.st_mode & 07777) | 0444) != 0)
+        return fail(fd_ < 0 ? EBADF : errno);
+    return true;
+}
+
 bool SafeFileWriter::openAs(const std::string& tempName)
 {
     if (!mayOpen())
@@ -283,7 +291,9 @@ bool SafeFileWriter::commit()
         return false;
     }
     // The file stands, but a disk that reported an error may not keep it
-    // through a power loss: said as a failure, as a group's commit does.
+    // through a power loss: said as a failure. Unlike a group's commit,
+    // which gives every file back then, the new file stays in place: the
+    // old one is gone with the rename.
     if (const int err = syncFolderOf(fileName_); err != 0) {
         error_ = err;
         return false;

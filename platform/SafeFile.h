@@ -59,6 +59,10 @@ public:
     // the folder of fileName() that the group chose and guards with a lock
     // of its own, so that this file is not locked.
     bool openAs(const std::string& tempName);
+    // Lets every user read the temporary file, whatever the umask took
+    // away (a file that names only what others may see anyway). False on
+    // failure, with error() set.
+    bool readableByEveryone();
     bool write(std::string_view bytes);
     // Syncs the data and puts the file in place. False leaves the old file
     // (or no file) and removes the temporary one; but when the disk reports

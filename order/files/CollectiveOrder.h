@@ -75,7 +75,7 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
 // file's rows follow the rows before it until Reading sorts them. Listing
 // (where given) is the file's folder as read once for every listed order:
 // whether a save of the order was interrupted is told from it
-// (finishInterruptedSave), not from a look at the folder of its own.
+// (takeBackInterruptedSave), not from a look at the folder of its own.
 bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
                                TOrderReading& Reading, FolderListing* Listing = nullptr);
 

@@ -65,7 +65,7 @@ private:
     // The files of the order Base in Folder and the programs its headers
     // name, read while no save of the order changes them. False when one
     // could not be read (failed_, error_). OneSave: whether the files are of
-    // one save (finishInterruptedSave).
+    // one save (takeBackInterruptedSave).
     bool ReadOrder(const std::string& Name, const std::string& Folder, const std::string& Base, bool& OneSave);
     // Source read, to be written under its name on the medium (a name read
     // already is not read again). False when it could not be read.
@@ -268,7 +268,7 @@ bool TMediumCopier::CopyOrder(const std::string& Name, const std::string& Title)
         // leaves files of two saves: none is copied.
         if (!oneSave) {
             reading.release();
-            ShowMessage(ui_, OrderSaveInterruptedMessage(base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
+            ShowMessage(ui_, OrderSaveInterruptedMessage(folder, base, TOrderCopy::ToMedium), MsgBoxCaption, MbIconError);
             return false;
         }
     }

@@ -41,15 +41,15 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 
 } // namespace orderfiles
 
-// A save that was interrupted once all its new files were written is
-// completed before the order is read or written again, so that the files
-// are all of one save; what a killed save left beside them goes too.
-bool finishInterruptedSave(const std::string& Folder, const std::string& Base)
+// A save that was interrupted once all its new files were written is taken
+// back before the order is read or written again, so that the files are
+// all of one save; what a killed save left beside them goes too.
+bool takeBackInterruptedSave(const std::string& Folder, const std::string& Base)
 {
     return finishGroupToOneSave(Folder.empty() ? "./" : Folder, Base);
 }
 
-bool finishInterruptedSave(FolderListing& Listing, const std::string& Base)
+bool takeBackInterruptedSave(FolderListing& Listing, const std::string& Base)
 {
     return finishGroupToOneSave(Listing, Base);
 }
@@ -62,6 +62,31 @@ std::string OrderSaveInterruptedMessage(const std::string& Base)
 std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy)
 {
     return TextWithName("ERROR", "SpeichernUnterbrochen", Base) + "\r"
+        + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
+}
+
+std::string SaveInterruptedText(const std::string& Folder, const std::string& Base)
+{
+    const long long owner = unreadableJournalOwner(Folder.empty() ? "./" : Folder, Base);
+    if (owner < 0)
+        return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
+    // The user's name first: an order's name may hold "%2".
+    std::string text = LangText("ERROR", "SpeichernAndererUnterbrochen");
+    if (const std::size_t at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, UserName(static_cast<uid_t>(owner)));
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, Base);
+    return text;
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base)
+{
+    return SaveInterruptedText(Folder, Base) + "\r" + LangText("ERROR", "SperreVerweigert3");
+}
+
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy)
+{
+    return SaveInterruptedText(Folder, Base) + "\r"
         + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
@@ -136,7 +161,7 @@ std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::st
         *OneSave = true;
     if (!IsValidOrderName(Base))
         return out;
-    if (const bool oneSave = finishInterruptedSave(Folder, Base); OneSave)
+    if (const bool oneSave = takeBackInterruptedSave(Folder, Base); OneSave)
         *OneSave = oneSave;
     for (const std::string& name : listFilesNoCase(Folder, Base + ".S*")) {
         if (!asciiStartsWithNoCase(name, Base))

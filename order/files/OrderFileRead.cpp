@@ -326,9 +326,9 @@ public:
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
         if (!Finished) {
-            if (!(listing_ ? finishInterruptedSave(*listing_, fileBase_)
-                           : finishInterruptedSave(folderPart(file_), fileBase_)))
-                return refuse(OrderSaveInterruptedMessage(fileBase_));
+            if (!(listing_ ? takeBackInterruptedSave(*listing_, fileBase_)
+                           : takeBackInterruptedSave(folderPart(file_), fileBase_)))
+                return refuse(OrderSaveInterruptedMessage(folderPart(file_), fileBase_));
         }
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
             return false;
@@ -790,7 +790,7 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
         bool oneSave = true;
         const std::vector<std::string> files = FindOrderFiles(dir, base, &oneSave);
         if (!oneSave) {
-            ShowMessage(Later, OrderSaveInterruptedMessage(base), MsgBoxCaption, MbIconError);
+            ShowMessage(Later, OrderSaveInterruptedMessage(dir, base), MsgBoxCaption, MbIconError);
             makeUntitled(Doc);
             return false;
         }

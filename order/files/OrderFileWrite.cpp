@@ -255,7 +255,7 @@ int saveNamesError(const std::string& Journal, const std::vector<TOrderFileBytes
 // Under the order's lock: whatever keeps the save from replacing the files
 // of the order now on disk (Old) by Files, First the first of them, with
 // Journal its journal; empty when nothing does. OneSave: the order's files
-// are of one save (finishInterruptedSave).
+// are of one save (takeBackInterruptedSave).
 std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::string& Base, const std::string& First,
                                         const std::vector<TOrderFileBytes>& Files,
                                         const std::vector<std::string>& Old, const std::string& Journal,
@@ -292,7 +292,7 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     // folder with the sticky bit) is not written over: the files are of two
     // saves, and what this one left aside could not be told from them.
     if (!OneSave)
-        return nothingWritten(TextWithName("ERROR", "SpeichernUnterbrochen", Base), Tails);
+        return nothingWritten(SaveInterruptedText(Folder, Base), Tails);
     // Nothing is written while a link, folder or pipe stands at the journal's
     // name, nor when the folder takes no name as long as one the save makes.
     switch (const int err = saveNamesError(Journal, Files, Old)) {
@@ -301,6 +301,13 @@ std::optional<Refusal> refusalUnderLock(const std::string& Folder, const std::st
     case ELOOP:
         return nothingWritten(fileNamePart(Journal) + "\r" + LangText("ERROR", "JournalNichtDatei1"), Tails);
     case ENAMETOOLONG:
+        // The journal of this user's own is longer than the order's: where
+        // the order's would fit, the other user's file at its name is what
+        // keeps the save from the folder, not the order's name.
+        if (const std::string common = orderJournal(Folder, Base);
+            Journal != common && saveNamesError(common, Files, Old) == 0)
+            if (std::string other = AnotherUsersFileMessage(common); !other.empty())
+                return nothingWritten(other, Tails);
         return nothingWritten(fileNamePart(First) + "\r" + LangText("ERROR", "NameZuLang"), Tails, err);
     default:
         return nothingWritten(TextWithName("ERROR", "ProtokollNichtAngelegt", Base), Tails, err);
@@ -401,7 +408,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     std::string warning;
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
-        const bool oneSave = finishInterruptedSave(Folder, Base);
+        const bool oneSave = takeBackInterruptedSave(Folder, Base);
         const std::vector<std::string> old = OrderFamilyFiles(Folder, Base);
         const std::string journal = journalForSave(Folder, Base);
         refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails, oneSave);

@@ -98,7 +98,7 @@ std::vector<std::string> OrderFamilyFiles(const std::string& Folder, const std::
 // The order files of an order in Folder: the names matching <Base>.S
 // followed by digits, without regard to case, sorted by name; the
 // collective order <Base>.S00 is not one of them. Full paths. An
-// interrupted save of the order is finished first (finishInterruptedSave);
+// interrupted save of the order is finished first (takeBackInterruptedSave);
 // OneSave, when given, tells its result.
 std::vector<std::string> FindOrderFiles(const std::string& Folder, const std::string& Base,
                                         bool* OneSave = nullptr);
@@ -187,20 +187,21 @@ private:
 
 // ---- Reading ----
 
-// Completes a save of the order Base in Folder that was interrupted while
-// its new files were put in place, and removes what killed saves of it
-// left beside its files (finishGroupToOneSave); nothing when there is
-// none. FindOrderFiles runs it before it lists the files, LoadOrderFile
-// before it reads its file, a save before it writes. False when the save
-// still stands between two versions of the order's files (a journal of
-// it, in any letter case of Base, could not be finished: the folder cannot
-// be written, by this user or at all): its files are then not read as one
-// order, nor is the order saved over, since what they hold is of two
-// saves.
-bool finishInterruptedSave(const std::string& Folder, const std::string& Base);
+// Takes back a save of the order Base in Folder that was interrupted while
+// its new files were put in place (one journaled by a version that still
+// completed its saves is completed instead), and removes what killed
+// saves of it left beside its files (finishGroupToOneSave); nothing when
+// there is none. FindOrderFiles runs it before it lists the files,
+// LoadOrderFile before it reads its file, a save before it writes. False
+// when the save still stands between two versions of the order's files (a
+// journal of it, in any letter case of Base, could not be taken back: the
+// folder cannot be written, by this user or at all, or this user may not
+// read the journal): its files are then not read as one order, nor is the
+// order saved over.
+bool takeBackInterruptedSave(const std::string& Folder, const std::string& Base);
 // The same in the order folder as Listing read it once for every order a
 // collective order lists (finishGroupToOneSave with a listing).
-bool finishInterruptedSave(FolderListing& Listing, const std::string& Base);
+bool takeBackInterruptedSave(FolderListing& Listing, const std::string& Base);
 
 // The message refusing to read such an order: that a save of it was
 // interrupted, and that it is finished once the order is opened where it
@@ -208,6 +209,18 @@ bool finishInterruptedSave(FolderListing& Listing, const std::string& Base);
 // copied to the medium, or not exported.
 std::string OrderSaveInterruptedMessage(const std::string& Base);
 std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy);
+
+// What a refusal over an interrupted save of the order Base in Folder says
+// first: where a journal of it stands that this user may not read, that a
+// save of the order by its owner (named) was interrupted and that this
+// user may not read its journal, so that only that user or the
+// administrator can finish it; otherwise that the files are of two saves
+// (the first sentence of OrderSaveInterruptedMessage).
+std::string SaveInterruptedText(const std::string& Folder, const std::string& Base);
+// OrderSaveInterruptedMessage with that first sentence: the refusal the
+// readers show.
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base);
+std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy);
 
 // Opens the order of AnyOrderFile (any file of it) into Doc as the main
 // window's open command does: under the order's lock (waiting for another
@@ -220,7 +233,7 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
 // locked, or a file was refused (said through Ui; Doc is then untitled);
 // true when every order file was read, also when there is none. A save
 // of the order that was interrupted and cannot be finished here (the folder
-// cannot be written: finishInterruptedSave) leaves files of two saves:
+// cannot be written: takeBackInterruptedSave) leaves files of two saves:
 // nothing is read then, and Ui is told so.
 bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* Ui);
 
@@ -233,7 +246,7 @@ bool OpenOrderFiles(TOrderDoc& Doc, const std::string& AnyOrderFile, TOrderUi* U
 // MaxFileGrooves grooves in a file, MaxUnreadLines values read otherwise):
 // Doc is then untitled, nothing of the file is added, and the message
 // names what there is too much of; and when a save of its order was
-// interrupted and cannot be finished here (finishInterruptedSave). A file
+// interrupted and cannot be finished here (takeBackInterruptedSave). A file
 // with a number beyond 32 bits is said so to Ui and marked in
 // Doc.NumberBeyondRange; the values it could not take are noted in
 // Doc.UnreadLines. Messages are shown once the lock is given up.
@@ -388,7 +401,7 @@ enum class TOrderPut {
 // written. So is one of another user in a folder with the sticky bit, which
 // this user may neither replace nor remove there (AnotherUsersFileMessage
 // names it and its owner), and so is an order whose interrupted save could
-// not be finished (finishInterruptedSave). Where another user's journal that
+// not be finished (takeBackInterruptedSave). Where another user's journal that
 // this user may not remove stands at the order journal's name, the save
 // keeps a journal of this user's own (".<base>.journal-<user id>"), which
 // the order's readings and saves finish as well. Every refusal is said to

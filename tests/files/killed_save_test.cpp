@@ -5,6 +5,7 @@
 // the order's files meanwhile.
 #include "FilesSupport.h"
 
+#include "common/Language.h"
 #include "common/Paths.h"
 #include "exchange/ExportRun.h"
 #include "order/files/CollectiveOrder.h"
@@ -474,5 +475,214 @@ TEST(KilledSave, WhatAnotherToolDidAfterAnInterruptedSaveStands)
                 round(toMedium, removed, 0, code);
                 EXPECT_EQ(code, 0);
             }
+    }
+}
+
+// A save of a file that another tool writes after the save was killed
+// (a copy restored from a backup): the order b of one material gains a
+// second, so its save replaces b.S01 and makes b.S02 new. It is killed
+// right after it put b.S01 in place, or b.S02; another tool then copies a
+// file over that one (cp, into the same file) or moves one onto its name
+// (mv). The next opening takes the killed save back around the tool's
+// file, which stands as the tool left it; every other file is given back.
+TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
+{
+    struct Case {
+        const char* name;
+        const char* putLast; // killed right after this file was put in place
+        bool copied;         // cp over it, else mv onto it
+    };
+    const Case cases[] = {
+        {"cp over the replaced b.S01", "b.S01", true},
+        {"mv onto the replaced b.S01", "b.S01", false},
+        {"mv onto the new b.S02", "b.S02", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const std::string order = t.file("b.S01"), backups = t.file("Sicherung/");
+        ASSERT_EQ(::mkdir(backups.c_str(), 0755), 0);
+        // The backup: another version, of another size than the save's.
+        ASSERT_TRUE(saveGeneratedOrder(backups + "b.S01", 3, 1, Rows));
+        const std::string backup = readBytes(backups + "b.S01");
+        ASSERT_TRUE(saveGeneratedOrder(order, 1, 1, Rows));
+        const std::string first = readBytes(order);
+        OtherProcess saver([&](OtherProcess&) {
+            bool next = false;
+            const SafeFilePutHook hook([&](const std::string& f) {
+                if (next)
+                    ::_exit(9);
+                next = fileNamePart(f) == c.putLast;
+                return 0;
+            });
+            return saveGeneratedOrder(order, 2, 2, Rows) ? 0 : 1;
+        });
+        ASSERT_EQ(saver.finish(), 9);
+        const std::string target = t.file(c.putLast);
+        if (c.copied) {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, backup.data(), backup.size()), static_cast<ssize_t>(backup.size()));
+            ::close(fd);
+        } else {
+            writeBytes(t.file("restored"), backup);
+            ASSERT_EQ(::rename(t.file("restored").c_str(), target.c_str()), 0);
+        }
+        TOrderDoc doc;
+        OpenOrderFiles(doc, order, nullptr);
+        EXPECT_EQ(readBytes(target), backup) << "the tool's file did not stand";
+        if (std::string(c.putLast) == "b.S02") {
+            EXPECT_EQ(readBytes(order), first) << "the replaced file was not given back";
+        } else {
+            EXPECT_NE(::access(t.file("b.S02").c_str(), F_OK), 0) << "the new file was not taken back";
+        }
+        EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
+    }
+}
+
+// A file at the journal's name that is no journal of the program (empty,
+// a journal of a form it does not know, other text) never keeps a user who
+// may not write the folder from reading the order, nor does the owner's
+// opening, which reads the order, change that; the file stays as it is.
+TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching users needs root";
+    TempFolder t;
+    ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+    const std::string order = t.file("b.S01"), journal = t.file(".b.journal");
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 2, Rows));
+    // Whether user nobody reads the order whole, without a word.
+    auto readByNobody = [&] {
+        OtherProcess reader([&](OtherProcess&) {
+            if (!OtherUsers::become(65534, 022))
+                return 10;
+            RecordingUi ui;
+            TOrderDoc doc;
+            if (!OpenOrderFiles(doc, order, &ui))
+                return 1;
+            return ui.texts.empty() && test::orderVersion(doc, Rows, 2) == 1 ? 0 : 2;
+        });
+        return reader.finish();
+    };
+    for (const std::string text : {"", "velto-file-group 3", "velto-file-group 9\nR\t.b.S01.x.tmp\tb.S01\n",
+                                   "Notizen zum Auftrag\r\n"}) {
+        SCOPED_TRACE("the file holds \"" + text + "\"");
+        writeBytes(journal, text);
+        ASSERT_EQ(::chmod(journal.c_str(), 0644), 0);
+        EXPECT_EQ(readByNobody(), 0);
+        EXPECT_EQ(wholeOrderVersion(order, 2, Rows), 1); // the owner's opening
+        EXPECT_EQ(readBytes(journal), text);
+        EXPECT_EQ(readByNobody(), 0);
+    }
+}
+
+namespace {
+
+// Two users of a folder both may write, without the sticky bit, as two
+// operators share an order folder on a server; skipped where the test
+// cannot switch users.
+class KilledSaveOfAnotherUser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!users.make(t, "shared", 0777, why))
+            GTEST_SKIP() << why;
+    }
+    // Work as user Id with the umask Mask, in another process; its result.
+    static int as(uid_t Id, mode_t Mask, const std::function<int()>& Work)
+    {
+        OtherProcess p([&](OtherProcess&) { return OtherUsers::become(Id, Mask) ? Work() : 10; });
+        return p.finish();
+    }
+    // Every entry of the shared folder but the lock files of the order and
+    // of the killed save's group, which a killed save leaves and the next
+    // holder or tidying removes (they hold nothing), and the files of the
+    // other order A saves there.
+    std::map<std::string, std::string> entries() const
+    {
+        auto out = snapshot(users.folder);
+        std::erase_if(out, [](const auto& e) {
+            return e.first.starts_with("Andere.") || e.first.ends_with(".lock") || e.first.ends_with(".saving");
+        });
+        return out;
+    }
+    TempFolder t;
+    OtherUsers users;
+};
+
+} // namespace
+
+// User B, under the umask 077, saves over user A's order (A's files are
+// writable by everyone; B's save, of one material less, makes no file of
+// its own that A could not read) and is killed before each step of its commit in
+// turn. B's journal is one A may read, as the program writes it, or one
+// of B's alone (0600), as an older version wrote it. A may read it: A's
+// next opening takes B's save back or leaves it, and reads one whole
+// version at every step. A may not: A's opening reads nothing, says whose
+// save was interrupted and who can finish it, and removes nothing, nor
+// does A's save of another order in the folder; B's next opening finishes
+// the save. Either way B's and root's next openings read that one version.
+TEST_F(KilledSaveOfAnotherUser, TheOwnerLosesNoFileAndReadsOneWholeVersion)
+{
+    const uid_t a = users.first, b = users.second;
+    const std::string order = users.folder + "Kill.S01", journal = users.folder + ".Kill.journal";
+    const std::string english = users.readableCopy(std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt");
+    ASSERT_FALSE(english.empty());
+    const std::string told = "A save of order Kill by the user " + std::to_string(b)
+        + " was interrupted, and your user may not read its journal. That user or the administrator finishes the "
+          "save by opening the order.\rThe order was not opened.";
+    // The opening as user Id: the version read whole (1 or 2), 3 for a
+    // mixed order, 4 refused with told, 5 refused otherwise.
+    auto opening = [&](uid_t Id) {
+        return as(Id, 077, [&] {
+            const LanguageFileScope language(english);
+            RecordingUi ui;
+            TOrderDoc doc;
+            if (!OpenOrderFiles(doc, order, &ui))
+                return ui.texts == std::vector<std::string>{told} ? 4 : 5;
+            for (const int materials : {2, 1})
+                if (const int v = test::orderVersion(doc, Rows, materials); v == 1 || v == 2)
+                    return v;
+            return 3;
+        });
+    };
+    for (const bool readable : {true, false}) {
+        int code = 9, refused = 0;
+        for (int kill = 1; code == 9; ++kill) {
+            SCOPED_TRACE(std::string(readable ? "a journal A may read" : "a journal of B's alone")
+                         + ", killed before step " + std::to_string(kill));
+            ASSERT_LT(kill, 100);
+            ASSERT_EQ(as(a, 0, [&] { return saveGeneratedOrder(order, 1, 2, Rows) ? 0 : 1; }), 0);
+            code = killedAt(kill, [&] { return OtherUsers::become(b, 077) && saveGeneratedOrder(order, 2, 1, Rows); });
+            ASSERT_TRUE(code == 9 || code == 0) << code;
+            const bool hidden = !readable && ::access(journal.c_str(), F_OK) == 0;
+            if (hidden) {
+                ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+            }
+            const auto before = entries();
+            const int read = opening(a);
+            if (hidden) {
+                ++refused;
+                EXPECT_EQ(read, 4);
+                EXPECT_TRUE(entries() == before) << "A's opening changed the folder";
+                EXPECT_EQ(as(a, 0, [&] { return saveGeneratedOrder(users.folder + "Andere.S01", 1, 1, Rows) ? 0 : 1; }),
+                          0);
+                EXPECT_TRUE(entries() == before) << "A's save of another order changed the order's files";
+            } else {
+                EXPECT_TRUE(read == 1 || read == 2) << read;
+            }
+            const int version = opening(b);
+            EXPECT_TRUE(version == 1 || version == 2) << version;
+            if (!hidden) {
+                EXPECT_EQ(version, read);
+            }
+            EXPECT_EQ(opening(0), version);
+            EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
+        }
+        if (!readable) {
+            EXPECT_GT(refused, 0) << "no step left a journal";
+        }
     }
 }

@@ -6,9 +6,11 @@
 #include "FilesSupport.h"
 
 #include "tests/support/OrderGen.h"
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/files/OrderFiles.h"
+#include "platform/FileGroup.h"
 #include "platform/FileLock.h"
 #include "platform/FileTidy.h"
 #include "platform/GroupJournal.h"
@@ -312,7 +314,7 @@ TEST(OrderSave, AReaderLeavesASaveUnderWayToItAndReadsItsWholeOrder)
         char c;
         P.hear(c);
         // It completes its own journal and ends.
-        return finishFileGroup(journal) ? 0 : 2;
+        return takeBackOrReplayJournal(journal) ? 0 : 2;
     });
     char c = 0;
     ASSERT_TRUE(save.listen(c));
@@ -584,4 +586,76 @@ TEST_F(OrderSaveInAStickyFolder, WhatAnotherUsersDeadSaveLeftKeepsNoOwnerFromSav
     EXPECT_NE(hiddenEntries(users.folder), std::vector<std::string>{}) << "nothing of the dead save is left";
     EXPECT_EQ(as(users.second, 022, [&] { return wholeVersion(order, 2) == 3 ? 0 : 1; }), 0);
     EXPECT_EQ(hiddenEntries(users.folder), std::vector<std::string>{});
+}
+
+// Another user's save of a new order is killed before it put any file in
+// place, under the umask 077 or 022: it leaves its journal, its staged
+// files and its locks, but no file of the order. The owner's save of an
+// order of that name goes through all the same and reads back whole, and
+// so does the other user's next opening.
+TEST_F(OrderSaveInAStickyFolder, AnotherUsersSaveOfANewOrderKilledKeepsTheNameFromNobody)
+{
+    for (const mode_t mask : {mode_t(077), mode_t(022)}) {
+        SCOPED_TRACE(mask == 077 ? "the umask 077" : "the umask 022");
+        const std::string base = mask == 077 ? "Neu" : "Neuer", order = users.folder + base + ".S01";
+        OtherProcess killed([&](OtherProcess&) {
+            if (!OtherUsers::become(users.second, mask))
+                return 10;
+            const SafeFilePutHook hook([](const std::string&) -> int { ::_exit(9); });
+            return saveOrder(order, 1, 2) ? 0 : 1;
+        });
+        ASSERT_EQ(killed.finish(), 9);
+        ASSERT_NE(::access((users.folder + "." + base + ".journal").c_str(), F_OK), -1) << "no journal was left";
+        ASSERT_EQ(::access(order.c_str(), F_OK), -1);
+        EXPECT_EQ(as(users.first, 022,
+                     [&] {
+                         RecordingUi ui;
+                         if (!saveOrder(order, 2, 3, &ui))
+                             return 1;
+                         return ui.texts.empty() && wholeVersion(order, 3) == 2 ? 0 : 2;
+                     }),
+                  0);
+        EXPECT_EQ(as(users.second, mask, [&] { return wholeVersion(order, 3) == 2 ? 0 : 1; }), 0);
+    }
+}
+
+// Another user's file stands at the order journal's name, so that the
+// owner's save keeps a journal of its own under a longer name. Where the
+// folder takes the order's own names but not that one, the save is
+// refused with the other user's file named, not as an order name too long.
+TEST_F(OrderSaveInAStickyFolder, AnotherUsersJournalIsNamedWhereItKeepsALongNameFromTheFolder)
+{
+    int named = 0;
+    for (std::size_t length = 215; length <= 240; ++length) {
+        const std::string base(length, 'x'), order = users.folder + base + ".S01";
+        const std::string journal = users.folder + "." + base + ".journal";
+        SCOPED_TRACE("a name of " + std::to_string(length) + " bytes");
+        // Whether the owner's save goes through with no journal in the way.
+        const bool fits = as(users.first, 022, [&] { return saveOrder(order, 1, 1) ? 0 : 1; }) == 0;
+        for (const std::string& name : names(users.folder))
+            ASSERT_EQ(::unlink((users.folder + name).c_str()), 0);
+        if (!fits)
+            continue;
+        ASSERT_EQ(as(users.second, 022,
+                     [&] {
+                         writeBytes(journal, "");
+                         return 0;
+                     }),
+                  0);
+        // 0: saved beside the other user's file, 1: refused with it named.
+        const int saved = as(users.first, 022, [&] {
+            RecordingUi ui;
+            if (saveOrder(order, 2, 1, &ui))
+                return 0;
+            const std::string other = AnotherUsersFileMessage(journal);
+            return !other.empty() && ui.texts == std::vector<std::string>{other + "\r" + LangText("ERROR", "NichtGespeichert")}
+                ? 1
+                : 2;
+        });
+        EXPECT_TRUE(saved == 0 || saved == 1) << saved;
+        named += saved == 1;
+        for (const std::string& name : names(users.folder))
+            ASSERT_EQ(::unlink((users.folder + name).c_str()), 0);
+    }
+    EXPECT_GT(named, 0) << "no name fitted the folder but the longer journal's";
 }

@@ -133,7 +133,7 @@ void killAtEveryStep(const std::string& folder)
                 if (code != 9)
                     steps = kill - 1;
                 EXPECT_EQ(code == 0, code != 9 && !*refused);
-                EXPECT_TRUE(finishFileGroup(folder + ".a.journal"));
+                EXPECT_TRUE(takeBackOrReplayJournal(folder + ".a.journal"));
                 tidyFolder(folder, 0);
                 const Files now = contents(folder);
                 if (journaled) {
@@ -315,7 +315,7 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
             ASSERT_EQ(::link(tmp.file(C).c_str(), tmp.file("a.S02").c_str()), 0);
         }
         writeBytes(tmp.file(".a.journal"), journal);
-        EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));
+        EXPECT_TRUE(takeBackOrReplayJournal(tmp.file(".a.journal")));
         EXPECT_EQ(contents(tmp.path()), old);
     }
     TempFolder tmp;
@@ -372,7 +372,7 @@ TEST(SafeFileGroup, AFileJustPutInPlaceIsNeverRemoved)
     ASSERT_EQ(::link(before.file(".b.S01.abcdefgh1.tmp").c_str(), before.file("b.s01").c_str()), 0);
     writeBytes(before.file(".b.journal"),
                "velto-file-group 1\nR\t.b.S01.abcdefgh1.tmp\tb.S01\nD\tb.s01\nD\tb.S02\n");
-    EXPECT_TRUE(finishFileGroup(before.file(".b.journal")));
+    EXPECT_TRUE(takeBackOrReplayJournal(before.file(".b.journal")));
     EXPECT_EQ(contents(before.path()), (Files{{"b.S01", "neu"}, {"b.s01", "neu"}}));
 }
 
@@ -462,7 +462,7 @@ TEST(SafeFileGroupOnACaseInsensitiveFolder, AFileJustPutInPlaceUnderAnotherSpell
         writeAll(folder.path(), {{"kunde1.s01", "alt"}, {".Kunde1.S01.abcdefgh1.tmp", "neu"}});
         writeBytes(folder.file(".Kunde1.journal"),
                    "velto-file-group 1\nR\t.Kunde1.S01.abcdefgh1.tmp\tKunde1.S01\nD\tkunde1.s01\nD\tkunde1.z01\n");
-        EXPECT_TRUE(finishFileGroup(folder.file(".Kunde1.journal")));
+        EXPECT_TRUE(takeBackOrReplayJournal(folder.file(".Kunde1.journal")));
         EXPECT_EQ(contents(folder.path()).size(), 1u);
         EXPECT_EQ(readBytes(folder.file("KUNDE1.S01")), "neu");
     }

@@ -350,7 +350,7 @@ TEST(FileGroupLock, AJournalWhoseLockThisUserMayNotOpenIsLeftAsItIs)
     OtherProcess other([&](OtherProcess&) {
         if (!OtherUsers::become(users.second, 022))
             return 2;
-        return finishFileGroup(journal) ? 1 : 0;
+        return takeBackOrReplayJournal(journal) ? 1 : 0;
     });
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(readBytes(folder + "Kunde1.S01"), "alt");
@@ -358,7 +358,7 @@ TEST(FileGroupLock, AJournalWhoseLockThisUserMayNotOpenIsLeftAsItIs)
 
     // A user who can take the lock finishes it.
     ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
-    EXPECT_TRUE(finishFileGroup(journal));
+    EXPECT_TRUE(takeBackOrReplayJournal(journal));
     EXPECT_EQ(readBytes(folder + "Kunde1.S01"), "neu");
     EXPECT_FALSE(exists(journal));
 }

@@ -105,10 +105,10 @@ TEST(SafeFileGroup, InterruptedCommitIsCompletedFromItsJournal)
     writeBytes(tmp.file("a.S01"), "neu 1");
     writeBytes(tmp.file(".a.journal"),
                "velto-file-group 1\nR\t.a.S01.zyxwvuts3.tmp\ta.S01\nR\t.a.S02.abcdefgh12.tmp\ta.S02\nD\ta.F02\n");
-    EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal")));
+    EXPECT_TRUE(takeBackOrReplayJournal(tmp.file(".a.journal")));
     EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"a.S01", "a.S02"}));
     EXPECT_EQ(readBytes(tmp.file("a.S02")), "neu 2");
-    EXPECT_TRUE(finishFileGroup(tmp.file(".a.journal"))); // nothing left to do
+    EXPECT_TRUE(takeBackOrReplayJournal(tmp.file(".a.journal"))); // nothing left to do
 
     // A journal that names anything but the writer's own temporaries, or
     // files outside its folder, is not followed.
@@ -117,7 +117,7 @@ TEST(SafeFileGroup, InterruptedCommitIsCompletedFromItsJournal)
                             "velto-file-group 1\nD\t.a.S01\n", "velto-file-group 1\nR\t.a.S01.x.tmp\ta.S01",
                             "anderes 1\nD\ta.S01\n"}) {
         writeBytes(tmp.file(".a.journal"), bad);
-        EXPECT_FALSE(finishFileGroup(tmp.file(".a.journal"))) << bad;
+        EXPECT_FALSE(takeBackOrReplayJournal(tmp.file(".a.journal"))) << bad;
         EXPECT_EQ(readBytes(tmp.file("a.S01")), "neu 1") << bad;
         EXPECT_EQ(readBytes(tmp.file("fremd")), "bleibt") << bad;
     }
@@ -310,7 +310,7 @@ TEST(SafeFileGroup, JournalsReachNoFileOutsideTheirFolder)
         writeBytes(work + ".target.journal", journal);
         const auto before = entries(work);
 
-        EXPECT_FALSE(finishFileGroup(work + ".target.journal"));
+        EXPECT_FALSE(takeBackOrReplayJournal(work + ".target.journal"));
         tidyFolder(work);
         // A save into the folder replays its journals first.
         ASSERT_TRUE(writeFileAtomic(work + "other.txt", "neu"));
@@ -402,7 +402,7 @@ TEST(SafeFileGroup, OnlyJournalsOfTheGroupsOwnFormAreReplayed)
         SCOPED_TRACE(c.text);
         const std::string text = std::string("velto-file-group 1\n") + c.text;
         writeBytes(tmp.file(c.journal), text);
-        EXPECT_EQ(finishFileGroup(tmp.file(c.journal)), c.replayed);
+        EXPECT_EQ(takeBackOrReplayJournal(tmp.file(c.journal)), c.replayed);
         tidyFolder(tmp.path());
         EXPECT_EQ(QFileInfo::exists(QString::fromStdString(tmp.file(c.journal))), !c.replayed);
         ::unlink(tmp.file(c.journal).c_str());
@@ -433,7 +433,7 @@ TEST(SafeFileGroup, TidyingNeitherFollowsLinksNorWaitsForPipes)
 
     auto done = std::async(std::launch::async, [&] {
         tidyFolder(work);
-        return finishFileGroup(work + ".pipe.journal") || finishFileGroup(work + ".victim.journal");
+        return takeBackOrReplayJournal(work + ".pipe.journal") || takeBackOrReplayJournal(work + ".victim.journal");
     });
     if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         ADD_FAILURE() << "the tidying waits for a pipe";
@@ -539,7 +539,7 @@ TEST(SafeFileGroup, ALinkSwappedInForATemporaryFileIsTakenOutAgain)
     writeBytes(work + ".a.S02.abcdefgh1.tmp", "neu 3");
     writeBytes(work + ".a.journal", "velto-file-group 1\nR\t.a.S02.abcdefgh1.tmp\ta.S02\n");
     swapTemporaries();
-    EXPECT_FALSE(finishFileGroup(work + ".a.journal"));
+    EXPECT_FALSE(takeBackOrReplayJournal(work + ".a.journal"));
     tidyFolder(work);
     EXPECT_TRUE(noLinkIn("a.S02"));
     EXPECT_EQ(readBytes(work + "a.S02"), "alt 2");
