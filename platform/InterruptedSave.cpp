@@ -7,7 +7,6 @@
 #include "platform/StagedFiles.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,21 +82,19 @@ long long unreadableJournalOwner(const std::string& folder, const std::string& b
     if (dfd < 0)
         return -1;
     long long owner = -1;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            struct stat st;
-            if (!isJournalOf(name, base) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
-                continue;
-            const int fd = openPlainFile(dfd, name, st);
-            if (fd >= 0) {
-                ::close(fd);
-            } else if (errno == EACCES || errno == EPERM) {
-                owner = static_cast<long long>(st.st_uid);
-                break;
-            }
+    // A journal's name begins with ".": the hidden names are all it takes.
+    const FolderListing listing(dir);
+    for (const std::string& name : listing.hiddenNames()) {
+        struct stat st;
+        if (!isJournalOf(name, base) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+            continue;
+        const int fd = openPlainFile(dfd, name, st);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno == EACCES || errno == EPERM) {
+            owner = static_cast<long long>(st.st_uid);
+            break;
         }
-        ::closedir(d);
     }
     ::close(dfd);
     return owner;
