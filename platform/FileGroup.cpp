@@ -105,11 +105,10 @@ bool SafeFileGroup::failAt(const std::string& fileName, int err, Step step)
 
 void SafeFileGroup::discardStaged()
 {
-    struct stat st;
     for (std::size_t i = 0; i < staged_; ++i) {
         const Entry& e = entries_[i];
         const int dfd = e.folder->lock.folderFd();
-        if (entryAt(dfd, e.step.staged, st) && fileIdOf(st) == e.staged)
+        if (isSavesOwn(dfd, e.step.staged, e.step, &e.staged))
             ::unlinkat(dfd, e.step.staged.c_str(), 0);
     }
     entries_.clear();
@@ -156,8 +155,13 @@ bool SafeFileGroup::add(const std::string& fileName, const std::function<bool(Sa
     const std::string temp = groupFileName(target, f->lock.token(), n, StagedKind::New);
     if (!(w.openAs(f->path + temp) && Write(w) && w.stage()))
         return failAt(fileName, w.error());
-    // The group takes the file over; the writer keeps no file open.
-    Entry e{fileName, f, {GroupStep::Replace, target, temp, groupFileName(target, f->lock.token(), n, StagedKind::Old)},
+    // The group takes the file over; the writer keeps no file open. What it
+    // wrote tells the file again wherever it goes: taking the step back,
+    // the save (or the next tidying, from the journal) removes or gives
+    // back only over this file, never over one another tool put there since.
+    Entry e{fileName,
+            f,
+            {GroupStep::Replace, target, temp, groupFileName(target, f->lock.token(), n, StagedKind::Old), w.written()},
             w.tempFile()};
     w.release();
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(staged_++), std::move(e));
@@ -177,14 +181,12 @@ bool SafeFileGroup::planSteps()
     struct stat st;
     for (std::size_t i = 0; i < staged_; ++i) {
         Entry& e = entries_[i];
-        // The staged file as written: taking the step back, the save (or
-        // the next tidying, from the journal) removes or gives back only
-        // over this file, never over one another tool put there since.
+        // The staged file as written: one swapped in for it is not put in
+        // place.
         if (!entryAt(e.folder->lock.folderFd(), e.step.staged, st))
             return failAt(e.given, errno, Step::Place);
-        if (!S_ISREG(st.st_mode) || fileIdOf(st) != e.staged)
+        if (!S_ISREG(st.st_mode) || !isSavesOwn(e.folder->lock.folderFd(), e.step.staged, e.step, &e.staged))
             return failAt(e.given, ELOOP, Step::Place);
-        e.step.written = stampOf(st);
         if (!entryAt(e.folder->lock.folderFd(), e.step.target, st)) {
             if (errno != ENOENT)
                 return failAt(e.given, errno, Step::Place);
@@ -241,7 +243,7 @@ bool SafeFileGroup::writeJournal()
 
 std::size_t SafeFileGroup::putAll(int& err, Step& step)
 {
-    std::set<FileId> placed;
+    PlacedFiles placed;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         const int dfd = e.folder->lock.folderFd();
@@ -256,7 +258,7 @@ std::size_t SafeFileGroup::putAll(int& err, Step& step)
             return i;
         }
         if (i < staged_)
-            placed.insert(e.staged);
+            placed.add(e.staged, e.step.target);
     }
     return entries_.size();
 }
@@ -355,7 +357,7 @@ void SafeFileGroup::finish()
         const int dfd = e.folder->lock.folderFd();
         putHook()(e.given);
         bool gone = dropAside(dfd, e.step, placed);
-        if (i < staged_ && entryAt(dfd, e.step.staged, st) && fileIdOf(st) == e.staged)
+        if (i < staged_ && entryAt(dfd, e.step.staged, st) && isSavesOwn(dfd, e.step.staged, e.step, &e.staged))
             gone = ::unlinkat(dfd, e.step.staged.c_str(), 0) == 0 && gone;
         if (!gone)
             left.insert(e.folder);

@@ -172,10 +172,12 @@ void setSafeFilePutHook(std::function<int(const std::string& fileName)> hook);
 // removes the hook.
 void setSafeFileSyncHook(std::function<int(const std::string& folder)> hook);
 
-// Test hook: called with the new name where a folder that cannot rename
-// without replacing (a share without rename flags) has a new file's second
-// name made by a link, before the first name is removed; its return is
-// ignored. An empty function removes the hook.
+// Test hook: called with a name just made as a file's second name (a link),
+// before the step goes on: an old file's name aside, made before the new
+// file is renamed over its target, and, where a folder cannot rename
+// without replacing (a share without rename flags), a new file's name,
+// made before its first name is removed. Its return is ignored. An empty
+// function removes the hook.
 void setSafeFileSecondNameHook(std::function<int(const std::string& fileName)> hook);
 
 // The hooks set for as long as the guard lives.

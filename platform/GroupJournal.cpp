@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr std::string_view TagBefore = "velto-file-group 1";
 constexpr std::string_view TagUnstamped = "velto-file-group 2";
-constexpr std::string_view Tag = "velto-file-group 3";
+constexpr std::string_view TagNumbered = "velto-file-group 3";
+constexpr std::string_view Tag = "velto-file-group 4";
 
 bool removeName(int dfd, const std::string& name)
 {
@@ -65,38 +67,56 @@ bool isGroupNameOf(const std::string& name, StagedKind kind, const std::string& 
     return true;
 }
 
-// A stamp as the journal writes it: device, inode, size, seconds and
-// nanoseconds of the time of change, in decimal, separated by dots.
-std::string formatStamp(const FileStamp& w)
+// A stamp as the journal writes it: the size in decimal, a dot, and the
+// checksum in 16 hexadecimal digits.
+std::string formatStamp(const ContentStamp& w)
 {
-    return std::to_string(static_cast<unsigned long long>(w.id.dev)) + "."
-        + std::to_string(static_cast<unsigned long long>(w.id.ino)) + "." + std::to_string(w.size) + "."
-        + std::to_string(w.seconds) + "." + std::to_string(w.nanoseconds);
+    static const char hex[] = "0123456789abcdef";
+    std::string sum(16, '0');
+    for (int i = 0; i < 16; ++i)
+        sum[static_cast<std::size_t>(15 - i)] = hex[(w.sum >> (4 * i)) & 0xF];
+    return std::to_string(w.size) + "." + sum;
 }
 
-std::optional<FileStamp> parseStamp(const std::string& text)
+// The dot-separated fields of a stamp, each of digits in base (10 or 16) of
+// at most width digits; false when text is not so.
+bool parseFields(const std::string& text, const std::vector<std::pair<int, std::size_t>>& fields,
+                 std::vector<unsigned long long>& out)
 {
-    unsigned long long v[5];
+    out.clear();
     std::size_t p = 0;
-    for (int i = 0; i < 5; ++i) {
-        const std::size_t end = i < 4 ? text.find('.', p) : text.size();
-        if (end == std::string::npos || end == p || end - p > 20)
-            return std::nullopt;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto [base, width] = fields[i];
+        const std::size_t end = i + 1 < fields.size() ? text.find('.', p) : text.size();
+        if (end == std::string::npos || end == p || end - p > width)
+            return false;
         const std::string digits = text.substr(p, end - p);
-        if (digits.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
+        if (digits.find_first_not_of(base == 16 ? "0123456789abcdef" : "0123456789") != std::string::npos)
+            return false;
         errno = 0;
-        v[i] = std::strtoull(digits.c_str(), nullptr, 10);
+        out.push_back(std::strtoull(digits.c_str(), nullptr, base));
         if (errno == ERANGE)
-            return std::nullopt;
+            return false;
         p = end + 1;
     }
-    FileStamp w;
-    w.id = {static_cast<dev_t>(v[0]), static_cast<ino_t>(v[1])};
-    w.size = static_cast<long long>(v[2]);
-    w.seconds = static_cast<long long>(v[3]);
-    w.nanoseconds = static_cast<long long>(v[4]);
-    return w;
+    return true;
+}
+
+// A stamp of a journal of version 4, or of version 3 (device, inode, size
+// and time of change, of which the size alone is kept: the others do not
+// survive a copy of the folder or a tool that sets the times).
+std::optional<ContentStamp> parseStamp(int version, const std::string& text)
+{
+    std::vector<unsigned long long> v;
+    if (version >= 4) {
+        if (!parseFields(text, {{10, 19}, {16, 16}}, v) || v[0] > static_cast<unsigned long long>(LLONG_MAX))
+            return std::nullopt;
+        return ContentStamp{static_cast<long long>(v[0]), v[1], true};
+    }
+    if (!parseFields(text, {{10, 20}, {10, 20}, {10, 19}, {10, 20}, {10, 20}}, v)
+        || v[2] > static_cast<unsigned long long>(LLONG_MAX))
+        return std::nullopt;
+    return ContentStamp{static_cast<long long>(v[2]), 0, false};
 }
 
 // One line of a journal into out; false when it is not of the version's
@@ -120,11 +140,11 @@ bool parseLine(int version, const std::vector<std::string>& f, std::string& toke
         }
         return false;
     }
-    // Version 3 tells each staged file as written in a last field.
+    // Versions 3 and 4 tell each staged file as written in a last field.
     const std::size_t stamped = version >= 3 ? 1 : 0;
-    std::optional<FileStamp> written;
+    std::optional<ContentStamp> written;
     if (stamped && kind != GroupStep::Remove) {
-        if (f.size() < 2 || !(written = parseStamp(f.back())))
+        if (f.size() < 2 || !(written = parseStamp(version, f.back())))
             return false;
     }
     for (std::size_t i = 1; i + (written ? 1 : 0) < f.size(); ++i)
@@ -181,25 +201,21 @@ bool renameChecked(int dfd, const std::string& from, const std::string& to)
     const int fd = openPlainFile(dfd, from, before);
     if (fd < 0)
         return errno == ENOENT; // renamed already
+    // Held open across the rename: the file opened is asked for its number
+    // again after it, which a folder that numbers each name apart gives by
+    // the name it has now.
+    const bool renamed = renameName(dfd, from, to);
+    struct stat after, opened;
+    const bool stands = renamed && entryAt(dfd, to, after);
+    const bool same = stands && S_ISREG(after.st_mode) && ::fstat(fd, &opened) == 0
+        && fileIdOf(after) == fileIdOf(opened);
     ::close(fd);
-    if (!renameName(dfd, from, to))
-        return false;
-    struct stat after;
-    if (!entryAt(dfd, to, after))
-        return false;
-    if (S_ISREG(after.st_mode))
-        return fileIdOf(after) == fileIdOf(before);
-    ::unlinkat(dfd, to.c_str(), 0);
-    return false;
+    if (stands && !S_ISREG(after.st_mode))
+        ::unlinkat(dfd, to.c_str(), 0);
+    return same;
 }
 
 } // namespace
-
-FileStamp stampOf(const struct stat& st)
-{
-    return {fileIdOf(st), static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-            static_cast<long long>(st.st_mtim.tv_nsec)};
-}
 
 std::string journalBase(const std::string& journalFile)
 {
@@ -230,19 +246,33 @@ bool isGroupFileName(const std::string& name, const std::string& base)
     return asciiStartsWithNoCase(name, base);
 }
 
+bool isSavesOwn(int dfd, const std::string& name, const GroupStep& s, const FileId* ours)
+{
+    struct stat st;
+    if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
+        return false;
+    if (ours && fileIdOf(st) == *ours)
+        return true;
+    if (s.written)
+        return holdsContent(dfd, name, *s.written);
+    return !ours;
+}
+
 int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept)
 {
     oldKept = true;
     struct stat st;
     if (!entryAt(dfd, s.staged, st))
         return errno;
-    if (!S_ISREG(st.st_mode) || fileIdOf(st) != staged)
+    if (!S_ISREG(st.st_mode) || !isSavesOwn(dfd, s.staged, s, &staged))
         return ELOOP;
     if (s.kind == GroupStep::Replace) {
         // The old file keeps a name of its own until the commit is decided:
         // a second name where the file system makes links, so that the
         // target never stands empty; else its own name moves aside.
-        if (::linkat(dfd, s.target.c_str(), dfd, s.aside.c_str(), 0) != 0 && !renameName(dfd, s.target, s.aside)) {
+        if (::linkat(dfd, s.target.c_str(), dfd, s.aside.c_str(), 0) == 0) {
+            secondNameHook()(s.aside);
+        } else if (!renameName(dfd, s.target, s.aside)) {
             oldKept = false;
             return errno;
         }
@@ -253,20 +283,44 @@ int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept)
     }
     if (!entryAt(dfd, s.target, st))
         return ELOOP; // gone again: nothing of anybody's stands there
+    // The file renamed in: by its number, or by its bytes on a folder that
+    // gives a file another number under another name.
     if (S_ISREG(st.st_mode))
-        return fileIdOf(st) == staged ? 0 : SavedMeanwhileError;
+        return isSavesOwn(dfd, s.target, s, &staged) ? 0 : SavedMeanwhileError;
     // A link or pipe swapped in for the staged file goes again, so that no
     // write ever follows it. Removing a link leaves what it names alone.
     ::unlinkat(dfd, s.target.c_str(), 0);
     return ELOOP;
 }
 
-int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
+void PlacedFiles::add(FileId id, const std::string& target)
+{
+    ids.insert(id);
+    targets.push_back(target);
+}
+
+bool PlacedFiles::holds(int dfd, const std::string& name, const struct stat& st) const
+{
+    if (ids.count(fileIdOf(st)) != 0)
+        return true;
+    if (!S_ISREG(st.st_mode))
+        return false;
+    const std::string folded = foldCase(name);
+    struct stat placed;
+    return std::any_of(targets.begin(), targets.end(), [&](const std::string& target) {
+        return target != name && foldCase(target) == folded && entryAt(dfd, target, placed)
+            && S_ISREG(placed.st_mode) && placed.st_size == st.st_size
+            && placed.st_mtim.tv_sec == st.st_mtim.tv_sec && placed.st_mtim.tv_nsec == st.st_mtim.tv_nsec
+            && placed.st_ctim.tv_sec == st.st_ctim.tv_sec && placed.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+    });
+}
+
+int moveAside(int dfd, const GroupStep& s, const PlacedFiles& placed)
 {
     struct stat st;
     if (!entryAt(dfd, s.target, st))
         return errno == ENOENT ? 0 : errno;
-    if (placed.count(fileIdOf(st)) != 0)
+    if (placed.holds(dfd, s.target, st))
         return 0;
     // A plain file, or a link (what it names stays): nothing else is an
     // older file of the group.
@@ -281,15 +335,17 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     const bool hasTarget = entryAt(dfd, s.target, target);
     const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
     const bool moved = s.staged.empty() || !entryAt(dfd, s.staged, staged);
-    const bool oursStands =
-        hasTarget && (!ours || fileIdOf(target) == *ours) && (!s.written || stampOf(target) == *s.written);
+    const bool oursStands = hasTarget && isSavesOwn(dfd, s.target, s, ours);
     switch (s.kind) {
     case GroupStep::Remove:
         return !hasAside || renameName(dfd, s.aside, s.target);
     case GroupStep::Create:
         // The new file with its second name made (a folder without rename
-        // flags) and its first one not yet removed: both names go.
-        if (!moved && hasTarget && fileIdOf(target) == fileIdOf(staged))
+        // flags) and its first one not yet removed: both names go. A copy
+        // of the folder without its hard links made two files of the two
+        // names: the bytes tell.
+        if (!moved && hasTarget
+            && (fileIdOf(target) == fileIdOf(staged) || (s.written && isSavesOwn(dfd, s.target, s, nullptr))))
             return removeName(dfd, s.target) && removeName(dfd, s.staged);
         if (!moved)
             return removeName(dfd, s.staged);
@@ -303,13 +359,18 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
             done = renameName(dfd, s.aside, s.target); // moved aside, nothing came in
         else if (!moved)
             // The staged file never came in: the old one stands, and the
-            // file aside is a second name of it (or, should it be another
-            // file, the target's is kept and the next tidying takes it).
-            done = fileIdOf(aside) != fileIdOf(target) || removeName(dfd, s.aside);
+            // file aside is a second name of it, or a copy of it where the
+            // folder was copied without its hard links (should it hold
+            // other bytes, the target's is kept and the next tidying takes
+            // it).
+            done = !sameContent(dfd, s.aside, s.target) || removeName(dfd, s.aside);
         else if (oursStands)
             done = renameName(dfd, s.aside, s.target);
         else
-            done = removeName(dfd, s.aside); // another save's file stands there, whole
+            // Another tool wrote or moved a file of its own to the name
+            // since the save was killed: that file stands, and the older
+            // version set aside goes.
+            done = removeName(dfd, s.aside);
         if (!done)
             return false;
     }
@@ -328,8 +389,9 @@ bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
 
 std::string formatJournal(const std::vector<GroupStep>& steps)
 {
-    const bool stamped = std::all_of(steps.begin(), steps.end(),
-                                     [](const GroupStep& s) { return s.kind == GroupStep::Remove || s.written; });
+    const bool stamped = std::all_of(steps.begin(), steps.end(), [](const GroupStep& s) {
+        return s.kind == GroupStep::Remove || (s.written && s.written->summed);
+    });
     std::string text = std::string(stamped ? Tag : TagUnstamped) + "\n";
     for (const GroupStep& s : steps) {
         text += static_cast<char>(s.kind);
@@ -358,7 +420,11 @@ bool parseJournal(const std::string& text, Journal& out)
         const std::string line = text.substr(p, e - p);
         p = e + 1;
         if (out.version == 0) {
-            out.version = line == TagBefore ? 1 : line == TagUnstamped ? 2 : line == Tag ? 3 : -1;
+            out.version = line == TagBefore ? 1
+                : line == TagUnstamped      ? 2
+                : line == TagNumbered       ? 3
+                : line == Tag               ? 4
+                                            : -1;
             if (out.version < 0)
                 return false;
             continue;
@@ -401,10 +467,22 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
     j = {};
     struct stat st;
     const int fd = openPlainFile(dfd, name, st);
-    std::string text;
-    // A journal lists a few hundred names; anything this large is not one.
-    if (fd < 0 || !readToEnd(fd, text, 1u << 24))
+    if (fd < 0)
         return false; // errno tells why
+    // A journal lists a few hundred names; a file this large is no journal,
+    // as any other text that is none: it is not even read.
+    constexpr std::size_t MaxJournalBytes = 1u << 24;
+    std::string text;
+    if (static_cast<unsigned long long>(st.st_size) > MaxJournalBytes) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    if (!readToEnd(fd, text, MaxJournalBytes)) {
+        if (errno == EFBIG) // it grew while it was read
+            errno = EINVAL;
+        return false;
+    }
     if (!parseJournal(text, j)) {
         j = {};
         errno = EINVAL;
@@ -443,9 +521,10 @@ StepState stepState(int dfd, const GroupStep& s)
             return StepState::Fits; // not done yet, or given back
         if (hasTarget && hasAside)
             // Done (the old file aside, the new one in), or the old file's
-            // second name made and the new one not yet renamed in.
-            return (!hasStaged && fileIdOf(target) != fileIdOf(aside))
-                    || (hasStaged && fileIdOf(target) == fileIdOf(aside))
+            // second name made and the new one not yet renamed in: one file
+            // under two names, or two of the same bytes where the folder was
+            // copied without its hard links.
+            return (!hasStaged && fileIdOf(target) != fileIdOf(aside)) || (hasStaged && sameContent(dfd, s.target, s.aside))
                 ? StepState::Fits
                 : StepState::Foreign;
         return hasAside && hasStaged ? StepState::Missing : StepState::Foreign;
@@ -516,17 +595,18 @@ bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
         return hasAside; // a file moved aside, given back to its name
     case GroupStep::Create:
         // The new file, removed again; another tool's file there stays.
-        return moved && hasTarget && (!s.written || stampOf(target) == *s.written);
+        return moved && hasTarget && isSavesOwn(dfd, s.target, s, nullptr);
     case GroupStep::Replace:
         break;
     }
     // Another tool's file stands where the new one was put: it stays, and
     // the old file aside goes.
-    if (moved && hasTarget && s.written && stampOf(target) != *s.written)
+    if (moved && hasTarget && !isSavesOwn(dfd, s.target, s, nullptr))
         return false;
-    // The old file is kept aside and would be given back, unless it is only
-    // a second name of the file that stands at the target still.
-    return hasAside && !(hasTarget && fileIdOf(aside) == fileIdOf(target));
+    // The old file is kept aside and would be given back, unless the target
+    // holds it still (its second name, or a copy of the same bytes) or the
+    // save's new file holds the same bytes as the older one.
+    return hasAside && !(hasTarget && sameContent(dfd, s.aside, s.target));
 }
 
 } // namespace
@@ -546,13 +626,13 @@ bool replayOldJournal(int dfd, const Journal& j)
     ::fsync(dfd);
     // On a folder that takes two spellings for one file, a removal may name
     // a file just renamed in: that one stays.
-    std::set<FileId> placed;
+    PlacedFiles placed;
     struct stat st;
     for (const GroupStep& s : j.steps)
         if (s.kind == GroupStep::Replace && entryAt(dfd, s.target, st))
-            placed.insert(fileIdOf(st));
+            placed.add(fileIdOf(st), s.target);
     for (const GroupStep& s : j.steps)
-        if (s.kind == GroupStep::Remove && !(entryAt(dfd, s.target, st) && placed.count(fileIdOf(st)))
+        if (s.kind == GroupStep::Remove && !(entryAt(dfd, s.target, st) && placed.holds(dfd, s.target, st))
             && !removeName(dfd, s.target))
             return false;
     return true;

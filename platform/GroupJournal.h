@@ -23,18 +23,31 @@
 // The journal ".<base>.journal" (a plain file of the folder, readable by
 // every user who may list the folder: it names only files the listing
 // shows anyway, and whoever may take the save back must read it):
-//   velto-file-group 3
+//   velto-file-group 4
 //   R <staged> <target> <old> <written>
 //   N <staged> <target> <written>
 //   X <target> <removed>
 // fields separated by tabs, every name a plain name of the group's folder;
-// <written> tells the staged file as written (FileStamp), so that a file
-// another tool put at the target since is never taken for the save's own.
-// A journal of version 2 has the same lines without <written>; one of
-// version 1 ("velto-file-group 1") lists renames ("R <temporary>
-// <target>") and removals ("D <name>") and is completed.
+// <written> tells the bytes the save wrote to the staged file, its size and
+// their checksum in hexadecimal, "<size>.<sum>" (ContentStamp.h), so that a
+// file another tool put at the target since is never taken for the save's
+// own, and the save's own file is known after a copy of the folder, on
+// another device number or with other times. A journal of version 3 told
+// the file by device, inode, size and time of change
+// ("<dev>.<ino>.<size>.<seconds>.<nanoseconds>"): of those only the size
+// survives such roads, and only the size is compared. A journal of version
+// 2 has the same lines without <written>; one of version 1
+// ("velto-file-group 1") lists renames ("R <temporary> <target>") and
+// removals ("D <name>") and is completed.
+//
+// Files are told by their device and inode where the save knows both
+// (within its own commit), and by their bytes where it does not: a journal
+// read later, and a folder that numbers each name of a file apart (some
+// FUSE folders and shares: a file's second name, or its name after a
+// rename, gets a number of its own).
 #pragma once
 
+#include "platform/ContentStamp.h"
 #include "platform/SafeFile.h"
 
 #include <optional>
@@ -45,27 +58,23 @@
 
 namespace velto::staging {
 
-// What tells a file as a save wrote it: the file itself and its size and
-// time of change. A tool that writes over the file (cp), or puts another
-// at its name (mv), changes one of them; a rename changes none.
-struct FileStamp {
-    FileId id;
-    long long size = 0;
-    long long seconds = 0, nanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp stampOf(const struct stat& st);
-
 struct GroupStep {
     enum Kind : char { Replace = 'R', Create = 'N', Remove = 'X' };
     Kind kind = Replace;
     std::string target; // the file put in place, or removed
     std::string staged; // Replace, Create: the new contents
     std::string aside;  // Replace: the old file; Remove: the removed file
-    // Replace, Create: the staged file as written, where known (a journal
-    // of version 3, or the save itself).
-    std::optional<FileStamp> written{};
+    // Replace, Create: the bytes written to the staged file, where known
+    // (a journal of version 3 or 4, or the save itself).
+    std::optional<ContentStamp> written{};
 };
+
+// Whether the plain file name of the folder dfd is the staged file of step s
+// as written: ours (when known) is that file's device and inode; a file of
+// other numbers is the save's own where it holds the bytes the save wrote
+// (s.written). Without either, any plain file counts (a journal of
+// version 2 tells nothing more).
+bool isSavesOwn(int dfd, const std::string& name, const GroupStep& s, const FileId* ours);
 
 // Puts a staged file (Replace, Create) in place in the folder dfd. staged
 // is the file as written: a file swapped in for it meanwhile is refused
@@ -76,18 +85,32 @@ struct GroupStep {
 // (it could not be replaced), true otherwise.
 int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept);
 
+// The files a commit has put in place so far, to keep them from its
+// removals.
+struct PlacedFiles {
+    std::set<FileId> ids;
+    std::vector<std::string> targets;
+    void add(FileId id, const std::string& target);
+    // Whether the file name (st: as found) of the folder dfd is one of them:
+    // by its numbers, or, where name is another spelling of a placed
+    // target's and a folder that takes both spellings for one file numbers
+    // each apart, by the same size and times of change and of status to the
+    // nanosecond, which a file that is another one has not.
+    bool holds(int dfd, const std::string& name, const struct stat& st) const;
+};
+
 // Moves the file of a Remove step aside, unless it is one of placed (the
 // files just put in place: under another spelling of its name on a folder
 // that takes both spellings for one file, or another name of it). Nothing
 // standing there is nothing to do. 0 or the error number.
-int moveAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
+int moveAside(int dfd, const GroupStep& s, const PlacedFiles& placed);
 
 // Undoes what a step did, as far as the names in the folder tell, and
 // removes its staged file: done again, it changes nothing. ours (when
-// known) is the staged file as written, and so is s.written: the old file
-// is given back only over that file or where none stands, and a new file
-// removed only while it is that file, never another save's or another
-// tool's file.
+// known) is the staged file as written, and so is s.written (isSavesOwn):
+// the old file is given back only over that file or where none stands,
+// and a new file removed only while it is that file, never another
+// save's or another tool's file.
 bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
 
 // Removes the file left aside by a decided step, unless it is one of
@@ -106,13 +129,13 @@ bool isJournalOf(const std::string& journalFile, const std::string& base);
 // dot.
 bool isGroupFileName(const std::string& name, const std::string& base);
 
-// The journal's text for steps: of version 3 where every staged file's
-// stamp is known, else of version 2.
+// The journal's text for steps: of version 4 where the bytes of every
+// staged file are known, else of version 2.
 std::string formatJournal(const std::vector<GroupStep>& steps);
 
-// A journal as read: its version (1, 2 or 3) and lines. Version 1 has only
+// A journal as read: its version (1 to 4) and lines. Version 1 has only
 // Replace steps without an old name ("R") and Remove steps without a
-// removed name ("D"); version 2 no stamps.
+// removed name ("D"); version 2 no stamps, version 3 only their sizes.
 struct Journal {
     int version = 0;
     std::vector<GroupStep> steps;
@@ -144,15 +167,17 @@ bool isOwnJournal(const std::string& journalFile, const Journal& j);
 // only). Names that no longer exist are done.
 bool journalIsSafe(int dfd, const Journal& j);
 
-// The token of a version 2 or 3 journal's files; empty when it has none.
+// The token of a journal's files (version 2 and later); empty when it has none.
 std::string journalToken(const Journal& j);
 
-// Takes back every step of a version 2 or 3 journal, the last first, where the
-// folder stands as its save, killed, could have left it: each target holds
-// the save's new file, the older one, or is missing at the one step that
-// was under way. Where someone else removed or renamed files of the group
-// since, what stands stays: nothing older comes back beside it, and only
-// the save's own hidden files are removed.
+// Takes back every step of a journal of version 2 or later, the last
+// first, where the folder stands as its save, killed, could have left it:
+// each target holds the save's new file, the older one, or is missing at
+// the one step that was under way (an older file's second name counts as
+// that file also where a copy of the folder made two files of it). Where
+// someone else removed or renamed files of the group since, what stands
+// stays: nothing older comes back beside it, and only the save's own
+// hidden files are removed.
 bool takeBackJournal(int dfd, const Journal& j);
 // Completes a version 1 journal: its renames not yet done, then its
 // removals (none of a file that one of its targets is now).
@@ -162,8 +187,9 @@ bool replayOldJournal(int dfd, const Journal& j);
 // file the save put where none stood removed again, a rename or removal of
 // a version 1 journal not yet done. False where nothing is left to do but
 // remove the save's hidden files: all is taken back already, the older file
-// aside is only a second name of the target's, or someone else removed or
-// renamed files of the group since (what they did stands).
+// aside holds what the target holds (its second name, or the same bytes),
+// or someone else removed or renamed files of the group since (what they
+// did stands).
 bool finishingChangesGroup(int dfd, const Journal& j);
 
 // Every name a journal needs until it is completed.

@@ -112,6 +112,7 @@ bool SafeFileWriter::mayOpen()
 {
     discard();
     error_ = 0;
+    written_ = {};
     if (fileName_.empty() || fileNamePart(fileName_).empty())
         return fail(ENOENT);
     // On a folder that takes two spellings for one file, a file of another
@@ -195,6 +196,7 @@ bool SafeFileWriter::write(std::string_view bytes)
         return error_ ? false : fail(EBADF);
     if (const int injected = writeHook()(fileName_))
         return fail(injected);
+    written_.add(bytes);
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
@@ -245,7 +247,9 @@ int SafeFileWriter::renamedInError() const
     if (::lstat(fileName_.c_str(), &st) != 0)
         return ELOOP; // gone again: nothing of anybody's stands there
     if (S_ISREG(st.st_mode)) {
-        if (fileIdOf(st) == temp_)
+        // The file written, known by its number or, on a folder that numbers
+        // each name of a file apart, by its bytes.
+        if (fileIdOf(st) == temp_ || holdsContent(AT_FDCWD, fileName_, written_.stamp()))
             return 0;
         // Another save of the file renamed its own file in right after this
         // one: the file is whole, and it is that save's.

@@ -13,6 +13,8 @@
 // program or another.
 #pragma once
 
+#include "platform/ContentStamp.h"
+
 #include <sys/types.h>
 
 #include <cerrno>
@@ -81,6 +83,9 @@ public:
     const std::string& tempName() const { return tempName_; }
     // The temporary file as created, to know it again.
     FileId tempFile() const { return temp_; }
+    // What was written to it: known again wherever the file goes, also on
+    // a folder that numbers each name of a file apart.
+    ContentStamp written() const { return written_.stamp(); }
     // Forgets the temporary file without removing it (it has been renamed,
     // or a file group has taken it over) and closes it.
     void release();
@@ -111,6 +116,7 @@ private:
     std::string folder_;   // the folder of the name as given, tidied before the first write
     std::string tempName_;
     FileId temp_;          // the temporary file as created, to know it again
+    ContentSummer written_; // every byte written to it
     Mode mode_;
     int fd_ = -1;
     bool locked_ = false;  // the temporary file holds its own lock

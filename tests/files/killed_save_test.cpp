@@ -6,6 +6,7 @@
 #include "FilesSupport.h"
 #include "KilledSave.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "exchange/ExportRun.h"
@@ -77,21 +78,35 @@ TEST(KilledSave, AnOlderVersionLeftAsideByADecidedSaveNeverComesBack)
 }
 
 // The folder the kill tests run in: one of the disk, or a share whose
-// server knows no rename flags (new names are made by link and unlink).
-enum class Place { Disk, NoRenameFlags };
+// server knows no rename flags (new names are made by link and unlink),
+// which numbers files as the disk does or each name apart (as sshfs does).
+// A share is mounted again between a kill and the next opening, as after
+// a power cut: it comes back under another device number, and numbers
+// its names anew.
+enum class Place { Disk, NoRenameFlags, NoRenameFlagsNumberingNames };
 
 class KilledSaveOn : public ::testing::TestWithParam<Place> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Place::NoRenameFlags) {
-            share_ = std::make_unique<CaseInsensitiveFolder>(CaseInsensitiveFolder::Kind::OldShare);
+        if (GetParam() != Place::Disk) {
+            share_ = std::make_unique<CaseInsensitiveFolder>(
+                CaseInsensitiveFolder::Kind::OldShare, GetParam() == Place::NoRenameFlags
+                    ? CaseInsensitiveFolder::Numbers::Stored
+                    : CaseInsensitiveFolder::Numbers::PerName);
             if (!share_->available())
                 GTEST_SKIP() << "No share without rename flags here: " << share_->whyUnavailable();
         }
     }
     std::string path() const { return share_ ? share_->path() : disk_.path(); }
     std::string file(const std::string& Name) const { return path() + Name; }
+    // After a kill: a share is mounted again.
+    void attachAgain()
+    {
+        if (share_) {
+            ASSERT_TRUE(share_->remount()) << share_->whyUnavailable();
+        }
+    }
     // Where the saves are killed here: before each step, while the journal
     // is written, and on the share between the two names of a new file.
     std::vector<At> killPoints() const
@@ -254,6 +269,7 @@ TEST_P(KilledSaveOn, TheOpeningAfterAKilledSaveLeavesNoFileOfIt)
                 code = killedAt(
                     kill, [&, materials = after] { return saveGeneratedOrder(order, 2, materials, Rows); }, where);
                 ASSERT_TRUE(code == 9 || code == 0) << code;
+                attachAgain();
                 const int version =
                     wholeOrderVersion(order, before, Rows) == 1 ? 1 : wholeOrderVersion(order, after, Rows);
                 EXPECT_TRUE(version == 1 || version == 2) << version;
@@ -308,6 +324,7 @@ TEST_P(KilledSaveOn, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
                 ASSERT_TRUE(saveGeneratedOrder(medium + "Kill.S01", 1, older, Rows));
                 code = killedAt(kill, copy, where);
                 ASSERT_TRUE(code == 9 || code == 0) << code;
+                attachAgain();
                 const bool isOlder = wholeOrderVersion(medium + "Kill.S01", older, Rows) == 1;
                 EXPECT_TRUE(isOlder || wholeOrderVersion(medium + "Kill.S01", copied, Rows) == 2)
                     << "the medium's order is mixed";
@@ -321,9 +338,46 @@ TEST_P(KilledSaveOn, ACopyToTheMediumKilledAtAnyStepLeavesOneVersion)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, KilledSaveOn, ::testing::Values(Place::Disk, Place::NoRenameFlags),
+// A save refused at any step of its commit (the file there cannot take its
+// place: a mount point) gives every name it touched back: the order reads
+// its older version whole, nothing of the save is left, and the message
+// gives the true reason. Unrefused, the save lands whole, also where the
+// folder numbers a file's two names apart.
+TEST_P(KilledSaveOn, ASaveLandsWholeOrGivesEveryNameBack)
+{
+    const std::string order = file("Kill.S01");
+    const std::string meanwhile = LangText("ERROR", "GleichzeitigErsetzt");
+    bool saved = false;
+    for (int refuse = 1; !saved; ++refuse) {
+        SCOPED_TRACE("refused at step " + std::to_string(refuse));
+        ASSERT_LT(refuse, 100);
+        ASSERT_TRUE(saveGeneratedOrder(order, 1, 2, Rows));
+        RecordingUi ui;
+        {
+            int step = 0;
+            const SafeFilePutHook hook([&](const std::string&) { return ++step == refuse ? EBUSY : 0; });
+            saved = saveGeneratedOrder(order, 2, 3, Rows, &ui);
+        }
+        EXPECT_EQ(wholeOrderVersion(order, saved ? 3 : 2, Rows), saved ? 2 : 1);
+        EXPECT_EQ(hiddenEntries(path()), std::vector<std::string>{});
+        if (!saved) {
+            ASSERT_EQ(ui.texts.size(), 1u);
+            EXPECT_NE(ui.texts[0].find(SystemErrorText(EBUSY)), std::string::npos) << ui.texts[0];
+            EXPECT_EQ(ui.texts[0].find(meanwhile), std::string::npos) << ui.texts[0];
+        } else {
+            EXPECT_EQ(ui.texts, std::vector<std::string>{});
+        }
+        for (const std::string& name : namesStartingWith(path(), "Kill."))
+            ASSERT_EQ(std::remove(file(name).c_str()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KilledSaveOn,
+                         ::testing::Values(Place::Disk, Place::NoRenameFlags, Place::NoRenameFlagsNumberingNames),
                          [](const ::testing::TestParamInfo<Place>& p) {
-                             return p.param == Place::Disk ? "Disk" : "ShareWithoutRenameFlags";
+                             return p.param == Place::Disk           ? "Disk"
+                                 : p.param == Place::NoRenameFlags ? "ShareWithoutRenameFlags"
+                                                                   : "ShareNumberingEachNameApart";
                          });
 
 // A save of a smaller version of the order (two materials over three), or
@@ -492,8 +546,174 @@ TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
     }
 }
 
+namespace {
+
+// Runs a program of the system with Args (an argument vector, no shell);
+// its exit code.
+int runProgram(const std::vector<std::string>& Args)
+{
+    OtherProcess p([&](OtherProcess&) {
+        std::vector<char*> argv;
+        for (const std::string& a : Args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        return 127;
+    });
+    return p.finish();
+}
+
+// Copies every plain file of From (hidden ones too) into the new folder
+// To as a file of its own, with its mode and times, as rsync -a does
+// without -H: two names of one file become two files.
+void copyWithoutLinks(const std::string& From, const std::string& To)
+{
+    ASSERT_EQ(::mkdir(To.c_str(), 0755), 0);
+    for (const auto& [name, what] : snapshot(From)) {
+        struct stat st;
+        ASSERT_EQ(::lstat((From + name).c_str(), &st), 0);
+        if (!S_ISREG(st.st_mode))
+            continue;
+        writeBytes(To + name, readBytes(From + name));
+        ASSERT_EQ(::chmod((To + name).c_str(), st.st_mode & 07777), 0);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (To + name).c_str(), times, 0), 0);
+    }
+}
+
+// The order's own files of Folder (not the hidden ones a save leaves).
+std::vector<std::string> orderFilesIn(const std::string& Folder)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, what] : snapshot(Folder))
+        if (name[0] != '.' && what.starts_with("file:"))
+            out.push_back(name);
+    return out;
+}
+
+// Another tool puts a file of other bytes, but of the same size and the
+// same time of change, at Name (a file the killed save put there): it
+// writes them into that file (cp) or moves such a file onto the name
+// (mv). The bytes it put there.
+std::string anotherToolsFileAt(const std::string& Folder, const std::string& Name, bool Moved)
+{
+    const std::string path = Folder + Name;
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    std::string bytes = readBytes(path);
+    bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'x' ? 'y' : 'x';
+    const std::string written = Moved ? Folder + "neu" : path;
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    EXPECT_EQ(::utimensat(AT_FDCWD, written.c_str(), times, 0), 0);
+    if (Moved) {
+        EXPECT_EQ(::rename(written.c_str(), path.c_str()), 0);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A save of an order from two materials to three (files replaced, new
+// files made, a file removed) is killed before each step of its commit,
+// and between making an older file's second name and renaming the new file
+// over it. Before the order is next opened its files change their numbers
+// and times though nobody changes what they hold: the folder is copied with
+// its hidden files (cp -a), or without its hard links (as rsync -a without
+// -H), every file's time is set (touch), or each is cut to its own size
+// (truncate). The opening then knows the save's own files by what they
+// hold, takes the save back or keeps it, and reads one whole version,
+// losing no older file. Another tool's file of the same size and time of
+// change at a name the save put a file at, written into that file (cp) or
+// moved onto its name (mv), stands.
+TEST(KilledSave, TheSavesOwnFilesAreKnownWhereverTheFolderWent)
+{
+    enum class Tool { None, CopyOver, MoveOnto };
+    struct Road {
+        const char* name;
+        // Does it to the folder From; the folder to open the order in then.
+        std::function<std::string(const std::string& From)> take;
+        Tool tool = Tool::None;
+    };
+    auto inPlace = [](const std::function<void(const std::string&)>& Each) {
+        return [Each](const std::string& From) {
+            for (const std::string& name : orderFilesIn(From))
+                Each(From + name);
+            return From;
+        };
+    };
+    const Road roads[] = {
+        {"the folder copied with its hidden files (cp -a)",
+         [](const std::string& From) {
+             const std::string to = From.substr(0, From.size() - 1) + "-kopie/";
+             EXPECT_EQ(runProgram({"cp", "-a", From.substr(0, From.size() - 1), to.substr(0, to.size() - 1)}), 0);
+             return to;
+         }},
+        {"the folder copied without its hard links (rsync -a)",
+         [](const std::string& From) {
+             const std::string to = From.substr(0, From.size() - 1) + "-kopie/";
+             copyWithoutLinks(From, to);
+             return to;
+         }},
+        {"the times of the order's files set (touch)", inPlace([](const std::string& File) {
+             const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+             EXPECT_EQ(::utimensat(AT_FDCWD, File.c_str(), times, 0), 0);
+         })},
+        {"each order file cut to its own size (truncate)", inPlace([](const std::string& File) {
+             struct stat st;
+             EXPECT_EQ(::stat(File.c_str(), &st), 0);
+             EXPECT_EQ(::truncate(File.c_str(), st.st_size), 0);
+         })},
+        {"another tool's bytes of the same size and time written into a file of the save (cp)",
+         [](const std::string& From) { return From; }, Tool::CopyOver},
+        {"another tool's file of the same size and time moved onto a file of the save (mv)",
+         [](const std::string& From) { return From; }, Tool::MoveOnto},
+    };
+    for (const Road& road : roads)
+        for (const At where : {At::Step, At::SecondName}) {
+            int code = 9;
+            for (int kill = 1; code == 9; ++kill) {
+                SCOPED_TRACE(std::string(road.name) + ", killed " + atName(where) + std::to_string(kill));
+                ASSERT_LT(kill, 100);
+                TempFolder t;
+                const std::string folder = t.file("Auftraege/");
+                ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+                ASSERT_TRUE(saveGeneratedOrder(folder + "Kill.S01", 1, 2, Rows));
+                std::map<std::string, std::string> older;
+                for (const std::string& name : orderFilesIn(folder))
+                    older[name] = readBytes(folder + name);
+                code = killedAt(kill, [&] { return saveGeneratedOrder(folder + "Kill.S01", 2, 3, Rows); }, where);
+                ASSERT_TRUE(code == 9 || code == 0) << code;
+                // The first file the save put in place, for another tool.
+                std::string saves;
+                for (const std::string& name : orderFilesIn(folder))
+                    if (saves.empty() && (!older.count(name) || older[name] != readBytes(folder + name)))
+                        saves = name;
+                std::string tools;
+                if (road.tool != Tool::None && !saves.empty())
+                    tools = anotherToolsFileAt(folder, saves, road.tool == Tool::MoveOnto);
+                const std::string opened = road.take(folder);
+                if (!tools.empty()) {
+                    TOrderDoc doc;
+                    OpenOrderFiles(doc, opened + "Kill.S01", nullptr);
+                    EXPECT_EQ(readBytes(opened + saves), tools) << "the other tool's " << saves << " did not stand";
+                } else {
+                    const int version = wholeOrderVersion(opened + "Kill.S01", 2, Rows) == 1
+                        ? 1
+                        : wholeOrderVersion(opened + "Kill.S01", 3, Rows);
+                    EXPECT_TRUE(version == 1 || version == 2) << "mixed: " << version;
+                }
+                EXPECT_EQ(hiddenEntries(opened), std::vector<std::string>{});
+            }
+        }
+}
+
 // A file at the journal's name that is no journal of the program (empty,
-// a journal of a form it does not know, other text) never keeps a user who
+// a journal of a form it does not know, other text, a file far larger
+// than any journal) never keeps a user who
 // may not write the folder from reading the order, nor does the owner's
 // opening, which reads the order, change that; the file stays as it is.
 TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
@@ -517,9 +737,10 @@ TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
         });
         return reader.finish();
     };
-    for (const std::string text : {"", "velto-file-group 3", "velto-file-group 9\nR\t.b.S01.x.tmp\tb.S01\n",
-                                   "Notizen zum Auftrag\r\n"}) {
-        SCOPED_TRACE("the file holds \"" + text + "\"");
+    for (const std::string& text :
+         std::vector<std::string>{"", "velto-file-group 4", "velto-file-group 9\nR\t.b.S01.x.tmp\tb.S01\n",
+                                  "Notizen zum Auftrag\r\n", "velto-file-group 4\n" + std::string(17 << 20, 'x')}) {
+        SCOPED_TRACE("the file holds \"" + text.substr(0, 40) + "\" (" + std::to_string(text.size()) + " bytes)");
         writeBytes(journal, text);
         ASSERT_EQ(::chmod(journal.c_str(), 0644), 0);
         EXPECT_EQ(readByNobody(), 0);

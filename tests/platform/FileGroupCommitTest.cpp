@@ -324,6 +324,32 @@ TEST(SafeFileGroup, WhatAKilledCommitLeftIsTakenBack)
     EXPECT_EQ(contents(tmp.path()), (Files{{"a.S01", "alt 1"}}));
 }
 
+// A journal of the previous form told each new file by its device, inode,
+// size and time of change; only the size survives a copy of the folder or
+// a tool that sets the times, and only the size is compared: the save's
+// own file is taken back, another tool's file of another size stands.
+TEST(SafeFileGroup, AJournalOfThePreviousFormGoesByTheSizesItGives)
+{
+    const std::string S = ".a.S01.abcdefgh.0.tmp", O = ".a.S01.abcdefgh.0.old";
+    // "neu 1" is 5 bytes; device, inode and times of no file here.
+    const std::string journal = "velto-file-group 3\nR\t" + S + "\ta.S01\t" + O + "\t99.98.5.97.96\n";
+    const struct {
+        const char* what;
+        std::string atTarget;
+        Files after;
+    } cases[] = {
+        {"the save's own file", "neu 1", {{"a.S01", "alt 1"}}},
+        {"another tool's file of another size", "Werkzeug", {{"a.S01", "Werkzeug"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        writeAll(tmp.path(), {{"a.S01", c.atTarget}, {O, "alt 1"}, {".a.journal", journal}});
+        EXPECT_TRUE(takeBackOrReplayJournal(tmp.file(".a.journal")));
+        EXPECT_EQ(contents(tmp.path()), c.after);
+    }
+}
+
 // A link that leads nowhere is replaced by the file, as a single file's
 // writer replaces it; a refused commit puts the link back.
 TEST(SafeFileGroup, ALinkLeadingNowhereIsReplacedOrGivenBack)
@@ -409,22 +435,19 @@ TEST(SafeFileGroup, ATidierElsewhereTakesNothingOfACommitUnderWay)
 
 namespace {
 
-constexpr CaseInsensitiveFolder::Kind FolderKinds[] = {CaseInsensitiveFolder::Kind::Share,
-                                                      CaseInsensitiveFolder::Kind::FatStick,
-                                                      CaseInsensitiveFolder::Kind::OldShare};
-
-const char* kindName(CaseInsensitiveFolder::Kind kind)
-{
-    switch (kind) {
-    case CaseInsensitiveFolder::Kind::Share:
-        return "share";
-    case CaseInsensitiveFolder::Kind::FatStick:
-        return "FAT stick";
-    case CaseInsensitiveFolder::Kind::OldShare:
-        return "share without rename flags";
-    }
-    return "";
-}
+// The case-insensitive folders of these tests.
+struct FolderKind {
+    CaseInsensitiveFolder::Kind kind;
+    CaseInsensitiveFolder::Numbers numbers;
+    const char* name;
+};
+constexpr FolderKind FolderKinds[] = {
+    {CaseInsensitiveFolder::Kind::Share, CaseInsensitiveFolder::Numbers::Stored, "share"},
+    {CaseInsensitiveFolder::Kind::FatStick, CaseInsensitiveFolder::Numbers::Stored, "FAT stick"},
+    {CaseInsensitiveFolder::Kind::OldShare, CaseInsensitiveFolder::Numbers::Stored, "share without rename flags"},
+    {CaseInsensitiveFolder::Kind::OldShare, CaseInsensitiveFolder::Numbers::PerName,
+     "share without rename flags numbering each name apart"},
+};
 
 } // namespace
 
@@ -432,9 +455,9 @@ const char* kindName(CaseInsensitiveFolder::Kind kind)
 // moment of the commit, and given back from there.
 TEST(SafeFileGroupOnACaseInsensitiveFolder, ARefusedOrKilledCommitLeavesOneWholeVersion)
 {
-    for (const auto kind : FolderKinds) {
-        SCOPED_TRACE(kindName(kind));
-        CaseInsensitiveFolder folder(kind);
+    for (const FolderKind& kind : FolderKinds) {
+        SCOPED_TRACE(kind.name);
+        CaseInsensitiveFolder folder(kind.kind, kind.numbers);
         SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
         refuseOneFile(folder.path());
         killAtEveryStep(folder.path());
@@ -446,9 +469,9 @@ TEST(SafeFileGroupOnACaseInsensitiveFolder, ARefusedOrKilledCommitLeavesOneWhole
 // completion of a journal of the previous form. Other files go.
 TEST(SafeFileGroupOnACaseInsensitiveFolder, AFileJustPutInPlaceUnderAnotherSpellingStays)
 {
-    for (const auto kind : FolderKinds) {
-        SCOPED_TRACE(kindName(kind));
-        CaseInsensitiveFolder folder(kind);
+    for (const FolderKind& kind : FolderKinds) {
+        SCOPED_TRACE(kind.name);
+        CaseInsensitiveFolder folder(kind.kind, kind.numbers);
         SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
         writeAll(folder.path(), {{"kunde1.z01", "alt z"}, {"kunde1.n01", "alt n"}});
         SafeFileGroup g(folder.file(".Kunde1.journal"));
@@ -473,9 +496,9 @@ TEST(SafeFileGroupOnACaseInsensitiveFolder, AFileJustPutInPlaceUnderAnotherSpell
 // temporary file stays.
 TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileIsNotMadeOverAnotherSpelling)
 {
-    for (const auto kind : FolderKinds) {
-        SCOPED_TRACE(kindName(kind));
-        CaseInsensitiveFolder folder(kind);
+    for (const FolderKind& kind : FolderKinds) {
+        SCOPED_TRACE(kind.name);
+        CaseInsensitiveFolder folder(kind.kind, kind.numbers);
         SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
         writeBytes(folder.file("kunde1.vmf"), "alt");
         int err = 0;
@@ -499,9 +522,9 @@ TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileIsNotMadeOverAnotherSpelling
 // taken back, and the error says that the name is taken.
 TEST(SafeFileGroupOnACaseInsensitiveFolder, ANewFileNeverReplacesOneThatCameMeanwhile)
 {
-    for (const auto kind : FolderKinds) {
-        SCOPED_TRACE(kindName(kind));
-        CaseInsensitiveFolder folder(kind);
+    for (const FolderKind& kind : FolderKinds) {
+        SCOPED_TRACE(kind.name);
+        CaseInsensitiveFolder folder(kind.kind, kind.numbers);
         SKIP_WITHOUT_CASE_INSENSITIVE_FOLDER(folder);
         writeAll(folder.path(), Old);
         const auto g = stageGroup(folder.path(), true); // a.S03 is new

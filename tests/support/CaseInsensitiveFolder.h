@@ -57,7 +57,20 @@ public:
                   // with RENAME_NOREPLACE fails with EINVAL; links work
     };
 
-    explicit CaseInsensitiveFolder(Kind kind = Kind::Share) { mount(kind); }
+    // How files are numbered (st_ino).
+    enum class Numbers {
+        Stored,  // the stored files' own: two names of one file, one number
+        PerName, // each name its own number, handed out anew at every mount,
+                 // as sshfs or a share mounted with noserverino give: a
+                 // file's second name has another number, and a renamed
+                 // file takes the number of its new name
+    };
+
+    explicit CaseInsensitiveFolder(Kind kind = Kind::Share, Numbers numbers = Numbers::Stored)
+        : kind_(kind), numbers_(numbers)
+    {
+        mount();
+    }
     ~CaseInsensitiveFolder()
     {
         unmount();
@@ -68,6 +81,23 @@ public:
 
     bool available() const { return tool_ > 0; }
     const std::string& whyUnavailable() const { return why_; }
+
+    // Unmounts the folder and mounts it again over the same stored files, as
+    // a stick plugged in again or a share mounted again: the folder comes
+    // back under another device number (and with Numbers::PerName with
+    // other numbers for its names). False, with whyUnavailable() set, when
+    // it could not be mounted again.
+    bool remount()
+    {
+        // The folder as mounted now stays open until the new one is: its
+        // device number is not free yet, and the new one takes another.
+        const int held = ::open(path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        unmount();
+        mount();
+        if (held >= 0)
+            ::close(held);
+        return available();
+    }
 
     // The mounted folder, ending with "/", and a name in it.
     std::string path() const { return top_ + "/folder/"; }
@@ -86,10 +116,10 @@ public:
     }
 
 private:
-    void mount(Kind kind)
+    void mount()
     {
+        why_.clear();
 #ifndef VELTO_CASEFOLD_FS
-        (void)kind;
         why_ = "the test tool casefold_fs was not built (libfuse3 was not found when the build was configured)";
 #else
         if (::access("/dev/fuse", R_OK | W_OK) != 0) {
@@ -98,11 +128,13 @@ private:
         }
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velto-casefold-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            why_ = "no temporary folder: " + std::string(std::strerror(errno));
-            return;
+        if (top_.empty()) {
+            if (!::mkdtemp(pattern.data())) {
+                why_ = "no temporary folder: " + std::string(std::strerror(errno));
+                return;
+            }
+            top_ = pattern;
         }
-        top_ = pattern;
         const std::string stored = top_ + "/stored", folder = top_ + "/folder", log = top_ + "/tool.log";
         ::mkdir(stored.c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
@@ -116,10 +148,12 @@ private:
         // has threads, and the child may only make system calls.
         const std::string tool = VELTO_CASEFOLD_FS, readyArg = "--ready-fd=" + std::to_string(ready[1]);
         std::vector<const char*> argv{tool.c_str(), readyArg.c_str()};
-        if (kind == Kind::FatStick)
+        if (kind_ == Kind::FatStick)
             argv.push_back("--fat");
-        else if (kind == Kind::OldShare)
+        else if (kind_ == Kind::OldShare)
             argv.push_back("--no-rename-flags");
+        if (numbers_ == Numbers::PerName)
+            argv.push_back("--inode-per-name");
         argv.insert(argv.end(), {stored.c_str(), folder.c_str(), nullptr});
         tool_ = ::fork();
         if (tool_ == 0) {
@@ -197,6 +231,8 @@ private:
         std::filesystem::remove_all(top_, ec);
     }
 
+    Kind kind_;
+    Numbers numbers_;
     std::string top_; // holds stored/ (the backing folder), folder/ (the mount) and tool.log
     std::string why_;
     pid_t tool_ = -1;

@@ -2,7 +2,7 @@
 // or a Windows share shows its files. Names are found without regard to
 // letter case and keep the spelling they were created with:
 //
-//     casefold_fs [--fat | --no-rename-flags] [--ready-fd=N] <stored folder> <mount point>
+//     casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--ready-fd=N] <stored folder> <mount point>
 //
 // Everything is passed through to the stored folder, name by name:
 // - A name is looked up one component at a time. The exact spelling wins;
@@ -20,6 +20,12 @@
 // - Inode numbers are the stored files' own, so two spellings of one file
 //   have one device and inode. The kernel caches no names and no
 //   attributes, so that no spelling ever meets a stale entry.
+// - With --inode-per-name, as some FUSE folders and shares number files
+//   (sshfs without use_ino, a share mounted with noserverino), each name as
+//   it is asked for has an inode number of its own instead, handed out
+//   anew at every mount: a file's second name (link) has another number
+//   than its first, a renamed file takes the number of its new name, and
+//   two spellings of one name have two numbers.
 // - flock() locks the stored file: two spellings share their locks.
 // - Requests are served one at a time, in the order they come. The kernel
 //   sends the release of a closed file without waiting for it, and the
@@ -38,6 +44,7 @@
 #include <fuse3/fuse.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,8 +54,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +65,8 @@ namespace {
 std::string storedRoot; // the stored folder, an absolute path
 bool fatStick = false;
 bool noRenameFlags = false;
+bool inodePerName = false;
+std::uint64_t inodeSalt = 0; // picked at every mount
 
 unsigned char foldByte(unsigned char c, bool afterC3)
 {
@@ -131,9 +142,27 @@ Stored stored(const char* path)
 
 int result(int rc) { return rc < 0 ? -errno : 0; }
 
+// The inode number of a name as asked for under --inode-per-name: a hash
+// of the name and of this mount's salt (never 0 or 1, which the kernel
+// keeps for itself).
+ino_t numberOfName(const std::string& name)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull ^ inodeSalt;
+    for (const unsigned char c : name)
+        h = (h ^ c) * 0x100000001b3ull;
+    return static_cast<ino_t>(h < 2 ? h + 2 : h);
+}
+
 int fsGetattr(const char* path, struct stat* st, fuse_file_info* fi)
 {
-    return result(fi ? ::fstat(static_cast<int>(fi->fh), st) : ::lstat(stored(path).path.c_str(), st));
+    if (!inodePerName)
+        return result(fi ? ::fstat(static_cast<int>(fi->fh), st) : ::lstat(stored(path).path.c_str(), st));
+    // The number of the name the file is reached by now; an open file that
+    // has no name any more keeps its stored number, salted.
+    if ((fi ? ::fstat(static_cast<int>(fi->fh), st) : ::lstat(stored(path).path.c_str(), st)) != 0)
+        return -errno;
+    st->st_ino = numberOfName(path ? std::string(path) : std::to_string(st->st_ino));
+    return 0;
 }
 
 int fsAccess(const char* path, int mask) { return result(::access(stored(path).path.c_str(), mask)); }
@@ -295,7 +324,9 @@ void* fsInit(fuse_conn_info*, fuse_config* cfg)
     // Removed at once, as on a real folder (files still open are served by
     // their descriptors, which need no path).
     cfg->hard_remove = 1;
-    cfg->nullpath_ok = 1;
+    // With numbers of names, getattr of an open file needs the name it is
+    // reached by now.
+    cfg->nullpath_ok = inodePerName ? 0 : 1;
     return nullptr;
 }
 
@@ -343,6 +374,8 @@ int main(int argc, char* argv[])
             fatStick = true;
         else if (a == "--no-rename-flags")
             noRenameFlags = true;
+        else if (a == "--inode-per-name")
+            inodePerName = true;
         else if (a.substr(0, 11) == "--ready-fd=")
             readyFd = std::atoi(argv[i] + 11);
         else if (given < 2)
@@ -351,11 +384,14 @@ int main(int argc, char* argv[])
     char* root = given == 2 ? ::realpath(folders[0], nullptr) : nullptr;
     if (!root) {
         std::fprintf(stderr,
-                     "usage: casefold_fs [--fat | --no-rename-flags] [--ready-fd=N] <stored folder> <mount point>\n");
+                     "usage: casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--ready-fd=N] <stored "
+                     "folder> <mount point>\n");
         return 2;
     }
     storedRoot = root;
     std::free(root);
+    if (::getrandom(&inodeSalt, sizeof inodeSalt, 0) != sizeof inodeSalt)
+        inodeSalt = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(::time(nullptr));
     // Modes arrive with the caller's umask applied already.
     ::umask(0);
 
