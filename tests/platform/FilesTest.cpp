@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "tests/support/OtherProcess.h"
 
+#include "platform/ContentStamp.h"
 #include "platform/FileRegistry.h"
 #include "platform/FolderListing.h"
 #include "platform/InterruptedSave.h"
@@ -143,6 +144,39 @@ TEST(SafeFile, ReadsWholeRegularFilesOnly)
         EXPECT_EQ(err, r.err) << r.name;
         EXPECT_EQ(bytes, "") << r.name;
     }
+}
+
+// What a writer wrote is known again by its size and sum, whatever pieces
+// it wrote them in; other bytes of the same size are not, and a file of the
+// same bytes elsewhere is, as a copy of it is.
+TEST(ContentStamp, TellsBytesWhateverPiecesTheyCameIn)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 37 + i / 7);
+    auto summed = [&](std::size_t Piece) {
+        ContentSummer sum;
+        for (std::size_t at = 0; at < bytes.size(); at += Piece)
+            sum.add(std::string_view(bytes).substr(at, Piece));
+        return sum.stamp();
+    };
+    const ContentStamp whole = summed(bytes.size());
+    for (const std::size_t piece : {1, 7, 31, 32, 33, 999})
+        EXPECT_EQ(summed(piece), whole) << piece;
+    EXPECT_EQ(whole.size, 1000);
+
+    TempFolder tmp;
+    writeBytes(tmp.file("a"), bytes);
+    writeBytes(tmp.file("kopie"), bytes);
+    std::string other = bytes;
+    other[500] ^= 1;
+    writeBytes(tmp.file("b"), other);
+    EXPECT_TRUE(holdsContent(AT_FDCWD, tmp.file("a"), whole));
+    EXPECT_FALSE(holdsContent(AT_FDCWD, tmp.file("b"), whole));
+    EXPECT_TRUE(sameContent(AT_FDCWD, tmp.file("a"), tmp.file("kopie")));
+    EXPECT_FALSE(sameContent(AT_FDCWD, tmp.file("a"), tmp.file("b")));
+    ASSERT_EQ(::symlink(tmp.file("a").c_str(), tmp.file("link").c_str()), 0);
+    EXPECT_FALSE(holdsContent(AT_FDCWD, tmp.file("link"), whole)) << "a link is not followed";
 }
 
 TEST(FileNames, CaseInsensitiveLookupAndSortedListing)
