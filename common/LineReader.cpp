@@ -146,23 +146,6 @@ bool hasHighByte(std::string_view Bytes)
     return std::any_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// pread until Size bytes or the end of the file; -1 on a read error.
-ssize_t readAt(int Handle, char* Buf, std::size_t Size, off_t At)
-{
-    std::size_t got = 0;
-    while (got < Size) {
-        const ssize_t n = ::pread(Handle, Buf + got, Size - got, At + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 bool startsWithMark(int Handle)
 {
     char head[3];

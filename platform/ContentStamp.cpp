@@ -1,5 +1,6 @@
 #include "platform/ContentStamp.h"
 
+#include "platform/SafeFile.h"
 #include "platform/StagedFiles.h"
 
 #include <bit>
@@ -53,23 +54,6 @@ bool readChunks(int fd, Take take)
         if (!take(std::string_view(buf.data(), static_cast<std::size_t>(n))))
             return true;
     }
-}
-
-// Reads exactly want bytes (fewer only at the file's end) into buf.
-ssize_t readFull(int fd, char* buf, std::size_t want)
-{
-    std::size_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(fd, buf + got, want - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
 }
 
 } // namespace
@@ -171,14 +155,16 @@ bool sameContent(int dfd, const std::string& a, const std::string& b)
         return false;
     }
     std::vector<char> other(ChunkBytes);
-    bool same = sa.st_size == sb.st_size;
-    const bool read = same && readChunks(fa, [&](std::string_view bytes) {
-        same = readFull(fb, other.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())
+    off_t at = 0;
+    bool same = true;
+    const bool read = readChunks(fa, [&](std::string_view bytes) {
+        same = readAt(fb, other.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size())
             && std::memcmp(other.data(), bytes.data(), bytes.size()) == 0;
+        at += static_cast<off_t>(bytes.size());
         return same;
     });
     // Both ended together: b holds nothing more than a.
-    same = same && read && readFull(fb, other.data(), 1) == 0;
+    same = same && read && readAt(fb, other.data(), 1, at) == 0;
     ::close(fa);
     ::close(fb);
     return same;

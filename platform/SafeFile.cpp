@@ -415,6 +415,22 @@ int openFileForUpdate(const std::string& fileName, long long maxBytes)
     return openPlain(fileName, O_RDWR, maxBytes);
 }
 
+ssize_t readAt(int fd, char* buf, std::size_t size, off_t at)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, buf + got, size - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 bool isNotAPlainFileError(int Err)
 {
     return Err == EISDIR || Err == EINVAL;

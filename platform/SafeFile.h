@@ -178,6 +178,10 @@ int openFileForReading(const std::string& fileName, long long maxBytes = MaxRead
 // The same for reading and writing (a window that keeps its file open).
 int openFileForUpdate(const std::string& fileName, long long maxBytes = MaxReadFileBytes);
 
+// Reads from the open file fd at the offset at until size bytes are read
+// or the file ends; the number read, -1 on a read error (errno kept).
+ssize_t readAt(int fd, char* buf, std::size_t size, off_t at);
+
 // Whether Err, as a reader or the safe writer gives it, says that no plain
 // file stands at the name (a folder, a pipe or a device, or a link to one).
 bool isNotAPlainFileError(int Err);
