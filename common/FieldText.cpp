@@ -24,7 +24,7 @@ std::string SingleLineText(std::string_view Text)
     return out;
 }
 
-std::string UnwritableCharactersMessage(const std::string& FileName, const std::string& Characters)
+std::string UnwritableCharactersLine(const std::string& Characters)
 {
     // One blank between the characters, so that each can be told apart.
     std::string shown;
@@ -35,7 +35,12 @@ std::string UnwritableCharactersMessage(const std::string& FileName, const std::
         shown.append(Characters, p, len);
         p += len;
     }
-    return FileName + "\r" + LangText("ERROR", "Zeichensatz1") + " " + shown + "\r" + LangText("ERROR", "Zeichensatz2");
+    return LangText("ERROR", "Zeichensatz1") + " " + shown;
+}
+
+std::string UnwritableCharactersMessage(const std::string& FileName, const std::string& Characters)
+{
+    return FileName + "\r" + UnwritableCharactersLine(Characters) + "\r" + LangText("ERROR", "Zeichensatz2");
 }
 
 } // namespace velto

@@ -17,4 +17,7 @@ std::string SingleLineText(std::string_view Text);
 // hold Characters (as encodeCodePageChecked lists them).
 std::string UnwritableCharactersMessage(const std::string& FileName, const std::string& Characters);
 
+// Its line that names the characters, a blank between each two.
+std::string UnwritableCharactersLine(const std::string& Characters);
+
 } // namespace velto

@@ -437,8 +437,7 @@ int NcFileErrorKey(int ErrorNumber)
     switch (ErrorNumber) {
     case 0: return 0;
     case ENOENT: return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENOTDIR: return 3;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -449,6 +448,8 @@ int NcFileErrorKey(int ErrorNumber)
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return 101;
+    // ENAMETOOLONG among them: a name longer than the folder takes is no
+    // missing folder, and the system's text says what it is.
     default: return -1;
     }
 }

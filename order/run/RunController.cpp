@@ -1,6 +1,7 @@
 #include "order/run/RunController.h"
 
 #include "common/Defaults.h"
+#include "common/FieldText.h"
 #include "common/Language.h"
 #include "common/LineReader.h"
 #include "common/Paths.h"
@@ -13,9 +14,12 @@
 #include "order/files/CollectiveOrder.h"
 #include "order/files/OrderMaterials.h"
 #include "order/run/ResultReader.h"
+#include "platform/CodePage.h"
 #include "platform/PathUtil.h"
+#include "platform/StagedFiles.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -64,6 +68,37 @@ bool sameFolder(const std::string& A, const std::string& B)
 // each in its code page), not the bytes of the text in memory.
 bool holdsNcName(const std::string& Base) { return decltype(TMOrd::NCName)(Base).str() == Base; }
 
+// The NC folder takes every name the run gives the programs of Base. The
+// longest is the temporary name a program is written under before it is
+// put in place (the four extensions are equally long). The folder says
+// whether it takes a name: its limit may count bytes or characters, and
+// the whole path must fit as well.
+bool ncFolderTakes(const std::string& Base)
+{
+    const std::string longest = NCDatenPfad + staging::longestLoneTempName(Base + NcExtensions[0]);
+    struct stat st {};
+    return ::lstat(longest.c_str(), &st) == 0 || errno != ENAMETOOLONG;
+}
+
+// The message box of refused names: per reason, its text, the materials
+// in quotes (a blank at a name's end counts and must be seen), the
+// characters the code page lacks and what to do.
+std::string refusalText(const std::vector<NcNameRefusal>& Refusals)
+{
+    std::string text;
+    for (const NcNameRefusal& r : Refusals) {
+        if (!text.empty())
+            text += "\r\r";
+        text += r.Reason + "\r" + LangText("ERROR", "NCNameMaterial");
+        for (const std::string& m : r.Materials)
+            text += "\r\"" + m + "\"";
+        if (!r.Characters.empty())
+            text += "\r" + UnwritableCharactersLine(r.Characters);
+        text += "\r" + r.Advice;
+    }
+    return text;
+}
+
 bool rowUsesMaterial(const TOrdDat& Ord, const std::string& Material)
 {
     for (const auto& e : Ord.Elemente)
@@ -88,6 +123,23 @@ bool rowWithoutMachining(const TSTKL& r)
         if (c != z)
             return false;
     return true;
+}
+
+// The rows as the run hands them to the job: a row without any machining
+// loses its flag verwenden, a row without that flag its FSWZ, and every
+// row is optimised at its cut size.
+void prepareRowsForRun(TOrdDat& Ord)
+{
+    for (auto& row : Ord.Elemente) {
+        if (!row)
+            continue;
+        if (rowWithoutMachining(*row))
+            row->verwenden = false;
+        if (!row->verwenden)
+            row->FSWZ = false;
+        row->Optlange = row->Zuslange;
+        row->Optbreite = row->Zusbreite;
+    }
 }
 
 } // namespace
@@ -215,6 +267,27 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
 {
     if (Active)
         return;
+    ResetRunState();
+    if (!NcNamesMayBeWritten(Ticked) || !BindKernel())
+        return;
+
+    errorList_.clear();
+    DeleteOldNcFiles(Ticked);
+    FillRunList(Ticked);
+    prepareRowsForRun(doc_.Ord);
+
+    // The parts-list test and the NC writers of this run cut with the
+    // order's own choice of the first strip.
+    runSettings_ = NcSettingsFromDefaults();
+    runSettings_.ErsterStreifenzuerst = doc_.Ord.Param.ErsterStreifenzuerst;
+
+    Timer1.start();
+    RunNextMaterial();
+    runDone_ = true;
+}
+
+void TRunController::ResetRunState()
+{
     Active = true;
     RunSeconds = 0;
     Percent = 0;
@@ -223,37 +296,36 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
     setAbort(OptiControl, 0);
     OptiControl.Prozent = 0;
     emit progress(0);
+}
 
+bool TRunController::NcNamesMayBeWritten(const std::vector<std::string>& Ticked)
+{
+    auto refuse = [this](const char* Key, const std::string& Text) {
+        SetMessage("ERROR", Key, true);
+        ShowMessage(ui_, Text, MsgBoxCaption, MbIconError);
+        EndOptiRun(false);
+        return false;
+    };
     // Another order or collective order whose NC programs have the names
     // this run would write: nothing is deleted or written.
-    if (const std::string taken = NcNamesTakenBy(); !taken.empty()) {
-        SetMessage("ERROR", "NameVergebenOpti", true);
-        ShowMessage(ui_, taken + "\r" + LangText("ERROR", "NameVergebenOpti"), MsgBoxCaption, MbIconError);
-        EndOptiRun(false);
-        return;
-    }
+    if (const std::string taken = NcNamesTakenBy(); !taken.empty())
+        return refuse("NameVergebenOpti", taken + "\r" + LangText("ERROR", "NameVergebenOpti"));
+    // A material whose NC programs the run could not write under the name
+    // the order records: the results page, the copy to a medium and the
+    // next run would look for them in vain, or the order would not be
+    // saved after them. Nothing is deleted or written; the operator is told
+    // which materials and why.
+    const std::vector<NcNameRefusal> refusals = NcNameRefusals(Ticked);
+    return refusals.empty() || refuse(refusals.front().Key, refusalText(refusals));
+}
 
-    // A material whose NC programs would have a longer name than its record
-    // holds: the results page, the copy to a medium and the next run look
-    // for the programs under the name the order records and would not find
-    // them. Nothing is deleted or written; the operator is told which
-    // materials.
-    if (const std::vector<std::string> tooLong = NcNamesTooLong(Ticked); !tooLong.empty()) {
-        SetMessage("ERROR", "NCNameZuLang1", true);
-        std::string text;
-        for (const std::string& m : tooLong)
-            text += m + "\r";
-        text += LangText("ERROR", "NCNameZuLang1") + "\r" + LangText("ERROR", "NCNameZuLang2");
-        ShowMessage(ui_, text, MsgBoxCaption, MbIconError);
-        EndOptiRun(false);
-        return;
-    }
-
+bool TRunController::BindKernel()
+{
     OptiHandle = std::make_unique<TOptiHandle>(kernelFolder_);
     if (!OptiHandle->Ready) {
         SetMessage("ERROR", "NoKalvi", true);
         EndOptiRun(false);
-        return;
+        return false;
     }
     TOptiHandle* handle = OptiHandle.get();
     // Events of a binding that the run already let go are dropped.
@@ -265,10 +337,11 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
         if (Sender == handle && OptiHandle.get() == handle)
             OnOptiFinished(Result);
     };
+    return true;
+}
 
-    errorList_.clear();
-    DeleteOldNcFiles(Ticked);
-
+void TRunController::FillRunList(const std::vector<std::string>& Ticked)
+{
     RunList.clear();
     for (const std::string& t : Ticked) {
         TMatWahl w;
@@ -277,26 +350,6 @@ void TRunController::Start(const std::vector<std::string>& Ticked)
         w.Merker = false;
         RunList.push_back(w);
     }
-
-    for (auto& row : doc_.Ord.Elemente) {
-        if (!row)
-            continue;
-        if (rowWithoutMachining(*row))
-            row->verwenden = false;
-        if (!row->verwenden)
-            row->FSWZ = false;
-        row->Optlange = row->Zuslange;
-        row->Optbreite = row->Zusbreite;
-    }
-
-    // The parts-list test and the NC writers of this run cut with the
-    // order's own choice of the first strip.
-    runSettings_ = NcSettingsFromDefaults();
-    runSettings_.ErsterStreifenzuerst = doc_.Ord.Param.ErsterStreifenzuerst;
-
-    Timer1.start();
-    RunNextMaterial();
-    runDone_ = true;
 }
 
 void TRunController::DeleteOldNcFiles(const std::vector<std::string>& Ticked)
@@ -347,15 +400,33 @@ void TRunController::ForgetNcFiles(TMOrd& M)
     M.NCName = "";
 }
 
-std::vector<std::string> TRunController::NcNamesTooLong(const std::vector<std::string>& Ticked) const
+std::vector<NcNameRefusal> TRunController::NcNameRefusals(const std::vector<std::string>& Ticked) const
 {
-    std::vector<std::string> out;
+    NcNameRefusal record{"NCNameZuLang1", LangText("ERROR", "NCNameZuLang1"), LangText("ERROR", "NCNameZuLang2"), {}, {}};
+    NcNameRefusal folder{"NCNameOrdner1", LangText("ERROR", "NCNameOrdner1"), LangText("ERROR", "NCNameOrdner2"), {}, {}};
+    NcNameRefusal codePage{"NCNameZeichen1", LangText("ERROR", "NCNameZeichen1"), LangText("ERROR", "NCNameZeichen2"),
+                           {}, {}};
     for (const std::string& t : Ticked) {
         // The name as the run list holds it.
         const std::string name = decltype(TMatWahl::Material)(t).str();
-        if (!name.empty() && !holdsNcName(NCBaseName(doc_.Ord.Name.str(), name)))
-            out.push_back(name);
+        if (name.empty())
+            continue;
+        const std::string base = NCBaseName(doc_.Ord.Name.str(), name);
+        // One of the two lengths is said: a shorter order name cures both.
+        if (!holdsNcName(base))
+            record.Materials.push_back(name);
+        else if (!ncFolderTakes(base))
+            folder.Materials.push_back(name);
+        std::string bytes, lacks;
+        if (!encodeCodePageChecked(base, systemCodePage(), bytes, lacks)) {
+            codePage.Materials.push_back(name);
+            noteCharacters(codePage.Characters, lacks);
+        }
     }
+    std::vector<NcNameRefusal> out;
+    for (NcNameRefusal* r : {&record, &folder, &codePage})
+        if (!r->Materials.empty())
+            out.push_back(std::move(*r));
     return out;
 }
 

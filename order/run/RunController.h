@@ -28,6 +28,16 @@
 
 namespace velto {
 
+// Why a run cannot write the NC programs of some ticked materials under
+// their NC base name (order, "#", material): one reason with the materials
+// it refuses.
+struct NcNameRefusal {
+    const char* Key;            // ERROR key of the reason: the message line, the box's first line
+    std::string Reason, Advice; // its text and what the operator can do
+    std::vector<std::string> Materials;
+    std::string Characters;     // what the order file's code page lacks (noteCharacters)
+};
+
 class TRunController : public QObject {
     Q_OBJECT
 public:
@@ -138,9 +148,16 @@ private:
     // an order kept outside the order folder, any order or collective order
     // there whose name gives the same programs); empty when there is none.
     std::string NcNamesTakenBy() const;
-    // The ticked materials whose NC base name (order, "#", material) is
-    // longer than a material record holds.
-    std::vector<std::string> NcNamesTooLong(const std::vector<std::string>& Ticked) const;
+    // The reasons that refuse some of the ticked materials, in the order:
+    // longer than the record holds, longer than the NC folder takes,
+    // characters the order file cannot store. Empty when all can be written.
+    std::vector<NcNameRefusal> NcNameRefusals(const std::vector<std::string>& Ticked) const;
+    // The steps of Start. Each step that refuses the run ends it itself and
+    // returns false.
+    void ResetRunState();
+    bool NcNamesMayBeWritten(const std::vector<std::string>& Ticked);
+    bool BindKernel();
+    void FillRunList(const std::vector<std::string>& Ticked);
     void SetMessage(const char* Section, const char* Key, bool Error);
     void RetireHandle();
     NcContext MakeContext() const;

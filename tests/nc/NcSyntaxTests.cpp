@@ -217,6 +217,8 @@ TEST_F(NcTest, FileErrorTexts)
     EXPECT_EQ(NcFileErrorText(ENOSPC, ""), "Disk write error (disk full?)");
     EXPECT_EQ(NcFileErrorText(0, ""), "Unknown file error");
     EXPECT_EQ(NcFileErrorText(1234, ""), "File error 1234\r\n" + std::string(std::strerror(1234)));
+    EXPECT_EQ(NcFileErrorText(ENAMETOOLONG, ""),
+              "File error " + std::to_string(ENAMETOOLONG) + "\r\n" + std::strerror(ENAMETOOLONG));
     // The safe writer's result that another save replaced the file is no
     // error number and is said as such.
     EXPECT_EQ(NcFileErrorText(SavedMeanwhileError, "/x/a.ncr"),

@@ -1,9 +1,10 @@
 // The NC programs of a material are named after the order and the material
 // (order, "#", material), and the order records that name in a field of 200
 // characters. A run writes its programs only under a name the order holds
-// whole, so that the results page, the copy to a medium and the next run
-// find them; where the name does not fit, the run does not start and says
-// which materials.
+// whole and its file can store, and that the NC folder takes, so that the
+// results page, the copy to a medium and the next run find them; where a
+// name does not do, the run does not start and says which materials and
+// why.
 #include "RunFixture.h"
 
 #include "common/Language.h"
@@ -56,6 +57,39 @@ bool openAs(ProgramFolder& f, const std::string& Name, const std::string& Buche 
                 m->Material = Buche;
     }
     return f.doc.Ord.Name.str() == Name;
+}
+
+std::string repeated(const std::string& Text, std::size_t Times)
+{
+    std::string s;
+    for (std::size_t i = 0; i < Times; ++i)
+        s += Text;
+    return s;
+}
+
+// One reason of a refused run as its box gives it: the reason, the
+// materials in quotes, the characters the order file lacks, what to do.
+struct Refused {
+    const char* reason; // ERROR keys
+    const char* advice;
+    std::vector<std::string> materials;
+    std::string characters; // as the box shows them
+};
+
+std::string boxText(const std::vector<Refused>& Refusals)
+{
+    std::string text;
+    for (const Refused& r : Refusals) {
+        if (!text.empty())
+            text += "\r\r";
+        text += LangText("ERROR", r.reason) + "\r" + LangText("ERROR", "NCNameMaterial");
+        for (const std::string& m : r.materials)
+            text += "\r\"" + m + "\"";
+        if (!r.characters.empty())
+            text += "\r" + LangText("ERROR", "Zeichensatz1") + " " + r.characters;
+        text += "\r" + LangText("ERROR", r.advice);
+    }
+    return text;
 }
 
 std::map<std::string, std::string> filesIn(const std::string& Folder)
@@ -119,28 +153,55 @@ TEST(NcBaseName, ProgramsOfTwoHundredCharactersAreWrittenUnderTheNameTheOrderRec
     }
 }
 
-// One character more and the order would record the name cut (one with
-// "#Eiche 1" in place of "#Eiche 19", another material's programs once
-// there is such a material): the run does not start. Nothing is deleted or
-// written, the order keeps what it recorded, and the operator is told
-// which materials, in the language chosen. A material that fits is named
-// only when ticked with one that does not.
-TEST(NcBaseName, NameTheOrderWouldHoldCutStopsTheRunBeforeAnythingIsWrittenAndSaysWhichMaterials)
+// A name the run could not write as the order records it stops the run
+// before anything is deleted or written: one character more than the
+// record holds (it would hold the name cut: "#Eiche 1" in place of
+// "#Eiche 19", another material's programs once there is such a
+// material), a blank at a material's end included; a name of fewer
+// characters whose bytes on the disk the NC folder does not take (two
+// bytes an umlaut); a character the order file's code page lacks (the
+// save after the run would refuse the order, and the programs just written
+// would belong to no order). The order keeps what it recorded, and the
+// operator is told which materials and why, in the language chosen. A
+// material that fits is named only when ticked with one that does not.
+TEST(NcBaseName, NameTheOrderCannotRecordStopsTheRunBeforeAnythingIsWrittenAndSaysWhichMaterialsAndWhy)
 {
     PlanningKernel kernel;
+    const Refused record{"NCNameZuLang1", "NCNameZuLang2", {}, {}};
+    const Refused folder{"NCNameOrdner1", "NCNameOrdner2", {}, {}};
+    const Refused codePage{"NCNameZeichen1", "NCNameZeichen2", {}, {}};
+    auto of = [](Refused r, std::vector<std::string> Materials, std::string Characters = {}) {
+        r.materials = std::move(Materials);
+        r.characters = std::move(Characters);
+        return r;
+    };
     struct Case {
         const char* name;
         std::string order;
         std::string buche;                 // the second material's name
         std::vector<std::string> ticked;
-        std::vector<std::string> refused;  // named in the message
+        std::vector<Refused> refused;      // what the box says
     };
+    const std::string umlauts = repeated("ä", 110); // 220 bytes
+    const std::string capitals = repeated("Ä", 30);
     const std::vector<Case> cases = {
-        {"both one character too long", nameOf(192), "Buche 16", {"Eiche 19", "Buche 16"}, {"Eiche 19", "Buche 16"}},
+        {"both one character too long", nameOf(192), "Buche 16", {"Eiche 19", "Buche 16"},
+         {of(record, {"Eiche 19", "Buche 16"})}},
         {"umlauts count as one character", nameOf(192, "Küche für Müller äöü ÄÖÜ ß "), "Buche 16", {"Buche 16"},
-         {"Buche 16"}},
-        {"only the longer material", nameOf(188), "Buche 16 roh", {"Eiche 19", "Buche 16 roh"}, {"Buche 16 roh"}},
-        {"the longest order name", nameOf(200), "Buche 16", {"Eiche 19"}, {"Eiche 19"}},
+         {of(record, {"Buche 16"})}},
+        {"only the longer material", nameOf(188), "Buche 16 roh", {"Eiche 19", "Buche 16 roh"},
+         {of(record, {"Buche 16 roh"})}},
+        {"the longest order name", nameOf(200), "Buche 16", {"Eiche 19"}, {of(record, {"Eiche 19"})}},
+        {"a blank at the end counts", nameOf(191), "Buche 16 ", {"Eiche 19", "Buche 16 "},
+         {of(record, {"Buche 16 "})}},
+        // 141 characters, 281 bytes: the first material's programs would
+        // be written, the second's not.
+        {"two-byte characters beyond the folder's names", umlauts, capitals, {"Eiche 19", capitals},
+         {of(folder, {capitals})}},
+        {"characters the order file lacks", "Łódź", "Buche 16",
+         {"Eiche 19", "Buche 16"}, {of(codePage, {"Eiche 19", "Buche 16"}, "Ł ź")}},
+        {"two reasons", nameOf(188, "Łódź "), "Buche 16 roh", {"Eiche 19", "Buche 16 roh"},
+         {of(record, {"Buche 16 roh"}), of(codePage, {"Eiche 19", "Buche 16 roh"}, "Ł ź")}},
     };
     for (const char* language : {"Deutsch.txt", "English.txt"})
         for (const Case& c : cases) {
@@ -166,7 +227,7 @@ TEST(NcBaseName, NameTheOrderWouldHoldCutStopsTheRunBeforeAnythingIsWrittenAndSa
             runToEnd(run, c.ticked);
 
             EXPECT_FALSE(log.success);
-            EXPECT_EQ(log.key, "NCNameZuLang1");
+            EXPECT_EQ(log.key, c.refused.front().reason);
             EXPECT_TRUE(run.MessageError());
             EXPECT_EQ(log.results, 0);
             EXPECT_TRUE(log.started.empty());
@@ -178,12 +239,8 @@ TEST(NcBaseName, NameTheOrderWouldHoldCutStopsTheRunBeforeAnythingIsWrittenAndSa
                 after.push_back(m->NCName.str());
             EXPECT_EQ(after, recorded);
 
-            std::string text;
-            for (const std::string& m : c.refused)
-                text += m + "\r";
-            text += LangText("ERROR", "NCNameZuLang1") + "\r" + LangText("ERROR", "NCNameZuLang2");
             ASSERT_EQ(f.ui.texts.size(), 1u);
-            EXPECT_EQ(f.ui.texts[0], text);
+            EXPECT_EQ(f.ui.texts[0], boxText(c.refused));
             EXPECT_EQ(f.ui.flags[0], MbIconError);
             // Both texts are the language's own and whole ("#" starts no
             // comment in a language file).
