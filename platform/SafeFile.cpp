@@ -328,6 +328,11 @@ bool writeWhole(const std::string& fileName, std::string_view bytes, SafeFileWri
 
 } // namespace
 
+std::string longestTempName(const std::string& target)
+{
+    return longestLoneTempName(target);
+}
+
 bool writeFileAtomic(const std::string& fileName, std::string_view bytes, int* errorNumber)
 {
     return writeWhole(fileName, bytes, SafeFileWriter::Mode::Replace, errorNumber);

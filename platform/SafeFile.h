@@ -135,6 +135,11 @@ inline constexpr int SavedMeanwhileError = -10001;
 // file replaced this one's at the same time.
 bool isSavedMeanwhileError(int Err);
 
+// The longest name the writer gives the temporary file of target (a file
+// name without its folder) beside it: a folder that takes this name takes
+// every name the writer makes for target.
+std::string longestTempName(const std::string& target);
+
 // Writes the whole file through SafeFileWriter. errorNumber (optional)
 // receives the operating-system error number on failure.
 bool writeFileAtomic(const std::string& fileName, std::string_view bytes, int* errorNumber = nullptr);

@@ -16,7 +16,7 @@
 #include "order/run/ResultReader.h"
 #include "platform/CodePage.h"
 #include "platform/PathUtil.h"
-#include "platform/StagedFiles.h"
+#include "platform/SafeFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -75,7 +75,7 @@ bool holdsNcName(const std::string& Base) { return decltype(TMOrd::NCName)(Base)
 // the whole path must fit as well.
 bool ncFolderTakes(const std::string& Base)
 {
-    const std::string longest = NCDatenPfad + staging::longestLoneTempName(Base + NcExtensions[0]);
+    const std::string longest = NCDatenPfad + longestTempName(Base + NcExtensions[0]);
     struct stat st {};
     return ::lstat(longest.c_str(), &st) == 0 || errno != ENAMETOOLONG;
 }
