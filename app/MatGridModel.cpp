@@ -39,18 +39,18 @@ std::string CountLimit(const std::string& Text, int Limit)
     return TextToCurr(Text) > Currency::fromInt(Limit) ? std::to_string(Limit) : Text;
 }
 
-// A length field takes a cell text: the value typed in the display unit,
-// unless the text is the one the field already shows. The limit's value
-// stands for the limit itself: taken back from inches it would fall a
-// little short (99999 mm shows 3936.9684 and comes back as 99998.998).
-void StoreLength(Currency& Field, const std::string& Text, int LimitMM)
-{
-    if (Text == FormatStoredLength(Field))
-        return;
-    const Currency limit = Currency::fromInt(LimitMM);
-    const Currency typed = TextToCurr(Text);
-    Field = typed == MMToDisplay(limit) ? limit : DisplayToMM(typed);
-}
+// The millimetres a length cell keeps of a text in the display unit: the
+// tenths of a millimetre that the material file holds, an exact half away
+// from zero as the cell shows one decimal. Kept finer, the record would
+// hold what neither the cell shows nor the file gives back (2070,55 shows
+// 2070.6 but would be written as 2070.5). In inches the tenths are those of
+// the typed value itself, not of its three shown decimals, which would lose
+// more: 0.0414 in is 1.0516 mm and keeps 1.1 mm, where 0.041 in would give
+// 1.0 mm. A text shown for a kept value gives that value back (an inch
+// shown is within 0.02 mm of it), so nothing drifts through the display,
+// and the limit put into a cell (99999 mm shows 3936.9684 in, which is
+// 99998.998 mm) stores the limit itself.
+Currency KeptLength(const std::string& Text) { return DisplayToMM(TextToCurr(Text)).rounded(1); }
 
 // The field of Key copied from one record to another.
 void CopyBoardField(TSTD& To, const TSTD& From, int Key)
@@ -129,7 +129,7 @@ std::string CommitCellText(int State, const std::string& Text)
 {
     switch (State) {
     case MatInteger: return AllDigits(Text) ? std::to_string(StrToIntStrict(Text)) : "0";
-    case MatLength: return FormatLength(TextToCurr(Text));
+    case MatLength: return FormatStoredLength(KeptLength(Text));
     default: return Text;
     }
 }
@@ -137,19 +137,17 @@ std::string CommitCellText(int State, const std::string& Text)
 void StoreBoardCell(TSTD& B, int Key, const std::string& Typed)
 {
     const std::string Text = SingleLineText(Typed); // a line break would cut the board's line in the file
-    if (Text == BoardCellText(B, Key))
-        return;
     switch (Key) {
     case BoardNr: B.Nr = StrToIntStrict(Text); break;
-    case BoardLange: StoreLength(B.Lange, Text, LengthLimitMM); break;
-    case BoardBreite: StoreLength(B.Breite, Text, LengthLimitMM); break;
+    case BoardLange: B.Lange = KeptLength(Text); break;
+    case BoardBreite: B.Breite = KeptLength(Text); break;
     case BoardStuck: B.Stuck = TextToCurr(Text); break;
     case BoardResstuck: B.Resstuck = StrToIntStrict(Text); break;
     case BoardPrioritat: B.Prioritat = StrToIntStrict(Text); break;
-    case BoardBlinks: StoreLength(B.Blinks, Text, TrimLimitMM); break;
-    case BoardBrechts: StoreLength(B.Brechts, Text, TrimLimitMM); break;
-    case BoardBvorne: StoreLength(B.Bvorne, Text, TrimLimitMM); break;
-    case BoardBhinten: StoreLength(B.Bhinten, Text, TrimLimitMM); break;
+    case BoardBlinks: B.Blinks = KeptLength(Text); break;
+    case BoardBrechts: B.Brechts = KeptLength(Text); break;
+    case BoardBvorne: B.Bvorne = KeptLength(Text); break;
+    case BoardBhinten: B.Bhinten = KeptLength(Text); break;
     case BoardVerwenden: B.STDverwenden = Text == "X"; break;
     case BoardBezeichnung: B.Bezeichnung = Text; break;
     default: break;
@@ -159,13 +157,11 @@ void StoreBoardCell(TSTD& B, int Key, const std::string& Typed)
 void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed)
 {
     const std::string Text = SingleLineText(Typed); // a line break would cut the filler's line in the file
-    if (Text == FillerCellText(F, Key))
-        return;
     switch (Key) {
     case FillerNr: F.Nr = StrToIntStrict(Text); break;
     case FillerBezeichnung: F.Bezeichnung = Text; break;
-    case FillerLange: StoreLength(F.Lange, Text, LengthLimitMM); break;
-    case FillerBreite: StoreLength(F.Breite, Text, LengthLimitMM); break;
+    case FillerLange: F.Lange = KeptLength(Text); break;
+    case FillerBreite: F.Breite = KeptLength(Text); break;
     case FillerMax: F.MaxStuckzahl = StrToIntStrict(Text); break;
     case FillerIst: F.IstStuckzahl = StrToIntStrict(Text); break;
     case FillerDrehbar: F.Drehbar = Text == "X"; break;

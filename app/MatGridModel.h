@@ -50,15 +50,18 @@ constexpr std::size_t FillerBezLen = 35;
 std::string BoardCellText(const TSTD& Board, int Key);
 std::string FillerCellText(const TFullteil& Part, int Key);
 
-// The text an edit ended with Enter leaves in a column of State.
+// The text an edit ended with Enter leaves in a column of State: for a
+// length, the value it stores as the cell shows it.
 std::string CommitCellText(int State, const std::string& Text);
 
 // Stores a cell text into the field of Key: integers by StrToIntStrict,
-// lengths taken from the display unit to millimetres, flags set by "X". A
-// text equal to the one the field shows keeps the stored value, so that
-// millimetres do not drift through the inch display; the value that a
-// length's limit puts in the cell stores the limit itself. Line breaks
-// become blanks.
+// lengths taken from the display unit to the tenths of a millimetre that
+// the material file holds (rounded, an exact half away from zero), flags
+// set by "X". So what a length cell shows is what a save writes and a
+// reopening shows, in both units; the text a field shows gives back the
+// stored value, so millimetres do not drift through the inch display; the
+// value that a length's limit puts in the cell stores the limit itself.
+// Line breaks become blanks.
 void StoreBoardCell(TSTD& Board, int Key, const std::string& Text);
 void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text);
 

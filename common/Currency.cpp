@@ -1,6 +1,7 @@
 #include "common/Currency.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velto {
 
@@ -77,6 +78,21 @@ double Currency::toDouble() const
     // One correctly rounded division (raw values of lengths are far below
     // 2^53, so raw converts exactly).
     return static_cast<double>(raw) / static_cast<double>(Scale);
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    __int128 drop = 1;
+    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i)
+        drop *= 10;
+    const __int128 cut = raw / drop; // toward zero
+    const __int128 rest = raw % drop;
+    const __int128 away = (rest < 0 ? -rest : rest) * 2 >= drop ? cut + (raw < 0 ? -1 : 1) : cut;
+    // At the very ends of the range a half up would not fit: cut there.
+    const __int128 out = away * drop;
+    if (out > std::numeric_limits<std::int64_t>::max() || out < std::numeric_limits<std::int64_t>::min())
+        return fromRaw(static_cast<std::int64_t>(cut * drop));
+    return fromRaw(static_cast<std::int64_t>(out));
 }
 
 std::string Currency::format(int decimals, std::string_view separator) const

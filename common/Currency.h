@@ -70,6 +70,9 @@ struct Currency {
     constexpr std::int64_t toInt() const { return raw / Scale; }
     double toDouble() const;
 
+    // The value kept to `decimals` decimals (0 ... 4), halves away from zero
+    // as format() shows it: rounded(1) of 2070.55 is 2070.6.
+    Currency rounded(int decimals) const;
     // The exact decimal value with `decimals` decimals (more than four are
     // zeros), halves away from zero, `separator` between the integer part
     // and the decimals, "-" only when the shown value is not zero.

@@ -134,98 +134,132 @@ std::vector<TOrderFileBytes> importOrderFiles(TOrdDat& Ord, const std::vector<st
     return files;
 }
 
-} // namespace
-
-TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName, const std::string& AufKB,
-                                                     TImportUi* Ui)
+// A new order with the import's parameters.
+TOrdDat newImportOrder()
 {
     TOrdDat ord;
     ord.Param = DefOrdParam;
     ord.Param.aussenlange = Currency::fromDouble(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
-    // The order's elements are lent to it rather than copied (a parts list
-    // may hold a hundred thousand of them) and settled there; they come
-    // back as they were, however the writing ends.
+    return ord;
+}
+
+// An element as the order file takes it: its finished sizes (the length
+// over the left and right edges, the width over the front and back edges),
+// both reserves 1 and no status bits.
+void settleImportElement(TSTKL& E)
+{
+    auto settle = [](Currency& Opt, Currency& Zus, const TKante& a, const TKante& b) {
+        if (Opt.raw != 0 && Zus.raw != 0)
+            Opt = Zus + a.saum - a.dicke + b.saum - b.dicke;
+        else if (Opt.raw != 0)
+            Zus = Opt;
+        else
+            Opt = Zus;
+    };
+    settle(E.Optlange, E.Zuslange, E.Kanten[KanteLinks], E.Kanten[KanteRechts]);
+    settle(E.Optbreite, E.Zusbreite, E.Kanten[KanteVorne], E.Kanten[KanteHinten]);
+    E.Zahl1 = 1;
+    E.Zahl2 = 1;
+    E.Status = 0;
+}
+
+// The elements of one order key lent to the order and settled there,
+// rather than copied (a parts list may hold a hundred thousand of them).
+// They go back to the import as they were when this ends, however the
+// writing ends.
+class TLentElements {
+public:
+    TLentElements(std::vector<std::unique_ptr<TSTKL>>& Owner, TOrdDat& Ord, const std::string& AufKB)
+        : owner_(Owner), ord_(Ord)
+    {
+        for (std::size_t i = 0; i < owner_.size(); ++i) {
+            if (!sameText(owner_[i]->Aufkb.str(), AufKB))
+                continue;
+            TSTKL& E = *owner_[i];
+            lent_.push_back({i, E.Zuslange, E.Zusbreite, E.Optlange, E.Optbreite, E.Zahl1, E.Zahl2, E.Status});
+            ord_.Elemente.push_back(std::move(owner_[i]));
+            settleImportElement(E);
+        }
+    }
+    TLentElements(const TLentElements&) = delete;
+    TLentElements& operator=(const TLentElements&) = delete;
+    ~TLentElements()
+    {
+        for (std::size_t k = 0; k < lent_.size(); ++k) {
+            const Lent& l = lent_[k];
+            TSTKL& E = *ord_.Elemente[k];
+            E.Zuslange = l.Zuslange;
+            E.Zusbreite = l.Zusbreite;
+            E.Optlange = l.Optlange;
+            E.Optbreite = l.Optbreite;
+            E.Zahl1 = l.Zahl1;
+            E.Zahl2 = l.Zahl2;
+            E.Status = l.Status;
+            owner_[l.index] = std::move(ord_.Elemente[k]);
+        }
+    }
+
+private:
     struct Lent {
         std::size_t index;
         Currency Zuslange, Zusbreite, Optlange, Optbreite;
         int32_t Zahl1, Zahl2, Status;
     };
-    struct GiveBack {
-        std::vector<std::unique_ptr<TSTKL>>& owner;
-        TOrdDat& ord;
-        std::vector<Lent> lent;
-        ~GiveBack()
-        {
-            for (std::size_t k = 0; k < lent.size(); ++k) {
-                const Lent& l = lent[k];
-                TSTKL& E = *ord.Elemente[k];
-                E.Zuslange = l.Zuslange;
-                E.Zusbreite = l.Zusbreite;
-                E.Optlange = l.Optlange;
-                E.Optbreite = l.Optbreite;
-                E.Zahl1 = l.Zahl1;
-                E.Zahl2 = l.Zahl2;
-                E.Status = l.Status;
-                owner[l.index] = std::move(ord.Elemente[k]);
-            }
-        }
-    } giveBack{elemente_, ord, {}};
-    for (std::size_t i = 0; i < elemente_.size(); ++i) {
-        if (!sameText(elemente_[i]->Aufkb.str(), AufKB))
-            continue;
-        TSTKL& E = *elemente_[i];
-        giveBack.lent.push_back({i, E.Zuslange, E.Zusbreite, E.Optlange, E.Optbreite, E.Zahl1, E.Zahl2, E.Status});
-        ord.Elemente.push_back(std::move(elemente_[i]));
-        // The length over the left and right edges, the width over the
-        // front and back edges.
-        auto settle = [](Currency& Opt, Currency& Zus, const TKante& a, const TKante& b) {
-            if (Opt.raw != 0 && Zus.raw != 0)
-                Opt = Zus + a.saum - a.dicke + b.saum - b.dicke;
-            else if (Opt.raw != 0)
-                Zus = Opt;
-            else
-                Opt = Zus;
-        };
-        settle(E.Optlange, E.Zuslange, E.Kanten[KanteLinks], E.Kanten[KanteRechts]);
-        settle(E.Optbreite, E.Zusbreite, E.Kanten[KanteVorne], E.Kanten[KanteHinten]);
-        E.Zahl1 = 1;
-        E.Zahl2 = 1;
-        E.Status = 0;
-    }
-    // A block is made from one row, and its members all refer to that row
-    // (by the row's id, which no other row of the import has): it belongs
-    // to that row's order and to no other. A row dropped for its size took
-    // its block with it.
-    std::vector<bool> ownRow(elemente_.size() + 1, false);
-    for (const auto& E : ord.Elemente)
+    std::vector<std::unique_ptr<TSTKL>>& owner_;
+    TOrdDat& ord_;
+    std::vector<Lent> lent_;
+};
+
+// The blocks of the order's own rows, copied into it. A block is made from
+// one row, and its members all refer to that row (by the row's id, which no
+// other row of the import has): it belongs to that row's order and to no
+// other. A row dropped for its size took its block with it. Rows is the
+// count of the import's rows.
+void addOwnBlocks(TOrdDat& Ord, const std::vector<std::unique_ptr<TBlock>>& Blocke, std::size_t Rows)
+{
+    std::vector<bool> ownRow(Rows + 1, false);
+    for (const auto& E : Ord.Elemente)
         if (E->Nr > 0 && static_cast<std::size_t>(E->Nr) < ownRow.size())
             ownRow[static_cast<std::size_t>(E->Nr)] = true;
-    for (const auto& b : blocke_) {
+    for (const auto& b : Blocke) {
         const int32_t row = b->Teile.empty() ? 0 : b->Teile.front().TeilNr;
         if (row > 0 && static_cast<std::size_t>(row) < ownRow.size() && ownRow[static_cast<std::size_t>(row)])
-            ord.Blocke.push_back(std::make_unique<TBlock>(*b));
+            Ord.Blocke.push_back(std::make_unique<TBlock>(*b));
     }
+}
 
+// What putting the order's files in place means for the import.
+TImportRun::TOrderWrite orderWriteOf(TOrderPut Put)
+{
+    switch (Put) {
+    case TOrderPut::Written: return TImportRun::TOrderWrite::Written;
+    case TOrderPut::FirstFailed: return TImportRun::TOrderWrite::FirstFailed;
+    case TOrderPut::Refused:
+    case TOrderPut::Busy:
+    case TOrderPut::TooLarge: break;
+    }
+    return TImportRun::TOrderWrite::Refused;
+}
+
+} // namespace
+
+TImportRun::TOrderWrite TImportRun::WriteImportOrder(const std::string& FileName, const std::string& AufKB,
+                                                     TImportUi* Ui)
+{
+    TOrdDat ord = newImportOrder();
+    const TLentElements lent(elemente_, ord, AufKB);
+    addOwnBlocks(ord, blocke_, elemente_.size());
     const std::vector<TOrderFileBytes> files = importOrderFiles(ord, materialien_, FileName, Ui);
     if (files.empty())
         return TOrderWrite::NoMaterial;
-
     // In place together, as the order window's save puts an order: whole or
     // not at all, under the order's lock, and no file of an older order of
     // this name left beside it.
-    switch (PutOrderFiles(folderPart(FileName), baseOf(FileName), files, nullptr, Ui)) {
-    case TOrderPut::Written:
+    const TOrderPut put = PutOrderFiles(folderPart(FileName), baseOf(FileName), files, nullptr, Ui);
+    if (put == TOrderPut::Written)
         for (const TOrderFileBytes& f : files)
             written_.push_back(f.Path);
-        return TOrderWrite::Written;
-    case TOrderPut::FirstFailed:
-        return TOrderWrite::FirstFailed;
-    case TOrderPut::Refused:
-    case TOrderPut::Busy:
-    case TOrderPut::TooLarge:
-        break;
-    }
-    return TOrderWrite::Refused;
+    return orderWriteOf(put);
 }
 
 void TImportRun::WriteOrders(TImportUi* Ui)

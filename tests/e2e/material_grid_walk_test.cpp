@@ -1,7 +1,7 @@
 // The board grid of the material window walked by taps and keys, in German
 // with millimetres and in English with inches: the shipped material opened
 // through the menu, cells typed and left each way, saved through the menu,
-// and closed, which asks each time.
+// closed, which asks each time, and opened again.
 #include "Walk.h"
 #include "tests/support/MatWindowProbe.h"
 
@@ -46,16 +46,18 @@ TEST_F(MaterialGridWalkTest, MaterialGridInGermanMmAndEnglishInch)
         int unit;
         const char* question;
         const char* typedLength; // typed into the length, then Enter
-        const char* length;      // how the length shows then
+        const char* length;      // how the length shows then, and reopened
         const char* width;       // the shipped width as shown
         const char* trim;        // "12" typed into the left trim, as shown
         const char* boardLine;   // the board as saved
     };
     const Case cases[] = {
-        {"Deutsch", 0, "Soll das Material gespeichert werden?", "2500", "2500.0", "2070.0", "12.0",
-         "M25000 20700 100 0 120 100 100 100 0 3 \"1\""},
-        {"English", 1, "Save the material?", "100", "100.000", "81.496", "12.000",
-         "M25400 20700 100 0 3048 100 100 100 0 3 \"1\""},
+        // More decimals than the cell shows: kept as shown, in the file's
+        // tenths of a millimetre.
+        {"Deutsch", 0, "Soll das Material gespeichert werden?", "2070,55", "2070.6", "2070.0", "12.0",
+         "M20706 20700 100 0 120 100 100 100 0 3 \"1\""},
+        {"English", 1, "Save the material?", "81.496", "81.496", "81.496", "12.000",
+         "M20700 20700 100 0 3048 100 100 100 0 3 \"1\""},
     };
     const std::string vmf = folder_ + "Material/Spanplatte 19.vmf";
     const std::string shipped = ReadAll(vmf);
@@ -129,5 +131,15 @@ TEST_F(MaterialGridWalkTest, MaterialGridInGermanMmAndEnglishInch)
         EXPECT_EQ(MatFormCount, 0);
         EXPECT_EQ(messages_, (std::vector<std::string>{c.question, c.question}));
         EXPECT_EQ(ReadAll(vmf), saved);
+
+        // Opened again, the length shows as it did after Enter.
+        typed_ = "Spanplatte 19.vmf";
+        Menu(ui().MMMat, ui().MMMatOffnen);
+        m = qobject_cast<TFormMat*>(main_->ActiveChild());
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(Shown(MatProbe::STDGrid(m), BoardLange), c.length);
+        answers_ = {IDNO};
+        Menu(ui().MMMat, ui().MMMatExit);
+        EXPECT_EQ(MatFormCount, 0);
     }
 }

@@ -8,6 +8,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "materials/MaterialFile.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -49,6 +50,18 @@ void Layout(M& Model, std::vector<int> States)
 
 const std::vector<int> BoardStates{1, 2, 2, 2, 1, 1, 2, 2, 2, 2, 4, 3};
 const std::vector<int> FillerStates{1, 3, 2, 2, 1, 1, 4, 4};
+
+// Both grids of a material, in the default layout.
+struct Grids {
+    explicit Grids(TMatDat& Mat) : boards(Mat, nullptr), fillers(Mat, nullptr)
+    {
+        Layout(boards, BoardStates);
+        Layout(fillers, FillerStates);
+    }
+    TMatListModel& Of(bool Board) { return Board ? static_cast<TMatListModel&>(boards) : fillers; }
+    TBoardModel boards;
+    TFillerModel fillers;
+};
 
 TSTD Board(double Lange)
 {
@@ -215,6 +228,71 @@ TEST(MatGridModel, BothUnitsLengthsAreMillimetresInsideAndDoNotDrift)
             StoreBoardCell(b, BoardLange, LimitBoardCell(BoardLange, "150000", "", refused) + more);
             EXPECT_EQ(b.Lange, mm(99999));
         }
+    }
+}
+
+// A length typed with more decimals than the cell shows and ended with
+// Enter: the cell shows what the record holds, and the material file gives
+// that back. The file keeps tenths of a millimetre: in millimetres the
+// record is the value as shown, in inches the millimetres of the typed
+// value to the nearest tenth (not of its three shown decimals: 0.0414 in is
+// 1.0516 mm, kept as 1.1 mm, where 0.041 in would give 1.0 mm).
+TEST(MatGridModel, BothUnitsALengthTypedFinerThanShownIsWhatTheFileGivesBack)
+{
+    struct Case {
+        bool inch;
+        Currency TSTD::*board; // or the filler part's field
+        Currency TFullteil::*filler;
+        int key;
+        const char* typed;
+        const char* shown; // after Enter, and after reading the file back
+        int tenths;        // in the file
+    } const cases[] = {
+        {false, &TSTD::Lange, nullptr, BoardLange, "2070,55", "2070.6", 20706},
+        {false, &TSTD::Lange, nullptr, BoardLange, "812.25", "812.3", 8123},
+        {false, &TSTD::Breite, nullptr, BoardBreite, "1250,96", "1251.0", 12510},
+        {false, &TSTD::Blinks, nullptr, BoardBlinks, "12.35", "12.4", 124},
+        {false, &TSTD::Brechts, nullptr, BoardBrechts, "0.05", "0.1", 1},
+        {false, &TSTD::Bvorne, nullptr, BoardBvorne, "9.99", "10.0", 100},
+        {false, &TSTD::Bhinten, nullptr, BoardBhinten, "998.96", "999.0", 9990},
+        {false, nullptr, &TFullteil::Lange, FillerLange, "500.45", "500.5", 5005},
+        {false, nullptr, &TFullteil::Breite, FillerBreite, "99.951", "100.0", 1000},
+        {true, &TSTD::Lange, nullptr, BoardLange, "81.496", "81.496", 20700},
+        {true, &TSTD::Breite, nullptr, BoardBreite, "48.9999", "49.000", 12446},
+        {true, &TSTD::Blinks, nullptr, BoardBlinks, "0.0394", "0.039", 10},
+        {true, &TSTD::Brechts, nullptr, BoardBrechts, "0.0414", "0.043", 11},
+        {true, &TSTD::Bhinten, nullptr, BoardBhinten, "39.33", "39.331", 9990},
+        {true, nullptr, &TFullteil::Lange, FillerLange, "19.6875", "19.689", 5001},
+        {true, nullptr, &TFullteil::Breite, FillerBreite, "0.5", "0.500", 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.inch ? " inch" : " mm"));
+        const Units units(c.inch);
+        TMatDat mat;
+        mat.Platten = {Board(2800)};
+        mat.Fullteile = {TFullteil{}};
+        Grids grids(mat);
+        TMatListModel& model = grids.Of(c.board);
+        const int col = model.ColumnOf(c.key);
+        model.RememberCell(0, col);
+        std::string text;
+        for (const char ch : std::string(c.typed))
+            model.TakeTyped(0, col, text += ch);
+        ASSERT_TRUE(model.setData(model.index(0, col), QString::fromLatin1(c.typed)));
+        EXPECT_EQ(model.index(0, col).data().toString().toStdString(), c.shown);
+
+        TMatDat back;
+        const std::string file = FormatMaterialFile(mat);
+        for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
+            ReadMaterialLine(file.substr(at, end - at), back);
+        ASSERT_EQ(back.Platten.size(), 1u);
+        ASSERT_EQ(back.Fullteile.size(), 1u);
+        const Currency kept = c.board ? mat.Platten[0].*c.board : mat.Fullteile[0].*c.filler;
+        const Currency read = c.board ? back.Platten[0].*c.board : back.Fullteile[0].*c.filler;
+        EXPECT_EQ(read.toTenths(), c.tenths);
+        EXPECT_EQ(read.raw, kept.raw); // the record is what the file gives back
+        Grids backGrids(back);
+        EXPECT_EQ(backGrids.Of(c.board).index(0, col).data().toString().toStdString(), c.shown);
     }
 }
 

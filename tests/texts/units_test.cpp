@@ -58,6 +58,14 @@ TEST_F(UnitsTest, FormatLengthInMillimetresAndInches)
         EXPECT_EQ(FormatLength(R(c.raw)), c.mm) << c.raw;
         useInches();
         EXPECT_EQ(FormatLength(R(c.raw)), c.inch) << c.raw;
+        // Kept to the decimals it shows, a value shows the same (but at the
+        // very end of the range, where the half up does not fit).
+        if (c.raw != INT64_MIN) {
+            EXPECT_EQ(FormatLength(R(c.raw).rounded(3)), c.inch) << c.raw;
+            useMillimetres();
+            EXPECT_EQ(FormatLength(R(c.raw).rounded(1)), c.mm) << c.raw;
+            EXPECT_EQ(R(c.raw).rounded(1).raw % 1000, 0) << c.raw;
+        }
     }
 
     // The formatting routines test the unit value 1 only.
