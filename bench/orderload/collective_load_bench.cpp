@@ -368,20 +368,17 @@ int main(int argc, char** argv)
     if (defaults && single > 0 && seconds[0] > 0)
         std::printf("processor time of 1000 x 100 rows against the single order: %.2f times (at most 2)\n",
                     seconds[0] / single);
-    if (defaults && seconds[1] > 0 && seconds[2] > 0)
-        std::printf("processor time of 100000 one-row files against 10000: %.1f times (about 10)\n",
-                    seconds[2] / seconds[1]);
-    if (defaults && seconds[3] > 0 && seconds[4] > 0)
-        std::printf("processor time of 4000 distinct one-row files against 1000: %.1f times (about 4)\n",
-                    seconds[4] / seconds[3]);
-    if (defaults && seconds[5] > 0 && seconds[6] > 0)
-        std::printf("processor time of 2000 lower-case names against 500: %.1f times (about 4)\n",
-                    seconds[6] / seconds[5]);
-    if (defaults && seconds[7] > 0 && seconds[8] > 0)
-        std::printf("processor time of 2000 orders with killed saves against 500: %.1f times (about 4)\n",
-                    seconds[8] / seconds[7]);
-    if (defaults && seconds[8] > 0 && seconds[9] > 0)
-        std::printf("processor time of 4000 orders with killed saves against 2000: %.1f times (about 2)\n",
-                    seconds[9] / seconds[8]);
+    if (!defaults)
+        return 0;
+    // Case Later's time against case Earlier's, where both read every row.
+    auto compare = [&](std::size_t Earlier, std::size_t Later, const char* What, const char* Expected) {
+        if (seconds[Earlier] > 0 && seconds[Later] > 0)
+            std::printf("processor time of %s: %.1f times (%s)\n", What, seconds[Later] / seconds[Earlier], Expected);
+    };
+    compare(1, 2, "100000 one-row files against 10000", "about 10");
+    compare(3, 4, "4000 distinct one-row files against 1000", "about 4");
+    compare(5, 6, "2000 lower-case names against 500", "about 4");
+    compare(7, 8, "2000 orders with killed saves against 500", "about 4");
+    compare(8, 9, "4000 orders with killed saves against 2000", "about 2");
     return 0;
 }
