@@ -120,12 +120,18 @@ struct FolderEntries {
     std::vector<std::string> journals, locks;
     std::vector<std::pair<std::string, StagedName>> staged;
     std::set<std::string> otherTokens; // of the groups' files not listed
+    // Where set, the lock files are those of the group's own tokens, found
+    // here once the group's journals have been read (ownLocks()).
+    const FolderListing* listing = nullptr;
 };
 
 // What the safe writers left in the folder: every such file, or (base not
-// empty) those of the file group base only, the lock files of any group.
-// Their names are those of listing (its hidden names: all of them begin
-// with "."), or without one those read from the folder now.
+// empty) those of the file group base only, and the lock files of any
+// group. Their names are those read from the folder now; or, from
+// listing, the group's own names alone (FolderListing::groupNames: all of
+// them begin with "."), the lock files then only those of the group's own
+// tokens, so that a group of a folder read once for many looks at its own
+// names only.
 FolderEntries listEntries(const std::string& dir, int dfd, const std::string& base, const FolderListing* listing)
 {
     FolderEntries out;
@@ -147,8 +153,9 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
         }
     };
     if (listing) {
-        for (const std::string& name : listing->hiddenNames())
+        for (const std::string& name : listing->groupNames(base))
             take(name);
+        out.listing = listing;
         return out;
     }
     DIR* d = ::opendir(dir.c_str());
@@ -221,6 +228,31 @@ bool takeBackOrReplayJournal(const std::string& journalName)
 
 namespace {
 
+// The lock files of a group found in listing: those of the tokens its
+// files (staged) and its journals (journalTokens) carry. A token that a
+// file of another group carries too goes into tokensLeft: a decided lock
+// of it stays while that file does.
+std::vector<std::string> ownLocks(const FolderListing& listing,
+                                  const std::vector<std::pair<std::string, StagedName>>& staged,
+                                  std::set<std::string> tokens, std::set<std::string>& tokensLeft)
+{
+    std::set<std::string> ownNames;
+    for (const auto& [name, n] : staged) {
+        ownNames.insert(name);
+        if (!n.token.empty())
+            tokens.insert(n.token);
+    }
+    std::vector<std::string> locks;
+    for (const std::string& token : tokens)
+        for (const std::string& name : listing.tokenNames(token)) {
+            if (!tokenOfGroupLock(name).empty())
+                locks.push_back(name);
+            else if (!ownNames.count(name))
+                tokensLeft.insert(token);
+        }
+    return locks;
+}
+
 // tidyFolder() of what listEntries() found in the folder dir (dfd); the
 // journals it could not finish.
 std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const FolderEntries& found,
@@ -234,10 +266,14 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     // theirs may be one the journal needs (an older file set aside, the
     // only copy of it), so none of them is touched.
     std::vector<std::string> unread;
+    std::set<std::string> journalTokens;
     for (const std::string& name : found.journals) {
         Journal j;
         bool unreadable = false;
-        if (!takeBackOrReplayAt(dfd, dir + name, j, &unreadable)) {
+        const bool finished = takeBackOrReplayAt(dfd, dir + name, j, &unreadable);
+        if (const std::string token = journalToken(j); !token.empty())
+            journalTokens.insert(token);
+        if (!finished) {
             left.push_back(name);
             for (const std::string& n : journalNames(j))
                 needed.insert(n);
@@ -273,7 +309,9 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     for (const auto& [name, n] : found.staged)
         if (!n.token.empty() && entryAt(dfd, name, st))
             tokensLeft.insert(n.token);
-    for (const std::string& name : found.locks)
+    const std::vector<std::string> locks =
+        found.listing ? ownLocks(*found.listing, found.staged, journalTokens, tokensLeft) : found.locks;
+    for (const std::string& name : locks)
         removeAbandonedLock(dfd, name, tokensLeft);
     return left;
 }

@@ -53,8 +53,13 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 std::vector<std::string> tidyFileGroup(const std::string& folder, const std::string& base,
                                        int olderThanSeconds = 600);
 // The same from listing, the folder as it was read once for many groups
-// (a collective order's orders): only its hidden names are looked at, and
-// each one again before it is acted on.
+// (a collective order's orders): only the group's own hidden names in it
+// are looked at (FolderListing::groupNames), each one again before it is
+// acted on, and of the lock files only those of the group's own tokens,
+// so that a group costs what its saves left, not what the folder holds. A
+// lock file that no file or journal of a group carries (its save killed
+// before its first file or after its last) is left to the tidying of the
+// folder, or of a group that reads the folder itself.
 std::vector<std::string> tidyFileGroup(const FolderListing& listing, const std::string& base,
                                        int olderThanSeconds = 600);
 

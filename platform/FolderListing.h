@@ -32,16 +32,33 @@ public:
     // Whether name is one of hiddenNames().
     bool hasHidden(const std::string& name) const;
 
+    // The hidden names that belong to the file group base (its files
+    // "<base>.<extension>", base in any ASCII letter case, as the group's
+    // files and journals are found): its journals, the files its saves
+    // left beside its files, and a killed save's temporary file of its
+    // journal. The names of one group are found without reading the
+    // others': each name is filed under its group once, as it is read.
+    const std::vector<std::string>& groupNames(const std::string& base) const;
+    // The hidden names that carry a file group's token: its lock files
+    // (".<token>.saving", ".<token>.saved") and every file its save left,
+    // of whichever group.
+    const std::vector<std::string>& tokenNames(const std::string& token) const;
+
     // findFileNoCase (PathUtil.h) of this folder: the exact spelling when
     // it is a regular file now, else among the other spellings listed that
     // still are the first in name order. Empty when there is none.
     std::string findFileNoCase(const std::string& name) const;
 
 private:
+    void file(const std::string& hiddenName);
+
     std::string folder_;
     std::vector<std::string> hidden_;
     // Every name listed, by its case-folded form.
     std::unordered_map<std::string, std::vector<std::string>> byFolded_;
+    // The hidden names by their group's base in ASCII lower case, and by
+    // token.
+    std::unordered_map<std::string, std::vector<std::string>> byGroup_, byToken_;
 };
 
 } // namespace velto

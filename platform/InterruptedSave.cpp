@@ -6,6 +6,7 @@
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,13 +55,13 @@ bool oneSaveDespite(const std::string& dir, const std::vector<std::string>& left
 
 } // namespace
 
-bool finishGroupToOneSave(const std::string& folder, const std::string& base)
+bool finishKilledSaves(const std::string& folder, const std::string& base)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
     return oneSaveDespite(dir, tidyFileGroup(dir, base));
 }
 
-bool finishGroupToOneSave(FolderListing& listing, const std::string& base)
+bool finishKilledSaves(FolderListing& listing, const std::string& base)
 {
     // A save of the group killed since the folder was listed left its
     // journal at the group's common name, as the caller spells base: the
@@ -75,6 +76,22 @@ bool finishGroupToOneSave(FolderListing& listing, const std::string& base)
     return oneSaveDespite(dir, tidyFileGroup(listing, base));
 }
 
+std::vector<uid_t> groupFileOwners(const std::string& folder, const std::string& base)
+{
+    const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
+    std::vector<std::string> names = FolderListing(dir).groupNames(base);
+    for (std::string& name : listFilesNoCase(dir, base + ".*"))
+        if (isGroupFileName(name, base))
+            names.push_back(std::move(name));
+    std::vector<uid_t> owners;
+    for (const std::string& name : names)
+        if (struct stat st; ::lstat((dir + name).c_str(), &st) == 0)
+            owners.push_back(st.st_uid);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    return owners;
+}
+
 long long unreadableJournalOwner(const std::string& folder, const std::string& base)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
@@ -82,9 +99,8 @@ long long unreadableJournalOwner(const std::string& folder, const std::string& b
     if (dfd < 0)
         return -1;
     long long owner = -1;
-    // A journal's name begins with ".": the hidden names are all it takes.
     const FolderListing listing(dir);
-    for (const std::string& name : listing.hiddenNames()) {
+    for (const std::string& name : listing.groupNames(base)) {
         struct stat st;
         if (!isJournalOf(name, base) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
             continue;

@@ -7,14 +7,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace velto {
 
 class FolderListing;
 
-// Finishes the journals of the file group base in folder and tidies away
-// what killed saves of it left (tidyFileGroup, FileTidy.h). True when the
-// group's files are then of one save. False when a journal of the group
+// Finishes the killed saves of the file group base in folder: takes back
+// (or replays) their journals and tidies away what they left
+// (tidyFileGroup, FileTidy.h). True when the group's files are then of
+// one save. False when a journal of the group
 // that could not be finished (".<base>.journal" or a user's own, in any
 // letter case of base, as the group's files are found) would still change
 // what the group's names hold (finishingChangesGroup, GroupJournal.h), and
@@ -22,14 +26,23 @@ class FolderListing;
 // tidying left every hidden file of the group as it was). A journal
 // that is never acted on (not of the group's own form, or naming a link or
 // a pipe where a file was) leaves the files as they stand: of one save.
-bool finishGroupToOneSave(const std::string& folder, const std::string& base);
+bool finishKilledSaves(const std::string& folder, const std::string& base);
 
 // The same in the folder of listing, read once for the many groups of one
 // reading (a collective order's orders): its journals are those listed,
-// and what a killed save left of the group is tidied as listed. A journal
-// at the group's common name ".<base>.journal" that was not listed (a save
-// killed since) has the folder read again first.
-bool finishGroupToOneSave(FolderListing& listing, const std::string& base);
+// and what a killed save left of the group is tidied as listed, the
+// group's own names alone (tidyFileGroup with a listing). A journal at the
+// group's common name ".<base>.journal" that was not listed (a save killed
+// since) has the folder read again first.
+bool finishKilledSaves(FolderListing& listing, const std::string& base);
+
+// The users who own the files of the group base in folder: its files
+// ("<base>.<extension>", base in any ASCII letter case) and the hidden
+// files its saves left (journals, files set aside or staged); sorted, each
+// once. In a folder with the sticky bit, where only a file's owner, the
+// folder's owner and the administrator may replace or remove it, they
+// tell who may finish a killed save of the group.
+std::vector<uid_t> groupFileOwners(const std::string& folder, const std::string& base);
 
 // The owner of a journal of the group base in folder that this user may
 // not read (another user's, left by a version of the program that wrote it

@@ -237,12 +237,12 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
         const TSammelPos& e = Doc.CollectiveOrders[k];
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
-        std::string path = name.empty() || !isPlainFileName(name) ? std::string() : orderFolder.findFileNoCase(name);
+        bool missing = name.empty() || !isPlainFileName(name);
         const std::size_t rowsBefore = Doc.Ord.Elemente.size(), blocksBefore = Doc.Ord.Blocke.size();
         // A file without a settings line asks for its rows once.
         Doc.Ord.Param.Serienfaktor = 1;
-        if (path.empty() || !LoadOrderFileOfCollective(Doc, path, e.NCName.str(), Ui, reading, &orderFolder)) {
-            if (path.empty()) // the file as the collective order lists it
+        if (missing || !LoadOrderFileOfCollective(Doc, orderFolder, name, e.NCName.str(), Ui, reading, missing)) {
+            if (missing) // the file as the collective order lists it
                 ShowMessage(Ui, TrimText(e.AuftrDatei.str()).empty()
                                     ? emptyEntryMessage(FileName, k + 1)
                                     : TrimText(e.AuftrDatei.str()) + "\r" + NoZugriff,

@@ -70,14 +70,19 @@ std::string TooManyCollectiveEntriesMessage(const std::string& Path);
 // as its own order asks.
 bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui);
 
-// Reads one listed order file into a collective order document, as one
-// file of Reading: the listed NC base name replaces the header's. The
-// file's rows follow the rows before it until Reading sorts them. Listing
-// (where given) is the file's folder as read once for every listed order:
-// whether a save of the order was interrupted is told from it
-// (takeBackInterruptedSave), not from a look at the folder of its own.
-bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
-                               TOrderReading& Reading, FolderListing* Listing = nullptr);
+// Reads the listed order file Name (a plain name) of the order folder, as
+// Listing read it once for every listed order, into a collective order
+// document, as one file of Reading: the listed NC base name replaces the
+// header's. The file's rows follow the rows before it until Reading sorts
+// them. As the order's own opening does, an interrupted save of the order
+// is finished first, from Listing (takeBackInterruptedSave), and only then
+// is the file found, in any letter case: a save killed where it set the
+// file aside leaves none at its name until then. False, said through Ui,
+// when the file cannot be read, or when the save cannot be finished here
+// (the message ends with the collective order not opened); Missing is set
+// (nothing said) when no file of that name stands there.
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, FolderListing& Listing, const std::string& Name,
+                               const std::string& NCName, TOrderUi* Ui, TOrderReading& Reading, bool& Missing);
 
 // Rewrites the shown collective order after a run: every entry with the NC
 // base name of the document's per-material record of its material (empty

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velto {
 
 namespace {
@@ -46,12 +49,12 @@ std::string orderJournal(const std::string& Folder, const std::string& Base)
 // all of one save; what a killed save left beside them goes too.
 bool takeBackInterruptedSave(const std::string& Folder, const std::string& Base)
 {
-    return finishGroupToOneSave(Folder.empty() ? "./" : Folder, Base);
+    return finishKilledSaves(Folder.empty() ? "./" : Folder, Base);
 }
 
 bool takeBackInterruptedSave(FolderListing& Listing, const std::string& Base)
 {
-    return finishGroupToOneSave(Listing, Base);
+    return finishKilledSaves(Listing, Base);
 }
 
 std::string OrderSaveInterruptedMessage(const std::string& Base)
@@ -65,23 +68,75 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
         + LangText("ERROR", Copy == TOrderCopy::ToMedium ? "SperreVerweigert4" : "SperreVerweigert5");
 }
 
+namespace {
+
+// The language text with every "%1" and "%2" in it replaced by First and
+// Second, in one pass: a name that holds such a mark stays as it is.
+std::string textWith(const char* Key, const std::string& First, const std::string& Second = {})
+{
+    const std::string text = LangText("ERROR", Key);
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == '2')) {
+            out += text[++at] == '1' ? First : Second;
+            continue;
+        }
+        out += text[at];
+    }
+    return out;
+}
+
+// Who can finish an interrupted save of the order Base in the folder Dir
+// that has the sticky bit: there only a file's owner, the folder's owner
+// (Folder) and the administrator may replace or remove it, so the folder's
+// owner and a user who owns every file of the order can, besides the
+// administrator.
+std::string whoCanFinishInStickyFolder(const std::string& Dir, const std::string& Base, uid_t Folder)
+{
+    std::vector<uid_t> users;
+    if (Folder != 0)
+        users.push_back(Folder);
+    if (const std::vector<uid_t> owners = groupFileOwners(Dir, Base);
+        owners.size() == 1 && owners.front() != 0 && owners.front() != Folder)
+        users.push_back(owners.front());
+    switch (users.size()) {
+    case 0:
+        return LangText("ERROR", "AbschlussAdministrator");
+    case 1:
+        return textWith("AbschlussBenutzer", UserName(users[0]));
+    default:
+        return textWith("AbschlussZweiBenutzer", UserName(users[0]), UserName(users[1]));
+    }
+}
+
+} // namespace
+
 std::string SaveInterruptedText(const std::string& Folder, const std::string& Base)
 {
-    const long long owner = unreadableJournalOwner(Folder.empty() ? "./" : Folder, Base);
-    if (owner < 0)
-        return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
-    // The user's name first: an order's name may hold "%2".
-    std::string text = LangText("ERROR", "SpeichernAndererUnterbrochen");
-    if (const std::size_t at = text.find("%2"); at != std::string::npos)
-        text.replace(at, 2, UserName(static_cast<uid_t>(owner)));
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, Base);
-    return text;
+    const std::string dir = Folder.empty() ? "./" : Folder;
+    if (const long long owner = unreadableJournalOwner(dir, Base); owner >= 0) {
+        // Of a new order there is nothing to open: the other user's next
+        // save of an order of that name finishes it.
+        const bool anyFile = !OrderFamilyFiles(dir, Base).empty();
+        return textWith(anyFile ? "SpeichernAndererUnterbrochen" : "SpeichernAndererNeuUnterbrochen", Base,
+                        UserName(static_cast<uid_t>(owner)));
+    }
+    // A user who may write in a folder with the sticky bit may still not
+    // replace another user's files there.
+    if (struct stat st; ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0
+                        && ::access(dir.c_str(), W_OK | X_OK) == 0)
+        return textWith("SpeichernUnterbrochenSticky", Base, whoCanFinishInStickyFolder(dir, Base, st.st_uid));
+    return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
 }
 
 std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base)
 {
     return SaveInterruptedText(Folder, Base) + "\r" + LangText("ERROR", "SperreVerweigert3");
+}
+
+std::string OrderSaveInterruptedInCollectiveMessage(const std::string& Folder, const std::string& Base)
+{
+    return SaveInterruptedText(Folder, Base) + "\r" + LangText("ERROR", "SammelNichtGeoeffnet");
 }
 
 std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy)

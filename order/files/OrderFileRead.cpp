@@ -11,6 +11,7 @@
 #include "common/LineReader.h"
 #include "common/Paths.h"
 #include "platform/FileRegistry.h"
+#include "platform/FolderListing.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
@@ -304,15 +305,13 @@ private:
 
 // One pass of the per-file loop: one order file and its companions read
 // into a document, as one file of Reading. NCOverride is used in a
-// collective order, and Listing (the order folder read once for all its
-// orders, where given) for the look at an interrupted save. Run it while
-// the order's lock is held.
+// collective order. Run it while the order's lock is held.
 class TFileReading {
 public:
     TFileReading(TOrderDoc& Doc, const std::string& FileName, bool Collective, const std::string* NCOverride,
-                 TOrderUi* Ui, TOrderReading& Reading, FolderListing* Listing = nullptr)
+                 TOrderUi* Ui, TOrderReading& Reading)
         : doc_(Doc), ord_(Doc.Ord), reading_(Reading), file_(FileName), collective_(Collective),
-          ncOverride_(NCOverride), listing_(Listing), ui_(Ui),
+          ncOverride_(NCOverride), ui_(Ui),
           shownName_(fileNamePart(FileName)), fileBase_(baseNamePart(FileName)), rowsBefore_(Doc.Ord.Elemente.size()),
           blocksBefore_(Doc.Ord.Blocke.size())
     {
@@ -320,16 +319,13 @@ public:
 
     // Finished tells that an interrupted save of the order was finished
     // already (as far as it could be), and the order's files found of one
-    // save (OpenOrderFiles).
+    // save (OpenOrderFiles, LoadOrderFileOfCollective).
     bool Run(bool Finished = false)
     {
         // Where a save's journal cannot be finished here (a folder this user
         // may not write), the files may be of two saves: nothing is read.
-        if (!Finished) {
-            if (!(listing_ ? takeBackInterruptedSave(*listing_, fileBase_)
-                           : takeBackInterruptedSave(folderPart(file_), fileBase_)))
-                return refuse(OrderSaveInterruptedMessage(folderPart(file_), fileBase_));
-        }
+        if (!Finished && !takeBackInterruptedSave(folderPart(file_), fileBase_))
+            return refuse(OrderSaveInterruptedMessage(folderPart(file_), fileBase_));
         if (!holdFirstFile() || !readOrderFile() || !companionsRead() || !companionsIndexed() || !linesRead())
             return false;
         return finish();
@@ -385,7 +381,6 @@ private:
     const std::string& file_;
     const bool collective_;
     const std::string* ncOverride_;
-    FolderListing* listing_;
     TOrderUi* ui_;
     const std::string shownName_, fileBase_;
     const std::size_t rowsBefore_, blocksBefore_;
@@ -817,11 +812,38 @@ bool LoadOrderFile(TOrderDoc& Doc, const std::string& FileName, bool Collective,
     });
 }
 
-bool LoadOrderFileOfCollective(TOrderDoc& Doc, const std::string& FileName, const std::string& NCName, TOrderUi* Ui,
-                               TOrderReading& Reading, FolderListing* Listing)
+bool LoadOrderFileOfCollective(TOrderDoc& Doc, FolderListing& Listing, const std::string& Name,
+                               const std::string& NCName, TOrderUi* Ui, TOrderReading& Reading, bool& Missing)
 {
-    return readUnderLock(Doc, FileName, Ui, [&](TOrderUi* Later) {
-        return TFileReading(Doc, FileName, true, &NCName, Later, Reading, Listing).Run();
+    Missing = false;
+    // The file as the folder spells it where it stands: the order's lock,
+    // its journal and the rows' order name go by that spelling.
+    std::string path = Listing.findFileNoCase(Name);
+    const std::string file = path.empty() ? joinPath(Listing.folder(), Name) : path;
+    return readUnderLock(Doc, file, Ui, [&](TOrderUi* Later) {
+        // As the order's own opening does, the killed save is finished
+        // before the file is looked for: on a folder without second names
+        // a save killed between setting the old file aside and renaming
+        // the new one in leaves no file at the order's name until then.
+        if (!takeBackInterruptedSave(Listing, baseNamePart(file))) {
+            ShowMessage(Later, OrderSaveInterruptedInCollectiveMessage(Listing.folder(), baseNamePart(file)),
+                        MsgBoxCaption, MbIconError);
+            makeUntitled(Doc);
+            return false;
+        }
+        // A file given back is not in the listing yet where its spelling is
+        // not the listed one.
+        if (path.empty())
+            path = Listing.findFileNoCase(Name);
+        if (path.empty()) {
+            Listing.read();
+            path = Listing.findFileNoCase(Name);
+        }
+        if (path.empty()) {
+            Missing = true;
+            return false;
+        }
+        return TFileReading(Doc, path, true, &NCName, Later, Reading).Run(true);
     });
 }
 

@@ -190,7 +190,7 @@ private:
 // Takes back a save of the order Base in Folder that was interrupted while
 // its new files were put in place (one journaled by a version that still
 // completed its saves is completed instead), and removes what killed
-// saves of it left beside its files (finishGroupToOneSave); nothing when
+// saves of it left beside its files (finishKilledSaves); nothing when
 // there is none. FindOrderFiles runs it before it lists the files,
 // LoadOrderFile before it reads its file, a save before it writes. False
 // when the save still stands between two versions of the order's files (a
@@ -200,7 +200,7 @@ private:
 // order saved over.
 bool takeBackInterruptedSave(const std::string& Folder, const std::string& Base);
 // The same in the order folder as Listing read it once for every order a
-// collective order lists (finishGroupToOneSave with a listing).
+// collective order lists (finishKilledSaves with a listing).
 bool takeBackInterruptedSave(FolderListing& Listing, const std::string& Base);
 
 // The message refusing to read such an order: that a save of it was
@@ -214,13 +214,21 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
 // first: where a journal of it stands that this user may not read, that a
 // save of the order by its owner (named) was interrupted and that this
 // user may not read its journal, so that only that user or the
-// administrator can finish it; otherwise that the files are of two saves
-// (the first sentence of OrderSaveInterruptedMessage).
+// administrator can finish it (by opening the order, or where no file of
+// it exists, by saving an order of that name there). Otherwise that the
+// files are of two saves, and who can finish the save: in a folder with
+// the sticky bit that this user may write in, the folder's owner, a user
+// who owns every file of the order and the administrator, by name;
+// elsewhere (the first sentence of OrderSaveInterruptedMessage) a user
+// who may write in the folder, where it can be written.
 std::string SaveInterruptedText(const std::string& Folder, const std::string& Base);
 // OrderSaveInterruptedMessage with that first sentence: the refusal the
 // readers show.
 std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base);
 std::string OrderSaveInterruptedMessage(const std::string& Folder, const std::string& Base, TOrderCopy Copy);
+// The same where Base is an order a collective order lists: then the
+// collective order is not opened.
+std::string OrderSaveInterruptedInCollectiveMessage(const std::string& Folder, const std::string& Base);
 
 // Opens the order of AnyOrderFile (any file of it) into Doc as the main
 // window's open command does: under the order's lock (waiting for another

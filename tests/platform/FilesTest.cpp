@@ -244,7 +244,7 @@ TEST(FileNames, OneListingFinishesTheKilledSavesOfEveryGroup)
     FolderListing listing(tmp.path());
     writeBytes(tmp.file(".B.journal"), "velto-file-group 1\nD\tB.S02\n");
     for (const char* base : {"A", "B", "C", "A"})
-        EXPECT_TRUE(finishGroupToOneSave(listing, base)) << base;
+        EXPECT_TRUE(finishKilledSaves(listing, base)) << base;
     EXPECT_EQ(folderEntries(tmp.path()), (std::vector<std::string>{"A.S01", "B.S01", "C.S01"}));
 }
 
