@@ -1,8 +1,9 @@
 // The steps by which a file group puts its files in place and takes them
 // back, and the journal that lists them; shared by the group's commit
 // (FileGroup), the completion of an interrupted one (FileTidy), the order
-// lock that finds a group's journals (FileLock) and the reader that cannot
-// complete one (InterruptedSave). Not for other callers.
+// lock that finds a group's journals (FileLock), the reader that cannot
+// complete one (InterruptedSave) and the folder listing that files a
+// journal under its group (FolderListing). Not for other callers.
 //
 // A commit moves every file it touches aside under a name of its own
 // before anything is lost, so that each step can be undone from the names

@@ -168,7 +168,8 @@ TEST(KilledSave, AReaderThatCannotFinishTheSaveReadsNoMixedOrder)
             Stucklistenpfad = t.path();
             TOrderDoc listed;
             RecordingUi said;
-            if (LoadOrderFile(listed, collective, true, &said) || said.texts != std::vector<std::string>{told}
+            if (LoadOrderFile(listed, collective, true, &said)
+                || said.texts != std::vector<std::string>{OrderSaveInterruptedInCollectiveMessage(t.path(), "Kill")}
                 || !listed.Ord.Elemente.empty())
                 return 4;
             RecordingUi copying;
