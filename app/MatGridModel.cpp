@@ -39,18 +39,36 @@ std::string CountLimit(const std::string& Text, int Limit)
     return TextToCurr(Text) > Currency::fromInt(Limit) ? std::to_string(Limit) : Text;
 }
 
-// The millimetres a length cell keeps of a text in the display unit: the
-// tenths of a millimetre that the material file holds, an exact half away
-// from zero as the cell shows one decimal. Kept finer, the record would
-// hold what neither the cell shows nor the file gives back (2070,55 shows
-// 2070.6 but would be written as 2070.5). In inches the tenths are those of
-// the typed value itself, not of its three shown decimals, which would lose
-// more: 0.0414 in is 1.0516 mm and keeps 1.1 mm, where 0.041 in would give
-// 1.0 mm. A text shown for a kept value gives that value back (an inch
-// shown is within 0.02 mm of it), so nothing drifts through the display,
-// and the limit put into a cell (99999 mm shows 3936.9684 in, which is
-// 99998.998 mm) stores the limit itself.
+// The millimetres a length cell keeps of a text in the display unit once
+// its edit is ended with Enter: the tenths of a millimetre that the
+// material file holds, an exact half away from zero as the cell shows one
+// decimal. Kept finer, the record would hold what neither the cell shows
+// nor the file gives back (2070,55 shows 2070.6 but would be written as
+// 2070.5). In inches the tenths are those of the typed value itself, not
+// of its three shown decimals, which would lose more: 0.0414 in is
+// 1.0516 mm and keeps 1.1 mm, where 0.041 in would give 1.0 mm. A text
+// shown for a kept value gives that value back (an inch shown is within
+// 0.02 mm of it), so nothing drifts through the display, and the limit put
+// into a cell (99999 mm shows 3936.9684 in, which is 99998.998 mm) stores
+// the limit itself.
 Currency KeptLength(const std::string& Text) { return DisplayToMM(TextToCurr(Text)).rounded(1); }
+
+// A length field takes a cell text. Ended with Enter: KeptLength. While it
+// is typed the record follows the text as typed, unless the text is the
+// one the field already shows; the limit's value stands for the limit
+// itself (taken back from inches it would fall a little short).
+void StoreLength(Currency& Field, const std::string& Text, int LimitMM, bool Ended)
+{
+    if (Ended) {
+        Field = KeptLength(Text);
+        return;
+    }
+    if (Text == FormatStoredLength(Field))
+        return;
+    const Currency limit = Currency::fromInt(LimitMM);
+    const Currency typed = TextToCurr(Text);
+    Field = typed == MMToDisplay(limit) ? limit : DisplayToMM(typed);
+}
 
 // The field of Key copied from one record to another.
 void CopyBoardField(TSTD& To, const TSTD& From, int Key)
@@ -134,34 +152,38 @@ std::string CommitCellText(int State, const std::string& Text)
     }
 }
 
-void StoreBoardCell(TSTD& B, int Key, const std::string& Typed)
+void StoreBoardCell(TSTD& B, int Key, const std::string& Typed, bool Ended)
 {
     const std::string Text = SingleLineText(Typed); // a line break would cut the board's line in the file
+    if (!Ended && Text == BoardCellText(B, Key))
+        return;
     switch (Key) {
     case BoardNr: B.Nr = StrToIntStrict(Text); break;
-    case BoardLange: B.Lange = KeptLength(Text); break;
-    case BoardBreite: B.Breite = KeptLength(Text); break;
+    case BoardLange: StoreLength(B.Lange, Text, LengthLimitMM, Ended); break;
+    case BoardBreite: StoreLength(B.Breite, Text, LengthLimitMM, Ended); break;
     case BoardStuck: B.Stuck = TextToCurr(Text); break;
     case BoardResstuck: B.Resstuck = StrToIntStrict(Text); break;
     case BoardPrioritat: B.Prioritat = StrToIntStrict(Text); break;
-    case BoardBlinks: B.Blinks = KeptLength(Text); break;
-    case BoardBrechts: B.Brechts = KeptLength(Text); break;
-    case BoardBvorne: B.Bvorne = KeptLength(Text); break;
-    case BoardBhinten: B.Bhinten = KeptLength(Text); break;
+    case BoardBlinks: StoreLength(B.Blinks, Text, TrimLimitMM, Ended); break;
+    case BoardBrechts: StoreLength(B.Brechts, Text, TrimLimitMM, Ended); break;
+    case BoardBvorne: StoreLength(B.Bvorne, Text, TrimLimitMM, Ended); break;
+    case BoardBhinten: StoreLength(B.Bhinten, Text, TrimLimitMM, Ended); break;
     case BoardVerwenden: B.STDverwenden = Text == "X"; break;
     case BoardBezeichnung: B.Bezeichnung = Text; break;
     default: break;
     }
 }
 
-void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed)
+void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed, bool Ended)
 {
     const std::string Text = SingleLineText(Typed); // a line break would cut the filler's line in the file
+    if (!Ended && Text == FillerCellText(F, Key))
+        return;
     switch (Key) {
     case FillerNr: F.Nr = StrToIntStrict(Text); break;
     case FillerBezeichnung: F.Bezeichnung = Text; break;
-    case FillerLange: F.Lange = KeptLength(Text); break;
-    case FillerBreite: F.Breite = KeptLength(Text); break;
+    case FillerLange: StoreLength(F.Lange, Text, LengthLimitMM, Ended); break;
+    case FillerBreite: StoreLength(F.Breite, Text, LengthLimitMM, Ended); break;
     case FillerMax: F.MaxStuckzahl = StrToIntStrict(Text); break;
     case FillerIst: F.IstStuckzahl = StrToIntStrict(Text); break;
     case FillerDrehbar: F.Drehbar = Text == "X"; break;
@@ -262,7 +284,7 @@ void TMatListModel::TakeTyped(int Row, int Col, const std::string& Text)
     const int k = Key(Col);
     if (!IsRecordRow(Row) || k < 1 || State(Col) == MatCheck || Taken(Row, k, Text))
         return;
-    StoreKey(Row, k, Text);
+    StoreKey(Row, k, Text, false);
     Changed(Row);
 }
 
@@ -304,7 +326,7 @@ bool TMatListModel::setData(const QModelIndex& Index, const QVariant& Value, int
         emit numberTaken();
         return false;
     }
-    StoreKey(row, k, text);
+    StoreKey(row, k, text, true);
     Changed(row);
     return true;
 }
@@ -343,9 +365,9 @@ std::string TBoardModel::KeyText(int Row, int K) const
     return BoardCellText(mat_.Platten[static_cast<std::size_t>(Row)], K);
 }
 
-void TBoardModel::StoreKey(int Row, int K, const std::string& Text)
+void TBoardModel::StoreKey(int Row, int K, const std::string& Text, bool Ended)
 {
-    StoreBoardCell(mat_.Platten[static_cast<std::size_t>(Row)], K, Text);
+    StoreBoardCell(mat_.Platten[static_cast<std::size_t>(Row)], K, Text, Ended);
 }
 
 std::string TBoardModel::LimitKey(int K, const std::string& Text, const std::string& Stored, bool& Refused) const
@@ -403,9 +425,9 @@ std::string TFillerModel::KeyText(int Row, int K) const
     return FillerCellText(mat_.Fullteile[static_cast<std::size_t>(Row)], K);
 }
 
-void TFillerModel::StoreKey(int Row, int K, const std::string& Text)
+void TFillerModel::StoreKey(int Row, int K, const std::string& Text, bool Ended)
 {
-    StoreFillerCell(mat_.Fullteile[static_cast<std::size_t>(Row)], K, Text);
+    StoreFillerCell(mat_.Fullteile[static_cast<std::size_t>(Row)], K, Text, Ended);
 }
 
 std::string TFillerModel::LimitKey(int K, const std::string& Text, const std::string& Stored, bool& Refused) const

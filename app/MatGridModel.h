@@ -55,15 +55,16 @@ std::string FillerCellText(const TFullteil& Part, int Key);
 std::string CommitCellText(int State, const std::string& Text);
 
 // Stores a cell text into the field of Key: integers by StrToIntStrict,
-// lengths taken from the display unit to the tenths of a millimetre that
-// the material file holds (rounded, an exact half away from zero), flags
-// set by "X". So what a length cell shows is what a save writes and a
-// reopening shows, in both units; the text a field shows gives back the
-// stored value, so millimetres do not drift through the inch display; the
-// value that a length's limit puts in the cell stores the limit itself.
-// Line breaks become blanks.
-void StoreBoardCell(TSTD& Board, int Key, const std::string& Text);
-void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text);
+// lengths taken from the display unit, flags set by "X"; line breaks
+// become blanks. While a cell is typed in (Ended false) the record follows
+// the text as typed, and a text the field already shows changes nothing.
+// An edit ended with Enter keeps a length at the tenths of a millimetre
+// that the material file holds (rounded, an exact half away from zero):
+// what the cell then shows is what a save writes and a reopening shows, in
+// both units. Either way the value that a length's limit puts in the cell
+// stores the limit itself.
+void StoreBoardCell(TSTD& Board, int Key, const std::string& Text, bool Ended = false);
+void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text, bool Ended = false);
 
 // The typing limits of a column: the text the cell may hold. A value above
 // the limit becomes the limit; a designation that is too long is refused:
@@ -131,7 +132,7 @@ protected:
     // Check columns show their tick; they are not typed into.
     bool TickColumn(int Col) const override { return State(Col) == MatCheck; }
     bool KeyTyped(int K) const override { return StateOfKey(K) != MatCheck; }
-    virtual void StoreKey(int Row, int Key, const std::string& Text) = 0;
+    virtual void StoreKey(int Row, int Key, const std::string& Text, bool Ended) = 0;
     virtual std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const = 0;
     virtual bool* Flag(int Row, int Key) = 0;
     virtual void AddRecord() = 0;
@@ -165,7 +166,7 @@ public:
 
 protected:
     std::string KeyText(int Row, int Key) const override;
-    void StoreKey(int Row, int Key, const std::string& Text) override;
+    void StoreKey(int Row, int Key, const std::string& Text, bool Ended) override;
     std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const override;
     bool* Flag(int Row, int Key) override;
     void AddRecord() override;
@@ -192,7 +193,7 @@ public:
 
 protected:
     std::string KeyText(int Row, int Key) const override;
-    void StoreKey(int Row, int Key, const std::string& Text) override;
+    void StoreKey(int Row, int Key, const std::string& Text, bool Ended) override;
     std::string LimitKey(int Key, const std::string& Text, const std::string& Stored, bool& Refused) const override;
     bool* Flag(int Row, int Key) override;
     void AddRecord() override;
