@@ -112,6 +112,22 @@ std::string TextWithName(const char* Section, const char* Key, const std::string
     return text;
 }
 
+std::string TextWithNames(const char* Section, const char* Key, std::initializer_list<std::string_view> Names)
+{
+    const std::string text = LangText(Section, Key);
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t n = at + 1 < text.size() ? static_cast<std::size_t>(text[at + 1] - '1') : Names.size();
+        if (text[at] == '%' && n < Names.size()) {
+            out += Names.begin()[n];
+            ++at;
+            continue;
+        }
+        out += text[at];
+    }
+    return out;
+}
+
 std::string DiskErrorMessage(int Err, DiskWork Work, const std::string& Outcome)
 {
     std::string text =

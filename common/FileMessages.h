@@ -8,7 +8,9 @@
 #include "platform/SafeFile.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace velto {
@@ -54,6 +56,9 @@ std::string UserName(uid_t Id);
 
 // The language text Section/Key with %1 replaced by Name.
 std::string TextWithName(const char* Section, const char* Key, const std::string& Name);
+// The language text Section/Key with every %1, %2 ... replaced by the
+// names in turn, in one pass: a name that holds such a mark stays as it is.
+std::string TextWithNames(const char* Section, const char* Key, std::initializer_list<std::string_view> Names);
 
 // What the disk was doing when it reported an error.
 enum class DiskWork { Saving, Copying };

@@ -70,22 +70,6 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
 
 namespace {
 
-// The language text with every "%1" and "%2" in it replaced by First and
-// Second, in one pass: a name that holds such a mark stays as it is.
-std::string textWith(const char* Key, const std::string& First, const std::string& Second = {})
-{
-    const std::string text = LangText("ERROR", Key);
-    std::string out;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 1 < text.size() && (text[at + 1] == '1' || text[at + 1] == '2')) {
-            out += text[++at] == '1' ? First : Second;
-            continue;
-        }
-        out += text[at];
-    }
-    return out;
-}
-
 // Who can finish an interrupted save of the order Base in the folder Dir
 // that has the sticky bit: there only a file's owner, the folder's owner
 // (Folder) and the administrator may replace or remove it, so the folder's
@@ -103,9 +87,9 @@ std::string whoCanFinishInStickyFolder(const std::string& Dir, const std::string
     case 0:
         return LangText("ERROR", "AbschlussAdministrator");
     case 1:
-        return textWith("AbschlussBenutzer", UserName(users[0]));
+        return TextWithNames("ERROR", "AbschlussBenutzer", {UserName(users[0])});
     default:
-        return textWith("AbschlussZweiBenutzer", UserName(users[0]), UserName(users[1]));
+        return TextWithNames("ERROR", "AbschlussZweiBenutzer", {UserName(users[0]), UserName(users[1])});
     }
 }
 
@@ -118,14 +102,15 @@ std::string SaveInterruptedText(const std::string& Folder, const std::string& Ba
         // Of a new order there is nothing to open: the other user's next
         // save of an order of that name finishes it.
         const bool anyFile = !OrderFamilyFiles(dir, Base).empty();
-        return textWith(anyFile ? "SpeichernAndererUnterbrochen" : "SpeichernAndererNeuUnterbrochen", Base,
-                        UserName(static_cast<uid_t>(owner)));
+        return TextWithNames("ERROR", anyFile ? "SpeichernAndererUnterbrochen" : "SpeichernAndererNeuUnterbrochen",
+                             {Base, UserName(static_cast<uid_t>(owner))});
     }
     // A user who may write in a folder with the sticky bit may still not
     // replace another user's files there.
     if (struct stat st; ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0
                         && ::access(dir.c_str(), W_OK | X_OK) == 0)
-        return textWith("SpeichernUnterbrochenSticky", Base, whoCanFinishInStickyFolder(dir, Base, st.st_uid));
+        return TextWithNames("ERROR", "SpeichernUnterbrochenSticky",
+                             {Base, whoCanFinishInStickyFolder(dir, Base, st.st_uid)});
     return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
 }
 
