@@ -108,13 +108,9 @@ protected:
         }
     }
     // Where the saves are killed here: before each step, while the journal
-    // is written, and on the share between the two names of a new file.
-    std::vector<At> killPoints() const
-    {
-        if (share_)
-            return {At::Step, At::Journal, At::SecondName};
-        return {At::Step, At::Journal};
-    }
+    // is written, and between the two names of a file (an older file's name
+    // aside, and on the share a new file's).
+    std::vector<At> killPoints() const { return {At::Step, At::Journal, At::SecondName}; }
 
 private:
     TempFolder disk_;

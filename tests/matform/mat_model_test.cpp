@@ -264,6 +264,10 @@ TEST(MatGridModel, BothUnitsALengthTypedFinerThanShownIsWhatTheFileGivesBack)
         {true, &TSTD::Bhinten, nullptr, BoardBhinten, "39.33", "39.331", 9990},
         {true, nullptr, &TFullteil::Lange, FillerLange, "19.6875", "19.689", 5001},
         {true, nullptr, &TFullteil::Breite, FillerBreite, "0.5", "0.500", 127},
+        // Beyond 2^31 and the limits: the limit itself.
+        {false, &TSTD::Lange, nullptr, BoardLange, "2147483648,55", "99999.0", 999990},
+        {false, &TSTD::Blinks, nullptr, BoardBlinks, "99999999999999", "999.0", 9990},
+        {true, &TSTD::Breite, nullptr, BoardBreite, "2147483648", "3936.968", 999990},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.inch ? " inch" : " mm"));
