@@ -227,8 +227,11 @@ bool SafeFileGroup::writeJournal()
     // umask: it names only files the listing shows anyway, and another user
     // who may take the save back (a folder without the sticky bit) must
     // read it to do so, and to keep the files it names meanwhile.
+    const std::string text = formatJournal(steps);
+    if (text.size() > MaxJournalBytes)
+        return failAt(journal_, EFBIG, Step::Journal);
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
-    if (journal.open() && journal.readableByEveryone() && journal.write(formatJournal(steps)) && journal.commit())
+    if (journal.open() && journal.readableByEveryone() && journal.write(text) && journal.commit())
         return true;
     // The journal stands, but its folder's sync reported an error: a journal
     // the disk may not keep would not take the files back after a power

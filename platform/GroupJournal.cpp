@@ -469,9 +469,8 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
     const int fd = openPlainFile(dfd, name, st);
     if (fd < 0)
         return false; // errno tells why
-    // A journal lists a few hundred names; a file this large is no journal,
-    // as any other text that is none: it is not even read.
-    constexpr std::size_t MaxJournalBytes = 1u << 24;
+    // A file larger than any journal a commit writes is no journal, as any
+    // other text that is none: it is not even read.
     std::string text;
     if (static_cast<unsigned long long>(st.st_size) > MaxJournalBytes) {
         ::close(fd);

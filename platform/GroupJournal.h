@@ -130,6 +130,12 @@ bool isJournalOf(const std::string& journalFile, const std::string& base);
 // dot.
 bool isGroupFileName(const std::string& name, const std::string& base);
 
+// The largest journal: the bound of every reader of the program. A commit
+// whose journal would be larger (hundreds of thousands of files of long
+// names) is refused before anything is put in place, so that the reader
+// never takes a journal the commit wrote for junk.
+inline constexpr std::size_t MaxJournalBytes = static_cast<std::size_t>(MaxReadFileBytes);
+
 // The journal's text for steps: of version 4 where the bytes of every
 // staged file are known, else of version 2.
 std::string formatJournal(const std::vector<GroupStep>& steps);
