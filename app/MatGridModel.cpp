@@ -41,26 +41,20 @@ std::string CountLimit(const std::string& Text, int Limit)
 
 // The millimetres a length cell keeps of a text in the display unit once
 // its edit is ended with Enter: the tenths of a millimetre that the
-// material file holds, an exact half away from zero as the cell shows one
-// decimal. Kept finer, the record would hold what neither the cell shows
-// nor the file gives back (2070,55 shows 2070.6 but would be written as
-// 2070.5). In inches the tenths are those of the typed value itself, not
-// of its three shown decimals, which would lose more: 0.0414 in is
-// 1.0516 mm and keeps 1.1 mm, where 0.041 in would give 1.0 mm. A text
-// shown for a kept value gives that value back (an inch shown is within
-// 0.02 mm of it), so nothing drifts through the display, and the limit put
-// into a cell (99999 mm shows 3936.9684 in, which is 99998.998 mm) stores
-// the limit itself.
-Currency KeptLength(const std::string& Text) { return DisplayToMM(TextToCurr(Text)).rounded(1); }
+// material file holds (common/Units.h). A text shown for a kept value gives
+// that value back (an inch shown is within 0.02 mm of it), so nothing
+// drifts through the display, and the limit put into a cell (99999 mm
+// shows 3936.9684 in, which is 99998.998 mm) stores the limit itself.
+Currency CellKeptLength(const std::string& Text) { return KeptLength(TextToCurr(Text)); }
 
-// A length field takes a cell text. Ended with Enter: KeptLength. While it
+// A length field takes a cell text. Ended with Enter: CellKeptLength. While it
 // is typed the record follows the text as typed, unless the text is the
 // one the field already shows; the limit's value stands for the limit
 // itself (taken back from inches it would fall a little short).
 void StoreLength(Currency& Field, const std::string& Text, int LimitMM, bool Ended)
 {
     if (Ended) {
-        Field = KeptLength(Text);
+        Field = CellKeptLength(Text);
         return;
     }
     if (Text == FormatStoredLength(Field))
@@ -147,7 +141,7 @@ std::string CommitCellText(int State, const std::string& Text)
 {
     switch (State) {
     case MatInteger: return AllDigits(Text) ? std::to_string(StrToIntStrict(Text)) : "0";
-    case MatLength: return FormatStoredLength(KeptLength(Text));
+    case MatLength: return FormatStoredLength(CellKeptLength(Text));
     default: return Text;
     }
 }

@@ -56,6 +56,8 @@ Currency MMToDisplay(Currency Value)
     return millimetreConversions() ? Value : multiplied(Value, InchPerMM);
 }
 
+Currency KeptLength(Currency Typed, int FileDecimals) { return DisplayToMM(Typed).rounded(FileDecimals); }
+
 Currency AreaToDisplay(Currency Value)
 {
     return millimetreConversions() ? Value : multiplied(Value, SquareYardsPerSquareMetre);

@@ -21,6 +21,16 @@ Currency MMToDisplay(Currency Value);
 Currency AreaToDisplay(Currency Value);
 Currency LengthMToDisplay(Currency Value);
 
+// The millimetres that a length typed in the display unit keeps where its
+// file holds FileDecimals decimals of a millimetre (1: the tenths of the
+// order and material files; 2: the hundredths of the kerf): the typed value
+// in millimetres rounded to them, an exact half away from zero as the
+// display rounds. Kept finer, the record would hold what the file then cuts
+// (2070,55 shows 2070.6 but would come back as 2070.5). In inches the tenths
+// are those of the typed value itself, not of its shown decimals, which
+// would lose more (0.0414 in keeps 1.1 mm, 0.041 in would give 1.0 mm).
+Currency KeptLength(Currency Typed, int FileDecimals = 1);
+
 // Value with Decimals decimals from its exact binary value, an exact half
 // rounded away from zero, no minus sign on a result of zero, and the
 // system's decimal separator: the rule of FormatLength, for numbers held as

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -225,6 +226,12 @@ bool TMmInch::TakeOver()
         if (neg)
             n = -n;
         x = n * Korr() - ValOffset;
+        if (KeptDecimalsMM >= 0) {
+            // From the typed decimals (n converts back to them exactly at
+            // four decimals), so that a typed half is a half.
+            const Currency mm = Currency::fromDouble(n) * static_cast<long double>(Korr()) - Currency::fromDouble(ValOffset);
+            x = mm.rounded(std::min(KeptDecimalsMM, 4)).toDouble();
+        }
     }
     RangeStep(x);
     RefreshText();

@@ -38,6 +38,12 @@ public:
     // Typed text is taken over only by Enter; leaving the field discards
     // typing that Enter did not confirm, and the field shows Value again.
     bool ValEnterOnly = true;
+    // A field whose value goes to a file holding this many decimals of a
+    // millimetre keeps a typed value at them (rounded, an exact half away
+    // from zero, as the field shows it: the rule of KeptLength in common/Units.h) and
+    // then shows what it kept. A value taken over unchanged (the text the
+    // field shows) stays exactly as it was. Negative: kept as typed.
+    int KeptDecimalsMM = -1;
     double ValKorrMM = 1.0;
     double ValKorrInch = 25.4;
     bool PaintPromt = false;

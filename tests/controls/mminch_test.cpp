@@ -225,6 +225,54 @@ TEST_F(MmInchTest, InchValuesSurviveBeingTakenBackWithoutDrift)
     EXPECT_EQ(edit->Value(), 2800);
 }
 
+TEST_F(MmInchTest, ATypedValueIsKeptAtTheDecimalsItsFileHoldsAndShownSo)
+{
+    struct Case {
+        const char* why;
+        bool inch;
+        int kept;
+        const char* typed;
+        double value;
+        const char* shown;
+    } const cases[] = {
+        // Two decimals shown, tenths kept (the margin control).
+        {"a half away from zero, not the binary 10.4499", false, 1, "10,45", 10.5, "10,50"},
+        {"negative half", false, 1, "-0,35", -0.4, "-0,40"},
+        {"at the kept precision", false, 1, "2070,40", 2070.4, "2070,40"},
+        {"not kept: as typed", false, -1, "10,45", 10.45, "10,45"},
+        // Three inch decimals shown, tenths of a millimetre kept.
+        {"inch: 0.041 in is 1.0414 mm", true, 1, "0,041", 1.0, "0,039"},
+        {"inch: 110.2 in is 2799.08 mm", true, 1, "110,2", 2799.1, "110,201"},
+        {"inch: 2800 mm typed as shown", true, 1, "110,236", 2800, "110,236"},
+        {"inch: hundredths kept (the kerf)", true, 2, "0,125", 3.18, "0,125"},
+    };
+    SetDecimalSeparator(",");
+    Limits(9999.9, -9999.9, 2);
+    for (const Case& c : cases) {
+        edit->SetValINCH(c.inch);
+        edit->KeptDecimalsMM = c.kept;
+        Enter();
+        Type(c.typed);
+        Key(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.why;
+        EXPECT_EQ(Text(), c.shown) << c.why;
+        // Passed on unchanged, the kept value never moves.
+        for (int round = 0; round < 3; ++round) {
+            Enter();
+            Key(Qt::Key_Return);
+        }
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.why;
+    }
+    // A stored value finer than the file keeps (from elsewhere) stays as it
+    // is while nobody types.
+    edit->KeptDecimalsMM = 1;
+    edit->SetValINCH(true);
+    edit->SetValue(799.9984);
+    Enter();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(edit->Value(), 799.9984);
+}
+
 // The length fields of every window take typing over by Enter alone.
 class MmInch : public MmInchTest {};
 
