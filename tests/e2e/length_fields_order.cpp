@@ -1,7 +1,8 @@
 // The length fields of the order window, as rows of the length-field walk
 // (LengthFields.h): the parts list's length and width, the settings page's
 // lengths and kerf, and the margin and gap control of the run panel. The
-// sample order's first row is 720.0 x 560.0 mm; its cut lengths are 2800.0
+// sample order's first row is 720.0 x 560.0 mm (28.347 x 22.047 in, as the
+// grid converts them); its cut lengths are 2800.0
 // and 2070.0 mm, the table 2800.0 mm, the kerf 4.40 mm; the margin control
 // of its chipboard starts at the trim 10.0 mm and the kerf, without
 // corrections.
@@ -86,7 +87,11 @@ TLengthField Edit(const char* Name, std::function<void(TLengthWalk&)> Open,
         else if (End == E::Leave)
             TLengthWalk::Press(Qt::Key_Tab);
     };
-    f.Shown = [Field](TLengthWalk& W) { return S(Field(W)->text()); };
+    // The text typed while it has the focus, otherwise the value it paints.
+    f.Shown = [Field](TLengthWalk& W) {
+        TMmInch* e = Field(W);
+        return e->hasFocus() ? S(e->text()) : e->TextVal();
+    };
     f.Save = std::move(Save);
     f.Close = std::move(Close);
     return f;
@@ -149,7 +154,7 @@ std::vector<TLengthField> OrderLengthFields()
                        {"720,55", E::Save, "720.6"}},
                       {{"31.4961", E::Enter, "31.496"},
                        {"110.236", E::Enter, "110.236"},
-                       {"31.496", E::Leave, "28.346"},
+                       {"31.496", E::Leave, "28.347"},
                        {"110.236", E::Save, "110.236"}}),
         PartsListCell("parts list: width", StklZusbreite,
                       {{"560,45", E::Enter, "560.5"}, {"560,45", E::Leave, "560.0"}, {"560,45", E::Save, "560.5"}},
