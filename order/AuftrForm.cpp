@@ -348,6 +348,7 @@ bool TFormAuftr::SaveOrderFile(std::string& FileName)
         return false;
     if (!velto::SaveOrderFile(doc_, FileName, ui_.get()))
         return false;
+    AuftrStucklist->EndTyping();
     if (FileName != fileName_)
         SetOrderFileName(FileName);
     return true;

@@ -67,6 +67,23 @@ std::string StklCellText(const TSTKL& Row, int n)
     }
 }
 
+namespace {
+
+// A length cell's text taken back into the row. The text the cell shows for
+// the length leaves it exactly as it is: taken back through the shown
+// decimals an inch would move it (800 mm shows 31.496 in, which is
+// 799.9984 mm, and the order file would cut that to 799.9), and every Enter
+// or move through the cell would lose a little more. Any other text keeps
+// what the order file holds of it (KeptLength), so the cell shows after
+// Enter what the file gives back.
+void StoreLengthText(Currency& Length, const std::string& Text)
+{
+    if (Text != FormatStoredLength(Length))
+        Length = KeptLength(TextToCurr(Text));
+}
+
+} // namespace
+
 void StoreStklCell(TSTKL& Row, int n, const std::string& Typed)
 {
     const std::string Text = SingleLineText(Typed); // a line break would cut the row's line in the file
@@ -77,11 +94,11 @@ void StoreStklCell(TSTKL& Row, int n, const std::string& Typed)
     case StklTeilbez: Row.Teilbez = Text; break;
     case StklStuck: Row.stuck = StrToIntStrict(Text); break;
     case StklZuslange:
-        Row.Zuslange = DisplayToMM(TextToCurr(Text));
+        StoreLengthText(Row.Zuslange, Text);
         Row.Optlange = Row.Zuslange;
         break;
     case StklZusbreite:
-        Row.Zusbreite = DisplayToMM(TextToCurr(Text));
+        StoreLengthText(Row.Zusbreite, Text);
         Row.Optbreite = Row.Zusbreite;
         break;
     case StklDrehbar: Row.drehbar = Text == "X"; break;
@@ -184,7 +201,7 @@ std::string CommitLengthText(const std::string& Text, const std::string& Remembe
         MovesOnly = true;
         return Remembered;
     }
-    return FormatLength(TextToCurr(Text));
+    return FormatStoredLength(KeptLength(TextToCurr(Text)));
 }
 
 bool KindAcceptsChar(int Kind, char32_t Ch)

@@ -54,7 +54,9 @@ void ReadMvlColumnMap(TMvlColumnMap& Map, const std::string& DeskFile, const std
 
 // The text of logical column n of a row as the grid shows it.
 std::string StklCellText(const TSTKL& Row, int n);
-// Takes the text of logical column n back into the row (line breaks as blanks).
+// Takes the text of logical column n back into the row (line breaks as
+// blanks). A length keeps the tenths of a millimetre the order file holds;
+// the text the cell shows for it leaves it unchanged.
 void StoreStklCell(TSTKL& Row, int n, const std::string& Text);
 // The text of logical column n in a new row by its input mode; Above is
 // the cell of the row above (null for the first row).
@@ -65,7 +67,9 @@ std::string LimitStklCell(int n, const std::string& Text, bool& Beep);
 // Enter in an integer cell: the text written back (Remembered when the
 // cell is empty). MovesOnly is set when the cell was empty.
 std::string CommitIntegerText(const std::string& Text, const std::string& Remembered, bool& MovesOnly);
-// Enter in a length cell: FormatLength of TextToCurr, or Remembered when empty.
+// Enter in a length cell: the text of the length the row keeps of it (the
+// tenths of a millimetre the order file holds, rounded as the cell shows
+// them), or Remembered when empty.
 std::string CommitLengthText(const std::string& Text, const std::string& Remembered, bool& MovesOnly);
 
 // Whether a typed character is accepted by a column kind.

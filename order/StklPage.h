@@ -102,6 +102,10 @@ public:
     // show its texts.
     void FitDefaultColumnsToRows();
     void AdvanceStklCell();
+    // The order was saved while a length was being typed: the cell ends
+    // its edit as Enter ends it, the cursor staying, so that it shows what
+    // the file got and leaving it later keeps that.
+    void EndTyping();
     void ShowRowInfo();
     void StoreRowInfo();
     void KopieZeileClick();

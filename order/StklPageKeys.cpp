@@ -436,6 +436,19 @@ void TStklPage::GridSelectCell(int Row, int Col, int PrevRow, int PrevCol)
     }
 }
 
+void TStklPage::EndTyping()
+{
+    const int row = STKLGrid->currentRow(), col = STKLGrid->currentColumn();
+    if (!editorOpen_ || ColumnKind(col) != KindLength || row < 0 || row >= RowCount())
+        return;
+    bool movesOnly = false;
+    StoreCell(row, col, CommitLengthText(Cell(row, col), rememberedText_, movesOnly));
+    editing_ = false;
+    CloseEditor();
+    RememberCell();
+    STKLGrid->viewport()->update(STKLGrid->visualRect(model_->index(row, col)));
+}
+
 void TStklPage::AdvanceStklCell()
 {
     editing_ = false;
