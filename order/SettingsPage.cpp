@@ -47,6 +47,13 @@ TSettingsPage::TSettingsPage(TZEQSeiteControl* Pages) : TZEQSeite(Pages)
     // see the same value in either unit; only the field shows inches.
     for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, Sageblattstarke, STDSlinks})
         ShowInDisplayUnit(*e);
+    // A typed length is kept as the order file (and the run's job) holds
+    // it: tenths of a millimetre, the kerf hundredths. Kept finer, the
+    // field would show a value the file then cuts (110.2 in is 2799.08 mm,
+    // which would come back as 110.197 in).
+    for (TMmInch* e : {maxSchnittlange, maxSchnittbreite, aussenlange, STDSlinks})
+        e->KeptDecimalsMM = 1;
+    Sageblattstarke->KeptDecimalsMM = 2;
     aussenlange->SetValue(ReadIniFloat("Maschine", "aussenlange", KonfigDatei, 0.0));
     STDSlinks->SetValue(ReadIniFloat("STDMaterial", "Blinks", KonfigDatei, 0.0));
 }
