@@ -103,6 +103,10 @@ TRunPanel::TRunPanel(TRunController& Run, QWidget* Window)
     deltazwischenraum = MakeLabel(ContrPnl, "deltazwischenraum", QRect(440, 110, 60, 30));
     deltarand->hide();
     deltazwischenraum->hide();
+    // A typed margin or gap is kept as the material file keeps it, and the
+    // edit shows what it kept.
+    MmInch1->OnNewValue = [this](QObject*) { KeepCorrection(MmInch1, run_.Rand()); };
+    MmInch5->OnNewValue = [this](QObject*) { KeepCorrection(MmInch5, run_.Doc().Ord.Param.Sageblattstarke); };
     ZEQRPanelClickBm4 = MakeOrderButton(ContrPnl, "ZEQRPanelClickBm4", QRect(378, 200, 120, 44));
     SetOrderButtonCaption(ZEQRPanelClickBm4, "OK");
     BindClick(ZEQRPanelClickBm4, [this] { ZEQRPanelClickBm4Click(); });
@@ -285,6 +289,14 @@ void TRunPanel::ZEQRPanelClickBm3Click()
     ContrPnl->show();
     ContrPnl->raise();
     MmInch1->setFocus();
+}
+
+void TRunPanel::KeepCorrection(TMmInch* Edit, Currency Base)
+{
+    const Currency kept = KeptMarginGap(Millimetres(Edit), Base, Currency::fromDouble(Edit->MinValue()),
+                                        Currency::fromDouble(Edit->MaxValue()));
+    Edit->SetValue(kept.toDouble());
+    Edit->RefreshText();
 }
 
 void TRunPanel::ZEQRPanelClickBm4Click()

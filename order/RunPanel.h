@@ -26,6 +26,7 @@ namespace velto {
 
 class TRunController;
 class TMmInch;
+struct Currency;
 struct TMarginGap;
 
 class TRunPanel : public QFrame {
@@ -71,6 +72,9 @@ private:
     void ShowRunLines(bool Shown);
     // Sizes the panel to the window and shows it centred below FreeTop.
     void Place();
+    // A margin or gap taken over by Edit: kept as its correction to Base
+    // goes into the material file (KeptMarginGap).
+    void KeepCorrection(TMmInch* Edit, Currency Base);
 
     TRunController& run_;
     // The material file of the open margin and gap control.

@@ -283,6 +283,18 @@ bool OpenMarginGap(const std::string& Material, Currency Sageblattstarke, Curren
     return true;
 }
 
+Currency KeptMarginGap(Currency Effective, Currency Base, Currency Min, Currency Max)
+{
+    const Currency tenth = Currency::fromTenths(1);
+    Currency kept = Base + (Effective - Base).rounded(1);
+    // Rounded past a limit, the nearest kept value on its side of it.
+    if (kept > Max)
+        kept -= tenth;
+    if (kept < Min)
+        kept += tenth;
+    return kept;
+}
+
 bool StoreMarginGap(TMarginGap& Ctrl, Currency MmInch1, Currency MmInch5, Currency Sageblattstarke, Currency STDSlinks,
                     TOrderUi* Ui)
 {

@@ -51,6 +51,13 @@ struct TMarginGap {
 bool OpenMarginGap(const std::string& Material, Currency Sageblattstarke, Currency STDSlinks, TMarginGap& Ctrl,
                    TOrderUi* Ui);
 
+// The effective margin or gap that the file keeps of a value typed as
+// Effective: its correction to Base (the trim or the kerf) at the tenths of
+// a millimetre the file holds, rounded as the control shows it (an exact
+// half away from zero), and within Min ... Max. Kept finer, the control
+// would show a margin the file then cuts (10,55 would come back as 10,50).
+Currency KeptMarginGap(Currency Effective, Currency Base, Currency Min, Currency Max);
+
 // Stores the effective margin and gap as corrections in tokens 2 and 3 of
 // the first line, leaving every other byte of the file as it was. False
 // (message naming the file) when the file changed since it was read or

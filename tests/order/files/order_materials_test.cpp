@@ -308,3 +308,25 @@ TEST(OrderMaterials, MarginAndGapControl)
     EXPECT_FALSE(OpenMarginGap("Fehlt", mm(4), mm(10), c3, &ui));
     EXPECT_EQ(ui.texts.size(), 1u);
 }
+
+// What the control keeps of a typed margin or gap is what the file's tenths
+// give back: the correction to its base rounded as the edit shows it, and
+// inside the edit's range also where the base has hundredths.
+TEST(OrderMaterials, ATypedMarginOrGapIsKeptAsTheFileKeepsItsCorrection)
+{
+    struct Case {
+        double typed, base, kept;
+    } const cases[] = {
+        {10.55, 10, 10.6},      // a half away from the base
+        {10.5918, 10, 10.6},    // 0.417 in
+        {9.45, 10, 9.4},        // below the base: away from it too
+        {4.6, 4.45, 4.65},      // a kerf in hundredths keeps its hundredths
+        {999, 10.05, 998.95},   // rounded past the top of the range
+        {0, 4.45, 0.05},        // and past its bottom
+    };
+    for (const Case& c : cases) {
+        const Currency kept = KeptMarginGap(mm(c.typed), mm(c.base), mm(0), mm(999));
+        EXPECT_EQ(kept, mm(c.kept)) << c.typed << " on " << c.base;
+        EXPECT_EQ(mm(c.base) + Currency::fromTenths((kept - mm(c.base)).toTenths()), kept) << c.typed;
+    }
+}
