@@ -220,3 +220,32 @@ TEST_F(StklModelTest, MarkedRowsAreDrawnInTheirColours)
     EXPECT_TRUE(tick.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(tick.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
 }
+
+// In inches a length cell's text is three decimals of an inch: taken back
+// as it is, a length would move (800 mm shows 31.496 in, 799.9984 mm). The
+// text the cell shows leaves its length exactly as it is, however fine;
+// any other text keeps the tenths of a millimetre the order file holds.
+TEST_F(StklModelTest, InInchesALengthKeepsItsValueUnlessAnotherTextIsStored)
+{
+    struct Inches {
+        Inches() { Use(1); }
+        ~Inches() { Use(0); }
+        static void Use(int Unit)
+        {
+            WriteIniInt("System", "Masseinheit", Unit, KonfigDatei);
+            LoadMasseinheit();
+        }
+    } inches;
+    ord_.Elemente[1]->Zuslange = Currency::fromRaw(7999984);
+    const int col = model_->ColumnOf(StklZuslange);
+    for (int row : {0, 1})
+        ASSERT_TRUE(model_->StoreText(row, col, At(row, StklZuslange)));
+    EXPECT_EQ(ord_.Elemente[0]->Zuslange, Currency::fromInt(800));
+    EXPECT_EQ(ord_.Elemente[1]->Zuslange, Currency::fromRaw(7999984));
+    EXPECT_EQ(ord_.Elemente[1]->Optlange, ord_.Elemente[1]->Zuslange);
+    model_->StoreTyped(1, col, "110.2");
+    EXPECT_EQ(ord_.Elemente[1]->Zuslange, Currency::fromRaw(27991000));
+    // A new row copies the cell above: the same length, not its inches.
+    model_->AppendNewRow();
+    EXPECT_EQ(ord_.Elemente[3]->Zuslange, Currency::fromInt(700));
+}
