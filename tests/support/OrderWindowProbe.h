@@ -84,6 +84,7 @@ struct TOrderWindowProbe {
     static QLabel* Label134(W w) { return w->MatWahlOPtiPnl->Label134; }
     static QLabel* OptiMeldung(W w) { return w->MatWahlOPtiPnl->OptiMeldung; }
     static TZEQRPanelClickBm* Button3(W w) { return w->MatWahlOPtiPnl->Button3; }
+    static TZEQRPanelClickBm* Button4(W w) { return w->MatWahlOPtiPnl->Button4; }
     static TZEQRPanelClickBm* ZEQRPanelClickBm3(W w) { return w->MatWahlOPtiPnl->ZEQRPanelClickBm3; }
     static QFrame* ContrPnl(W w) { return w->MatWahlOPtiPnl->ContrPnl; }
     static QLabel* Label27(W w) { return w->MatWahlOPtiPnl->Label27; }
