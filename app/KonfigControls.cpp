@@ -62,6 +62,11 @@ void StyleControl(const TKonfigControl& Row, QWidget* W)
         m->SetValDezMM(Row.Limits.Decimals);
         m->SetMaxValue(Row.Limits.Max);
         m->SetMinValue(Row.Limits.Min);
+        // A typed value is kept as the file keeps it and shown so: a length
+        // in tenths of a millimetre (three inch decimals show more), another
+        // number at its shown decimals (the whole numbers are written with
+        // the fraction cut off: a pasted "12,7" would show 13 and be 12).
+        m->KeptDecimalsMM = Row.Kind == TKonfigKind::Length ? KonfigLengthDecimals : Row.Limits.Decimals;
         break;
     }
     case TKonfigKind::Combo: {

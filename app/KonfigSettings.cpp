@@ -95,7 +95,7 @@ bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& F, int* Er
     auto str = [&](const char* sec, const std::string& key, const std::string& v) { batch.Str(sec, key, v); };
     auto num = [&](const char* sec, const char* key, int v) { batch.Int(sec, key, v); };
     auto flag = [&](const char* sec, const char* key, bool v) { batch.Bool(sec, key, v); };
-    auto len = [&](const char* sec, const char* key, double v) { batch.Float(sec, key, 1, v); };
+    auto len = [&](const char* sec, const char* key, double v) { batch.Float(sec, key, KonfigLengthDecimals, v); };
 
     str(Sys, "Stucklistenpfad", FolderForIni(S.Stucklistenpfad));
     str(Sys, "Materiallistenpfad", FolderForIni(S.Materiallistenpfad));

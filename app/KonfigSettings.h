@@ -50,10 +50,14 @@ struct TKonfigSettings {
     bool Drehbar = true;
 };
 
+// The decimals of a millimetre that Konfig.txt keeps of a length.
+constexpr int KonfigLengthDecimals = 1;
+
 // Reads every key of the dialog with its default.
 TKonfigSettings ReadKonfigSettings(const std::string& KonfigFile);
 // Writes every key of the dialog, keeping all other lines of the file.
-// Lengths (millimetres) go out with one decimal. The file is written once, with
+// Lengths (millimetres) go out with KonfigLengthDecimals decimals, rounded;
+// whole numbers with the fraction cut off. The file is written once, with
 // every key or (false) not at all; ErrorNumber (optional) gets the error
 // number of a file that cannot be written (TIniBatch::Write).
 bool WriteKonfigSettings(const TKonfigSettings& S, const std::string& KonfigFile, int* ErrorNumber = nullptr);

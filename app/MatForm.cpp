@@ -251,6 +251,9 @@ bool TFormMat::WriteMaterialFile(const std::string& FileName, int& Handle)
     // After a save the window holds its new file shared with nobody.
     KeepFile(fd, static_cast<int>(FileShare::Exclusive));
     Handle = handle_;
+    // What was saved stands: a cell being typed in shows what the file got.
+    for (TMatGridPanel* p : {TabSheet1->BoardPanel(), TabSheet3->FillerPanel()})
+        p->EditSaved();
     return true;
 }
 

@@ -442,6 +442,12 @@ void TMatGridPanel::TakeDesignationBox()
     DesignationDone(false, 0);
 }
 
+void TMatGridPanel::EditSaved()
+{
+    grid_->EndEdit(false);
+    model_->ForgetCell();
+}
+
 void TMatGridPanel::NextCell(int Step)
 {
     grid_->EndEdit(false);

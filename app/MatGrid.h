@@ -10,10 +10,10 @@
 // the last key was not Enter, the edit cell gets back its value from before
 // the edit. Enter ends an edit for good (an integer column keeps its
 // integer, a length column is formatted again). Leaving the grid for
-// another control of the window forgets the edit cell, so what was typed
-// stays. A key the column does not take closes the editor and is lost;
-// Escape closes it and puts the value back. Ctrl+Tab and Ctrl+Shift+Tab
-// leave the grid.
+// another control of the window, or a save, forgets the edit cell, so what
+// was typed stays. A key the column does not take closes the editor and is
+// lost; Escape closes it and puts the value back. Ctrl+Tab and
+// Ctrl+Shift+Tab leave the grid.
 #pragma once
 
 #include "app/MatGridModel.h"
@@ -124,6 +124,10 @@ public:
     // ---- Editing ----
     // The designation box's text into the record, as leaving the box does.
     void TakeDesignationBox();
+    // The record was saved: an open editor closes, and the cell shows what
+    // the file got; the edit cell is forgotten, so that choosing another
+    // cell afterwards does not put back a value from before the save.
+    void EditSaved();
     // The cursor to the next cell (Step 1) or the previous one (-1): shown
     // columns in the order shown, over the row's end to the next row, after
     // the last row to the first; the fixed column is passed over. An open

@@ -39,30 +39,13 @@ std::string CountLimit(const std::string& Text, int Limit)
     return TextToCurr(Text) > Currency::fromInt(Limit) ? std::to_string(Limit) : Text;
 }
 
-// The millimetres a length cell keeps of a text in the display unit once
-// its edit is ended with Enter: the tenths of a millimetre that the
-// material file holds (common/Units.h). A text shown for a kept value gives
-// that value back (an inch shown is within 0.02 mm of it), so nothing
-// drifts through the display, and the limit put into a cell (99999 mm
-// shows 3936.9684 in, which is 99998.998 mm) stores the limit itself.
+// The millimetres a length cell keeps of a text in the display unit: the
+// tenths of a millimetre that the material file holds (common/Units.h). A
+// text shown for a kept value gives that value back (an inch shown is
+// within 0.02 mm of it), so nothing drifts through the display, and the
+// limit put into a cell (99999 mm shows 3936.9684 in, which is 99998.998 mm)
+// stores the limit itself.
 Currency CellKeptLength(const std::string& Text) { return KeptLength(TextToCurr(Text)); }
-
-// A length field takes a cell text. Ended with Enter: CellKeptLength. While it
-// is typed the record follows the text as typed, unless the text is the
-// one the field already shows; the limit's value stands for the limit
-// itself (taken back from inches it would fall a little short).
-void StoreLength(Currency& Field, const std::string& Text, int LimitMM, bool Ended)
-{
-    if (Ended) {
-        Field = CellKeptLength(Text);
-        return;
-    }
-    if (Text == FormatStoredLength(Field))
-        return;
-    const Currency limit = Currency::fromInt(LimitMM);
-    const Currency typed = TextToCurr(Text);
-    Field = typed == MMToDisplay(limit) ? limit : DisplayToMM(typed);
-}
 
 // The field of Key copied from one record to another.
 void CopyBoardField(TSTD& To, const TSTD& From, int Key)
@@ -153,15 +136,15 @@ void StoreBoardCell(TSTD& B, int Key, const std::string& Typed, bool Ended)
         return;
     switch (Key) {
     case BoardNr: B.Nr = StrToIntStrict(Text); break;
-    case BoardLange: StoreLength(B.Lange, Text, LengthLimitMM, Ended); break;
-    case BoardBreite: StoreLength(B.Breite, Text, LengthLimitMM, Ended); break;
+    case BoardLange: B.Lange = CellKeptLength(Text); break;
+    case BoardBreite: B.Breite = CellKeptLength(Text); break;
     case BoardStuck: B.Stuck = TextToCurr(Text); break;
     case BoardResstuck: B.Resstuck = StrToIntStrict(Text); break;
     case BoardPrioritat: B.Prioritat = StrToIntStrict(Text); break;
-    case BoardBlinks: StoreLength(B.Blinks, Text, TrimLimitMM, Ended); break;
-    case BoardBrechts: StoreLength(B.Brechts, Text, TrimLimitMM, Ended); break;
-    case BoardBvorne: StoreLength(B.Bvorne, Text, TrimLimitMM, Ended); break;
-    case BoardBhinten: StoreLength(B.Bhinten, Text, TrimLimitMM, Ended); break;
+    case BoardBlinks: B.Blinks = CellKeptLength(Text); break;
+    case BoardBrechts: B.Brechts = CellKeptLength(Text); break;
+    case BoardBvorne: B.Bvorne = CellKeptLength(Text); break;
+    case BoardBhinten: B.Bhinten = CellKeptLength(Text); break;
     case BoardVerwenden: B.STDverwenden = Text == "X"; break;
     case BoardBezeichnung: B.Bezeichnung = Text; break;
     default: break;
@@ -176,8 +159,8 @@ void StoreFillerCell(TFullteil& F, int Key, const std::string& Typed, bool Ended
     switch (Key) {
     case FillerNr: F.Nr = StrToIntStrict(Text); break;
     case FillerBezeichnung: F.Bezeichnung = Text; break;
-    case FillerLange: StoreLength(F.Lange, Text, LengthLimitMM, Ended); break;
-    case FillerBreite: StoreLength(F.Breite, Text, LengthLimitMM, Ended); break;
+    case FillerLange: F.Lange = CellKeptLength(Text); break;
+    case FillerBreite: F.Breite = CellKeptLength(Text); break;
     case FillerMax: F.MaxStuckzahl = StrToIntStrict(Text); break;
     case FillerIst: F.IstStuckzahl = StrToIntStrict(Text); break;
     case FillerDrehbar: F.Drehbar = Text == "X"; break;

@@ -56,13 +56,14 @@ std::string CommitCellText(int State, const std::string& Text);
 
 // Stores a cell text into the field of Key: integers by StrToIntStrict,
 // lengths taken from the display unit, flags set by "X"; line breaks
-// become blanks. While a cell is typed in (Ended false) the record follows
-// the text as typed, and a text the field already shows changes nothing.
-// An edit ended with Enter keeps a length at the tenths of a millimetre
-// that the material file holds (rounded, an exact half away from zero):
-// what the cell then shows is what a save writes and a reopening shows, in
-// both units. Either way the value that a length's limit puts in the cell
-// stores the limit itself.
+// become blanks. A length is kept at the tenths of a millimetre that the
+// material file holds (rounded, an exact half away from zero), both while
+// it is typed and when its edit is ended with Enter: however the edit
+// ends (Enter, leaving the grid, a save, closing), what the cell then
+// shows is what a save writes and a reopening shows, in both units. While
+// a cell is typed in (Ended false) a text the field already shows changes
+// nothing, so a value passed unchanged stays exact. The value that a
+// length's limit puts in the cell stores the limit itself.
 void StoreBoardCell(TSTD& Board, int Key, const std::string& Text, bool Ended = false);
 void StoreFillerCell(TFullteil& Part, int Key, const std::string& Text, bool Ended = false);
 

@@ -36,7 +36,11 @@ QLabel* MakeLabel(QWidget* Parent, const char* N)
 }
 
 // A number edit of the page. A length holds millimetres and shows the
-// display unit with the configured decimals; the price has cents.
+// display unit with the configured decimals; the price has cents. A typed
+// value is kept as the material file holds it, lengths in tenths of a
+// millimetre (three inch decimals show more than that), the price in
+// hundredths (a pasted text may have more), so the edit shows what a save
+// writes and a reopening shows.
 TMmInch* MakeEdit(QWidget* Parent, const char* N, bool Length, double Min, double Max)
 {
     auto* e = new TMmInch(Parent);
@@ -44,6 +48,7 @@ TMmInch* MakeEdit(QWidget* Parent, const char* N, bool Length, double Min, doubl
     e->Tag = 1;
     e->SetValDezMM(Length ? MassDezimal : 2);
     e->SetValDezINCH(Length ? MassDezimal : 2);
+    e->KeptDecimalsMM = Length ? 1 : 2;
     if (Length)
         ShowInDisplayUnit(*e);
     e->SetMinValue(Min);

@@ -290,6 +290,7 @@ void TFormExport::BuildControls()
         m->SetValDezMM(0);
         m->SetValDezINCH(0);
         m->ValKorrInch = 1.0; // a count, never converted
+        m->KeptDecimalsMM = 0; // kept whole as shown (a pasted "5,7" shows 6)
         m->SetMinValue(0);
         m->SetMaxValue(max);
         return m;
@@ -315,6 +316,7 @@ void TFormExport::BuildControls()
     LiRand->SetValDezMM(0);
     LiRand->SetValDezINCH(0);
     LiRand->ValKorrInch = 1.0;
+    LiRand->KeptDecimalsMM = 0;
     LiRand->SetMinValue(0);
     LiRand->SetMaxValue(100);
     LiRand->Tag = 9;

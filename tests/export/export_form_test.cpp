@@ -12,12 +12,15 @@
 #include "common/FileMessages.h"
 #include "tests/support/ShortRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,34 @@ TEST(ExportForm, FormatPanelByKindAndPaste)
     EXPECT_EQ(f.var("OptLange").Dim, "12");
     EXPECT_TRUE(f.var("OptLange").Linksb);
     EXPECT_EQ(f.var("OptLange").Art, ArtDecimal);
+}
+
+// The count fields show whole numbers and the driver keeps whole numbers:
+// a pasted fraction is kept as the field shows it, not cut to the number
+// below.
+TEST(ExportForm, ACountFieldKeepsWhatItShows)
+{
+    FormFixture f;
+    TFormExport& w = *f.form;
+    P::Varlist(w)->setCurrentCell(f.rowOf("ZusLange"), 1);
+    w.VarformatClick();
+    struct Case {
+        TMmInch* field;
+        const char* pasted;
+        const char* shown;
+    } const cases[] = {{P::minlen(w), "8.7", "9"}, {P::nachkomma(w), "2.5", "3"}, {P::LiRand(w), "3.5", "4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        c.field->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(c.field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(c.field->TextVal(), c.shown);
+    }
+    w.ZEQRPanelClickBm11Click();
+    EXPECT_EQ(f.var("ZusLange").MinFeldbreite, 9);
+    EXPECT_EQ(f.var("ZusLange").Nachkomma, 3);
+    EXPECT_EQ(static_cast<int>(P::LiRand(w)->Value()), 4);
 }
 
 TEST(ExportForm, DriverPageSaveAndOpen)

@@ -19,6 +19,7 @@
 #include "controls/ZEQRadioButton.h"
 #include "controls/ZEQSeiten.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -299,6 +300,96 @@ TEST_F(KonfigFormTest, InchModeTakesTypedInchesAsMillimetres)
     EXPECT_EQ(Ini("Maschine", "maxSchnittlange"), "1270.0");
     EXPECT_EQ(Ini("STDMaterial", "Blinks"), "12.7");
     EXPECT_EQ(Ini("Maschine", "aussenlange"), "2540.0");
+}
+
+// Every length field of the dialog in both units, and the whole numbers: a
+// value typed (or pasted) finer than Konfig.txt keeps it is kept as the file
+// keeps it, lengths in tenths of a millimetre (rounded as shown, an exact
+// half away from zero), whole numbers whole, and shown so at once. Enter
+// on it unchanged keeps it, the file gets it, and the dialog opened again
+// shows it as it did.
+TEST_F(KonfigFormTest, BothUnitsATypedValueShowsWhatTheFileKeeps)
+{
+    struct Field {
+        const char *name, *section, *key;
+        bool length, small; // small: a length field below 110 inches
+    } const fields[] = {
+        {"maxSchnittlange", "Maschine", "maxSchnittlange", true, false},
+        {"maxSchnittbreite", "Maschine", "maxSchnittbreite", true, false},
+        {"Sageblattstarke", "Maschine", "Sageblattstarke", true, true},
+        {"STDSlinks", "STDMaterial", "Blinks", true, true},
+        {"aussenlange", "Maschine", "aussenlange", true, false},
+        {"STDlange", "STDMaterial", "Lange", true, false},
+        {"STDBreite", "STDMaterial", "Breite", true, false},
+        {"Flange", "Fullteile", "Lange", true, false},
+        {"Fbreite", "Fullteile", "Breite", true, false},
+        {"Lange", "STDElement", "Lange", true, false},
+        {"Breite", "STDElement", "Breite", true, false},
+        {"ElemNr", "STDElement", "ElemNr", false, false},
+        {"Stk", "STDElement", "Stk", false, false},
+        {"FmaxZahl", "Fullteile", "MaxStuckzahl", false, false},
+    };
+    struct Entry {
+        const char* typed;
+        bool pasted;
+        const char* shown;
+        const char* written;
+    };
+    // Millimetres show one decimal and take no second one but by pasting;
+    // three inch decimals are finer than the file's tenths (110.2 in is
+    // 2799.08 mm, 0.050 in is 1.27 mm).
+    auto entry = [](const Field& f, bool inch) -> Entry {
+        if (!f.length)
+            return {"12.7", true, "13", "13"};
+        if (!inch)
+            return {"10.45", true, "10.5", "10.5"};
+        return f.small ? Entry{"0.050", false, "0.051", "1.3"} : Entry{"110.2", false, "110.201", "2799.1"};
+    };
+    auto shown = [](std::string text) {
+        if (const auto dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, DecimalSeparator());
+        return text;
+    };
+    for (const bool inch : {false, true}) {
+        SCOPED_TRACE(inch ? "inch" : "mm");
+        WriteIniInt("System", "Masseinheit", inch ? 1 : 0, Konfig());
+        LoadMasseinheit();
+        TFormKonfig* f = Open();
+        for (const Field& field : fields) {
+            SCOPED_TRACE(field.name);
+            const Entry e = entry(field, inch);
+            auto* m = f->findChild<TMmInch*>(QString::fromLatin1(field.name));
+            ASSERT_NE(m, nullptr);
+            if (e.pasted) {
+                PageOf(m);
+                m->setFocus();
+                QApplication::clipboard()->setText(QString::fromLatin1(e.typed));
+                QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(m, Qt::Key_Return);
+            } else {
+                TypeNumber(m, e.typed);
+            }
+            EXPECT_EQ(m->TextVal(), shown(e.shown));
+            const double kept = m->Value();
+            for (int round = 0; round < 3; ++round) {
+                m->setFocus();
+                QTest::keyClick(m, Qt::Key_Return);
+            }
+            EXPECT_EQ(m->Value(), kept);
+        }
+        P::Okbutton(f)->Click();
+        delete form_.data();
+        f = Open();
+        for (const Field& field : fields) {
+            SCOPED_TRACE(field.name);
+            const Entry e = entry(field, inch);
+            EXPECT_EQ(Ini(field.section, field.key), e.written);
+            PageOf(f->findChild<TMmInch*>(QString::fromLatin1(field.name)));
+            EXPECT_EQ(f->findChild<TMmInch*>(QString::fromLatin1(field.name))->TextVal(), shown(e.shown));
+        }
+        f->close();
+        delete form_.data();
+    }
 }
 
 TEST_F(KonfigFormTest, ConfirmedEditsKeepTheirTextOthersReturnToTheFormerOne)

@@ -101,9 +101,7 @@ protected:
         TZEQBox::SetResponder(nullptr);
         SetBeepHook(nullptr);
         ReloadLanguageFile();
-        Masseinheit = 0;
-        MassDezimal = 1;
-        MassText = "mm";
+        InchMode(false);
     }
 
     std::string MatFile(const std::string& name) const { return Materiallistenpfad + name; }
@@ -169,12 +167,13 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
     }
 
-    // Inch mode as Daten/Konfig.txt sets it with Masseinheit=1.
-    static void InchMode()
+    // Inch mode as Daten/Konfig.txt sets it with Masseinheit=1, or the
+    // millimetres again.
+    static void InchMode(bool Inch = true)
     {
-        Masseinheit = 1;
-        MassDezimal = 3;
-        MassText = "inch";
+        Masseinheit = Inch ? 1 : 0;
+        MassDezimal = Inch ? 3 : 1;
+        MassText = Inch ? "inch" : "mm";
     }
 
     QTemporaryDir dir_;

@@ -19,6 +19,7 @@
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -516,6 +517,73 @@ TEST_F(MatTest, SettingsFollowTheirControls)
     // The format has no escape for a double quote.
     EXPECT_NE(bytes.find("2 \"zweite 'Zeile'\"\r\n"), std::string::npos);
     delete w;
+}
+
+// The settings edits in both units: a value typed finer than the material
+// file keeps (three inch decimals are finer than its tenths of a
+// millimetre; a pasted text may be finer in millimetres, or than the
+// price's hundredths) is kept at the file's precision, rounded as the edit
+// shows it, an exact half away from zero, below zero too. The edit shows
+// what it kept, a save writes it, a reopened window shows it again, and
+// Enter on the value unchanged keeps it exactly.
+TEST_F(MatTest, BothUnitsSettingsShowWhatTheFileKeeps)
+{
+    struct Case {
+        bool inch;
+        TMmInch* (*edit)(const TFormMat*);
+        const char* typed;
+        bool pasted;
+        const char* shown;
+        std::size_t value; // of the O line: 2 margin, 3 gap, 4 price, 5 and 6 tolerances
+        const char* file;
+    } const cases[] = {
+        {true, Probe::Matstarke, "0.050", false, "0.051", 2, "13"}, // 1.27 mm keeps 1.3 mm
+        {true, Probe::MmInch1, "0.041", false, "0.039", 3, "10"},
+        {true, Probe::MmInch2, "0.250", false, "0.252", 5, "64"}, // 6.35 mm, a half
+        {true, Probe::MmInch2, "0.039", false, "0.039", 5, "10"},
+        {true, Probe::MmInch3, "-0.039", false, "-0.039", 6, "-10"},
+        {true, Probe::MmInch3, "-0.035", false, "-0.035", 6, "-9"},
+        {false, Probe::Matstarke, "2.5", false, "2.5", 2, "25"},
+        {false, Probe::MmInch1, "10.45", true, "10.5", 3, "105"},
+        {false, Probe::MmInch3, "-0.35", true, "-0.4", 6, "-4"},
+        {false, Probe::Plattenpreism, "0.125", true, "0.13", 4, "13"},
+    };
+    const std::string path = MatFile("A.vmf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.pasted ? " pasted" : " typed") + (c.inch ? ", inch" : ", mm"));
+        InchMode(c.inch);
+        WriteAll(path, Lines(FixtureLines()));
+        TFormMat* w = Open(path);
+        TMmInch* e = c.edit(w);
+        QTest::mouseClick(e, Qt::LeftButton);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Type(e, c.typed);
+        }
+        Key(e, Qt::Key_Return);
+        EXPECT_EQ(e->TextVal(), c.shown);
+        const double kept = e->Value();
+        for (int round = 0; round < 3; ++round) {
+            QTest::mouseClick(e, Qt::LeftButton);
+            Key(e, Qt::Key_Return);
+        }
+        EXPECT_EQ(e->Value(), kept);
+        int h = w->GetFileHandle();
+        ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+        delete w;
+        const std::string saved = ReadAll(path);
+        std::istringstream first(saved.substr(0, saved.find('\r')));
+        std::vector<std::string> values;
+        for (std::string v; first >> v;)
+            values.push_back(v);
+        ASSERT_EQ(values.size(), 6u);
+        EXPECT_EQ(values[c.value - 1], c.file);
+        TFormMat* again = Open(path);
+        EXPECT_EQ(c.edit(again)->TextVal(), c.shown);
+        delete again;
+    }
 }
 
 TEST_F(MatTest, AWriteProtectedFileIsLeftAsItWasAndReported)

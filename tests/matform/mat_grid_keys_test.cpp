@@ -26,7 +26,7 @@ namespace {
 
 // How an edit of a cell ends.
 enum class End {
-    Enter, Tab, Backtab, OtherCell, Button, OtherPage, KeyNotTaken, KeyNotTakenThenOtherCell, Escape,
+    Enter, Tab, Backtab, OtherCell, Button, OtherPage, KeyNotTaken, KeyNotTakenThenOtherCell, Escape, Save,
     CloseNo, CloseYes, CloseCancel,
 };
 
@@ -42,6 +42,7 @@ const char* Name(End e)
     case End::KeyNotTaken: return "a letter in a number column";
     case End::KeyNotTakenThenOtherCell: return "a letter in a number column, then a click on another cell";
     case End::Escape: return "Escape";
+    case End::Save: return "a save, then a click on another cell";
     case End::CloseNo: return "closing, No";
     case End::CloseYes: return "closing, Yes";
     case End::CloseCancel: return "closing, Cancel";
@@ -58,6 +59,7 @@ bool Kept(End e)
     case End::Button:
     case End::OtherPage:
     case End::KeyNotTaken:
+    case End::Save:
     case End::CloseYes:
     case End::CloseCancel: return true;
     default: return false;
@@ -76,9 +78,11 @@ bool Closing(End e) { return e == End::CloseNo || e == End::CloseYes || e == End
 // button or another page keeps what was typed, and so does a key the column
 // does not take, which closes the editor and is lost (a click on another
 // cell afterwards still puts the old value back, while after leaving the
-// grid it does not). Closing asks each time whether to save: Yes writes
-// what was typed, No leaves the file, Cancel keeps the window with what was
-// typed.
+// grid it does not). A save ends the edit: what it wrote stays. Closing
+// asks each time whether to save: Yes writes what was typed, No leaves the
+// file, Cancel keeps the window with what was typed. A length typed finer
+// than the cell shows is kept at the file's tenths of a millimetre however
+// its edit ends, so the cell shows what the file gives back.
 TEST_F(MatTest, MaterialGridTypedValuesAndHowTheirEditEnds)
 {
     struct Column {
@@ -95,6 +99,10 @@ TEST_F(MatTest, MaterialGridTypedValuesAndHowTheirEditEnds)
         // Above the length limit: 99999 mm in the display unit, saved as
         // 99999 mm in both units.
         {false, BoardLange, true, "150000", "99999.0", "3936.968"},
+        // Finer than shown: 2070.45 mm keeps 2070.5 mm; 2070.45 in is
+        // 52589.43 mm and keeps 52589.4 mm; 0.0414 in keeps 1.1 mm.
+        {false, BoardLange, true, "2070,45", "2070.5", "2070.449"},
+        {true, FillerBreite, true, "0,0414", "0.0", "0.043"},
         {false, BoardPrioritat, true, "7", "7", nullptr},
         {false, BoardPrioritat, true, "1500", "100", nullptr},
         {false, BoardBezeichnung, false, "Lager", "Lager", nullptr},
@@ -104,7 +112,8 @@ TEST_F(MatTest, MaterialGridTypedValuesAndHowTheirEditEnds)
     };
     const End ends[] = {End::Enter,  End::Tab,       End::Backtab,     End::OtherCell,
                         End::Button, End::OtherPage, End::KeyNotTaken, End::KeyNotTakenThenOtherCell,
-                        End::Escape, End::CloseNo,   End::CloseYes,    End::CloseCancel};
+                        End::Escape, End::Save,      End::CloseNo,     End::CloseYes,
+                        End::CloseCancel};
     const std::string path = MatFile("A.vmf");
     const std::string original = Lines(FixtureLines());
     for (const bool inch : {false, true})
@@ -164,6 +173,13 @@ TEST_F(MatTest, MaterialGridTypedValuesAndHowTheirEditEnds)
                     ClickCell(g, 1, col);
                     break;
                 case End::Escape: Key(g, Qt::Key_Escape); break;
+                case End::Save: {
+                    int h = w->GetFileHandle();
+                    ASSERT_TRUE(w->WriteMaterialFile(std::string(), h));
+                    EXPECT_FALSE(g->Editing());
+                    ClickCell(g, 1, col);
+                    break;
+                }
                 case End::CloseNo:
                 case End::CloseYes:
                 case End::CloseCancel:

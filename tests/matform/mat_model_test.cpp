@@ -231,12 +231,13 @@ TEST(MatGridModel, BothUnitsLengthsAreMillimetresInsideAndDoNotDrift)
     }
 }
 
-// A length typed with more decimals than the cell shows and ended with
-// Enter: the cell shows what the record holds, and the material file gives
-// that back. The file keeps tenths of a millimetre: in millimetres the
-// record is the value as shown, in inches the millimetres of the typed
-// value to the nearest tenth (not of its three shown decimals: 0.0414 in is
-// 1.0516 mm, kept as 1.1 mm, where 0.041 in would give 1.0 mm).
+// A length typed with more decimals than the cell shows, its edit ended
+// with Enter or left without it (the grid left, a save, closing): the cell
+// shows what the record holds, and the material file gives that back. The
+// file keeps tenths of a millimetre: in millimetres the record is the value
+// as shown, in inches the millimetres of the typed value to the nearest
+// tenth (not of its three shown decimals: 0.0414 in is 1.0516 mm, kept as
+// 1.1 mm, where 0.041 in would give 1.0 mm).
 TEST(MatGridModel, BothUnitsALengthTypedFinerThanShownIsWhatTheFileGivesBack)
 {
     struct Case {
@@ -245,7 +246,7 @@ TEST(MatGridModel, BothUnitsALengthTypedFinerThanShownIsWhatTheFileGivesBack)
         Currency TFullteil::*filler;
         int key;
         const char* typed;
-        const char* shown; // after Enter, and after reading the file back
+        const char* shown; // once the edit ended, and after reading the file back
         int tenths;        // in the file
     } const cases[] = {
         {false, &TSTD::Lange, nullptr, BoardLange, "2070,55", "2070.6", 20706},
@@ -269,40 +270,45 @@ TEST(MatGridModel, BothUnitsALengthTypedFinerThanShownIsWhatTheFileGivesBack)
         {false, &TSTD::Blinks, nullptr, BoardBlinks, "99999999999999", "999.0", 9990},
         {true, &TSTD::Breite, nullptr, BoardBreite, "2147483648", "3936.968", 999990},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + (c.inch ? " inch" : " mm"));
-        const Units units(c.inch);
-        TMatDat mat;
-        mat.Platten = {Board(2800)};
-        mat.Fullteile = {TFullteil{}};
-        Grids grids(mat);
-        TMatListModel& model = grids.Of(c.board);
-        const int col = model.ColumnOf(c.key);
-        model.RememberCell(0, col);
-        std::string text;
-        for (const char ch : std::string(c.typed))
-            model.TakeTyped(0, col, text += ch);
-        ASSERT_TRUE(model.setData(model.index(0, col), QString::fromLatin1(c.typed)));
-        EXPECT_EQ(model.index(0, col).data().toString().toStdString(), c.shown);
+    for (const Case& c : cases)
+        for (const bool entered : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (c.inch ? " inch" : " mm") + (entered ? ", Enter" : ", no Enter"));
+            const Units units(c.inch);
+            TMatDat mat;
+            mat.Platten = {Board(2800)};
+            mat.Fullteile = {TFullteil{}};
+            Grids grids(mat);
+            TMatListModel& model = grids.Of(c.board);
+            const int col = model.ColumnOf(c.key);
+            model.RememberCell(0, col);
+            std::string text;
+            bool refused = false;
+            for (const char ch : std::string(c.typed))
+                model.TakeTyped(0, col, text = model.Limit(0, col, text + ch, refused));
+            if (entered) {
+                ASSERT_TRUE(model.setData(model.index(0, col), QString::fromLatin1(c.typed)));
+            }
+            EXPECT_EQ(model.index(0, col).data().toString().toStdString(), c.shown);
 
-        TMatDat back;
-        const std::string file = FormatMaterialFile(mat);
-        for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
-            ReadMaterialLine(file.substr(at, end - at), back);
-        ASSERT_EQ(back.Platten.size(), 1u);
-        ASSERT_EQ(back.Fullteile.size(), 1u);
-        const Currency kept = c.board ? mat.Platten[0].*c.board : mat.Fullteile[0].*c.filler;
-        const Currency read = c.board ? back.Platten[0].*c.board : back.Fullteile[0].*c.filler;
-        EXPECT_EQ(read.toTenths(), c.tenths);
-        EXPECT_EQ(read.raw, kept.raw); // the record is what the file gives back
-        Grids backGrids(back);
-        EXPECT_EQ(backGrids.Of(c.board).index(0, col).data().toString().toStdString(), c.shown);
-    }
+            TMatDat back;
+            const std::string file = FormatMaterialFile(mat);
+            for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
+                ReadMaterialLine(file.substr(at, end - at), back);
+            ASSERT_EQ(back.Platten.size(), 1u);
+            ASSERT_EQ(back.Fullteile.size(), 1u);
+            const Currency kept = c.board ? mat.Platten[0].*c.board : mat.Fullteile[0].*c.filler;
+            const Currency read = c.board ? back.Platten[0].*c.board : back.Fullteile[0].*c.filler;
+            EXPECT_EQ(read.toTenths(), c.tenths);
+            EXPECT_EQ(read.raw, kept.raw); // the record is what the file gives back
+            Grids backGrids(back);
+            EXPECT_EQ(backGrids.Of(c.board).index(0, col).data().toString().toStdString(), c.shown);
+        }
 }
 
-// The record follows a text as it is typed, within the limits, and the edit
-// cell puts back the exact value it had when its edit began: 2800 mm stays
-// 2800 mm through the inch display. Rows that come or go forget the edit
+// The record follows a text as it is typed, within the limits (a length
+// kept at the file's tenths of a millimetre), and the edit cell puts back
+// the exact value it had when its edit began: 2800 mm stays 2800 mm
+// through the inch display. Rows that come or go forget the edit
 // cell, a check column never is one, and a filler number that another part
 // has is not taken while typing.
 TEST(MatGridModel, BothUnitsTypingFollowsTheRecordAndTheEditCellPutsItsValueBack)
@@ -317,7 +323,7 @@ TEST(MatGridModel, BothUnitsTypingFollowsTheRecordAndTheEditCellPutsItsValueBack
         boards.RememberCell(0, 1);
         for (const char* typed : {"1", "12", "12,", "12,5"}) {
             boards.TakeTyped(0, 1, typed);
-            EXPECT_EQ(mat.Platten[0].Lange, inch ? DisplayToMM(TextToCurr(typed)) : TextToCurr(typed)) << typed;
+            EXPECT_EQ(mat.Platten[0].Lange, KeptLength(TextToCurr(typed))) << typed;
         }
         boards.RestoreCell();
         EXPECT_EQ(mat.Platten[0].Lange, mm(2800));
