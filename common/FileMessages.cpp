@@ -174,6 +174,7 @@ std::string GroupFailureMessage(const SafeFileGroup& Group, const std::string& O
     case Step::Place:
     case Step::Journal:
     case Step::JournalRemoval:
+    case Step::TakenBack:
         break;
     }
     return NotWrittenMessage(name, err, Otherwise);

@@ -1,10 +1,12 @@
 #include "platform/FileGroup.h"
 
 #include "platform/GroupJournal.h"
+#include "platform/OwnFile.h"
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,17 +233,24 @@ bool SafeFileGroup::writeJournal()
     if (text.size() > MaxJournalBytes)
         return failAt(journal_, EFBIG, Step::Journal);
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
-    if (journal.open() && journal.readableByEveryone() && journal.write(text) && journal.commit())
+    const bool written = journal.open() && journal.readableByEveryone() && journal.write(text) && journal.commit();
+    journalFile_ = journal.tempFile();
+    journalBytes_ = journal.written();
+    if (written)
         return true;
     // The journal stands, but its folder's sync reported an error: a journal
     // the disk may not keep would not take the files back after a power
     // loss, so it goes again and nothing is put in place.
-    struct stat now;
-    if (::lstat(journal_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && fileIdOf(now) == journal.tempFile()) {
+    if (journalIsOwn()) {
         ::unlink(journal_.c_str());
         return failAt(folderPart(journal_), journal.error(), Step::Sync);
     }
     return failAt(journal_, journal.error(), Step::Journal);
+}
+
+bool SafeFileGroup::journalIsOwn() const
+{
+    return isKnownFile(AT_FDCWD, journal_, {journalFile_, journalBytes_});
 }
 
 std::size_t SafeFileGroup::putAll(int& err, Step& step)
@@ -318,9 +327,14 @@ bool SafeFileGroup::commit()
     for (const auto& f : folders_)
         f->lock.decide();
     // Removing the journal decides a journaled commit: from here on the
-    // files stay.
-    if (!journal_.empty() && ::unlink(journal_.c_str()) != 0 && errno != ENOENT)
-        return giveBackAndFail(journal_, errno, Step::JournalRemoval);
+    // files stay. Only this commit's own journal decides it: where it is
+    // gone, or another's stands there, another program took the commit back
+    // meanwhile (an opening on a share whose locks stay on each client),
+    // and the files are not this commit's to keep.
+    if (!journal_.empty() && !journalIsOwn())
+        return giveBackAndFail(journal_, ECANCELED, Step::TakenBack);
+    if (!journal_.empty() && ::unlink(journal_.c_str()) != 0)
+        return giveBackAndFail(journal_, errno, errno == ENOENT ? Step::TakenBack : Step::JournalRemoval);
     finish();
     return true;
 }
@@ -329,6 +343,13 @@ bool SafeFileGroup::giveBackAndFail(const std::string& fileName, int err, Step s
 {
     for (const auto& f : folders_)
         f->lock.undecide();
+    // A step that failed because another program took the commit back (it
+    // removed the staged files) says so; and what this commit did after
+    // that is given back all the same, the journal being that program's.
+    if (!journal_.empty() && (step == Step::TakenBack || !journalIsOwn())) {
+        takeBackAll();
+        return failAt(journal_, ECANCELED, Step::TakenBack);
+    }
     // Every file is given back, and the journal goes. Should one not be,
     // the journal stays with every file it names, and takeBackOrReplayJournal()
     // gives them back later.
@@ -347,9 +368,9 @@ void SafeFileGroup::forget()
 
 void SafeFileGroup::finish()
 {
-    std::set<FileId> placed;
+    PlacedFiles placed;
     for (std::size_t i = 0; i < staged_; ++i)
-        placed.insert(entries_[i].staged);
+        placed.add(entries_[i].staged, entries_[i].step.target);
     // The folders where something of the group is left: a file that could
     // not be removed (the disk reported an error), or a new file's staged
     // name still beside it (a folder without rename flags).
@@ -360,6 +381,10 @@ void SafeFileGroup::finish()
         const int dfd = e.folder->lock.folderFd();
         putHook()(e.given);
         bool gone = dropAside(dfd, e.step, placed);
+        if (!gone && leftError_ == 0) {
+            leftError_ = errno != 0 ? errno : EIO;
+            leftFile_ = e.given;
+        }
         if (i < staged_ && entryAt(dfd, e.step.staged, st) && isSavesOwn(dfd, e.step.staged, e.step, &e.staged))
             gone = ::unlinkat(dfd, e.step.staged.c_str(), 0) == 0 && gone;
         if (!gone)

@@ -71,6 +71,9 @@ public:
         Journal,        // writing the journal and putting it in place
         JournalRemoval, // removing the journal, which decides the commit
         Sync,    // syncing a folder: the disk reported an error
+        TakenBack, // another program took the commit back from its journal
+                   // while it ran (its opening, where the folder's locks
+                   // do not reach it): the files are as that one left them
     };
     ~SafeFileGroup(); // removes the staged files unless committed
     SafeFileGroup(const SafeFileGroup&) = delete;
@@ -89,7 +92,10 @@ public:
     // Puts every staged file in place and removes the files to remove.
     // False when a file could not be put in place or moved aside, or the
     // journal could not be written (ELOOP: something other than a plain
-    // file stands at its name): every old file is as it was.
+    // file stands at its name): every old file is as it was. False too
+    // (TakenBack) where the journal is gone or another's before the commit
+    // is decided: another program took the commit back meanwhile, and what
+    // this one did after that is given back too.
     bool commit();
 
     // The operating-system error number of the first failure, its file
@@ -102,6 +108,13 @@ public:
     // was decided (0: none). Every file is in place, but the disk may not
     // keep them all through a power loss.
     int diskError() const { return diskError_; }
+    // After a commit: the error with which a file set aside (an older
+    // version of a file replaced, or a file removed) could not be removed
+    // once the commit was decided (0: none), and that file's name as given.
+    // Every file is in place; the file set aside stays hidden beside it, and
+    // every later tidying of the folder tries again to remove it.
+    int leftError() const { return leftError_; }
+    const std::string& leftFile() const { return leftFile_; }
 
 private:
     struct Folder;
@@ -122,8 +135,12 @@ private:
     // in failed).
     int syncAll(std::string& failed);
     // After a failed step of the commit: every file given back, or left
-    // to the journal; the failure is fileName's.
+    // to the journal; the failure is fileName's. Where the journal is no
+    // longer this commit's own, the failure is TakenBack.
     bool giveBackAndFail(const std::string& fileName, int err, Step step);
+    // Whether the journal written stands at its name (a plain file that is
+    // the one written, known by its numbers or its bytes).
+    bool journalIsOwn() const;
     // Removes the files left aside by a decided commit.
     void finish();
     // Removes the staged files, and gives the locks up.
@@ -132,6 +149,9 @@ private:
     void forget();
 
     std::string journal_; // empty: none
+    // The journal as this commit wrote it: the file and its bytes.
+    FileId journalFile_{};
+    ContentStamp journalBytes_{};
     std::vector<std::unique_ptr<Folder>> folders_;
     std::vector<Entry> entries_; // staged files, then files to remove
     std::size_t staged_ = 0;     // how many entries are staged files
@@ -141,6 +161,8 @@ private:
     int error_ = 0;
     Step failedStep_ = Step::Write;
     int diskError_ = 0;
+    int leftError_ = 0;
+    std::string leftFile_;
 };
 
 // Nothing but a plain file (or nothing at all) stands at the journal's

@@ -170,7 +170,8 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
 // takeBackOrReplayJournal() in the folder dfd of journalName; j receives the
 // journal as read (empty when it is not one), also when it is not
 // finished. unreadable, when given, is set when the journal stands but
-// could not be read (this user may not): what it names cannot be told.
+// could not be read (this user may not, or a later version of the program
+// wrote it): what it names cannot be told.
 bool takeBackOrReplayAt(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
 {
     const std::string name = fileNamePart(journalName);
@@ -262,9 +263,10 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     // finished now.
     std::set<std::string> needed;
     std::vector<std::string> left;
-    // The groups whose journal this user may not read: any hidden file of
-    // theirs may be one the journal needs (an older file set aside, the
-    // only copy of it), so none of them is touched.
+    // The groups whose journal this user may not read, or that a later
+    // version of the program wrote: any hidden file of theirs may be one
+    // the journal needs (an older file set aside, the only copy of it), so
+    // none of them is touched.
     std::vector<std::string> unread;
     std::set<std::string> journalTokens;
     for (const std::string& name : found.journals) {
@@ -285,9 +287,13 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
         return std::any_of(unread.begin(), unread.end(),
                            [&](const std::string& base) { return isGroupFileName(n.target, base); });
     };
+    // The tokens of those groups' files: their lock files stay too.
+    std::set<std::string> unreadTokens;
     std::map<std::string, GroupState> groups;
     struct stat st;
     for (const auto& [name, n] : found.staged) {
+        if (ofUnreadJournal(n) && !n.token.empty())
+            unreadTokens.insert(n.token);
         if (needed.count(name) || ofUnreadJournal(n) || !entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
             continue;
         if (n.kind == StagedKind::LoneTemp) {
@@ -311,8 +317,12 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
             tokensLeft.insert(n.token);
     const std::vector<std::string> locks =
         found.listing ? ownLocks(*found.listing, found.staged, journalTokens, tokensLeft) : found.locks;
+    // A lock file that a file of another group carries is that group's to
+    // remove, once its own files are tidied.
     for (const std::string& name : locks)
-        removeAbandonedLock(dfd, name, tokensLeft);
+        if (const std::string token = tokenOfGroupLock(name);
+            !unreadTokens.count(token) && !found.otherTokens.count(token))
+            removeAbandonedLock(dfd, name, tokensLeft);
     return left;
 }
 

@@ -15,21 +15,24 @@ namespace velto {
 class FolderListing;
 
 // Ends what a group commit that was interrupted left (journalName: the
-// group's journal, ".<base>.journal"): a journal of version 2 or 3 is taken
-// back, every file of the group given its old version again where the file
-// at its name is still the save's own; one of version 1 is replayed, its
-// renames and removals carried out. The journal is removed then. Without a
-// journal nothing happens. False when that could not be done, when it is
-// not a plain file, and when it is not of the group's own form (it names a
-// path, a link, or a file of another base name): such a journal is left as
-// it is, and so is every file it names. So is a journal whose save is still
-// under way: another process (or thread) holds its group's lock
-// (groupLockName, FileLock.h) or the lock of the group's own files.
+// group's journal, ".<base>.journal"): a journal of version 2 or later is
+// taken back, every file of the group given its old version again where the
+// file at its name is still the save's own; one of version 1 is replayed,
+// its renames and removals carried out. The journal is removed then.
+// Without a journal nothing happens. False when that could not be done,
+// when it is not a plain file, when a later version of the program wrote
+// it, and when it is not of the group's own form (it names a path, a link,
+// or a file of another base name): such a journal is left as it is, and so
+// is every file it names. So is a journal whose save is still under way:
+// another process (or thread) holds its group's lock (groupLockName,
+// FileLock.h) or the lock of the group's own files.
 bool takeBackOrReplayJournal(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: finishes the journals of file
 // groups, and removes the program's own temporary files that no save holds
-// any more (its writer was killed) and that no journal still needs. A file
+// any more (its writer was killed) and that no journal still needs. The
+// hidden files of a group whose journal this user may not read, or that a
+// later version of the program wrote, and their lock files, all stay. A file
 // a group left beside its target is removed too, but an old version whose
 // target is missing is given back to it, unless its commit was decided
 // (its lock file says ".saved"; a journal still standing has been finished
@@ -45,8 +48,8 @@ void tidyFolder(const std::string& folder, int olderThanSeconds = 600);
 // The same for the files of the file group base alone ("<base>.<extension>"
 // in any letter case, as an order's files are found): its journals are
 // finished, and what its killed saves left is tidied away, with any lock
-// file of a group that nobody holds any more. Other files of the folder
-// stay as they are. Opening an order runs it, so that a killed save's
+// file of a group that nobody holds any more and that no file of another
+// group carries. Other files of the folder stay as they are. Opening an order runs it, so that a killed save's
 // files go at once, not at the next save. Gives the names of the group's
 // journals it could not finish (this user may not write the folder, or a
 // save still holds one), as they stand in the folder.

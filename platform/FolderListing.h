@@ -25,11 +25,9 @@ public:
 
     const std::string& folder() const { return folder_; }
 
-    // The names beginning with "." (not "." and ".."), sorted: the hidden
-    // files of the safe writers (journals, lock and temporary files) are
-    // among them.
-    const std::vector<std::string>& hiddenNames() const { return hidden_; }
-    // Whether name is one of hiddenNames().
+    // Whether name, beginning with "." (not "." and ".."), was listed: the
+    // hidden files of the safe writers (journals, lock and temporary files)
+    // are among such names.
     bool hasHidden(const std::string& name) const;
 
     // The hidden names that belong to the file group base (its files
@@ -53,7 +51,7 @@ private:
     void file(const std::string& hiddenName);
 
     std::string folder_;
-    std::vector<std::string> hidden_;
+    std::vector<std::string> hidden_; // the hidden names, sorted
     // Every name listed, by its case-folded form.
     std::unordered_map<std::string, std::vector<std::string>> byFolded_;
     // The hidden names by their group's base in ASCII lower case, and by

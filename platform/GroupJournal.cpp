@@ -1,6 +1,7 @@
 #include "platform/GroupJournal.h"
 
 #include "platform/CaseFold.h"
+#include "platform/OwnFile.h"
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
 
@@ -18,10 +19,15 @@ namespace velto::staging {
 
 namespace {
 
-constexpr std::string_view TagBefore = "velto-file-group 1";
+// The first line of a journal: the form, then its version.
+constexpr std::string_view TagForm = "velto-file-group ";
 constexpr std::string_view TagUnstamped = "velto-file-group 2";
-constexpr std::string_view TagNumbered = "velto-file-group 3";
 constexpr std::string_view Tag = "velto-file-group 4";
+constexpr int KnownVersions = 4;
+
+// Far longer than any line of a journal of the program's forms: a kind,
+// three names of at most NAME_MAX bytes, a stamp and the tabs between.
+constexpr std::size_t MaxJournalLineBytes = 4096;
 
 bool removeName(int dfd, const std::string& name)
 {
@@ -207,8 +213,7 @@ bool renameChecked(int dfd, const std::string& from, const std::string& to)
     const bool renamed = renameName(dfd, from, to);
     struct stat after, opened;
     const bool stands = renamed && entryAt(dfd, to, after);
-    const bool same = stands && S_ISREG(after.st_mode) && ::fstat(fd, &opened) == 0
-        && fileIdOf(after) == fileIdOf(opened);
+    const bool same = stands && S_ISREG(after.st_mode) && ::fstat(fd, &opened) == 0 && oneFileNow(after, opened);
     ::close(fd);
     if (stands && !S_ISREG(after.st_mode))
         ::unlinkat(dfd, to.c_str(), 0);
@@ -248,14 +253,7 @@ bool isGroupFileName(const std::string& name, const std::string& base)
 
 bool isSavesOwn(int dfd, const std::string& name, const GroupStep& s, const FileId* ours)
 {
-    struct stat st;
-    if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
-        return false;
-    if (ours && fileIdOf(st) == *ours)
-        return true;
-    if (s.written)
-        return holdsContent(dfd, name, *s.written);
-    return !ours;
+    return isKnownFile(dfd, name, {ours ? std::optional<FileId>(*ours) : std::nullopt, s.written});
 }
 
 int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept)
@@ -295,23 +293,24 @@ int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept)
 
 void PlacedFiles::add(FileId id, const std::string& target)
 {
-    ids.insert(id);
-    targets.push_back(target);
+    ids_.insert(id);
+    byFolded_[foldCase(target)].push_back(target);
 }
 
 bool PlacedFiles::holds(int dfd, const std::string& name, const struct stat& st) const
 {
-    if (ids.count(fileIdOf(st)) != 0)
+    if (ids_.count(fileIdOf(st)) != 0)
         return true;
     if (!S_ISREG(st.st_mode))
         return false;
-    const std::string folded = foldCase(name);
+    // Only the placed files whose names are other spellings of this one are
+    // looked at: a removal costs its own spellings, not every file placed.
+    const auto spellings = byFolded_.find(foldCase(name));
+    if (spellings == byFolded_.end())
+        return false;
     struct stat placed;
-    return std::any_of(targets.begin(), targets.end(), [&](const std::string& target) {
-        return target != name && foldCase(target) == folded && entryAt(dfd, target, placed)
-            && S_ISREG(placed.st_mode) && placed.st_size == st.st_size
-            && placed.st_mtim.tv_sec == st.st_mtim.tv_sec && placed.st_mtim.tv_nsec == st.st_mtim.tv_nsec
-            && placed.st_ctim.tv_sec == st.st_ctim.tv_sec && placed.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+    return std::any_of(spellings->second.begin(), spellings->second.end(), [&](const std::string& target) {
+        return target != name && entryAt(dfd, target, placed) && oneFileNow(placed, st);
     });
 }
 
@@ -338,14 +337,17 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     const bool oursStands = hasTarget && isSavesOwn(dfd, s.target, s, ours);
     switch (s.kind) {
     case GroupStep::Remove:
-        return !hasAside || renameName(dfd, s.aside, s.target);
+        if (!hasAside)
+            return true;
+        // A file another tool put at the name since it was moved aside
+        // stands, and the older one set aside goes.
+        return hasTarget ? removeName(dfd, s.aside) : renameName(dfd, s.aside, s.target);
     case GroupStep::Create:
         // The new file with its second name made (a folder without rename
         // flags) and its first one not yet removed: both names go. A copy
         // of the folder without its hard links made two files of the two
         // names: the bytes tell.
-        if (!moved && hasTarget
-            && (fileIdOf(target) == fileIdOf(staged) || (s.written && isSavesOwn(dfd, s.target, s, nullptr))))
+        if (!moved && hasTarget && (oneFileNow(target, staged) || (s.written && isSavesOwn(dfd, s.target, s, nullptr))))
             return removeName(dfd, s.target) && removeName(dfd, s.staged);
         if (!moved)
             return removeName(dfd, s.staged);
@@ -357,19 +359,14 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
         bool done = true;
         if (!hasTarget)
             done = renameName(dfd, s.aside, s.target); // moved aside, nothing came in
-        else if (!moved)
-            // The staged file never came in: the old one stands, and the
-            // file aside is a second name of it, or a copy of it where the
-            // folder was copied without its hard links (should it hold
-            // other bytes, the target's is kept and the next tidying takes
-            // it).
-            done = !sameContent(dfd, s.aside, s.target) || removeName(dfd, s.aside);
-        else if (oursStands)
+        else if (oursStands && moved)
             done = renameName(dfd, s.aside, s.target);
         else
-            // Another tool wrote or moved a file of its own to the name
-            // since the save was killed: that file stands, and the older
-            // version set aside goes.
+            // The staged file never came in, and the target holds the old
+            // file still (the name aside is its second name, or a copy of it
+            // where the folder was copied without its hard links); or another
+            // tool wrote or moved a file of its own to the name since the
+            // save was killed, which stands. Either way the name aside goes.
             done = removeName(dfd, s.aside);
         if (!done)
             return false;
@@ -377,14 +374,14 @@ bool takeBack(int dfd, const GroupStep& s, const FileId* ours)
     return moved || removeName(dfd, s.staged);
 }
 
-bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed)
+bool dropAside(int dfd, const GroupStep& s, const PlacedFiles& placed)
 {
     struct stat st;
     if (s.aside.empty())
         return true;
     if (!entryAt(dfd, s.aside, st))
         return errno == ENOENT;
-    return placed.count(fileIdOf(st)) != 0 || removeName(dfd, s.aside);
+    return placed.holds(dfd, s.aside, st) || removeName(dfd, s.aside);
 }
 
 std::string formatJournal(const std::vector<GroupStep>& steps)
@@ -408,34 +405,52 @@ std::string formatJournal(const std::vector<GroupStep>& steps)
     return text;
 }
 
-bool parseJournal(const std::string& text, Journal& out)
+namespace {
+
+// The version a journal's first line names: 1 to KnownVersions for the
+// forms this program writes or wrote, a larger number for a later
+// version's; 0 where the line names none.
+int versionNamed(std::string_view line)
 {
-    out = {};
-    std::string token;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const std::size_t e = text.find('\n', p);
-        if (e == std::string::npos)
-            return false; // every line of a whole journal ends with a line feed
-        const std::string line = text.substr(p, e - p);
-        p = e + 1;
-        if (out.version == 0) {
-            out.version = line == TagBefore ? 1
-                : line == TagUnstamped      ? 2
-                : line == TagNumbered       ? 3
-                : line == Tag               ? 4
-                                            : -1;
-            if (out.version < 0)
-                return false;
-            continue;
+    if (!line.starts_with(TagForm))
+        return 0;
+    const std::string_view digits = line.substr(TagForm.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0'
+        || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    return std::atoi(std::string(digits).c_str());
+}
+
+// A journal's lines, taken one at a time as they are read.
+class JournalLines {
+public:
+    explicit JournalLines(Journal& out) : out_(out) { out_ = {}; }
+    // False from the first line that cannot be the journal's next one:
+    // the text is no whole journal of a form this program knows.
+    bool take(std::string_view line)
+    {
+        if (out_.version == 0) {
+            const int version = versionNamed(line);
+            newer_ = version > KnownVersions;
+            out_.version = newer_ ? 0 : version;
+            return out_.version > 0;
         }
         GroupStep s;
-        if (!parseLine(out.version, splitTabs(line), token, s))
+        if (!parseLine(out_.version, splitTabs(std::string(line)), token_, s))
             return false;
-        out.steps.push_back(std::move(s));
+        out_.steps.push_back(std::move(s));
+        return true;
     }
-    return out.version > 0;
-}
+    // The first line names a version later than this program's.
+    bool newer() const { return newer_; }
+
+private:
+    Journal& out_;
+    std::string token_;
+    bool newer_ = false;
+};
+
+} // namespace
 
 bool isOwnJournal(const std::string& journalFile, const Journal& j)
 {
@@ -471,20 +486,54 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
         return false; // errno tells why
     // A file larger than any journal a commit writes is no journal, as any
     // other text that is none: it is not even read.
-    std::string text;
     if (static_cast<unsigned long long>(st.st_size) > MaxJournalBytes) {
         ::close(fd);
         errno = EINVAL;
         return false;
     }
-    if (!readToEnd(fd, text, MaxJournalBytes)) {
-        if (errno == EFBIG) // it grew while it was read
-            errno = EINVAL;
-        return false;
+    // Read only as far as it can be a journal: the first line that is
+    // none (or a line longer than any journal's) ends the reading, so a
+    // file of junk costs its first lines, however large it is.
+    JournalLines lines(j);
+    std::string pending; // the line read so far
+    std::size_t total = 0;
+    int err = 0;
+    char buf[65536];
+    while (err == 0) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+        if (total > MaxJournalBytes) { // it grew while it was read
+            err = EINVAL;
+            break;
+        }
+        std::string_view chunk(buf, static_cast<std::size_t>(n));
+        while (err == 0 && !chunk.empty()) {
+            const std::size_t lf = chunk.find('\n');
+            pending.append(chunk.substr(0, lf));
+            chunk.remove_prefix(lf == std::string_view::npos ? chunk.size() : lf + 1);
+            if (pending.size() > MaxJournalLineBytes)
+                err = EINVAL;
+            else if (lf != std::string_view::npos) {
+                if (!lines.take(pending))
+                    err = lines.newer() ? NewerJournalError : EINVAL;
+                pending.clear();
+            }
+        }
     }
-    if (!parseJournal(text, j)) {
+    ::close(fd);
+    // Every line of a whole journal ends with a line feed, and an empty
+    // file names no version.
+    if (err == 0 && (!pending.empty() || j.version == 0))
+        err = EINVAL;
+    if (err != 0) {
         j = {};
-        errno = EINVAL;
+        errno = err;
         return false;
     }
     return true;
@@ -500,64 +549,24 @@ std::string journalToken(const Journal& j)
 
 namespace {
 
-// What the names of a step of a killed commit tell. Fits: as the save left
-// it, before the step, after it, or given back (a target holds the save's
-// new file or the older one). Missing: the target is missing, its old file
-// renamed aside and the new one not yet renamed in (a folder that makes no
-// links), as at the one step under way. Foreign: no step of the save
-// leaves its names so; someone else removed or renamed files since.
-enum class StepState { Fits, Missing, Foreign };
-
-StepState stepState(int dfd, const GroupStep& s)
-{
-    struct stat target, aside, staged;
-    const bool hasTarget = entryAt(dfd, s.target, target);
-    const bool hasAside = !s.aside.empty() && entryAt(dfd, s.aside, aside);
-    const bool hasStaged = !s.staged.empty() && entryAt(dfd, s.staged, staged);
-    switch (s.kind) {
-    case GroupStep::Replace:
-        if (hasTarget && !hasAside)
-            return StepState::Fits; // not done yet, or given back
-        if (hasTarget && hasAside)
-            // Done (the old file aside, the new one in), or the old file's
-            // second name made and the new one not yet renamed in: one file
-            // under two names, or two of the same bytes where the folder was
-            // copied without its hard links.
-            return (!hasStaged && fileIdOf(target) != fileIdOf(aside)) || (hasStaged && sameContent(dfd, s.target, s.aside))
-                ? StepState::Fits
-                : StepState::Foreign;
-        return hasAside && hasStaged ? StepState::Missing : StepState::Foreign;
-    case GroupStep::Create:
-        // Missing before the step and once given back; a target beside the
-        // staged file that is not the same file is someone else's, which
-        // the take-back leaves alone.
-        return StepState::Fits;
-    case GroupStep::Remove:
-        // Moved aside or not; both is someone else's file at the name.
-        return hasTarget && hasAside ? StepState::Foreign : StepState::Fits;
-    }
-    return StepState::Foreign;
-}
-
-// Whether the folder stands as the save of j, killed in its commit or while
-// it gave its files back, could have left it: each target holds the save's
-// new file or the older one, or is missing at the one step under way.
-// Otherwise someone else removed or renamed files of the group since.
-bool standsAsLeft(int dfd, const Journal& j)
+// Whether someone else removed or renamed files of the group since the
+// save of j was killed: a file it replaces is missing, other than at the
+// one step under way on a folder that makes no links (the old file renamed
+// aside, the new one not yet renamed in). Each target that stands is
+// judged in its own step: a file another tool wrote or moved there stands,
+// and the other steps are taken back all the same.
+bool removedSince(int dfd, const Journal& j)
 {
     int missing = 0;
-    for (const GroupStep& s : j.steps)
-        switch (stepState(dfd, s)) {
-        case StepState::Foreign:
-            return false;
-        case StepState::Missing:
-            if (++missing > 1)
-                return false;
-            break;
-        case StepState::Fits:
-            break;
-        }
-    return true;
+    struct stat st;
+    for (const GroupStep& s : j.steps) {
+        if (s.kind != GroupStep::Replace || entryAt(dfd, s.target, st))
+            continue;
+        const bool underWay = entryAt(dfd, s.aside, st) && entryAt(dfd, s.staged, st);
+        if (!underWay || ++missing > 1)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -565,7 +574,7 @@ bool standsAsLeft(int dfd, const Journal& j)
 bool takeBackJournal(int dfd, const Journal& j)
 {
     bool done = true;
-    if (!standsAsLeft(dfd, j)) {
+    if (removedSince(dfd, j)) {
         // What someone else did stands: nothing older comes back beside it,
         // and the save's own hidden files go.
         for (const std::string& name : journalNames(j))
@@ -579,8 +588,9 @@ bool takeBackJournal(int dfd, const Journal& j)
 
 namespace {
 
-// Whether taking back step s of a version 2 or 3 journal, or completing it for
-// a version 1 journal, would change what a name of the group holds.
+// Whether taking back step s of a journal of version 2 or later, or
+// completing it for a version 1 journal, would change what a name of the
+// group holds (takeBack: what it gives back).
 bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
 {
     struct stat target, aside, staged;
@@ -591,28 +601,34 @@ bool stepChangesGroup(int dfd, const Journal& j, const GroupStep& s)
         return s.kind == GroupStep::Replace ? !moved : hasTarget;
     switch (s.kind) {
     case GroupStep::Remove:
-        return hasAside; // a file moved aside, given back to its name
+        // A file moved aside, given back to its name; another tool's file
+        // there stays.
+        return hasAside && !hasTarget;
     case GroupStep::Create:
         // The new file, removed again; another tool's file there stays.
         return moved && hasTarget && isSavesOwn(dfd, s.target, s, nullptr);
     case GroupStep::Replace:
         break;
     }
-    // Another tool's file stands where the new one was put: it stays, and
-    // the old file aside goes.
-    if (moved && hasTarget && !isSavesOwn(dfd, s.target, s, nullptr))
+    if (!hasAside)
         return false;
-    // The old file is kept aside and would be given back, unless the target
-    // holds it still (its second name, or a copy of the same bytes) or the
-    // save's new file holds the same bytes as the older one.
-    return hasAside && !(hasTarget && sameContent(dfd, s.aside, s.target));
+    if (!hasTarget)
+        return true; // the old file renamed aside comes back
+    // The staged file never came in (the target holds the old file still,
+    // or another tool's file), or another tool's file stands where the new
+    // one was put: the target stays, and the old file aside goes.
+    if (!moved || !isSavesOwn(dfd, s.target, s, nullptr))
+        return false;
+    // The old file is given back, unless the save's new file holds the
+    // same bytes.
+    return !sameContent(dfd, s.aside, s.target);
 }
 
 } // namespace
 
 bool finishingChangesGroup(int dfd, const Journal& j)
 {
-    if (j.version != 1 && !standsAsLeft(dfd, j))
+    if (j.version != 1 && removedSince(dfd, j))
         return false;
     return std::any_of(j.steps.begin(), j.steps.end(), [&](const GroupStep& s) { return stepChangesGroup(dfd, j, s); });
 }

@@ -36,25 +36,26 @@
 // another device number or with other times. A journal of version 3 told
 // the file by device, inode, size and time of change
 // ("<dev>.<ino>.<size>.<seconds>.<nanoseconds>"): of those only the size
-// survives such roads, and only the size is compared. A journal of version
-// 2 has the same lines without <written>; one of version 1
-// ("velto-file-group 1") lists renames ("R <temporary> <target>") and
-// removals ("D <name>") and is completed.
+// survives such roads, and only the size is compared, so another tool's
+// file of that size is taken for the save's own. A journal of version 2 has
+// the same lines without <written>; one of version 1 ("velto-file-group 1")
+// lists renames ("R <temporary> <target>") and removals ("D <name>") and
+// is completed. A journal whose first line names a later version is a
+// later program's: it and every file of its group are left as they are.
 //
-// Files are told by their device and inode where the save knows both
-// (within its own commit), and by their bytes where it does not: a journal
-// read later, and a folder that numbers each name of a file apart (some
-// FUSE folders and shares: a file's second name, or its name after a
-// rename, gets a number of its own).
+// Which file is the save's own, by its numbers or its bytes, is decided
+// by one rule (OwnFile.h).
 #pragma once
 
 #include "platform/ContentStamp.h"
 #include "platform/SafeFile.h"
 
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velto::staging {
@@ -71,10 +72,10 @@ struct GroupStep {
 };
 
 // Whether the plain file name of the folder dfd is the staged file of step s
-// as written: ours (when known) is that file's device and inode; a file of
-// other numbers is the save's own where it holds the bytes the save wrote
-// (s.written). Without either, any plain file counts (a journal of
-// version 2 tells nothing more).
+// as written (isKnownFile, OwnFile.h): ours (when known) is that file's
+// device and inode, s.written the bytes the save wrote to it. Without
+// either, any plain file counts (a journal of version 2 tells nothing
+// more).
 bool isSavesOwn(int dfd, const std::string& name, const GroupStep& s, const FileId* ours);
 
 // Puts a staged file (Replace, Create) in place in the folder dfd. staged
@@ -88,16 +89,20 @@ int putInPlace(int dfd, const GroupStep& s, FileId staged, bool& oldKept);
 
 // The files a commit has put in place so far, to keep them from its
 // removals.
-struct PlacedFiles {
-    std::set<FileId> ids;
-    std::vector<std::string> targets;
+class PlacedFiles {
+public:
     void add(FileId id, const std::string& target);
     // Whether the file name (st: as found) of the folder dfd is one of them:
     // by its numbers, or, where name is another spelling of a placed
-    // target's and a folder that takes both spellings for one file numbers
-    // each apart, by the same size and times of change and of status to the
-    // nanosecond, which a file that is another one has not.
+    // target's, as one file with it now (oneFileNow, OwnFile.h: a folder
+    // that takes both spellings for one file may number each apart). Costs
+    // the placed files of name's own spellings only.
     bool holds(int dfd, const std::string& name, const struct stat& st) const;
+
+private:
+    std::set<FileId> ids_;
+    // The targets by their case-folded names.
+    std::unordered_map<std::string, std::vector<std::string>> byFolded_;
 };
 
 // Moves the file of a Remove step aside, unless it is one of placed (the
@@ -111,12 +116,13 @@ int moveAside(int dfd, const GroupStep& s, const PlacedFiles& placed);
 // known) is the staged file as written, and so is s.written (isSavesOwn):
 // the old file is given back only over that file or where none stands,
 // and a new file removed only while it is that file, never another
-// save's or another tool's file.
+// save's or another tool's file. A file another tool put at the name
+// stands, and the old file set aside for it goes.
 bool takeBack(int dfd, const GroupStep& s, const FileId* ours);
 
 // Removes the file left aside by a decided step, unless it is one of
 // placed. False when it is still there (it could not be removed).
-bool dropAside(int dfd, const GroupStep& s, const std::set<FileId>& placed);
+bool dropAside(int dfd, const GroupStep& s, const PlacedFiles& placed);
 
 // The base name of a journal ".<base>.journal", or of a user's own journal
 // ".<base>.journal-<user id>"; empty for any other name.
@@ -148,16 +154,21 @@ struct Journal {
     std::vector<GroupStep> steps;
 };
 
-// False for a text that is not a whole journal of one of the program's
-// forms: every name a plain name of its folder, every name but the targets
-// the safe writers' own name of its target (of one token).
-bool parseJournal(const std::string& text, Journal& out);
+// readJournal's error for a journal whose first line names a version of
+// the form later than this program knows: a later version of the program
+// saved the group, and only such a version can finish that save.
+inline constexpr int NewerJournalError = EPROTONOSUPPORT;
 
 // Reads the journal name of the folder dfd: a plain file, neither followed
-// as a link nor waited for as a pipe, and no larger than a journal is.
-// False, with j empty, for anything that is not a whole journal; errno
-// tells why: EINVAL for a text that is not one, otherwise why it could not
-// be opened or read (EACCES: this user may not read it).
+// as a link nor waited for as a pipe, and no larger than a journal is, as
+// far as it can be a journal: its first line names the form and version,
+// each other line is a step (every name a plain name of its folder, every
+// name but the targets the safe writers' own name of its target, of one
+// token), and the first line that is not ends the reading. False, with j
+// empty, for anything that is not a whole journal of one of the program's
+// forms; errno tells why: EINVAL for a text that is not one,
+// NewerJournalError for a later version's, otherwise why it could not be
+// opened or read (EACCES: this user may not read it).
 bool readJournal(int dfd, const std::string& name, Journal& j);
 
 // The program's own journals name only the files of their own group: a
@@ -178,13 +189,12 @@ bool journalIsSafe(int dfd, const Journal& j);
 std::string journalToken(const Journal& j);
 
 // Takes back every step of a journal of version 2 or later, the last
-// first, where the folder stands as its save, killed, could have left it:
-// each target holds the save's new file, the older one, or is missing at
-// the one step that was under way (an older file's second name counts as
-// that file also where a copy of the folder made two files of it). Where
-// someone else removed or renamed files of the group since, what stands
-// stays: nothing older comes back beside it, and only the save's own
-// hidden files are removed.
+// first, each as its names tell (takeBack): a file another tool wrote or
+// moved to a name of the group since stands, and every other step is
+// given back. Where someone else removed or renamed files of the group
+// since (a file the save replaces is missing, other than at the one step
+// that was under way), what stands stays: nothing older comes back beside
+// it, and only the save's own hidden files are removed.
 bool takeBackJournal(int dfd, const Journal& j);
 // Completes a version 1 journal: its renames not yet done, then its
 // removals (none of a file that one of its targets is now).
@@ -195,8 +205,8 @@ bool replayOldJournal(int dfd, const Journal& j);
 // a version 1 journal not yet done. False where nothing is left to do but
 // remove the save's hidden files: all is taken back already, the older file
 // aside holds what the target holds (its second name, or the same bytes),
-// or someone else removed or renamed files of the group since (what they
-// did stands).
+// another tool's file stands at the name, or someone else removed or
+// renamed files of the group since (what they did stands).
 bool finishingChangesGroup(int dfd, const Journal& j);
 
 // Every name a journal needs until it is completed.

@@ -22,8 +22,9 @@ class FolderListing;
 // that could not be finished (".<base>.journal" or a user's own, in any
 // letter case of base, as the group's files are found) would still change
 // what the group's names hold (finishingChangesGroup, GroupJournal.h), and
-// when this user may not read one: what it names cannot be told (and the
-// tidying left every hidden file of the group as it was). A journal
+// when this user may not read one, or a later version of the program wrote
+// it: what it names cannot be told (and the tidying left every hidden file
+// of the group as it was). A journal
 // that is never acted on (not of the group's own form, or naming a link or
 // a pipe where a file was) leaves the files as they stand: of one save.
 bool finishKilledSaves(const std::string& folder, const std::string& base);
@@ -50,5 +51,11 @@ std::vector<uid_t> groupFileOwners(const std::string& folder, const std::string&
 // names cannot be told: only its owner or the administrator can finish
 // that save.
 long long unreadableJournalOwner(const std::string& folder, const std::string& base);
+
+// Whether a journal of the group base in folder names a version of its
+// form later than this program knows: a later version of the program saved
+// the group and was interrupted, and only such a version can finish that
+// save; this one leaves the group's files as they are.
+bool laterVersionsJournal(const std::string& folder, const std::string& base);
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileTidy.h"
+#include "platform/OwnFile.h"
 #include "platform/PathUtil.h"
 #include "platform/StagedFiles.h"
 
@@ -249,7 +250,7 @@ int SafeFileWriter::renamedInError() const
     if (S_ISREG(st.st_mode)) {
         // The file written, known by its number or, on a folder that numbers
         // each name of a file apart, by its bytes.
-        if (fileIdOf(st) == temp_ || holdsContent(AT_FDCWD, fileName_, written_.stamp()))
+        if (isKnownFile(AT_FDCWD, fileName_, {temp_, written_.stamp()}))
             return 0;
         // Another save of the file renamed its own file in right after this
         // one: the file is whole, and it is that save's.

@@ -105,12 +105,21 @@ std::string SaveInterruptedText(const std::string& Folder, const std::string& Ba
         return TextWithNames("ERROR", anyFile ? "SpeichernAndererUnterbrochen" : "SpeichernAndererNeuUnterbrochen",
                              {Base, UserName(static_cast<uid_t>(owner))});
     }
+    // A later version of the program saved the order: only such a version
+    // can finish that save, and this one touches none of its files.
+    if (laterVersionsJournal(dir, Base))
+        return TextWithName("ERROR", "SpeichernNeuereVersion", Base);
     // A user who may write in a folder with the sticky bit may still not
     // replace another user's files there.
-    if (struct stat st; ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0
-                        && ::access(dir.c_str(), W_OK | X_OK) == 0)
+    const bool writable = ::access(dir.c_str(), W_OK | X_OK) == 0;
+    if (struct stat st; writable && ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0)
         return TextWithNames("ERROR", "SpeichernUnterbrochenSticky",
                              {Base, whoCanFinishInStickyFolder(dir, Base, st.st_uid)});
+    // Where this user may write the folder, finishing the save here failed
+    // on an error (the disk, a file that refused a step), not for want of
+    // permission: the next opening tries again.
+    if (writable)
+        return TextWithName("ERROR", "SpeichernUnterbrochenFehler", Base);
     return TextWithName("ERROR", "SpeichernUnterbrochen", Base);
 }
 

@@ -340,6 +340,8 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
     using Step = SafeFileGroup::Step;
     const int err = Group.error();
     const Step step = Group.failedStep();
+    if (step == Step::TakenBack)
+        return nothingWritten(TextWithName("ERROR", "SpeichernZurueckgenommen", Base), Tails);
     if ((step == Step::Journal || step == Step::JournalRemoval) && !isNotAPlainFileError(err))
         return nothingWritten(
             TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt", Base),
@@ -358,7 +360,8 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
 // files of the order on disk that it does not write (Old: materials,
 // grooves or windows the order no longer has, older spellings) removed
 // (see SafeFileGroup). Empty once the files are in place; Warning then
-// says when the disk reported an error after that.
+// says when the disk reported an error after that, or an older file set
+// aside could not be removed.
 std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                                      const std::vector<std::string>& Old, const std::string& Journal,
                                      const RefusalTails& Tails, TOrderPutFor For, bool& FirstFailed,
@@ -379,6 +382,11 @@ std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<
     if (group.commit()) {
         if (group.diskError() != 0)
             Warning = TextWithName("ERROR", "GeschriebenMitFehler", Base) + "\r" + SystemErrorText(group.diskError());
+        // An older file that stays hidden beside the order is said as well.
+        if (group.leftError() != 0)
+            Warning += (Warning.empty() ? "" : "\r")
+                + TextWithNames("ERROR", "AltesNichtEntfernt", {Base, fileNamePart(group.leftFile())}) + "\r"
+                + SystemErrorText(group.leftError());
         return std::nullopt;
     }
     // One file could not take its place (a mount point, an immutable file,

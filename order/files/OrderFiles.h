@@ -215,12 +215,15 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
 // save of the order by its owner (named) was interrupted and that this
 // user may not read its journal, so that only that user or the
 // administrator can finish it (by opening the order, or where no file of
-// it exists, by saving an order of that name there). Otherwise that the
-// files are of two saves, and who can finish the save: in a folder with
-// the sticky bit that this user may write in, the folder's owner, a user
-// who owns every file of the order and the administrator, by name;
-// elsewhere (the first sentence of OrderSaveInterruptedMessage) a user
-// who may write in the folder, where it can be written.
+// it exists, by saving an order of that name there). Where a later
+// version of the program wrote its journal, that only such a version can
+// finish the save. Otherwise that the files are of two saves, and who can
+// finish the save: in a folder with the sticky bit that this user may
+// write in, the folder's owner, a user who owns every file of the order and
+// the administrator, by name; in another folder this user may write in,
+// that finishing it here failed and the next opening tries again;
+// elsewhere (the first sentence of OrderSaveInterruptedMessage) a user who
+// may write in the folder, where it can be written.
 std::string SaveInterruptedText(const std::string& Folder, const std::string& Base);
 // OrderSaveInterruptedMessage with that first sentence: the refusal the
 // readers show.

@@ -24,6 +24,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -483,22 +484,28 @@ TEST(KilledSave, WhatAnotherToolDidAfterAnInterruptedSaveStands)
 
 // A save of a file that another tool writes after the save was killed
 // (a copy restored from a backup): the order b of one material gains a
-// second, so its save replaces b.S01 and makes b.S02 new. It is killed
-// right after it put b.S01 in place, or b.S02; another tool then copies a
-// file over that one (cp, into the same file) or moves one onto its name
-// (mv). The next opening takes the killed save back around the tool's
-// file, which stands as the tool left it; every other file is given back.
+// second, so its save replaces b.S01, b.N01 and their companions and makes
+// b.S02 new. It is killed right after it put b.S01 in place, or b.S02, or
+// between b.N01's older second name and the new b.N01's rename; another
+// tool then copies a file over that one (cp, into the same file) or moves
+// one onto its name (mv). The next opening takes the killed save back
+// around the tool's file, which stands as the tool left it; every other
+// file is given back.
 TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
 {
     struct Case {
         const char* name;
-        const char* putLast; // killed right after this file was put in place
-        bool copied;         // cp over it, else mv onto it
+        const char* file; // the file the tool's own lands on
+        bool copied;      // cp over it, else mv onto it
+        // Killed between the older file's second name and the new file's
+        // rename; else right after the new file was put in place.
+        bool betweenNames = false;
     };
     const Case cases[] = {
         {"cp over the replaced b.S01", "b.S01", true},
         {"mv onto the replaced b.S01", "b.S01", false},
         {"mv onto the new b.S02", "b.S02", false},
+        {"mv onto b.N01 between its older second name and the new one's rename", "b.N01", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,13 +522,18 @@ TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
             const SafeFilePutHook hook([&](const std::string& f) {
                 if (next)
                     ::_exit(9);
-                next = fileNamePart(f) == c.putLast;
+                next = !c.betweenNames && fileNamePart(f) == c.file;
+                return 0;
+            });
+            const SafeFileSecondNameHook linked([&](const std::string& f) {
+                if (c.betweenNames && fileNamePart(f).starts_with("." + std::string(c.file) + "."))
+                    ::_exit(9);
                 return 0;
             });
             return saveGeneratedOrder(order, 2, 2, Rows) ? 0 : 1;
         });
         ASSERT_EQ(saver.finish(), 9);
-        const std::string target = t.file(c.putLast);
+        const std::string target = t.file(c.file);
         if (c.copied) {
             const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
             ASSERT_GE(fd, 0);
@@ -534,13 +546,113 @@ TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
         TOrderDoc doc;
         OpenOrderFiles(doc, order, nullptr);
         EXPECT_EQ(readBytes(target), backup) << "the tool's file did not stand";
-        if (std::string(c.putLast) == "b.S02") {
+        if (std::string(c.file) != "b.S01") {
             EXPECT_EQ(readBytes(order), first) << "the replaced file was not given back";
-        } else {
+        }
+        if (std::string(c.file) != "b.S02") {
             EXPECT_NE(::access(t.file("b.S02").c_str(), F_OK), 0) << "the new file was not taken back";
         }
         EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
     }
+}
+
+// A save of an order from three materials to two is killed once it has
+// set two older files aside, and its journal's first line names a version
+// of the journal's form that this program does not know, as a later
+// version of the program writes it. The order's opening, its save, a
+// collective order that lists it, its copy to the medium and the tidying
+// of its folder (another order saved there by a new run of the program)
+// each leave every file of the order as it stands, the older files set
+// aside among them; each refusal says that a newer version saved the
+// order and must finish that save.
+TEST(KilledSave, AJournalOfALaterVersionIsLeftAlone)
+{
+    TempFolder t;
+    const std::string order = t.file("Kill.S01"), journal = t.file(".Kill.journal");
+    const std::string medium = t.file("Medium/"), nc = t.file("NC/");
+    for (const std::string& f : {medium, nc})
+        ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+    ASSERT_TRUE(WriteCollectiveOrderFile(t.file("Alle.S00"), {"Kill.S01"}, t.path()));
+    ASSERT_EQ(killedAt(3, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }), 9);
+    const std::string text = readBytes(journal);
+    ASSERT_TRUE(text.starts_with("velto-file-group 4\n"));
+    writeBytes(journal, "velto-file-group 5" + text.substr(text.find('\n')));
+    // Every entry but the lock files of orders, which hold nothing and come
+    // and go with each reading, and the other order's files.
+    auto entries = [&] {
+        auto out = snapshot(t.path());
+        std::erase_if(out, [](const auto& e) { return e.first.ends_with(".lock") || e.first.starts_with("Andere."); });
+        return out;
+    };
+    const auto before = entries();
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const auto& e) { return e.first.ends_with(".old"); }), 2);
+    const std::string later = TextWithName("ERROR", "SpeichernNeuereVersion", "Kill") + "\r";
+    struct KeepOrders {
+        std::string was = Stucklistenpfad;
+        ~KeepOrders() { Stucklistenpfad = was; }
+    } keep;
+    Stucklistenpfad = t.path();
+    struct Road {
+        const char* what;
+        std::function<bool(TOrderUi*)> run; // true: done
+        std::string said;                   // what the refusal says
+    };
+    const Road roads[] = {
+        {"opening",
+         [&](TOrderUi* Ui) {
+             TOrderDoc doc;
+             return OpenOrderFiles(doc, order, Ui);
+         },
+         later + LangText("ERROR", "SperreVerweigert3")},
+        {"save", [&](TOrderUi* Ui) { return saveGeneratedOrder(order, 3, 2, Rows, Ui); },
+         later + LangText("ERROR", "NichtGespeichert")},
+        {"collective order",
+         [&](TOrderUi* Ui) {
+             TOrderDoc doc;
+             return LoadOrderFile(doc, t.file("Alle.S00"), true, Ui);
+         },
+         later + LangText("ERROR", "SammelNichtGeoeffnet")},
+        {"copy to the medium",
+         [&](TOrderUi* Ui) { return !CopyOrdersToMedium({order}, nc, medium, "Kopie", Ui).Copied.empty(); },
+         later + LangText("ERROR", "SperreVerweigert4")},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        RecordingUi ui;
+        EXPECT_FALSE(road.run(&ui));
+        EXPECT_EQ(ui.texts, std::vector<std::string>{road.said});
+        EXPECT_TRUE(entries() == before) << "a file of the order changed";
+    }
+    OtherProcess other([&](OtherProcess&) { return saveGeneratedOrder(t.file("Andere.S01"), 1, 1, Rows) ? 0 : 1; });
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_TRUE(entries() == before) << "the folder's tidying changed a file of the order";
+}
+
+// A save killed once it has put two files in place, whose take-back then
+// fails here on an error, not for want of permission: the save's new file
+// that the older one must come back over cannot be replaced (immutable).
+// The opening says that finishing the save failed here and that the next
+// opening tries again; once the file gives way, the next opening finishes
+// it.
+TEST(KilledSave, ATakeBackThatFailsHereSaysThatTheNextOpeningTriesAgain)
+{
+    TempFolder t;
+    const std::string order = t.file("Kill.S01");
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+    ASSERT_EQ(killedAt(3, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }), 9);
+    {
+        const ImmutableFile held(order);
+        if (!held.made())
+            GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
+        RecordingUi ui;
+        TOrderDoc doc;
+        EXPECT_FALSE(OpenOrderFiles(doc, order, &ui));
+        EXPECT_EQ(ui.texts, std::vector<std::string>{TextWithName("ERROR", "SpeichernUnterbrochenFehler", "Kill") + "\r"
+                                                     + LangText("ERROR", "SperreVerweigert3")});
+    }
+    EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
+    EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
 }
 
 namespace {
@@ -709,10 +821,12 @@ TEST(KilledSave, TheSavesOwnFilesAreKnownWhereverTheFolderWent)
 }
 
 // A file at the journal's name that is no journal of the program (empty,
-// a journal of a form it does not know, other text, a file far larger
-// than any journal) never keeps a user who
+// a first line that names no version of the journal's form, other text, a
+// file far larger than any journal) never keeps a user who
 // may not write the folder from reading the order, nor does the owner's
 // opening, which reads the order, change that; the file stays as it is.
+// (A first line that names a later version is that version's journal:
+// AJournalOfALaterVersionIsLeftAlone.)
 TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
 {
     if (::geteuid() != 0)
@@ -735,7 +849,7 @@ TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
         return reader.finish();
     };
     for (const std::string& text :
-         std::vector<std::string>{"", "velto-file-group 4", "velto-file-group 9\nR\t.b.S01.x.tmp\tb.S01\n",
+         std::vector<std::string>{"", "velto-file-group 4", "velto-file-group 4.1\nR\t.b.S01.x.tmp\tb.S01\n",
                                   "Notizen zum Auftrag\r\n", "velto-file-group 4\n" + std::string(17 << 20, 'x')}) {
         SCOPED_TRACE("the file holds \"" + text.substr(0, 40) + "\" (" + std::to_string(text.size()) + " bytes)");
         writeBytes(journal, text);

@@ -3,6 +3,7 @@
 // materials needs no more than a few open files.
 #include "FilesSupport.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "platform/FileGroup.h"
@@ -16,6 +17,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <sys/resource.h>
 
 using namespace velto;
@@ -117,6 +120,40 @@ TEST(OrderSave, ADiskErrorWhileSavingLeavesTheOldOrderAndSaysSo)
                                                  "nicht gespeichert, seine bisherigen Dateien sind unverändert.\r"
                                                  + std::string(std::strerror(EIO))});
     EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
+}
+
+// Once the save is decided, the older version of Stress.S01 set aside
+// cannot be removed (it was made immutable meanwhile): the order is saved,
+// and the user is told that this file's previous version stays hidden
+// beside it and why. The next opening removes it.
+TEST(OrderSave, AnOlderFileThatCannotBeRemovedAfterTheSaveIsSaid)
+{
+    ProgramFolder prog;
+    const std::string order = prog.orders + "Stress.S01";
+    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+    RecordingUi ui;
+    std::unique_ptr<ImmutableFile> held;
+    {
+        // The first step that names a file a second time drops the older
+        // files: the commit is decided by then.
+        std::set<std::string> named;
+        const SafeFilePutHook hook([&](const std::string& f) {
+            if (!named.insert(f).second && !held)
+                for (const std::string& name : hiddenEntries(prog.orders))
+                    if (name.starts_with(".Stress.S01.") && name.ends_with(".old"))
+                        held = std::make_unique<ImmutableFile>(prog.orders + name);
+            return 0;
+        });
+        EXPECT_TRUE(saveGeneratedOrder(order, 2, 3, Rows, &ui));
+    }
+    ASSERT_TRUE(held);
+    if (!held->made())
+        GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
+    EXPECT_EQ(ui.texts, std::vector<std::string>{TextWithNames("ERROR", "AltesNichtEntfernt", {"Stress", "Stress.S01"})
+                                                 + "\r" + std::strerror(EPERM)});
+    held.reset();
+    EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 2);
+    EXPECT_EQ(hiddenEntries(prog.orders), std::vector<std::string>{});
 }
 
 // An order of 100 materials (400 files) is saved by a process that may open

@@ -214,7 +214,8 @@ TEST(FileNames, OneListingFindsEveryNameAsALookOfItsOwn)
         writeBytes(tmp.file(n), "");
     QDir(QString::fromStdString(tmp.path())).mkdir("Ordner.S01");
     FolderListing listing(tmp.path());
-    EXPECT_EQ(listing.hiddenNames(), std::vector<std::string>{".versteckt.vmf"});
+    EXPECT_TRUE(listing.hasHidden(".versteckt.vmf"));
+    EXPECT_FALSE(listing.hasHidden("Auftrag.S01"));
     ASSERT_EQ(::unlink(tmp.file("WEG.s01").c_str()), 0);
     const char* asked[] = {"Auftrag.S01", "auftrag.s01", "AUFTRAG.S02", "birke.vmf", "ärger.VMF", ".VERSTECKT.vmf",
                            "weg.s01",     "ordner.s01",  "Ordner.S01",  "linde.vmf", "../x",     ""};

@@ -19,6 +19,10 @@
 // have to wait for another holder fails there (EDEADLK) instead of waiting;
 // trying (LOCK_NB) works as everywhere.
 //
+// A second mount of one folder's stored files (SameFilesAs) is a second
+// workstation that reaches one share: with Locks::Local neither sees the
+// other's locks, as on sshfs.
+//
 // Where no such folder can be had (no /dev/fuse, mounting not permitted,
 // the tool not built because libfuse3 was missing) available() is false
 // and whyUnavailable() says why; the macro below skips the test with it.
@@ -66,8 +70,25 @@ public:
                  // file takes the number of its new name
     };
 
-    explicit CaseInsensitiveFolder(Kind kind = Kind::Share, Numbers numbers = Numbers::Stored)
-        : kind_(kind), numbers_(numbers)
+    // Whose flock() locks a mount sees.
+    enum class Locks {
+        Passed, // every mount's, as a share whose server keeps the locks
+        Local,  // its own only (sshfs, a share mounted with local locks)
+    };
+
+    explicit CaseInsensitiveFolder(Kind kind = Kind::Share, Numbers numbers = Numbers::Stored,
+                                   Locks locks = Locks::Passed)
+        : kind_(kind), numbers_(numbers), locks_(locks)
+    {
+        mount();
+    }
+    // Another mount of Other's stored files, of its kind, numbers and locks.
+    struct SameFilesAs {
+        const CaseInsensitiveFolder& other;
+    };
+    explicit CaseInsensitiveFolder(SameFilesAs Same)
+        : kind_(Same.other.kind_), numbers_(Same.other.numbers_), locks_(Same.other.locks_),
+          stored_(Same.other.storedFolder())
     {
         mount();
     }
@@ -109,13 +130,16 @@ public:
     {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(top_ + "/stored", ec))
+        for (const auto& e : std::filesystem::directory_iterator(storedFolder(), ec))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
+    // The backing folder: this mount's own, or another's (SameFilesAs).
+    std::string storedFolder() const { return stored_.empty() ? top_ + "/stored" : stored_; }
+
     void mount()
     {
         why_.clear();
@@ -135,8 +159,9 @@ private:
             }
             top_ = pattern;
         }
-        const std::string stored = top_ + "/stored", folder = top_ + "/folder", log = top_ + "/tool.log";
-        ::mkdir(stored.c_str(), 0700);
+        const std::string stored = storedFolder(), folder = top_ + "/folder", log = top_ + "/tool.log";
+        if (stored_.empty())
+            ::mkdir(stored.c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
 
         int ready[2];
@@ -154,6 +179,8 @@ private:
             argv.push_back("--no-rename-flags");
         if (numbers_ == Numbers::PerName)
             argv.push_back("--inode-per-name");
+        if (locks_ == Locks::Local)
+            argv.push_back("--local-locks");
         argv.insert(argv.end(), {stored.c_str(), folder.c_str(), nullptr});
         tool_ = ::fork();
         if (tool_ == 0) {
@@ -221,7 +248,8 @@ private:
         if (top_.empty())
             return;
         std::error_code ec;
-        std::filesystem::remove_all(top_ + "/stored", ec);
+        if (stored_.empty())
+            std::filesystem::remove_all(top_ + "/stored", ec);
         // The mount point only when nothing is mounted there any more: never
         // through a folder still served.
         struct stat topSt, folderSt;
@@ -233,6 +261,8 @@ private:
 
     Kind kind_;
     Numbers numbers_;
+    Locks locks_;
+    std::string stored_; // another mount's backing folder; empty: stored/ of top_
     std::string top_; // holds stored/ (the backing folder), folder/ (the mount) and tool.log
     std::string why_;
     pid_t tool_ = -1;

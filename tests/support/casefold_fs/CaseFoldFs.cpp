@@ -2,7 +2,8 @@
 // or a Windows share shows its files. Names are found without regard to
 // letter case and keep the spelling they were created with:
 //
-//     casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--ready-fd=N] <stored folder> <mount point>
+//     casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--local-locks] [--ready-fd=N]
+//                 <stored folder> <mount point>
 //
 // Everything is passed through to the stored folder, name by name:
 // - A name is looked up one component at a time. The exact spelling wins;
@@ -26,7 +27,11 @@
 //   anew at every mount: a file's second name (link) has another number
 //   than its first, a renamed file takes the number of its new name, and
 //   two spellings of one name have two numbers.
-// - flock() locks the stored file: two spellings share their locks.
+// - flock() locks the stored file: two spellings share their locks, and so
+//   do two mounts of one stored folder, as a share whose server keeps the
+//   locks. With --local-locks the kernel keeps each mount's locks for that
+//   mount alone, as sshfs and a share mounted with local locks do: two
+//   mounts of one stored folder (two workstations) never see each other's.
 // - Requests are served one at a time, in the order they come. The kernel
 //   sends the release of a closed file without waiting for it, and the
 //   file's lock ends only with it; in order, the lock is free for whatever
@@ -37,7 +42,8 @@
 // --fat behaves like a FAT stick: link() fails with EPERM and a rename with
 // RENAME_EXCHANGE with EINVAL; otherwise both work. --no-rename-flags
 // behaves like a share whose server knows no rename flags: any rename with
-// a flag (RENAME_NOREPLACE too) fails with EINVAL, links work. --ready-fd: "1" is
+// a flag (RENAME_NOREPLACE too) fails with EINVAL, links work. A flock()
+// that waits works as usual with --local-locks. --ready-fd: "1" is
 // written there once the folder is mounted. The tool ends on SIGTERM (and
 // when the folder is unmounted) and unmounts on the way out.
 #define FUSE_USE_VERSION 314
@@ -66,6 +72,7 @@ std::string storedRoot; // the stored folder, an absolute path
 bool fatStick = false;
 bool noRenameFlags = false;
 bool inodePerName = false;
+bool localLocks = false;
 std::uint64_t inodeSalt = 0; // picked at every mount
 
 unsigned char foldByte(unsigned char c, bool afterC3)
@@ -353,7 +360,8 @@ fuse_operations operations()
     op.write = fsWrite;
     op.release = fsRelease;
     op.fsync = fsFsync;
-    op.flock = fsFlock;
+    // Without it the kernel keeps flock() locks itself, for this mount.
+    op.flock = localLocks ? nullptr : fsFlock;
     op.statfs = fsStatfs;
     op.opendir = fsOpendir;
     op.readdir = fsReaddir;
@@ -376,6 +384,8 @@ int main(int argc, char* argv[])
             noRenameFlags = true;
         else if (a == "--inode-per-name")
             inodePerName = true;
+        else if (a == "--local-locks")
+            localLocks = true;
         else if (a.substr(0, 11) == "--ready-fd=")
             readyFd = std::atoi(argv[i] + 11);
         else if (given < 2)
@@ -384,8 +394,8 @@ int main(int argc, char* argv[])
     char* root = given == 2 ? ::realpath(folders[0], nullptr) : nullptr;
     if (!root) {
         std::fprintf(stderr,
-                     "usage: casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--ready-fd=N] <stored "
-                     "folder> <mount point>\n");
+                     "usage: casefold_fs [--fat | --no-rename-flags] [--inode-per-name] [--local-locks] "
+                     "[--ready-fd=N] <stored folder> <mount point>\n");
         return 2;
     }
     storedRoot = root;
