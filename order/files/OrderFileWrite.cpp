@@ -518,6 +518,34 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
 
 namespace {
 
+// The refusal of an order whose material names hold characters the code
+// page of its files lacks, said to Ui: the first such file, the
+// characters, the materials, that the order was not saved, and that the
+// materials are to be renamed. Another name of the order would not help:
+// the names are written into the files' lines. False when there is none.
+bool refuseUnwritableMaterialNames(const TOrdDat& Ord, const std::string& Stem, TOrderUi* Ui)
+{
+    std::string first, characters, materials;
+    for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
+        const std::string name = Ord.Materialien[k]->Material.str();
+        std::string bytes, lacks;
+        if (encodeCodePageChecked(name, systemCodePage(), bytes, lacks))
+            continue;
+        if (first.empty())
+            first = fileNamePart(Stem + OrderFileExtension(static_cast<int>(k + 1)));
+        noteCharacters(characters, lacks);
+        materials += "\r\"" + name + "\"";
+    }
+    if (first.empty())
+        return false;
+    ShowMessage(Ui,
+                first + "\r" + UnwritableCharactersLine(characters) + "\r" + LangText("ERROR", "MaterialZeichen1")
+                    + materials + "\r" + LangText("ERROR", "NichtGespeichert") + "\r"
+                    + LangText("ERROR", "MaterialZeichen2"),
+                MsgBoxCaption, MbIconError);
+    return true;
+}
+
 // The bytes of every file of the order under Stem (its folder and base
 // name), in the code page; its first file first. False when a character
 // the code page cannot hold would be replaced for good: the first file
@@ -621,6 +649,10 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     const std::string first = stem + OrderFileExtension(1);
     if (!mayBeSaved(Doc, folder, base, first, Ui))
         return false;
+    if (refuseUnwritableMaterialNames(Doc.Ord, stem, Ui)) {
+        Doc.SaveDeclined = true; // no other name is offered
+        return false;
+    }
     // Every file's bytes first, so that nobody waits for them under the
     // order's lock.
     std::vector<TOrderFileBytes> files;
