@@ -704,6 +704,21 @@ bool SameTextTrim(const std::string& A, const std::string& B)
     return QString::fromStdString(TrimText(A)).compare(QString::fromStdString(TrimText(B)), Qt::CaseInsensitive) == 0;
 }
 
+std::u16string SameTextTrimKey(const std::string& Text)
+{
+    // Each UTF-16 unit folded as the case-insensitive comparison folds it; a
+    // surrogate stands for any, as a character beyond 16 bits folds as a
+    // whole.
+    const QString text = QString::fromStdString(TrimText(Text));
+    std::u16string key(static_cast<std::size_t>(text.size()), u'\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        key[static_cast<std::size_t>(i)] =
+            QChar::isSurrogate(unit) ? char16_t(0xD800) : static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit)));
+    }
+    return key;
+}
+
 int BoolToInt(bool Value) { return Value ? 1 : 0; }
 
 bool IntToBool(int Value) { return Value == 1; }

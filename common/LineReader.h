@@ -173,6 +173,10 @@ bool TextToBool(const std::string& Text);
 // Equal after trimming both (characters up to and including the blank) and
 // ignoring letter case.
 bool SameTextTrim(const std::string& A, const std::string& B);
+// A key that every text SameTextTrim takes for Text shares (a few others
+// may share it too): many texts are matched by looking their keys up, then
+// comparing with SameTextTrim, instead of comparing each with each.
+std::u16string SameTextTrimKey(const std::string& Text);
 int BoolToInt(bool Value);
 bool IntToBool(int Value); // True only for 1
 

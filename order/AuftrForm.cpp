@@ -445,18 +445,25 @@ bool TFormAuftr::ResultsShown() const { return run_ && run_->ResultsShown(); }
 
 bool TFormAuftr::SaveBeforeRun()
 {
+    // A collective order's rows are the files it lists, which its window
+    // does not change: there is nothing to save before its run.
     if (doc_.CollectiveShown)
         return true;
-    if (SameTextTrim(fileName_.empty() ? doc_.OrderFileName : fileName_, UnbekanntName) || fileName_.empty())
-        return SaveOrder();
+    // The run writes the saw's programs for the rows this window holds, so
+    // it starts only once the order's files hold them too: otherwise the
+    // saw would cut a parts list that no file keeps, and the order on disk
+    // would name programs of another list. A save that did not land has
+    // said why, or the operator stopped it (a dialog cancelled, No); one
+    // that failed without a word is told here, once.
     const int shown = FileMessagesShown();
-    if (!SaveOrder() && FileMessagesShown() == shown) {
-        // The order could not be written: the run goes on with the order in
-        // memory, but the user learns that the files were not saved. A save
-        // that refused with its own reason has said so already.
-        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(fileName_) + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
-    }
-    return true;
+    if (SaveOrder())
+        return true;
+    if (FileMessagesShown() == shown && !doc_.SaveDeclined && !fileName_.empty()
+        && !SameTextTrim(fileName_, UnbekanntName))
+        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(fileName_) + " " + NoCreat2 + "\r"
+                                + LangText("ERROR", "NichtGespeichert"),
+                            MsgBoxCaption, MB_ICONERROR);
+    return false;
 }
 
 void TFormAuftr::AMOptiOptiClick()

@@ -1,5 +1,5 @@
 // order_load_bench [--rows N] [--materials M] [--runs R] [--window]
-//                  [--full-text] [--bytes B] [--lines]
+//                  [--full-text] [--bytes B] [--lines] [--saves]
 //
 // Writes a generated order (N rows, default 10,000, over M materials,
 // default 2; every row with a groove and extra machining, every third with
@@ -24,6 +24,11 @@
 //             line that the bound on rows does not count: members of one
 //             block, distinct blocks, grooves of one row, members and
 //             grooves as the save writes them (999 to a block or row).
+// --saves     instead, saves generated orders of 10,000 and 100,000 rows
+//             over 2, 100 and 1,000 materials (or of N rows over M
+//             materials, where given), each R times, and prints the
+//             fastest save of each, wall and processor time: a save takes
+//             time in proportion to its rows and materials.
 #include "tests/support/OrderGen.h"
 #include "tests/support/ShortRows.h"
 
@@ -68,13 +73,37 @@ std::size_t openOnce(const std::string& Order, bool Window, Messages& Said)
     return rows;
 }
 
+// Saves generated orders of each number of Rows over each number of
+// Materials into Folder, Runs times each, and prints the fastest save of
+// each; false when one was refused.
+bool timeSaves(const std::string& Folder, const std::vector<int>& Rows, const std::vector<int>& Materials, int Runs)
+{
+    QTemporaryDir prog;
+    programFolder(prog);
+    bool saved = true;
+    for (const int rows : Rows)
+        for (const int materials : Materials) {
+            TOrderDoc doc;
+            test::fillOrder(doc, rows, materials, 1);
+            Messages refusal;
+            const std::string order = Folder + "/Save" + std::to_string(rows) + "x" + std::to_string(materials) + ".S01";
+            const bench::Timing t = bench::timeRuns(Runs, [&] { return SaveOrderFile(doc, order, &refusal) ? 1 : 0; });
+            std::printf("save rows %6d, materials %4d: fastest %.3f s, slowest %.3f s (processor %.3f s)%s%s\n", rows,
+                        materials, t.best, t.worst, t.cpuBest, t.result ? "" : ", not saved: ", refusal.first.c_str());
+            std::fflush(stdout);
+            saved = saved && t.result == 1;
+        }
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int rows = 10000, materials = 2, runs = 5;
+    bool sized = false; // --rows or --materials given
     std::size_t bytes = 0;
-    bool window = false, fullText = false, lines = false;
+    bool window = false, fullText = false, lines = false, saves = false;
     std::string childOrder;
     std::string childKind;
     for (int i = 1; i < argc; ++i) {
@@ -85,10 +114,12 @@ int main(int argc, char** argv)
             fullText = true;
         else if (!std::strcmp(argv[i], "--lines"))
             lines = true;
+        else if (!std::strcmp(argv[i], "--saves"))
+            saves = true;
         else if (hasValue && !std::strcmp(argv[i], "--rows"))
-            rows = std::max(1, std::atoi(argv[++i]));
+            rows = std::max(1, std::atoi(argv[++i])), sized = true;
         else if (hasValue && !std::strcmp(argv[i], "--materials"))
-            materials = std::max(1, std::atoi(argv[++i]));
+            materials = std::max(1, std::atoi(argv[++i])), sized = true;
         else if (hasValue && !std::strcmp(argv[i], "--runs"))
             runs = std::max(1, std::atoi(argv[++i]));
         else if (hasValue && !std::strcmp(argv[i], "--bytes"))
@@ -153,6 +184,11 @@ int main(int argc, char** argv)
     };
 
     QTemporaryDir dir;
+    if (saves)
+        return timeSaves(dir.path().toStdString(), sized ? std::vector<int>{rows} : std::vector<int>{10000, 100000},
+                         sized ? std::vector<int>{materials} : std::vector<int>{2, 100, 1000}, runs)
+            ? 0
+            : 1;
     const std::string order = dir.path().toStdString() + "/Bench.S01";
     if (lines) {
         bool ended = true;

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace velto {
@@ -27,14 +28,80 @@ using namespace orderfiles;
 
 void RemoveDuplicateMaterials(TOrdDat& Ord)
 {
+    // The first record of each material stays. SameTextTrim is an
+    // equivalence, so a record is compared only with the records kept
+    // before it that share its key: the time grows with the records, not
+    // with their square.
     auto& m = Ord.Materialien;
-    for (std::size_t i = 0; i < m.size(); ++i)
-        for (std::size_t j = m.size(); j-- > i + 1;)
-            if (SameTextTrim(m[j]->Material.str(), m[i]->Material.str()))
-                m.erase(m.begin() + static_cast<std::ptrdiff_t>(j));
+    std::unordered_map<std::u16string, std::vector<const TMOrd*>> kept;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < m.size(); ++from) {
+        const std::string name = m[from]->Material.str();
+        std::vector<const TMOrd*>& same = kept[SameTextTrimKey(name)];
+        if (std::any_of(same.begin(), same.end(),
+                        [&](const TMOrd* k) { return SameTextTrim(k->Material.str(), name); }))
+            continue;
+        same.push_back(m[from].get());
+        if (to != from)
+            m[to] = std::move(m[from]);
+        ++to;
+    }
+    m.erase(m.begin() + static_cast<std::ptrdiff_t>(to), m.end());
 }
 
-std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
+namespace {
+
+// The rows (positions in the order's list) and blocks of a material
+// record, in list order.
+struct MaterialParts {
+    std::vector<std::size_t> rows, blocks;
+};
+
+// Those of record k alone: every row and block compared with it.
+MaterialParts partsOf(const TOrdDat& Ord, std::size_t k)
+{
+    const TMOrd& M = *Ord.Materialien[k];
+    MaterialParts p;
+    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i)
+        if (rowOf(*Ord.Elemente[i], M))
+            p.rows.push_back(i);
+    for (std::size_t i = 0; i < Ord.Blocke.size(); ++i)
+        if (SameTextTrim(Ord.Blocke[i]->Material.str(), M.Material.str()))
+            p.blocks.push_back(i);
+    return p;
+}
+
+// Those of every record, the same as partsOf finds, in time in proportion
+// to the rows, blocks and records: each spelling of a material in the rows
+// and blocks is compared once, and only with the records that share its
+// key.
+std::vector<MaterialParts> partsOfEach(const TOrdDat& Ord)
+{
+    const auto& records = Ord.Materialien;
+    std::unordered_map<std::u16string, std::vector<std::size_t>> byKey;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        byKey[SameTextTrimKey(records[k]->Material.str())].push_back(k);
+    std::unordered_map<std::string, std::vector<std::size_t>> bySpelling;
+    const auto recordsOf = [&](const std::string& Material) -> const std::vector<std::size_t>& {
+        const auto [at, added] = bySpelling.try_emplace(Material);
+        if (added)
+            if (const auto found = byKey.find(SameTextTrimKey(Material)); found != byKey.end())
+                for (const std::size_t k : found->second)
+                    if (SameTextTrim(Material, records[k]->Material.str()))
+                        at->second.push_back(k);
+        return at->second;
+    };
+    std::vector<MaterialParts> parts(records.size());
+    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i)
+        for (const std::size_t k : recordsOf(Ord.Elemente[i]->Plakb.str()))
+            parts[k].rows.push_back(i);
+    for (std::size_t i = 0; i < Ord.Blocke.size(); ++i)
+        for (const std::size_t k : recordsOf(Ord.Blocke[i]->Material.str()))
+            parts[k].blocks.push_back(i);
+    return parts;
+}
+
+std::string orderText(TOrdDat& Ord, std::size_t k, const MaterialParts& P)
 {
     const TMOrd& M = *Ord.Materialien[k];
     std::string out;
@@ -45,63 +112,74 @@ std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
     line("F");
     line(settings1(Ord.Param));
     line(settings2(Ord.Param));
-    for (auto& row : Ord.Elemente) {
-        TSTKL& E = *row;
-        if (!rowOf(E, M))
-            continue;
+    for (const std::size_t i : P.rows) {
+        TSTKL& E = *Ord.Elemente[i];
         if (E.Optlange.raw == 0)
             E.Optlange = E.Zuslange;
         if (E.Optbreite.raw == 0)
             E.Optbreite = E.Zusbreite;
         line(eLine(E));
     }
-    for (const auto& b : Ord.Blocke) {
-        if (!SameTextTrim(b->Material.str(), M.Material.str()))
-            continue;
-        line(blockLine(*b));
-        for (const TBlockTeil& t : b->Teile)
-            line(memberLine(*b, t));
+    for (const std::size_t i : P.blocks) {
+        const TBlock& b = *Ord.Blocke[i];
+        line(blockLine(b));
+        for (const TBlockTeil& t : b.Teile)
+            line(memberLine(b, t));
     }
     return out;
+}
+
+std::string grooveText(const TOrdDat& Ord, const MaterialParts& P)
+{
+    std::string out;
+    for (const std::size_t i : P.rows) {
+        const TSTKL& E = *Ord.Elemente[i];
+        for (const TNut& n : E.Nuten)
+            out += grooveLine(E, n) + "\r\n";
+    }
+    return out;
+}
+
+std::string windowText(const TOrdDat& Ord, const MaterialParts& P)
+{
+    std::string out;
+    for (const std::size_t i : P.rows) {
+        const TSTKL& E = *Ord.Elemente[i];
+        for (std::size_t s = 0; s < E.Fenster.size(); ++s)
+            if (holdsWindow(E, s))
+                out += windowLine(E, s) + "\r\n";
+    }
+    return out;
+}
+
+std::string extraText(const TOrdDat& Ord, const MaterialParts& P)
+{
+    std::string out;
+    for (const std::size_t i : P.rows)
+        out += zLine(*Ord.Elemente[i], Ord.Param.ErsterStreifenzuerst, i + 1) + "\r\n";
+    return out;
+}
+
+} // namespace
+
+std::string FormatOrderFile(TOrdDat& Ord, std::size_t k)
+{
+    return orderText(Ord, k, partsOf(Ord, k));
 }
 
 std::string FormatGrooveFile(const TOrdDat& Ord, std::size_t k)
 {
-    const TMOrd& M = *Ord.Materialien[k];
-    std::string out;
-    for (const auto& row : Ord.Elemente) {
-        if (!rowOf(*row, M))
-            continue;
-        for (const TNut& n : row->Nuten)
-            out += grooveLine(*row, n) + "\r\n";
-    }
-    return out;
+    return grooveText(Ord, partsOf(Ord, k));
 }
 
 std::string FormatWindowFile(const TOrdDat& Ord, std::size_t k)
 {
-    const TMOrd& M = *Ord.Materialien[k];
-    std::string out;
-    for (const auto& row : Ord.Elemente) {
-        if (!rowOf(*row, M))
-            continue;
-        for (std::size_t s = 0; s < row->Fenster.size(); ++s)
-            if (holdsWindow(*row, s))
-                out += windowLine(*row, s) + "\r\n";
-    }
-    return out;
+    return windowText(Ord, partsOf(Ord, k));
 }
 
 std::string FormatExtraFile(const TOrdDat& Ord, std::size_t k)
 {
-    const TMOrd& M = *Ord.Materialien[k];
-    std::string out;
-    for (std::size_t i = 0; i < Ord.Elemente.size(); ++i) {
-        const TSTKL& E = *Ord.Elemente[i];
-        if (rowOf(E, M))
-            out += zLine(E, Ord.Param.ErsterStreifenzuerst, i + 1) + "\r\n";
-    }
-    return out;
+    return extraText(Ord, partsOf(Ord, k));
 }
 
 // ---- Putting an order's files in place ----
@@ -448,6 +526,34 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
 
 namespace {
 
+// The refusal of an order whose material names hold characters the code
+// page of its files lacks, said to Ui: the first such file, the
+// characters, the materials, that the order was not saved, and that the
+// materials are to be renamed. Another name of the order would not help:
+// the names are written into the files' lines. False when there is none.
+bool refuseUnwritableMaterialNames(const TOrdDat& Ord, const std::string& Stem, TOrderUi* Ui)
+{
+    std::string first, characters, materials;
+    for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
+        const std::string name = Ord.Materialien[k]->Material.str();
+        std::string bytes, lacks;
+        if (encodeCodePageChecked(name, systemCodePage(), bytes, lacks))
+            continue;
+        if (first.empty())
+            first = fileNamePart(Stem + OrderFileExtension(static_cast<int>(k + 1)));
+        noteCharacters(characters, lacks);
+        materials += "\r\"" + name + "\"";
+    }
+    if (first.empty())
+        return false;
+    ShowMessage(Ui,
+                first + "\r" + UnwritableCharactersLine(characters) + "\r" + LangText("ERROR", "MaterialZeichen1")
+                    + materials + "\r" + LangText("ERROR", "NichtGespeichert") + "\r"
+                    + LangText("ERROR", "MaterialZeichen2"),
+                MsgBoxCaption, MbIconError);
+    return true;
+}
+
 // The bytes of every file of the order under Stem (its folder and base
 // name), in the code page; its first file first. False when a character
 // the code page cannot hold would be replaced for good: the first file
@@ -465,16 +571,17 @@ bool orderFileBytes(TOrdDat& Ord, const std::string& Stem, std::vector<TOrderFil
     };
     if (Ord.Materialien.empty())
         Files.push_back({Stem + OrderFileExtension(1), std::string(), std::string()});
+    const std::vector<MaterialParts> parts = partsOfEach(Ord);
     for (std::size_t k = 0; k < Ord.Materialien.size(); ++k) {
         const std::string material = Ord.Materialien[k]->Material.str();
         const std::string path = Stem + OrderFileExtension(static_cast<int>(k + 1));
         // The first file's failure is that it cannot be created.
-        if (!encode(path, FormatOrderFile(Ord, k), k > 0 ? OrderFileFailure('S', material) : std::string()))
+        if (!encode(path, orderText(Ord, k, parts[k]), k > 0 ? OrderFileFailure('S', material) : std::string()))
             return false;
         const std::pair<char, std::string> companions[3] = {
-            {'N', FormatGrooveFile(Ord, k)},
-            {'F', FormatWindowFile(Ord, k)},
-            {'Z', FormatExtraFile(Ord, k)},
+            {'N', grooveText(Ord, parts[k])},
+            {'F', windowText(Ord, parts[k])},
+            {'Z', extraText(Ord, parts[k])},
         };
         for (const auto& [letter, text] : companions)
             if (!text.empty()
@@ -550,6 +657,10 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     const std::string first = stem + OrderFileExtension(1);
     if (!mayBeSaved(Doc, folder, base, first, Ui))
         return false;
+    if (refuseUnwritableMaterialNames(Doc.Ord, stem, Ui)) {
+        Doc.SaveDeclined = true; // no other name is offered
+        return false;
+    }
     // Every file's bytes first, so that nobody waits for them under the
     // order's lock.
     std::vector<TOrderFileBytes> files;

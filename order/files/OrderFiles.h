@@ -64,7 +64,9 @@ struct TOrderDoc {
     std::vector<TUnreadLine> UnreadLines;
     // The last save stopped on purpose, said to the operator, and no other
     // name is to be offered: the operator chose not to write such values,
-    // or another instance of the program kept the order for the whole wait.
+    // another instance of the program kept the order for the whole wait, or
+    // a material's name holds a character the files cannot (the materials
+    // are to be renamed).
     bool SaveDeclined = false;
 
     TOrderDoc() = default;
@@ -365,6 +367,9 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
 // save waits for another one under way (OrderLockWait at most) and then
 // writes the whole order; when the other does not end within that time it
 // writes nothing, says so to Ui, returns False and sets Doc.SaveDeclined.
+// So does a save of an order whose material names hold characters the
+// code page of its files lacks: it names them and the materials, which are
+// to be renamed.
 // While a link, a folder or a pipe stands at the name of the order's lock
 // (or of its journal), or a lock file there that this user may not open,
 // nothing is written (reported to Ui).

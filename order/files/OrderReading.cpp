@@ -24,21 +24,6 @@ std::string memberMaterialKey(const std::string& Material)
     return QString::fromStdString(TrimText(Material)).toCaseFolded().toStdString();
 }
 
-// A key that every material SameTextTrim takes for Material shares: its
-// trimmed text with each UTF-16 unit folded as the case-insensitive
-// comparison folds it, a surrogate standing for any.
-std::u16string materialLookupKey(const std::string& Material)
-{
-    const QString text = QString::fromStdString(TrimText(Material));
-    std::u16string key(static_cast<std::size_t>(text.size()), u'\0');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        key[static_cast<std::size_t>(i)] =
-            QChar::isSurrogate(unit) ? char16_t(0xD800) : static_cast<char16_t>(QChar::toCaseFolded(char32_t(unit)));
-    }
-    return key;
-}
-
 } // namespace
 
 // What the reading keeps from one file to the next. A row id changes only
@@ -62,7 +47,7 @@ struct TOrderReading::State {
     std::unordered_map<std::string, std::unordered_map<int32_t, std::vector<TBlockTeil*>>> members;
     bool membersBuilt = false;
     std::size_t blocksIndexed = 0;
-    // Material records by materialLookupKey, in list order.
+    // Material records by SameTextTrimKey, in list order.
     std::unordered_map<std::u16string, std::vector<TMOrd*>> materials;
     std::size_t materialsIndexed = 0;
 
@@ -86,9 +71,9 @@ TMOrd* TOrderReading::FindMaterial(const std::string& Material)
     State& s = *state_;
     for (; s.materialsIndexed < ord_.Materialien.size(); ++s.materialsIndexed) {
         TMOrd* m = ord_.Materialien[s.materialsIndexed].get();
-        s.materials[materialLookupKey(m->Material.str())].push_back(m);
+        s.materials[SameTextTrimKey(m->Material.str())].push_back(m);
     }
-    const auto found = s.materials.find(materialLookupKey(Material));
+    const auto found = s.materials.find(SameTextTrimKey(Material));
     if (found != s.materials.end())
         for (TMOrd* m : found->second)
             if (SameTextTrim(m->Material.str(), Material))

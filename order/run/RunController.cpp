@@ -80,6 +80,48 @@ bool ncFolderTakes(const std::string& Base)
     return ::lstat(longest.c_str(), &st) == 0 || errno != ENAMETOOLONG;
 }
 
+// The message boxes of the save after a run, held back until it ends, so
+// that a save that did not land says in its own box, not a second one,
+// that the run's programs were written all the same. Questions are asked
+// at once.
+class AfterRunUi : public TOrderUi {
+public:
+    explicit AfterRunUi(TOrderUi* Ui) : ui_(Ui) {}
+
+    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override
+    {
+        if ((Flags & 0xF) != MbOk)
+            return ShowMessage(ui_, Text, Caption, Flags);
+        held_.push_back({Text, Caption, Flags});
+        return IdOk;
+    }
+
+    // Shows what was held; when the save did not land, the last box ends
+    // with what that means for the programs (a box of its own where the
+    // save said nothing).
+    void Show(bool Saved)
+    {
+        if (!Saved) {
+            const std::string tail = LangText("ERROR", "NCOhneAuftrag");
+            if (held_.empty())
+                held_.push_back({tail, MsgBoxCaption, MbIconError});
+            else
+                held_.back().text += "\r" + tail;
+        }
+        for (const Box& b : held_)
+            ShowMessage(ui_, b.text, b.caption, b.flags);
+        held_.clear();
+    }
+
+private:
+    struct Box {
+        std::string text, caption;
+        int flags;
+    };
+    TOrderUi* ui_;
+    std::vector<Box> held_;
+};
+
 // The message box of refused names: per reason, its text, the materials
 // in quotes (a blank at a name's end counts and must be seen), the
 // characters the code page lacks and what to do.
@@ -649,10 +691,11 @@ void TRunController::Close()
     if (Active)
         return;
     if (runDone_) {
+        AfterRunUi saving(ui_);
         if (doc_.CollectiveShown)
-            SaveCollectiveOrderFile(doc_, ui_);
+            saving.Show(SaveCollectiveOrderFile(doc_, &saving));
         else if (!doc_.HeldFile.empty())
-            SaveOrderFile(doc_, doc_.OrderFileName, ui_);
+            saving.Show(SaveOrderFile(doc_, doc_.OrderFileName, &saving));
         bookingList_ = FillBookingList(doc_.Ord);
         LoadResults();
     }

@@ -1,7 +1,8 @@
 // The parts list and the order's save walked as a user walks them, in both
 // languages and both units: the material and designation lists left with
-// Tab keep the cell, and an order whose file held a quantity beyond 32 bits
-// asks before it is saved with 0, until the quantity is typed anew.
+// Tab keep the cell, an order whose file held a quantity beyond 32 bits
+// asks before it is saved with 0, until the quantity is typed anew, and an
+// order that cannot be saved does not run.
 #include "Walk.h"
 
 #include "common/Units.h"
@@ -11,6 +12,9 @@
 #include <QScreen>
 
 #include <map>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TypedKeys.h"
 
 using namespace velto;
 using namespace velto::testing;
@@ -89,6 +93,76 @@ TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved
         EXPECT_NE(saved.find("E 1 1 \"1\" 3 7200"), std::string::npos);
         EXPECT_EQ(saved.find("4294967296"), std::string::npos);
         EXPECT_EQ(w->OrderName(), "Korrigiert");
+    }
+}
+
+// The sample saved with a run; then a row's material typed as a name the
+// order files cannot hold (its material file is there). Save says to rename the material and offers no
+// other name; the run command says so as well and opens no panel, and the
+// order's files and the NC programs of its earlier run keep every byte.
+TEST_F(OrderWindowWalkTest, NoRunWhileAMaterialNameKeepsTheOrderFromBeingSaved)
+{
+    for (const char* language : {"Deutsch", "English"}) {
+        const bool german = std::string(language) == "Deutsch";
+        const int unit = german ? 0 : 1;
+        SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
+        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
+        WriteIniInt("System", "Masseinheit", unit, Konfig());
+        delete main_;
+        main_ = nullptr;
+        Open();
+        TFormAuftr* w = OpenOrder("Unterschrank.S01");
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(RunOrder(w));
+        const auto programs = test::folderBytes(folder_ + "NCDaten");
+        const auto orders = test::folderBytes(folder_ + "Auftraege");
+        ASSERT_FALSE(programs.empty());
+
+        // A material of that name with Spanplatte 19's boards, so that its
+        // rows pass the parts-list test.
+        WriteAll(folder_ + "Material/Łódź 19.vmf", Material("Spanplatte 19"));
+        Probe::Page(w)->SetActivePage(w->StklPage());
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        TStklGrid* g = Probe::STKLGrid(w);
+        g->setFocus();
+        g->setCurrentCell(0, w->StklPage()->GridColumn(StklPlakb));
+        test::TypeKeys(g, QStringLiteral("Łódź 19"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(w->StklPage()->CellText(0, StklPlakb), "Łódź 19");
+
+        messages_.clear();
+        const int dialogs = dialogs_;
+        Menu(ui().MMAuftr, ui().MMAuftrSave);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_NE(messages_[0].find("\"Łódź 19\""), std::string::npos) << messages_[0];
+        EXPECT_NE(messages_[0].find(german ? "Der Auftrag wurde nicht gespeichert" : "The order was not saved"),
+                  std::string::npos)
+            << messages_[0];
+        EXPECT_NE(messages_[0].find(german ? "das Material umbenennen" : "rename the material"), std::string::npos)
+            << messages_[0];
+        EXPECT_EQ(dialogs_, dialogs);
+
+        messages_.clear();
+        Click(Probe::optibutton(w));
+        EXPECT_TRUE(w->RunPanel()->isHidden());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_NE(messages_[0].find(german ? "das Material umbenennen" : "rename the material"), std::string::npos)
+            << messages_[0];
+        if (!w->RunPanel()->isHidden()) {
+            // Gone on with the other materials, as the panel would allow.
+            for (int i = 0; i < Probe::OMaterialien(w)->count(); ++i)
+                if (Probe::OMaterialien(w)->item(i)->text() == QStringLiteral("Łódź 19"))
+                    Probe::OMaterialien(w)->item(i)->setCheckState(Qt::Unchecked);
+            RunOrder(w);
+        }
+        EXPECT_EQ(test::folderBytes(folder_ + "NCDaten"), programs);
+        EXPECT_EQ(test::folderBytes(folder_ + "Auftraege"), orders);
+
+        // Closed without saving, nor booking.
+        answers_ = {IDNO, IDNO};
+        Menu(ui().MMAuftr, ui().MMAuftrExit);
+        ASSERT_EQ(AuftrFormCount, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "tests/support/ShippedData.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TypedKeys.h"
 
 #include "common/AppState.h"
 #include "app/MatForm.h"
@@ -139,15 +140,7 @@ protected:
 
     // Keys typed where the focus is, as the operator types them (the text
     // in UTF-8; each character goes to whichever widget has the focus then).
-    static void Type(QWidget* grid, const std::string& text)
-    {
-        for (QChar c : QString::fromStdString(text)) {
-            if (c.unicode() < 128)
-                QTest::keyClicks(Target(grid), QString(c));
-            else // a Latin-1 letter: its key code is its upper-case code point
-                QTest::sendKeyEvent(QTest::Click, Target(grid), Qt::Key(c.toUpper().unicode()), QString(c), {});
-        }
-    }
+    static void Type(QWidget* grid, const std::string& text) { test::TypeKeys(grid, QString::fromStdString(text)); }
     static void Key(QWidget* grid, Qt::Key key) { QTest::keyClick(Target(grid), key); }
 
     static std::string Cell(TMatGrid* g, int row, int col) { return g->Cell(row, col); }

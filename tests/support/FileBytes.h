@@ -1,8 +1,10 @@
 // Whole files as bytes, for tests that compare what was written exactly.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace velto::test {
@@ -17,6 +19,16 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Every file of Folder (not of its subfolders), by name, with its bytes.
+inline std::map<std::string, std::string> folderBytes(const std::string& Folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(Folder))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = readBytes(e.path().string());
+    return out;
 }
 
 } // namespace velto::test

@@ -5,6 +5,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/OrderWindowProbe.h"
+#include "tests/support/TypedKeys.h"
 
 #include "common/Defaults.h"
 #include "common/Ini.h"
@@ -113,7 +114,7 @@ protected:
     {
         QTest::keyClick(Probe::STKLGrid(w), static_cast<Qt::Key>(key), mod);
     }
-    static void Type(TFormAuftr* w, const char* text) { QTest::keyClicks(Probe::STKLGrid(w), QString::fromUtf8(text)); }
+    static void Type(TFormAuftr* w, const char* text) { test::TypeKeys(Probe::STKLGrid(w), QString::fromUtf8(text)); }
     // Goes to data row r (0-based) and logical column n.
     static void Go(TFormAuftr* w, int r, int n) { Probe::STKLGrid(w)->setCurrentCell(r, w->StklPage()->GridColumn(n)); }
     static std::string CellAt(TFormAuftr* w, int r, int n) { return w->StklPage()->CellText(r, n); }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <variant>
 #include <vector>
@@ -377,4 +379,37 @@ TEST(LineReader, ScalarConversions)
     EXPECT_EQ(LayoutColPos("x 80"), -1);
     EXPECT_EQ(LayoutColWidth("3 x"), 60);
     EXPECT_EQ(LayoutColWidth("45"), 45);
+}
+
+// Texts that SameTextTrim takes as one share a key, whatever the letters:
+// a save finds the rows of each material by it, and a row whose key
+// differed from its material's would be left out of the files.
+TEST(LineReader, TextsSameTextTrimTakesAsOneShareAKey)
+{
+    const std::pair<const char*, const char*> same[] = {
+        {"  Eiche 19\t", "EICHE 19"}, {"Buche ÄÖ 16", "buche äö 16"}, {"Ÿpsilon Œ", "ÿPSILON œ"},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος"},         {"σοφός", "ΣΟΦΌΣ"},              {"\u212Aelvin", "kelvin"},
+        {"𐐀bc", "𐐨BC"},                 {"", " "},
+    };
+    for (const auto& [a, b] : same) {
+        SCOPED_TRACE(std::string(a) + " | " + b);
+        ASSERT_TRUE(SameTextTrim(a, b));
+        EXPECT_EQ(SameTextTrimKey(a), SameTextTrimKey(b));
+    }
+    // And over every character of the basic plane: no two keys compare as
+    // one (sorted by the comparison, two that did would stand side by side).
+    std::vector<std::u16string> seen;
+    for (char32_t c = 0x21; c < 0x10000; ++c)
+        if (!QChar::isSurrogate(c))
+            seen.push_back(SameTextTrimKey(QString(QChar(static_cast<char16_t>(c))).toStdString()));
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    std::vector<QString> keys;
+    for (const std::u16string& k : seen)
+        keys.push_back(QString(reinterpret_cast<const QChar*>(k.data()), static_cast<qsizetype>(k.size())));
+    std::sort(keys.begin(), keys.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        EXPECT_NE(keys[i - 1].compare(keys[i], Qt::CaseInsensitive), 0)
+            << std::hex << int(keys[i - 1].at(0).unicode()) << " " << int(keys[i].at(0).unicode());
 }

@@ -268,11 +268,11 @@ const Road Roads[] = {
      [](NcNames& t) {
          TFormAuftr* w = t.OpenOrder(t.Order("Unterschrank.S01"));
          ASSERT_NE(w, nullptr);
-         // The save before the run is refused, and then the run.
+         // The save before the run is refused, and so the run panel stays
+         // closed.
          EXPECT_FALSE(t.RunOrder(w));
          EXPECT_TRUE(t.Said(BaseNameTakenMessage(t.Order("Unterschrank.S00"))));
-         EXPECT_TRUE(t.Said(t.RunRefusal(t.Order("Unterschrank.S00"))));
-         w->Button4Click();
+         EXPECT_TRUE(w->RunPanel()->isHidden());
      },
      {}},
 

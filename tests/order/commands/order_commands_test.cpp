@@ -354,6 +354,41 @@ TEST_F(OrderCmdTest, SaveAsThatRefusesSaysWhyOnce)
     EXPECT_EQ(messages_[0].text, NotAPlainFileMessage("Ordner.S01"));
 }
 
+// A material whose name holds characters the order files' code page
+// lacks: Save names the characters and the material, says that the order
+// was not saved and that the material is to be renamed, and offers no other
+// name, which would not help. A part name's characters still lead to Save
+// As, as an order name may be what holds them.
+TEST_F(OrderCmdTest, SaveRefusedForAMaterialNameAsksToRenameItAndOffersNoOtherName)
+{
+    TFormAuftr* w = OpenOrder(Order("Run1.S01"));
+    ASSERT_NE(w, nullptr);
+    w->Doc().Ord.Elemente[0]->Plakb = "Łódź 19";
+    AddMaterialRecordIfMissing(w->Doc().Ord, "Łódź 19");
+    const auto before = test::folderBytes(Stucklistenpfad);
+    messages_.clear();
+    const std::size_t asked = titles_.size();
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Run1.S03\r" + LangText("ERROR", "Zeichensatz1") + " Ł ź\r"
+                                     + LangText("ERROR", "MaterialZeichen1") + "\r\"Łódź 19\"\r"
+                                     + LangText("ERROR", "NichtGespeichert") + "\r"
+                                     + LangText("ERROR", "MaterialZeichen2"));
+    EXPECT_EQ(titles_.size(), asked);
+    EXPECT_EQ(test::folderBytes(Stucklistenpfad), before);
+
+    w->Doc().Ord.Elemente[0]->Plakb = "Eiche 19";
+    ASSERT_EQ(w->Doc().Ord.Materialien.back()->Material.str(), "Łódź 19");
+    w->Doc().Ord.Materialien.pop_back();
+    w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω";
+    messages_.clear();
+    main_->MMAuftrSaveClick();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].text.find("Ω"), std::string::npos);
+    EXPECT_EQ(titles_.size(), asked + 1);
+    EXPECT_EQ(test::folderBytes(Stucklistenpfad), before);
+}
+
 TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
 {
     TFormAuftr* w = OpenOrder(Order("Run1.S02")); // any file of the order opens all of it

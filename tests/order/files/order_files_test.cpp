@@ -5,11 +5,14 @@
 #include "common/Defaults.h"
 #include "common/Language.h"
 #include "common/Paths.h"
+#include "platform/CodePage.h"
 #include "platform/FileRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 using namespace velto;
 using namespace velto::test;
@@ -159,6 +162,70 @@ TEST(OrderFiles, GoldenOrderReadsAndWritesBackByteIdentical)
     EXPECT_EQ(readBytes(t.file("Kopie.Z02")), readBytes(fixtureDir() + "golden/Kunde1.Z02"));
     EXPECT_EQ(doc.HeldFile, t.file("Kopie.S01"));
     EXPECT_FALSE(FileRegistry::instance().isOpen(t.file("Kunde1.S01")));
+}
+
+// A save writes each row and block into the file of the material record
+// whose name it holds, trimmed and in any letter case, the same bytes as
+// the rows compared with each record one by one give (FormatOrderFile
+// ...), also with many spellings and records; a record that repeats an
+// earlier one's name is dropped.
+TEST(OrderFiles, RowsAndBlocksGoToTheirMaterialsFileInAnySpelling)
+{
+    const char* const records[] = {"Eiche 19", "Buche ÄÖ 16", " eiche 19", "Ÿpsilon", "straße", "STRASSE"};
+    struct Row {
+        const char* material;
+        int file; // the record's file after the repeated one is dropped, from 0
+    };
+    const Row rows[] = {
+        {"Eiche 19", 0}, {" EICHE 19\t", 0}, {"buche äö 16", 1}, {"ÿPSILON", 2},
+        {"Straße ", 3},  {"strasse", 4},      {"STRASSE", 4},     {"eiche 19", 0},
+    };
+    TOrderDoc doc;
+    doc.Ord.Param = DefOrdParam;
+    for (const char* r : records) {
+        auto m = std::make_unique<TMOrd>();
+        m->Material = r;
+        doc.Ord.Materialien.push_back(std::move(m));
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        auto e = std::make_unique<TSTKL>();
+        InitSTKL(*e);
+        e->Nr = static_cast<int>(i + 1);
+        e->Plakb = rows[i].material;
+        e->Zuslange = e->Zusbreite = mm(100);
+        TNut n;
+        n.NutWert3 = mm(static_cast<double>(i + 1));
+        e->Nuten.push_back(n);
+        e->NutDaten = true;
+        doc.Ord.Elemente.push_back(std::move(e));
+    }
+    for (const auto& [material, nr] : {std::pair{"BUCHE ÄÖ 16", 1}, std::pair{"eiche 19 ", 2}}) {
+        auto b = std::make_unique<TBlock>();
+        b->Material = material;
+        b->Nr = nr;
+        doc.Ord.Blocke.push_back(std::move(b));
+    }
+    TempFolder t;
+    RecordingUi ui;
+    ASSERT_TRUE(SaveOrderFile(doc, t.file("Viele.S01"), &ui)) << (ui.texts.empty() ? "" : ui.texts[0]);
+    ASSERT_EQ(doc.Ord.Materialien.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const std::string ext = OrderFileExtension(static_cast<int>(k + 1));
+        const std::string file = readBytes(t.file("Viele" + ext));
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            EXPECT_EQ(file.find("\r\nE " + std::to_string(i + 1) + " ") != std::string::npos,
+                      rows[i].file == static_cast<int>(k))
+                << ext << " row " << i + 1;
+        EXPECT_EQ(file, encodeCodePage(FormatOrderFile(doc.Ord, k), systemCodePage())) << ext;
+        EXPECT_EQ(readBytes(t.file("Viele.N" + ext.substr(2))),
+                  encodeCodePage(FormatGrooveFile(doc.Ord, k), systemCodePage()))
+            << ext;
+        EXPECT_EQ(readBytes(t.file("Viele.Z" + ext.substr(2))),
+                  encodeCodePage(FormatExtraFile(doc.Ord, k), systemCodePage()))
+            << ext;
+    }
+    EXPECT_NE(readBytes(t.file("Viele.S01")).find("\r\nB 2 0 "), std::string::npos);
+    EXPECT_NE(readBytes(t.file("Viele.S02")).find("\r\nB 1 0 "), std::string::npos);
 }
 
 TEST(OrderFiles, MalformedLinesReadWithoutCrash)

@@ -18,12 +18,28 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <filesystem>
+#include <functional>
+
 using namespace velto;
 using namespace velto::orderwin;
 
 namespace {
 
 class WindowTest : public OrderWinTest {};
+
+// Where the run panel opened all the same, runs every material and closes
+// it, as an operator would go on.
+void runIfThePanelOpened(TFormAuftr* w)
+{
+    if (w->RunPanel()->isHidden())
+        return;
+    QSignalSpy ended(w->Run(), &TRunController::runFinished);
+    w->Button3Click();
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    if (!w->RunPanel()->isHidden())
+        w->Button4Click();
+}
 
 } // namespace
 
@@ -170,28 +186,102 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
     EXPECT_EQ(Probe::BuchungsMaterialien(w)->count(), 2);
 }
 
-// The save before a run that refuses with its own reason (here a character
-// the code page lacks) says it once; the run panel opens all the same and
-// the order's files stay as they were.
-TEST_F(WindowTest, ARunAfterARefusedSaveSaysWhyOnce)
+// A run writes the saw's programs only for rows the order's files hold:
+// where the save before it does not land, the run panel stays closed, the
+// NC folder and the order's files keep every byte, and the operator is
+// told why in one message.
+TEST_F(WindowTest, NoRunWhereTheSaveBeforeItDoesNotLand)
+{
+    const std::string orders = Stucklistenpfad;
+    struct Case {
+        const char* name;
+        std::function<void(TFormAuftr*)> spoil;
+        std::vector<std::string> said; // parts of the message
+    };
+    const std::vector<Case> cases = {
+        {"a part name the code page lacks",
+         [](TFormAuftr* w) { w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω"; },
+         {"Run1.S01", "Ω"}},
+        {"a material name the code page lacks",
+         [](TFormAuftr* w) {
+             // Its boards as Eiche 19's, so that its rows pass the test.
+             WriteAll(Materiallistenpfad + "Łódź 19.vmf", ReadAll(Materiallistenpfad + "Eiche 19.vmf"));
+             w->show();
+             Probe::STKLGrid(w)->setFocus();
+             Go(w, 0, StklPlakb);
+             Type(w, "Łódź 19");
+             Key(w, Qt::Key_Return);
+         },
+         {"\"Łódź 19\"", "Ł", "ź", LangText("ERROR", "NichtGespeichert"), LangText("ERROR", "MaterialZeichen2")}},
+        {"a read-only order folder",
+         [&](TFormAuftr*) { std::filesystem::permissions(orders, std::filesystem::perms::owner_write |
+                                                                     std::filesystem::perms::group_write |
+                                                                     std::filesystem::perms::others_write,
+                                                         std::filesystem::perm_options::remove); },
+         {"Run1.S01 " + Writeprotect1}},
+        {"a write-protected file of the order",
+         [&](TFormAuftr*) { std::filesystem::permissions(orders + "Run1.S02", std::filesystem::perms::owner_read); },
+         {"Run1.S02 " + Writeprotect1}},
+    };
+    // Programs of an earlier run, which a run would replace.
+    WriteAll(NCDatenPfad + "Run1#Eiche 19.ncr", "earlier");
+    WriteAll(NCDatenPfad + "Run1#Buche 16.ncr", "earlier");
+    const auto nc = test::folderBytes(NCDatenPfad);
+    const auto files = test::folderBytes(orders);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormAuftr* w = OpenRun1();
+        w->resize(919, 683);
+        c.spoil(w);
+        messages_.clear();
+        w->AMOptiOptiClick();
+        EXPECT_TRUE(w->RunPanel()->isHidden());
+        ASSERT_EQ(messages_.size(), 1u) << (messages_.empty() ? "" : messages_.back());
+        for (const std::string& part : c.said)
+            EXPECT_NE(messages_[0].find(part), std::string::npos) << part << " not in " << messages_[0];
+        runIfThePanelOpened(w);
+        EXPECT_EQ(test::folderBytes(NCDatenPfad), nc);
+        std::filesystem::permissions(orders, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(orders + "Run1.S02",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(test::folderBytes(orders), files);
+        DeleteWindow(w);
+    }
+}
+
+// The save after a run that does not land (the order folder became
+// read-only while the run went on) says in its own box that the run's
+// programs were written while the order was not saved.
+TEST_F(WindowTest, ASaveAfterTheRunThatDoesNotLandSaysTheProgramsWereWritten)
 {
     TFormAuftr* w = OpenRun1();
     w->resize(919, 683);
-    const std::string before = ReadAll(Stucklistenpfad + "Run1.S01");
-    w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω";
-    messages_.clear();
     w->AMOptiOptiClick();
+    ASSERT_FALSE(w->RunPanel()->isHidden());
+    const std::string saved = ReadAll(Stucklistenpfad + "Run1.S01");
+    std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_write |
+                                                      std::filesystem::perms::group_write |
+                                                      std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    messages_.clear();
+    QSignalSpy ended(w->Run(), &TRunController::runFinished);
+    w->Button3Click();
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+    std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(ended.front().at(0).toBool());
+    EXPECT_EQ(listFilesNoCase(NCDatenPfad, "*.ncr").size(), 2u);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find("Ω"), std::string::npos) << messages_[0];
-    EXPECT_FALSE(w->RunPanel()->isHidden());
-    EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), before);
-    w->Button4Click();
+    EXPECT_EQ(messages_[0].rfind("Run1.S01 " + Writeprotect1 + "\r", 0), 0u) << messages_[0];
+    const std::string tail = "\r" + LangText("ERROR", "NCOhneAuftrag");
+    ASSERT_GT(messages_[0].size(), tail.size());
+    EXPECT_EQ(messages_[0].substr(messages_[0].size() - tail.size()), tail);
+    EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), saved);
 }
 
 // An order whose file held a quantity beyond 32 bits (read as 0): the save
-// before a run asks before it writes 0; answered No, the run panel opens
-// with the files as they were. Once the quantity is typed anew, the save
-// before the run writes it without a question.
+// before a run asks before it writes 0; answered No, the run panel stays
+// closed and the files stay as they were. Once the quantity is typed anew,
+// the save before the run writes it without a question.
 TEST_F(WindowTest, TheSaveBeforeARunAsksForAQuantityReadAs0UntilItIsCorrected)
 {
     std::string order = ReadAll(Stucklistenpfad + "Run1.S01");
@@ -208,9 +298,8 @@ TEST_F(WindowTest, TheSaveBeforeARunAsksForAQuantityReadAs0UntilItIsCorrected)
     w->AMOptiOptiClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].rfind("Run1.S01 " + LangText("Auftr", "ZahlZuGrossSpeichern") + "\r", 0), 0u);
-    EXPECT_FALSE(w->RunPanel()->isHidden());
+    EXPECT_TRUE(w->RunPanel()->isHidden());
     EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), order);
-    w->Button4Click();
 
     w->show();
     QApplication::setActiveWindow(w);
