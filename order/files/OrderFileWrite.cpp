@@ -526,6 +526,34 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
 
 namespace {
 
+// Removes the material records that no row or block uses and whose names
+// the code page of the order's files cannot hold. Such a record is left
+// where a row was set to such a material and then to another one; it holds
+// no part, and the run refuses its name, so it has no plans either. Kept,
+// it would refuse the whole order for a material the parts list no longer
+// names, and only the run's opening (which drops every unused record)
+// would let the order be saved again.
+void dropUnusedUnwritableMaterials(TOrdDat& Ord)
+{
+    auto writable = [](const std::string& Name) {
+        std::string bytes, lacks;
+        return encodeCodePageChecked(Name, systemCodePage(), bytes, lacks);
+    };
+    auto used = [&](const std::string& Name) {
+        return std::any_of(Ord.Elemente.begin(), Ord.Elemente.end(),
+                           [&](const auto& r) { return SameTextTrim(r->Plakb.str(), Name); })
+               || std::any_of(Ord.Blocke.begin(), Ord.Blocke.end(),
+                              [&](const auto& b) { return SameTextTrim(b->Material.str(), Name); });
+    };
+    auto& m = Ord.Materialien;
+    m.erase(std::remove_if(m.begin(), m.end(),
+                           [&](const auto& r) {
+                               const std::string name = r->Material.str();
+                               return !writable(name) && !used(name);
+                           }),
+            m.end());
+}
+
 // The refusal of an order whose material names hold characters the code
 // page of its files lacks, said to Ui: the first such file, the
 // characters, the materials, that the order was not saved, and that the
@@ -651,6 +679,7 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     Doc.SaveDeclined = false;
     RemoveDuplicateMaterials(Doc.Ord);
+    dropUnusedUnwritableMaterials(Doc.Ord);
     const std::string base = baseNamePart(FileName);
     const std::string folder = folderPart(FileName);
     const std::string stem = joinPath(folder, base);

@@ -377,16 +377,23 @@ TEST_F(OrderCmdTest, SaveRefusedForAMaterialNameAsksToRenameItAndOffersNoOtherNa
     EXPECT_EQ(titles_.size(), asked);
     EXPECT_EQ(test::folderBytes(Stucklistenpfad), before);
 
+    // Set back to another material, the row leaves the record of "Łódź 19"
+    // unused: it holds nothing, and it no longer stops the save.
     w->Doc().Ord.Elemente[0]->Plakb = "Eiche 19";
     ASSERT_EQ(w->Doc().Ord.Materialien.back()->Material.str(), "Łódź 19");
-    w->Doc().Ord.Materialien.pop_back();
+    messages_.clear();
+    main_->MMAuftrSaveClick();
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0].text);
+    EXPECT_EQ(w->Doc().Ord.Materialien.size(), 2u);
+    EXPECT_EQ(titles_.size(), asked);
+    const auto saved = test::folderBytes(Stucklistenpfad);
     w->Doc().Ord.Elemente[0]->Teilbez = "Seite Ω";
     messages_.clear();
     main_->MMAuftrSaveClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].text.find("Ω"), std::string::npos);
     EXPECT_EQ(titles_.size(), asked + 1);
-    EXPECT_EQ(test::folderBytes(Stucklistenpfad), before);
+    EXPECT_EQ(test::folderBytes(Stucklistenpfad), saved);
 }
 
 TEST_F(OrderCmdTest, OpenReadsEveryFileOfTheOrderAndSaveAsCopiesIt)
