@@ -15,6 +15,8 @@
 
 #include "Walk.h"
 
+#include "controls/MmInch.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +64,14 @@ struct TLengthField {
     // Closes the window (nothing more is saved).
     std::function<void(TLengthWalk&)> Close;
 };
+
+// A row of a millimetre/inch edit: tapped, its edit ended with Enter or
+// left with Tab (which drops what was typed); it shows the text typed while
+// it has the focus, otherwise its value.
+TLengthField NumberEdit(std::string Name, std::function<void(TLengthWalk&)> Open,
+                        std::function<TMmInch*(TLengthWalk&)> Field, std::function<void(TLengthWalk&)> Save,
+                        std::function<void(TLengthWalk&)> Close, std::vector<TLengthCase> MM,
+                        std::vector<TLengthCase> Inch);
 
 // The rows of each window family.
 std::vector<TLengthField> OrderLengthFields();

@@ -127,33 +127,6 @@ TLengthField GridCell(std::string Name, bool Fillers, int Key, TGridLeave Leave,
     return f;
 }
 
-// A millimetre/inch edit: tapped, ended with Enter or left with Tab (which
-// drops what was typed). What it shows without the focus is its value.
-TLengthField NumberEdit(std::string Name, std::function<void(TLengthWalk&)> Open,
-                        std::function<TMmInch*(TLengthWalk&)> Field, std::function<void(TLengthWalk&)> Save,
-                        std::function<void(TLengthWalk&)> Close, std::vector<TLengthCase> MM,
-                        std::vector<TLengthCase> Inch)
-{
-    TLengthField f;
-    f.Name = std::move(Name);
-    f.CasesMM = std::move(MM);
-    f.CasesInch = std::move(Inch);
-    f.Open = std::move(Open);
-    f.Focus = [Field](TLengthWalk& W) {
-        TMmInch* e = Field(W);
-        QTest::mouseClick(e, Qt::LeftButton);
-        ASSERT_TRUE(e->hasFocus());
-    };
-    f.End = [](TLengthWalk&, TLengthEnd End) {
-        if (End != E::Save)
-            TLengthWalk::Press(End == E::Enter ? Qt::Key_Return : Qt::Key_Tab);
-    };
-    f.Shown = [Field](TLengthWalk& W) { return Field(W)->TextVal(); };
-    f.Save = std::move(Save);
-    f.Close = std::move(Close);
-    return f;
-}
-
 // A settings edit of the material page, saved through the menu.
 TLengthField MaterialEdit(std::string Name, TMmInch* (*Field)(const TFormMat*), std::vector<TLengthCase> MM,
                           std::vector<TLengthCase> Inch)

@@ -65,38 +65,6 @@ TLengthField PartsListCell(const char* Name, int n, std::vector<TLengthCase> MM,
     return f;
 }
 
-// A millimetre/inch edit: tapped, ended with Enter or left with Tab.
-TLengthField Edit(const char* Name, std::function<void(TLengthWalk&)> Open,
-                  std::function<TMmInch*(TLengthWalk&)> Field, std::function<void(TLengthWalk&)> Save,
-                  std::function<void(TLengthWalk&)> Close, std::vector<TLengthCase> MM,
-                  std::vector<TLengthCase> Inch)
-{
-    TLengthField f;
-    f.Name = Name;
-    f.CasesMM = std::move(MM);
-    f.CasesInch = std::move(Inch);
-    f.Open = std::move(Open);
-    f.Focus = [Field](TLengthWalk& W) {
-        TMmInch* e = Field(W);
-        QTest::mouseClick(e, Qt::LeftButton);
-        ASSERT_TRUE(e->hasFocus());
-    };
-    f.End = [](TLengthWalk&, TLengthEnd End) {
-        if (End == E::Enter)
-            TLengthWalk::Press(Qt::Key_Return);
-        else if (End == E::Leave)
-            TLengthWalk::Press(Qt::Key_Tab);
-    };
-    // The text typed while it has the focus, otherwise the value it paints.
-    f.Shown = [Field](TLengthWalk& W) {
-        TMmInch* e = Field(W);
-        return e->hasFocus() ? S(e->text()) : e->TextVal();
-    };
-    f.Save = std::move(Save);
-    f.Close = std::move(Close);
-    return f;
-}
-
 // An edit of the settings page, the page chosen by its tab.
 TLengthField SettingsEdit(const char* Name, TMmInch* (*Field)(const TFormAuftr*), std::vector<TLengthCase> MM,
                           std::vector<TLengthCase> Inch)
@@ -107,8 +75,8 @@ TLengthField SettingsEdit(const char* Name, TMmInch* (*Field)(const TFormAuftr*)
         ASSERT_NE(w, nullptr);
         Probe::Page(w)->SelectPage(w->SettingsPage());
     };
-    return Edit(Name, open, [Field](TLengthWalk& W) { return Field(Order(W)); }, SaveOrder, CloseOrder,
-                std::move(MM), std::move(Inch));
+    return NumberEdit(Name, open, [Field](TLengthWalk& W) { return Field(Order(W)); }, SaveOrder, CloseOrder,
+                      std::move(MM), std::move(Inch));
 }
 
 // An edit of the margin and gap control of the chipboard: opened from the
@@ -136,8 +104,8 @@ TLengthField MarginEdit(const char* Name, TMmInch* (*Field)(const TFormAuftr*), 
         TLengthWalk::Click(Probe::Button4(Order(W)));
         CloseOrder(W);
     };
-    return Edit(Name, open, [Field](TLengthWalk& W) { return Field(Order(W)); }, save, close, std::move(MM),
-                std::move(Inch));
+    return NumberEdit(Name, open, [Field](TLengthWalk& W) { return Field(Order(W)); }, save, close, std::move(MM),
+                      std::move(Inch));
 }
 
 } // namespace

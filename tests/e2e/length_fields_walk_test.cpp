@@ -2,6 +2,8 @@
 // in German with millimetres and in English with inches.
 #include "LengthFields.h"
 
+#include "common/QtText.h"
+
 using namespace velto;
 using namespace velto::testing;
 
@@ -99,3 +101,38 @@ TEST_F(LengthFieldsWalkTest, EveryLengthFieldKeepsWhatItShowedOnEveryRoadInBothU
         }
     }
 }
+
+namespace velto::testing {
+
+TLengthField NumberEdit(std::string Name, std::function<void(TLengthWalk&)> Open,
+                        std::function<TMmInch*(TLengthWalk&)> Field, std::function<void(TLengthWalk&)> Save,
+                        std::function<void(TLengthWalk&)> Close, std::vector<TLengthCase> MM,
+                        std::vector<TLengthCase> Inch)
+{
+    TLengthField f;
+    f.Name = std::move(Name);
+    f.CasesMM = std::move(MM);
+    f.CasesInch = std::move(Inch);
+    f.Open = std::move(Open);
+    f.Focus = [Field](TLengthWalk& W) {
+        TMmInch* e = Field(W);
+        QTest::mouseClick(e, Qt::LeftButton);
+        ASSERT_TRUE(e->hasFocus());
+    };
+    f.End = [](TLengthWalk&, TLengthEnd End) {
+        if (End == TLengthEnd::Enter)
+            TLengthWalk::Press(Qt::Key_Return);
+        else if (End == TLengthEnd::Leave)
+            TLengthWalk::Press(Qt::Key_Tab);
+    };
+    // The text typed while it has the focus, otherwise the value it paints.
+    f.Shown = [Field](TLengthWalk& W) {
+        TMmInch* e = Field(W);
+        return e->hasFocus() ? S(e->text()) : e->TextVal();
+    };
+    f.Save = std::move(Save);
+    f.Close = std::move(Close);
+    return f;
+}
+
+} // namespace velto::testing

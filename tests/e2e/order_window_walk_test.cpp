@@ -28,6 +28,15 @@ protected:
         Walk::TearDown();
         LoadMasseinheit();
     }
+
+    // The program, closed, starts next in Language and Unit (0 mm, 1 inch).
+    void UseLanguageAndUnit(const char* Language, int Unit)
+    {
+        WriteIniStr("Sprache", "AktSprachFile", Language, folder_ + "velto_plan.ini");
+        WriteIniInt("System", "Masseinheit", Unit, Konfig());
+        delete main_;
+        main_ = nullptr;
+    }
 };
 
 } // namespace
@@ -39,10 +48,7 @@ TEST_F(OrderWindowWalkTest, ListsLeftWithTabAndAQuantityReadAs0CorrectedAndSaved
         const bool german = std::string(language) == "Deutsch";
         const int unit = german ? 0 : 1;
         SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
-        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
-        WriteIniInt("System", "Masseinheit", unit, Konfig());
-        delete main_;
-        main_ = nullptr;
+        UseLanguageAndUnit(language, unit);
         std::string order = sample;
         order.replace(order.find("E 1 1 \"1\" 2 7200"), 16, "E 1 1 \"1\" 4294967296 7200");
         WriteAll(folder_ + "Auftraege/Walk.S01", order);
@@ -106,10 +112,7 @@ TEST_F(OrderWindowWalkTest, NoRunWhileAMaterialNameKeepsTheOrderFromBeingSaved)
         const bool german = std::string(language) == "Deutsch";
         const int unit = german ? 0 : 1;
         SCOPED_TRACE(std::string(language) + (unit ? " inch" : " mm"));
-        WriteIniStr("Sprache", "AktSprachFile", language, folder_ + "velto_plan.ini");
-        WriteIniInt("System", "Masseinheit", unit, Konfig());
-        delete main_;
-        main_ = nullptr;
+        UseLanguageAndUnit(language, unit);
         Open();
         TFormAuftr* w = OpenOrder("Unterschrank.S01");
         ASSERT_NE(w, nullptr);
