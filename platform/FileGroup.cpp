@@ -229,6 +229,13 @@ bool SafeFileGroup::writeJournal()
     // umask: it names only files the listing shows anyway, and another user
     // who may take the save back (a folder without the sticky bit) must
     // read it to do so, and to keep the files it names meanwhile.
+    // The reader takes plain names alone: a control character in one (a
+    // tab splits a line's fields, a CR before the line feed is taken for a
+    // CR LF line end) would make the journal junk or name another file.
+    for (const GroupStep& s : steps)
+        for (const std::string* n : {&s.target, &s.staged, &s.aside})
+            if (!n->empty() && !isPlainFileName(*n))
+                return failAt(journal_, EINVAL, Step::Journal);
     const std::string text = formatJournal(steps);
     if (text.size() > MaxJournalBytes)
         return failAt(journal_, EFBIG, Step::Journal);

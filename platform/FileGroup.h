@@ -92,7 +92,9 @@ public:
     // Puts every staged file in place and removes the files to remove.
     // False when a file could not be put in place or moved aside, or the
     // journal could not be written (ELOOP: something other than a plain
-    // file stands at its name): every old file is as it was. False too
+    // file stands at its name; EINVAL: a name it would hold has a control
+    // character, which its reader never takes): every old file is as it
+    // was. False too
     // (TakenBack) where the journal is gone or another's before the commit
     // is decided: another program took the commit back meanwhile, and what
     // this one did after that is given back too.

@@ -170,8 +170,9 @@ FolderEntries listEntries(const std::string& dir, int dfd, const std::string& ba
 // takeBackOrReplayJournal() in the folder dfd of journalName; j receives the
 // journal as read (empty when it is not one), also when it is not
 // finished. unreadable, when given, is set when the journal stands but
-// could not be read (this user may not, or a later version of the program
-// wrote it): what it names cannot be told.
+// could not be read (this user may not, a later version of the program
+// wrote it, or its first line names no version this one can read): what it
+// names cannot be told.
 bool takeBackOrReplayAt(int dfd, const std::string& journalName, Journal& j, bool* unreadable = nullptr)
 {
     const std::string name = fileNamePart(journalName);
@@ -263,10 +264,11 @@ std::vector<std::string> tidyEntries(const std::string& dir, int dfd, const Fold
     // finished now.
     std::set<std::string> needed;
     std::vector<std::string> left;
-    // The groups whose journal this user may not read, or that a later
-    // version of the program wrote: any hidden file of theirs may be one
-    // the journal needs (an older file set aside, the only copy of it), so
-    // none of them is touched.
+    // The groups whose journal this user may not read, that a later
+    // version of the program wrote, or whose first line names no version
+    // this one can read: any hidden file of theirs may be one the journal
+    // needs (an older file set aside, the only copy of it), so none of them
+    // is touched.
     std::vector<std::string> unread;
     std::set<std::string> journalTokens;
     for (const std::string& name : found.journals) {

@@ -21,18 +21,20 @@ class FolderListing;
 // its renames and removals carried out. The journal is removed then.
 // Without a journal nothing happens. False when that could not be done,
 // when it is not a plain file, when a later version of the program wrote
-// it, and when it is not of the group's own form (it names a path, a link,
-// or a file of another base name): such a journal is left as it is, and so
-// is every file it names. So is a journal whose save is still under way:
-// another process (or thread) holds its group's lock (groupLockName,
-// FileLock.h) or the lock of the group's own files.
+// it or its first line names no version this program can read
+// (GroupJournal.h), and when it is not of the group's own form (it names a
+// path, a link, or a file of another base name): such a journal is left as
+// it is, and so is every file it names. So is a journal whose save is
+// still under way: another process (or thread) holds its group's lock
+// (groupLockName, FileLock.h) or the lock of the group's own files.
 bool takeBackOrReplayJournal(const std::string& journalName);
 
 // Tidies a folder of interrupted saves: finishes the journals of file
 // groups, and removes the program's own temporary files that no save holds
 // any more (its writer was killed) and that no journal still needs. The
-// hidden files of a group whose journal this user may not read, or that a
-// later version of the program wrote, and their lock files, all stay. A file
+// hidden files of a group whose journal this user may not read, that a
+// later version of the program wrote, or whose first line names no version
+// this program can read, and their lock files, all stay. A file
 // a group left beside its target is removed too, but an old version whose
 // target is missing is given back to it, unless its commit was decided
 // (its lock file says ".saved"; a journal still standing has been finished

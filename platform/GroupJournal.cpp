@@ -19,7 +19,8 @@ namespace velto::staging {
 
 namespace {
 
-// The first line of a journal: the form, then its version.
+// The first line of a journal: the form's tag, a blank, then its version.
+constexpr std::string_view TagName = "velto-file-group";
 constexpr std::string_view TagForm = "velto-file-group ";
 constexpr std::string_view TagUnstamped = "velto-file-group 2";
 constexpr std::string_view Tag = "velto-file-group 4";
@@ -407,18 +408,30 @@ std::string formatJournal(const std::vector<GroupStep>& steps)
 
 namespace {
 
-// The version a journal's first line names: 1 to KnownVersions for the
-// forms this program writes or wrote, a larger number for a later
-// version's; 0 where the line names none.
-int versionNamed(std::string_view line)
+// What the first line of a file at a journal's name (its line end taken
+// off) says it is. A line that begins with the tag is a journal's, whole or
+// damaged: Known names a version of the form this program reads, Later a
+// larger number (a later version of the program wrote it), Unreadable
+// anything else after the tag ("4.1", "4 extra", "05", nothing: changed by
+// hand, or damaged). Any other text is none (NotTagged).
+struct Head {
+    enum Kind { NotTagged, Known, Later, Unreadable } kind = NotTagged;
+    int version = 0; // Known: 1 to KnownVersions
+};
+
+Head headOf(std::string_view line)
 {
+    if (!line.starts_with(TagName))
+        return {};
     if (!line.starts_with(TagForm))
-        return 0;
+        return {Head::Unreadable};
     const std::string_view digits = line.substr(TagForm.size());
-    if (digits.empty() || digits.size() > 9 || digits[0] == '0'
-        || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return 0;
-    return std::atoi(std::string(digits).c_str());
+    if (digits.empty() || digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return {Head::Unreadable};
+    if (digits.size() > 9)
+        return {Head::Later};
+    const int version = std::atoi(std::string(digits).c_str());
+    return version > KnownVersions ? Head{Head::Later} : Head{Head::Known, version};
 }
 
 // A journal's lines, taken one at a time as they are read.
@@ -426,13 +439,17 @@ class JournalLines {
 public:
     explicit JournalLines(Journal& out) : out_(out) { out_ = {}; }
     // False from the first line that cannot be the journal's next one:
-    // the text is no whole journal of a form this program knows.
+    // the text is no whole journal of a form this program knows. A line
+    // ending in CR LF (a journal copied by a tool that rewrites line ends)
+    // is the line before them: no name of a journal holds a CR.
     bool take(std::string_view line)
     {
-        if (out_.version == 0) {
-            const int version = versionNamed(line);
-            newer_ = version > KnownVersions;
-            out_.version = newer_ ? 0 : version;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!headTaken_) {
+            headTaken_ = true;
+            head_ = headOf(line);
+            out_.version = head_.version;
             return out_.version > 0;
         }
         GroupStep s;
@@ -441,13 +458,22 @@ public:
         out_.steps.push_back(std::move(s));
         return true;
     }
-    // The first line names a version later than this program's.
-    bool newer() const { return newer_; }
+    // Whether the first line is taken: what the file is, is told.
+    bool headTaken() const { return headTaken_; }
+    // readJournal's error for a text that ended no whole journal: a later
+    // version's, one whose first line this program cannot read, or none.
+    int error() const
+    {
+        return head_.kind == Head::Later ? NewerJournalError
+            : head_.kind == Head::Unreadable ? UnreadableJournalError
+                                             : EINVAL;
+    }
 
 private:
     Journal& out_;
     std::string token_;
-    bool newer_ = false;
+    bool headTaken_ = false;
+    Head head_;
 };
 
 } // namespace
@@ -484,13 +510,10 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
     const int fd = openPlainFile(dfd, name, st);
     if (fd < 0)
         return false; // errno tells why
-    // A file larger than any journal a commit writes is no journal, as any
-    // other text that is none: it is not even read.
-    if (static_cast<unsigned long long>(st.st_size) > MaxJournalBytes) {
-        ::close(fd);
-        errno = EINVAL;
-        return false;
-    }
+    // A file larger than any journal a commit writes is no whole journal:
+    // only its first line is read, which tells whether it is a journal
+    // (of a later version, or damaged) or any other text.
+    const bool tooLarge = static_cast<unsigned long long>(st.st_size) > MaxJournalBytes;
     // Read only as far as it can be a journal: the first line that is
     // none (or a line longer than any journal's) ends the reading, so a
     // file of junk costs its first lines, however large it is.
@@ -508,29 +531,34 @@ bool readJournal(int dfd, const std::string& name, Journal& j)
             break;
         }
         total += static_cast<std::size_t>(n);
-        if (total > MaxJournalBytes) { // it grew while it was read
-            err = EINVAL;
-            break;
-        }
         std::string_view chunk(buf, static_cast<std::size_t>(n));
         while (err == 0 && !chunk.empty()) {
             const std::size_t lf = chunk.find('\n');
             pending.append(chunk.substr(0, lf));
             chunk.remove_prefix(lf == std::string_view::npos ? chunk.size() : lf + 1);
-            if (pending.size() > MaxJournalLineBytes)
-                err = EINVAL;
-            else if (lf != std::string_view::npos) {
+            if (pending.size() > MaxJournalLineBytes) {
+                // A first line that long is told by how it begins.
+                if (!lines.headTaken())
+                    lines.take(pending);
+                err = lines.error();
+            } else if (lf != std::string_view::npos) {
                 if (!lines.take(pending))
-                    err = lines.newer() ? NewerJournalError : EINVAL;
+                    err = lines.error();
                 pending.clear();
             }
         }
+        // Too large, or grown so while it was read: no whole journal.
+        if (err == 0 && lines.headTaken() && (tooLarge || total > MaxJournalBytes))
+            err = lines.error();
     }
     ::close(fd);
     // Every line of a whole journal ends with a line feed, and an empty
-    // file names no version.
+    // file names no version. A first line the file ended in tells what
+    // the file is all the same.
+    if (err == 0 && !lines.headTaken() && !pending.empty())
+        lines.take(pending);
     if (err == 0 && (!pending.empty() || j.version == 0))
-        err = EINVAL;
+        err = lines.error();
     if (err != 0) {
         j = {};
         errno = err;

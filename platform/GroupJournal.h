@@ -42,6 +42,14 @@
 // lists renames ("R <temporary> <target>") and removals ("D <name>") and
 // is completed. A journal whose first line names a later version is a
 // later program's: it and every file of its group are left as they are.
+// So is a journal whose first line begins with the tag and names no
+// version this program can read ("velto-file-group 4.1", "... 05"):
+// changed by hand or damaged, it names what cannot be told. A file at the
+// journal's name whose first line does not begin with the tag is no
+// journal: it is never acted on, and keeps nobody from the group's files.
+// A line may end in CR LF (the journal copied by a tool that rewrites line
+// ends): no name the journal holds has a CR, as the commit writes only
+// plain names (of no control character).
 //
 // Which file is the save's own, by its numbers or its bytes, is decided
 // by one rule (OwnFile.h).
@@ -158,17 +166,27 @@ struct Journal {
 // the form later than this program knows: a later version of the program
 // saved the group, and only such a version can finish that save.
 inline constexpr int NewerJournalError = EPROTONOSUPPORT;
+// readJournal's error for a journal whose first line begins with the
+// form's tag but names no version this program can read ("4.1", "05",
+// nothing after the tag): changed by hand, or damaged. What it names cannot
+// be told, so it is left as a later version's is.
+inline constexpr int UnreadableJournalError = EBADMSG;
 
 // Reads the journal name of the folder dfd: a plain file, neither followed
 // as a link nor waited for as a pipe, and no larger than a journal is, as
 // far as it can be a journal: its first line names the form and version,
 // each other line is a step (every name a plain name of its folder, every
 // name but the targets the safe writers' own name of its target, of one
-// token), and the first line that is not ends the reading. False, with j
-// empty, for anything that is not a whole journal of one of the program's
-// forms; errno tells why: EINVAL for a text that is not one,
-// NewerJournalError for a later version's, otherwise why it could not be
-// opened or read (EACCES: this user may not read it).
+// token), and the first line that is not ends the reading. A line may end
+// in CR LF (a copy by a tool that rewrites line ends): the CR is no part of
+// it. False, with j empty, for anything that is not a whole journal of one
+// of the program's forms; errno tells why: EINVAL for a text that is not
+// one (a first line that does not begin with the tag, or a journal of a
+// version this program reads that is not whole), NewerJournalError for a
+// later version's, UnreadableJournalError for a first line that begins
+// with the tag and names no version this program can read (whatever
+// follows it, and however large the file is), otherwise why it could not
+// be opened or read (EACCES: this user may not read it).
 bool readJournal(int dfd, const std::string& name, Journal& j);
 
 // The program's own journals name only the files of their own group: a

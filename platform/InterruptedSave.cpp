@@ -27,9 +27,10 @@ bool journalStands(int dfd, const std::string& name)
     if (!entryAt(dfd, name, st) || !S_ISREG(st.st_mode))
         return false;
     if (!readJournal(dfd, name, j))
-        // A journal this user may not read, or a later version's, may stand
-        // for anything: what it names cannot be told. A text that is no
-        // journal is never acted on, and leaves the files as they stand.
+        // A journal this user may not read, a later version's, or one whose
+        // first line names no version this program can read may stand for
+        // anything: what it names cannot be told. A text that is no journal
+        // is never acted on, and leaves the files as they stand.
         return errno != EINVAL && errno != ENOENT;
     return isOwnJournal(name, j) && journalIsSafe(dfd, j) && finishingChangesGroup(dfd, j);
 }
@@ -116,23 +117,25 @@ long long unreadableJournalOwner(const std::string& folder, const std::string& b
     return owner;
 }
 
-bool laterVersionsJournal(const std::string& folder, const std::string& base)
+UnknownJournal unknownVersionJournal(const std::string& folder, const std::string& base)
 {
     const std::string dir = folder.empty() ? std::string("./") : withTrailingSlash(folder);
     const int dfd = openFolder(dir);
     if (dfd < 0)
-        return false;
-    bool later = false;
+        return {};
+    UnknownJournal found;
     const FolderListing listing(dir);
     for (const std::string& name : listing.groupNames(base)) {
         Journal j;
-        if (isJournalOf(name, base) && !readJournal(dfd, name, j) && errno == NewerJournalError) {
-            later = true;
+        if (!isJournalOf(name, base) || readJournal(dfd, name, j))
+            continue;
+        if (errno == NewerJournalError || errno == UnreadableJournalError) {
+            found = {name, errno == NewerJournalError};
             break;
         }
     }
     ::close(dfd);
-    return later;
+    return found;
 }
 
 } // namespace velto

@@ -22,9 +22,10 @@ class FolderListing;
 // that could not be finished (".<base>.journal" or a user's own, in any
 // letter case of base, as the group's files are found) would still change
 // what the group's names hold (finishingChangesGroup, GroupJournal.h), and
-// when this user may not read one, or a later version of the program wrote
-// it: what it names cannot be told (and the tidying left every hidden file
-// of the group as it was). A journal
+// when this user may not read one, a later version of the program wrote it,
+// or its first line names no version this program can read: what it names
+// cannot be told (and the tidying left every hidden file of the group as it
+// was). A journal
 // that is never acted on (not of the group's own form, or naming a link or
 // a pipe where a file was) leaves the files as they stand: of one save.
 bool finishKilledSaves(const std::string& folder, const std::string& base);
@@ -52,10 +53,17 @@ std::vector<uid_t> groupFileOwners(const std::string& folder, const std::string&
 // that save.
 long long unreadableJournalOwner(const std::string& folder, const std::string& base);
 
-// Whether a journal of the group base in folder names a version of its
-// form later than this program knows: a later version of the program saved
-// the group and was interrupted, and only such a version can finish that
-// save; this one leaves the group's files as they are.
-bool laterVersionsJournal(const std::string& folder, const std::string& base);
+// A journal of the group base in folder whose first line names no version
+// of its form that this program reads: name is its file name, empty where
+// none stands there. later: it names a later version (a later version of
+// the program saved the group and was interrupted, and only such a version
+// can finish that save); else it names none this program can read (changed
+// by hand, or damaged). Either way this program leaves the journal and
+// every file of the group as they are.
+struct UnknownJournal {
+    std::string name;
+    bool later = false;
+};
+UnknownJournal unknownVersionJournal(const std::string& folder, const std::string& base);
 
 } // namespace velto

@@ -106,9 +106,13 @@ std::string SaveInterruptedText(const std::string& Folder, const std::string& Ba
                              {Base, UserName(static_cast<uid_t>(owner))});
     }
     // A later version of the program saved the order: only such a version
-    // can finish that save, and this one touches none of its files.
-    if (laterVersionsJournal(dir, Base))
-        return TextWithName("ERROR", "SpeichernNeuereVersion", Base);
+    // can finish that save. Or the journal's first line names no version
+    // this program can read (changed by hand, or damaged). Either way this
+    // one touches none of its files, and names the journal, so that
+    // whoever knows where it came from can decide what to do with it.
+    if (const UnknownJournal j = unknownVersionJournal(dir, Base); !j.name.empty())
+        return TextWithNames("ERROR", j.later ? "SpeichernNeuereVersion" : "SpeichernProtokollUnlesbar",
+                             {Base, j.name});
     // A user who may write in a folder with the sticky bit may still not
     // replace another user's files there.
     const bool writable = ::access(dir.c_str(), W_OK | X_OK) == 0;

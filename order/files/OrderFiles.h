@@ -219,7 +219,9 @@ std::string OrderSaveInterruptedMessage(const std::string& Base, TOrderCopy Copy
 // administrator can finish it (by opening the order, or where no file of
 // it exists, by saving an order of that name there). Where a later
 // version of the program wrote its journal, that only such a version can
-// finish the save. Otherwise that the files are of two saves, and who can
+// finish the save; where the journal's first line names no version this
+// program can read, that the journal cannot be read; either names the
+// journal's file. Otherwise that the files are of two saves, and who can
 // finish the save: in a folder with the sticky bit that this user may
 // write in, the folder's owner, a user who owns every file of the order and
 // the administrator, by name; in another folder this user may write in,

@@ -556,79 +556,6 @@ TEST(KilledSave, AFileAnotherToolWroteAfterTheKillStands)
     }
 }
 
-// A save of an order from three materials to two is killed once it has
-// set two older files aside, and its journal's first line names a version
-// of the journal's form that this program does not know, as a later
-// version of the program writes it. The order's opening, its save, a
-// collective order that lists it, its copy to the medium and the tidying
-// of its folder (another order saved there by a new run of the program)
-// each leave every file of the order as it stands, the older files set
-// aside among them; each refusal says that a newer version saved the
-// order and must finish that save.
-TEST(KilledSave, AJournalOfALaterVersionIsLeftAlone)
-{
-    TempFolder t;
-    const std::string order = t.file("Kill.S01"), journal = t.file(".Kill.journal");
-    const std::string medium = t.file("Medium/"), nc = t.file("NC/");
-    for (const std::string& f : {medium, nc})
-        ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
-    ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
-    ASSERT_TRUE(WriteCollectiveOrderFile(t.file("Alle.S00"), {"Kill.S01"}, t.path()));
-    ASSERT_EQ(killedAt(3, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }), 9);
-    const std::string text = readBytes(journal);
-    ASSERT_TRUE(text.starts_with("velto-file-group 4\n"));
-    writeBytes(journal, "velto-file-group 5" + text.substr(text.find('\n')));
-    // Every entry but the lock files of orders, which hold nothing and come
-    // and go with each reading, and the other order's files.
-    auto entries = [&] {
-        auto out = snapshot(t.path());
-        std::erase_if(out, [](const auto& e) { return e.first.ends_with(".lock") || e.first.starts_with("Andere."); });
-        return out;
-    };
-    const auto before = entries();
-    ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const auto& e) { return e.first.ends_with(".old"); }), 2);
-    const std::string later = TextWithName("ERROR", "SpeichernNeuereVersion", "Kill") + "\r";
-    struct KeepOrders {
-        std::string was = Stucklistenpfad;
-        ~KeepOrders() { Stucklistenpfad = was; }
-    } keep;
-    Stucklistenpfad = t.path();
-    struct Road {
-        const char* what;
-        std::function<bool(TOrderUi*)> run; // true: done
-        std::string said;                   // what the refusal says
-    };
-    const Road roads[] = {
-        {"opening",
-         [&](TOrderUi* Ui) {
-             TOrderDoc doc;
-             return OpenOrderFiles(doc, order, Ui);
-         },
-         later + LangText("ERROR", "SperreVerweigert3")},
-        {"save", [&](TOrderUi* Ui) { return saveGeneratedOrder(order, 3, 2, Rows, Ui); },
-         later + LangText("ERROR", "NichtGespeichert")},
-        {"collective order",
-         [&](TOrderUi* Ui) {
-             TOrderDoc doc;
-             return LoadOrderFile(doc, t.file("Alle.S00"), true, Ui);
-         },
-         later + LangText("ERROR", "SammelNichtGeoeffnet")},
-        {"copy to the medium",
-         [&](TOrderUi* Ui) { return !CopyOrdersToMedium({order}, nc, medium, "Kopie", Ui).Copied.empty(); },
-         later + LangText("ERROR", "SperreVerweigert4")},
-    };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.what);
-        RecordingUi ui;
-        EXPECT_FALSE(road.run(&ui));
-        EXPECT_EQ(ui.texts, std::vector<std::string>{road.said});
-        EXPECT_TRUE(entries() == before) << "a file of the order changed";
-    }
-    OtherProcess other([&](OtherProcess&) { return saveGeneratedOrder(t.file("Andere.S01"), 1, 1, Rows) ? 0 : 1; });
-    EXPECT_EQ(other.finish(), 0);
-    EXPECT_TRUE(entries() == before) << "the folder's tidying changed a file of the order";
-}
-
 // A save killed once it has put two files in place, whose take-back then
 // fails here on an error, not for want of permission: the save's new file
 // that the older one must come back over cannot be replaced (immutable).
@@ -820,44 +747,168 @@ TEST(KilledSave, TheSavesOwnFilesAreKnownWhereverTheFolderWent)
         }
 }
 
-// A file at the journal's name that is no journal of the program (empty,
-// a first line that names no version of the journal's form, other text, a
-// file far larger than any journal) never keeps a user who
-// may not write the folder from reading the order, nor does the owner's
-// opening, which reads the order, change that; the file stays as it is.
-// (A first line that names a later version is that version's journal:
-// AJournalOfALaterVersionIsLeftAlone.)
-TEST(KilledSave, AFileAtTheJournalsNameThatIsNoJournalRefusesNoReader)
+// What a file at the journal's name is, its first line tells, whatever
+// follows it, however large the file is and however its lines end.
+// - No journal (empty, a first line that does not begin with the tag, a
+//   journal of a version the program reads that the file does not hold
+//   whole, a line far longer than any journal's): it never keeps a user who
+//   may not write the folder from reading the order, nor does the owner's
+//   opening, which reads the order, change that; the file stays as it is.
+// - A killed save's journal copied with CR LF line ends (by a tool that
+//   rewrites line ends): the opening takes the save back whole.
+// - A killed save's journal (from three materials to two, killed once it
+//   has set two older files aside) whose first line names a later version
+//   of the journal's form, as a later version of the program writes it, or
+//   begins with the tag and names none the program can read (changed by
+//   hand): the order's opening, its save, a collective order that lists it,
+//   its copy to the medium and the tidying of its folder (another order
+//   saved there by a new run of the program) each leave every file of the
+//   order as it stands, byte for byte, the older files set aside among
+//   them; each refusal says that a newer version saved the order and must
+//   finish that save, or that its journal cannot be read, and names the
+//   journal's file.
+TEST(KilledSave, AFileAtTheJournalsNameIsWhatItsFirstLineTells)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "switching users needs root";
-    TempFolder t;
-    ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
-    const std::string order = t.file("b.S01"), journal = t.file(".b.journal");
-    ASSERT_TRUE(saveGeneratedOrder(order, 1, 2, Rows));
-    // Whether user nobody reads the order whole, without a word.
-    auto readByNobody = [&] {
-        OtherProcess reader([&](OtherProcess&) {
-            if (!OtherUsers::become(65534, 022))
-                return 10;
-            RecordingUi ui;
-            TOrderDoc doc;
-            if (!OpenOrderFiles(doc, order, &ui))
-                return 1;
-            return ui.texts.empty() && test::orderVersion(doc, Rows, 2) == 1 ? 0 : 2;
-        });
-        return reader.finish();
+    enum class Is { NoJournal, CrLf, Later, Unreadable };
+    using Text = std::function<std::string(const std::string& Journal)>; // from the killed save's journal
+    auto whole = [](const std::string& File) -> Text { return [File](const std::string&) { return File; }; };
+    auto firstLine = [](const std::string& Line) -> Text {
+        return [Line](const std::string& Journal) { return Line + Journal.substr(Journal.find('\n')); };
     };
-    for (const std::string& text :
-         std::vector<std::string>{"", "velto-file-group 4", "velto-file-group 4.1\nR\t.b.S01.x.tmp\tb.S01\n",
-                                  "Notizen zum Auftrag\r\n", "velto-file-group 4\n" + std::string(17 << 20, 'x')}) {
-        SCOPED_TRACE("the file holds \"" + text.substr(0, 40) + "\" (" + std::to_string(text.size()) + " bytes)");
-        writeBytes(journal, text);
-        ASSERT_EQ(::chmod(journal.c_str(), 0644), 0);
-        EXPECT_EQ(readByNobody(), 0);
-        EXPECT_EQ(wholeOrderVersion(order, 2, Rows), 1); // the owner's opening
-        EXPECT_EQ(readBytes(journal), text);
-        EXPECT_EQ(readByNobody(), 0);
+    struct Head {
+        const char* what;
+        Text text;
+        Is is;
+    };
+    const Head heads[] = {
+        {"empty", whole(""), Is::NoJournal},
+        {"a head without its line end", whole("velto-file-group 4"), Is::NoJournal},
+        {"text that is not the tag", whole("Notizen zum Auftrag\r\n"), Is::NoJournal},
+        {"a head, then 17 MB of junk", whole("velto-file-group 4\n" + std::string(17 << 20, 'x')), Is::NoJournal},
+        {"CR LF line ends",
+         [](const std::string& Journal) {
+             std::string out;
+             for (const char c : Journal)
+                 out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return out;
+         },
+         Is::CrLf},
+        {"5", firstLine("velto-file-group 5"), Is::Later},
+        {"99", firstLine("velto-file-group 99"), Is::Later},
+        {"4.1", firstLine("velto-file-group 4.1"), Is::Unreadable},
+        {"4 extra", firstLine("velto-file-group 4 extra"), Is::Unreadable},
+        {"05", firstLine("velto-file-group 05"), Is::Unreadable},
+        {"the tag alone", firstLine("velto-file-group"), Is::Unreadable},
+        {"4.1 alone, without its line end", whole("velto-file-group 4.1"), Is::Unreadable},
+    };
+    struct KeepOrders {
+        std::string was = Stucklistenpfad;
+        ~KeepOrders() { Stucklistenpfad = was; }
+    } keep;
+    for (const Head& head : heads) {
+        SCOPED_TRACE(std::string("the file at the journal's name: ") + head.what);
+        TempFolder t;
+        ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+        const std::string order = t.file("Kill.S01"), journal = t.file(".Kill.journal");
+        if (head.is == Is::NoJournal) {
+            ASSERT_TRUE(saveGeneratedOrder(order, 1, 2, Rows));
+            const std::string text = head.text({});
+            writeBytes(journal, text);
+            ASSERT_EQ(::chmod(journal.c_str(), 0644), 0);
+            // Whether user nobody reads the order whole, without a word.
+            auto readByNobody = [&] {
+                OtherProcess reader([&](OtherProcess&) {
+                    if (!OtherUsers::become(65534, 022))
+                        return 10;
+                    RecordingUi ui;
+                    TOrderDoc doc;
+                    if (!OpenOrderFiles(doc, order, &ui))
+                        return 1;
+                    return ui.texts.empty() && test::orderVersion(doc, Rows, 2) == 1 ? 0 : 2;
+                });
+                return reader.finish();
+            };
+            const bool root = ::geteuid() == 0; // switching users needs root
+            if (root) {
+                EXPECT_EQ(readByNobody(), 0);
+            }
+            EXPECT_EQ(wholeOrderVersion(order, 2, Rows), 1); // the owner's opening
+            EXPECT_EQ(readBytes(journal), text);
+            if (root) {
+                EXPECT_EQ(readByNobody(), 0);
+            }
+            continue;
+        }
+        const std::string medium = t.file("Medium/"), nc = t.file("NC/");
+        for (const std::string& f : {medium, nc})
+            ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+        ASSERT_TRUE(saveGeneratedOrder(order, 1, 3, Rows));
+        ASSERT_TRUE(WriteCollectiveOrderFile(t.file("Alle.S00"), {"Kill.S01"}, t.path()));
+        ASSERT_EQ(killedAt(3, [&] { return saveGeneratedOrder(order, 2, 2, Rows); }), 9);
+        const std::string text = readBytes(journal);
+        ASSERT_TRUE(text.starts_with("velto-file-group 4\n"));
+        writeBytes(journal, head.text(text));
+        if (head.is == Is::CrLf) {
+            EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 1);
+            EXPECT_EQ(hiddenEntries(t.path()), std::vector<std::string>{});
+            continue;
+        }
+        // Every entry but the lock files of orders, which hold nothing and
+        // come and go with each reading, and the other order's files.
+        auto entries = [&] {
+            auto out = snapshot(t.path());
+            std::erase_if(out,
+                          [](const auto& e) { return e.first.ends_with(".lock") || e.first.starts_with("Andere."); });
+            return out;
+        };
+        const auto before = entries();
+        ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const auto& e) { return e.first.ends_with(".old"); }),
+                  2);
+        // The refusal names the journal's file in both languages; the roads
+        // run in English.
+        const char* key = head.is == Is::Later ? "SpeichernNeuereVersion" : "SpeichernProtokollUnlesbar";
+        const std::string languages = std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/";
+        for (const char* language : {"Deutsch.txt", "English.txt"}) {
+            const LanguageFileScope scope(languages + language);
+            const std::string text = TextWithNames("ERROR", key, {"Kill", ".Kill.journal"});
+            EXPECT_NE(text.find(".Kill.journal"), std::string::npos) << text;
+        }
+        const LanguageFileScope english(languages + "English.txt");
+        const std::string said = TextWithNames("ERROR", key, {"Kill", ".Kill.journal"});
+        Stucklistenpfad = t.path();
+        struct Road {
+            const char* what;
+            std::function<bool(TOrderUi*)> run; // true: done
+            const char* tail;                   // what the refusal says after said
+        };
+        const Road roads[] = {
+            {"opening",
+             [&](TOrderUi* Ui) {
+                 TOrderDoc doc;
+                 return OpenOrderFiles(doc, order, Ui);
+             },
+             "SperreVerweigert3"},
+            {"save", [&](TOrderUi* Ui) { return saveGeneratedOrder(order, 3, 2, Rows, Ui); }, "NichtGespeichert"},
+            {"collective order",
+             [&](TOrderUi* Ui) {
+                 TOrderDoc doc;
+                 return LoadOrderFile(doc, t.file("Alle.S00"), true, Ui);
+             },
+             "SammelNichtGeoeffnet"},
+            {"copy to the medium",
+             [&](TOrderUi* Ui) { return !CopyOrdersToMedium({order}, nc, medium, "Kopie", Ui).Copied.empty(); },
+             "SperreVerweigert4"},
+        };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            RecordingUi ui;
+            EXPECT_FALSE(road.run(&ui));
+            EXPECT_EQ(ui.texts, std::vector<std::string>{said + "\r" + LangText("ERROR", road.tail)});
+            EXPECT_TRUE(entries() == before) << "a file of the order changed";
+        }
+        OtherProcess other([&](OtherProcess&) { return saveGeneratedOrder(t.file("Andere.S01"), 1, 1, Rows) ? 0 : 1; });
+        EXPECT_EQ(other.finish(), 0);
+        EXPECT_TRUE(entries() == before) << "the folder's tidying changed a file of the order";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/Ini.h"
 #include "platform/FileGroup.h"
 #include "platform/FileTidy.h"
+#include "platform/GroupJournal.h"
 #include "platform/IniStore.h"
 #include "platform/PathUtil.h"
 #include "platform/SafeFile.h"
@@ -488,6 +489,62 @@ TEST(SafeFileGroup, CommitRefusesWhileNoPlainFileStandsAtTheJournalsName)
         EXPECT_EQ(entries(outside), std::vector<std::string>{"victim"});
         EXPECT_TRUE(QDir(QString::fromStdString(outside + "sub")).isEmpty());
     }
+}
+
+// A commit whose journal would hold a name with a control character (a
+// tab splits a journal line's fields, a CR before its line feed is read as
+// a CR LF line end) is refused before anything is put in place, and what
+// it staged goes.
+TEST(SafeFileGroup, CommitRefusesANameItsJournalCouldNotHold)
+{
+    for (const char* base : {"a\r", "a\tb"}) {
+        SCOPED_TRACE(base[1] == '\r' ? "a CR" : "a tab");
+        TempFolder tmp;
+        const std::string file = tmp.file(std::string(base) + ".S01");
+        writeBytes(file, "alt");
+        {
+            SafeFileGroup g(tmp.file("." + std::string(base) + ".journal"));
+            ASSERT_TRUE(g.add(file, "neu"));
+            EXPECT_FALSE(g.commit());
+            EXPECT_EQ(g.error(), EINVAL);
+            EXPECT_EQ(g.failedStep(), SafeFileGroup::Step::Journal);
+        }
+        EXPECT_EQ(readBytes(file), "alt");
+        EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{fileNamePart(file)});
+    }
+}
+
+// A file at a journal's name larger than any journal is told by its first
+// line all the same: the tag and a version the program reads, or other
+// text, make no journal; a later version's and one whose version cannot be
+// read are told as such, and their groups left alone.
+TEST(SafeFileGroup, AFileLargerThanAnyJournalIsToldByItsFirstLine)
+{
+    struct Case {
+        const char* head;
+        int err;
+    };
+    const Case cases[] = {
+        {"velto-file-group 4\n", EINVAL},
+        {"Notizen\n", EINVAL},
+        {"velto-file-group 5\n", staging::NewerJournalError},
+        {"velto-file-group 4.1\r\n", staging::UnreadableJournalError},
+    };
+    TempFolder tmp;
+    const int dfd = ::open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dfd, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        writeBytes(tmp.file(".a.journal"), c.head);
+        // Sparse: the bytes past the first line are never read.
+        ASSERT_EQ(::truncate(tmp.file(".a.journal").c_str(), static_cast<off_t>(staging::MaxJournalBytes) + 1), 0);
+        staging::Journal j;
+        const bool read = staging::readJournal(dfd, ".a.journal", j);
+        const int err = errno;
+        EXPECT_FALSE(read);
+        EXPECT_EQ(err, c.err);
+    }
+    ::close(dfd);
 }
 
 // Someone sharing the folder swaps a save's temporary file for a link to a
