@@ -41,10 +41,11 @@ std::string CountLimit(const std::string& Text, int Limit)
 
 // The millimetres a length cell keeps of a text in the display unit: the
 // tenths of a millimetre that the material file holds (common/Units.h). A
-// text shown for a kept value gives that value back (an inch shown is
-// within 0.02 mm of it), so nothing drifts through the display, and the
-// limit put into a cell (99999 mm shows 3936.9684 in, which is 99998.998 mm)
-// stores the limit itself.
+// text shown for a kept value gives that value back (an inch shown with
+// its three decimals is within 0.02 mm of it), so nothing drifts through
+// the display, and the limit put into a cell stores the limit itself:
+// 99999 mm is put in as 3936.9684 in (99998.9992 mm) and then shown as
+// 3936.968 in (99998.989 mm), and both keep 99999.0 mm.
 Currency CellKeptLength(const std::string& Text) { return KeptLength(TextToCurr(Text)); }
 
 // The field of Key copied from one record to another.

@@ -314,7 +314,9 @@ void TFormAuftr::NewOrder(const std::string& FileName)
     AuftrStucklist->FillStklGrid();
 }
 
-bool TFormAuftr::SaveOrder()
+bool TFormAuftr::SaveOrder() { return SaveOrder(*ui_); }
+
+bool TFormAuftr::SaveOrder(TOrderUi& Ui)
 {
     if (doc_.CollectiveShown)
         return false;
@@ -325,7 +327,7 @@ bool TFormAuftr::SaveOrder()
             return false;
         const std::string base = baseNamePart(chosen);
         if (!IsValidOrderName(base)) {
-            ZEQBox1->MessageBox(NoCreat1 + " " + base + " " + NoCreat2, MsgBoxCaption, MB_ICONERROR);
+            Ui.MessageBox(NoCreat1 + " " + base + " " + NoCreat2, MsgBoxCaption, MbIconError);
             return false;
         }
         const std::string folder = folderPart(chosen).empty() ? Stucklistenpfad : folderPart(chosen);
@@ -337,16 +339,18 @@ bool TFormAuftr::SaveOrder()
                 return false;
         }
     }
-    return SaveOrderFile(target);
+    return SaveOrderFile(target, Ui);
 }
 
 int TFormAuftr::FileMessagesShown() const { return ui_->Shown; }
 
-bool TFormAuftr::SaveOrderFile(std::string& FileName)
+bool TFormAuftr::SaveOrderFile(std::string& FileName) { return SaveOrderFile(FileName, *ui_); }
+
+bool TFormAuftr::SaveOrderFile(std::string& FileName, TOrderUi& Ui)
 {
     if (doc_.CollectiveShown)
         return false;
-    if (!velto::SaveOrderFile(doc_, FileName, ui_.get()))
+    if (!velto::SaveOrderFile(doc_, FileName, &Ui))
         return false;
     AuftrStucklist->EndTyping();
     if (FileName != fileName_)
@@ -454,15 +458,21 @@ bool TFormAuftr::SaveBeforeRun()
     // saw would cut a parts list that no file keeps, and the order on disk
     // would name programs of another list. A save that did not land has
     // said why, or the operator stopped it (a dialog cancelled, No); one
-    // that failed without a word is told here, once.
+    // that failed without a word is told here. Its messages are held until
+    // it ends, so that the last one says, in the same box, that the run was
+    // not started; where the operator stopped it, nothing more is said.
     const int shown = FileMessagesShown();
-    if (SaveOrder())
+    HeldMessagesUi saving(ui_.get());
+    if (SaveOrder(saving)) {
+        saving.Show();
         return true;
-    if (FileMessagesShown() == shown && !doc_.SaveDeclined && !fileName_.empty()
+    }
+    if (!saving.Holds() && FileMessagesShown() == shown && !doc_.SaveDeclined && !fileName_.empty()
         && !SameTextTrim(fileName_, UnbekanntName))
-        ZEQBox1->MessageBox(NoCreat1 + " " + fileNamePart(fileName_) + " " + NoCreat2 + "\r"
-                                + LangText("ERROR", "NichtGespeichert"),
-                            MsgBoxCaption, MB_ICONERROR);
+        saving.MessageBox(NoCreat1 + " " + fileNamePart(fileName_) + " " + NoCreat2 + "\r"
+                              + LangText("ERROR", "NichtGespeichert"),
+                          MsgBoxCaption, MbIconError);
+    saving.Show(saving.Holds() ? LangText("ERROR", "LaufNichtGestartet") : "");
     return false;
 }
 

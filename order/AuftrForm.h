@@ -167,6 +167,9 @@ private:
     // Brings the parts-list page up for a fault chosen in the error panel.
     void ShowPartsListPage();
     bool SaveBeforeRun();
+    // SaveOrder and SaveOrderFile with their messages shown through Ui.
+    bool SaveOrder(TOrderUi& Ui);
+    bool SaveOrderFile(std::string& FileName, TOrderUi& Ui);
     // Brings the touch strips of the window's grids up to date.
     void UpdateScrollGauges();
 

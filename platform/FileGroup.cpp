@@ -335,9 +335,12 @@ bool SafeFileGroup::commit()
         f->lock.decide();
     // Removing the journal decides a journaled commit: from here on the
     // files stay. Only this commit's own journal decides it: where it is
-    // gone, or another's stands there, another program took the commit back
-    // meanwhile (an opening on a share whose locks stay on each client),
-    // and the files are not this commit's to keep.
+    // gone, or another's stands there, another program removed or took it
+    // over meanwhile (a tool, or an opening on a share whose locks stay on
+    // each client), and the files are not this commit's to keep. What that
+    // program left is not known; nor does this check keep such an opening
+    // out: its take-back may go on after the journal went here (README.md,
+    // "What it does not do").
     if (!journal_.empty() && !journalIsOwn())
         return giveBackAndFail(journal_, ECANCELED, Step::TakenBack);
     if (!journal_.empty() && ::unlink(journal_.c_str()) != 0)

@@ -71,9 +71,10 @@ public:
         Journal,        // writing the journal and putting it in place
         JournalRemoval, // removing the journal, which decides the commit
         Sync,    // syncing a folder: the disk reported an error
-        TakenBack, // another program took the commit back from its journal
-                   // while it ran (its opening, where the folder's locks
-                   // do not reach it): the files are as that one left them
+        TakenBack, // another program removed or took over the journal
+                   // while the commit ran (a tool, or an opening where the
+                   // folder's locks do not reach it): the files are as that
+                   // one left them, which the commit cannot know
     };
     ~SafeFileGroup(); // removes the staged files unless committed
     SafeFileGroup(const SafeFileGroup&) = delete;
@@ -96,8 +97,8 @@ public:
     // character, which its reader never takes): every old file is as it
     // was. False too
     // (TakenBack) where the journal is gone or another's before the commit
-    // is decided: another program took the commit back meanwhile, and what
-    // this one did after that is given back too.
+    // is decided: another program removed or took it over meanwhile, and
+    // what this one did after that is given back too.
     bool commit();
 
     // The operating-system error number of the first failure, its file

@@ -1,7 +1,16 @@
 // The one rule by which the safe writers (SafeFile, FileGroup, FileTidy)
 // know a file again: the save's own file, written by it or set aside by it,
 // told from a file another tool or another save put at its name. Every
-// question of that kind in those units is asked here.
+// question of that kind in those units is asked here, but two that go by
+// the numbers alone:
+// - whether a temporary file or a group's lock file is one that a writer
+//   of this very process holds (heldHere, StagedFiles.h), so that a tidier
+//   of this process does not open it. Where the numbers miss it (a folder
+//   that numbers a renamed file anew), the tidier asks the file's lock, as
+//   for another process's file;
+// - whether the entry at a name is still the one found there a moment
+//   before, under that same name (FileTidy.cpp), before it is removed or
+//   renamed back.
 //
 // What tells a file, and when to use which:
 // - Its device and inode (FileId), held from the moment the save wrote or

@@ -230,13 +230,17 @@ struct RefusalTails {
     // After a file that could not be written, put in place or removed
     // (null: no sentence): that none of the others was either.
     const char* afterFile;
+    // The whole refusal where another program took the journal away while
+    // the files were put in place: what that program left is not known, so
+    // no sentence of what was not written follows it.
+    const char* takenBack;
 };
 
 RefusalTails refusalTailsFor(TOrderPutFor For)
 {
     if (For == TOrderPutFor::Medium)
-        return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert", "NichtKopiert"};
-    return {"AuftragBelegt2", "NichtGespeichert", "NichtGespeichert", nullptr};
+        return {"AuftragBelegt4", "SperreVerweigert4", "NichtKopiert", "NichtKopiert", "KopieZurueckgenommen"};
+    return {"AuftragBelegt2", "NichtGespeichert", "NichtGespeichert", nullptr, "SpeichernZurueckgenommen"};
 }
 
 // A file's refusal R, ending with what Tails says of the other files.
@@ -419,7 +423,7 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
     const int err = Group.error();
     const Step step = Group.failedStep();
     if (step == Step::TakenBack)
-        return nothingWritten(TextWithName("ERROR", "SpeichernZurueckgenommen", Base), Tails);
+        return Refusal{TextWithName("ERROR", Tails.takenBack, Base), MsgBoxCaption, MbIconError};
     if ((step == Step::Journal || step == Step::JournalRemoval) && !isNotAPlainFileError(err))
         return nothingWritten(
             TextWithName("ERROR", step == Step::Journal ? "ProtokollNichtAngelegt" : "ProtokollNichtEntfernt", Base),
@@ -438,12 +442,13 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
 // files of the order on disk that it does not write (Old: materials,
 // grooves or windows the order no longer has, older spellings) removed
 // (see SafeFileGroup). Empty once the files are in place; Warning then
-// says when the disk reported an error after that, or an older file set
-// aside could not be removed.
+// says when the disk reported an error after that (an error), or an older
+// file set aside could not be removed (a warning alone: the order was
+// saved).
 std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                                      const std::vector<std::string>& Old, const std::string& Journal,
                                      const RefusalTails& Tails, TOrderPutFor For, bool& FirstFailed,
-                                     std::string& Warning)
+                                     Refusal& Warning)
 {
     SafeFileGroup group(Journal);
     for (const TOrderFileBytes& f : Files)
@@ -458,11 +463,13 @@ std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<
         if (std::none_of(Files.begin(), Files.end(), [&](const TOrderFileBytes& f) { return f.Path == path; }))
             group.remove(path);
     if (group.commit()) {
+        Warning = {{}, MsgBoxCaption, group.diskError() != 0 ? MbIconError : MbIconWarning};
         if (group.diskError() != 0)
-            Warning = TextWithName("ERROR", "GeschriebenMitFehler", Base) + "\r" + SystemErrorText(group.diskError());
+            Warning.text =
+                TextWithName("ERROR", "GeschriebenMitFehler", Base) + "\r" + SystemErrorText(group.diskError());
         // An older file that stays hidden beside the order is said as well.
         if (group.leftError() != 0)
-            Warning += (Warning.empty() ? "" : "\r")
+            Warning.text += (Warning.text.empty() ? "" : "\r")
                 + TextWithNames("ERROR", "AltesNichtEntfernt", {Base, fileNamePart(group.leftFile())}) + "\r"
                 + SystemErrorText(group.leftError());
         return std::nullopt;
@@ -491,7 +498,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     FileGroupLock saving;
     bool busy = false;
     bool firstFailed = false;
-    std::string warning;
+    Refusal warning;
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
         const bool oneSave = takeBackInterruptedSave(Folder, Base);
@@ -504,9 +511,9 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     if (!refused) {
         if (Placed)
             Placed();
-        if (!warning.empty()) {
+        if (!warning.text.empty()) {
             saving.release();
-            ShowMessage(Ui, warning, MsgBoxCaption, MbIconError);
+            ShowMessage(Ui, warning.text, warning.caption, warning.flags);
         }
         return TOrderPut::Written;
     }

@@ -426,7 +426,9 @@ enum class TOrderPut {
 // Ui, with the file and the system's reason where there is one. Placed
 // runs once the files are in place, while the order's lock still keeps
 // other instances from opening it. Should the disk report an error once
-// the files are in place, Ui is told so, and the files are Written.
+// the files are in place, Ui is told so (an error), and the files are
+// Written; so is an older file set aside that could not be removed (a
+// warning, where the disk reported no error).
 TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                         const void* Holder, TOrderUi* Ui, const std::function<void()>& Placed = {},
                         TOrderPutFor For = TOrderPutFor::Save);

@@ -80,48 +80,6 @@ bool ncFolderTakes(const std::string& Base)
     return ::lstat(longest.c_str(), &st) == 0 || errno != ENAMETOOLONG;
 }
 
-// The message boxes of the save after a run, held back until it ends, so
-// that a save that did not land says in its own box, not a second one,
-// that the run's programs were written all the same. Questions are asked
-// at once.
-class AfterRunUi : public TOrderUi {
-public:
-    explicit AfterRunUi(TOrderUi* Ui) : ui_(Ui) {}
-
-    int MessageBox(const std::string& Text, const std::string& Caption, int Flags) override
-    {
-        if ((Flags & 0xF) != MbOk)
-            return ShowMessage(ui_, Text, Caption, Flags);
-        held_.push_back({Text, Caption, Flags});
-        return IdOk;
-    }
-
-    // Shows what was held; when the save did not land, the last box ends
-    // with what that means for the programs (a box of its own where the
-    // save said nothing).
-    void Show(bool Saved)
-    {
-        if (!Saved) {
-            const std::string tail = LangText("ERROR", "NCOhneAuftrag");
-            if (held_.empty())
-                held_.push_back({tail, MsgBoxCaption, MbIconError});
-            else
-                held_.back().text += "\r" + tail;
-        }
-        for (const Box& b : held_)
-            ShowMessage(ui_, b.text, b.caption, b.flags);
-        held_.clear();
-    }
-
-private:
-    struct Box {
-        std::string text, caption;
-        int flags;
-    };
-    TOrderUi* ui_;
-    std::vector<Box> held_;
-};
-
 // The message box of refused names: per reason, its text, the materials
 // in quotes (a blank at a name's end counts and must be seen), the
 // characters the code page lacks and what to do.
@@ -691,11 +649,15 @@ void TRunController::Close()
     if (Active)
         return;
     if (runDone_) {
-        AfterRunUi saving(ui_);
+        // The save's messages are held until it ends, so that a save that
+        // did not land says in its own box, not a second one, that the
+        // run's programs were written all the same. A collective order's
+        // window has no save: its file is written only here, after a run.
+        HeldMessagesUi saving(ui_);
         if (doc_.CollectiveShown)
-            saving.Show(SaveCollectiveOrderFile(doc_, &saving));
+            saving.Show(SaveCollectiveOrderFile(doc_, &saving) ? "" : LangText("ERROR", "NCOhneSammelauftrag"));
         else if (!doc_.HeldFile.empty())
-            saving.Show(SaveOrderFile(doc_, doc_.OrderFileName, &saving));
+            saving.Show(SaveOrderFile(doc_, doc_.OrderFileName, &saving) ? "" : LangText("ERROR", "NCOhneAuftrag"));
         bookingList_ = FillBookingList(doc_.Ord);
         LoadResults();
     }

@@ -124,7 +124,7 @@ TEST(OrderSave, ADiskErrorWhileSavingLeavesTheOldOrderAndSaysSo)
 
 // Once the save is decided, the older version of Stress.S01 set aside
 // cannot be removed (it was made immutable meanwhile): the order is saved,
-// and the user is told that this file's previous version stays hidden
+// and the user is warned that this file's previous version stays hidden
 // beside it and why. The next opening removes it.
 TEST(OrderSave, AnOlderFileThatCannotBeRemovedAfterTheSaveIsSaid)
 {
@@ -151,6 +151,7 @@ TEST(OrderSave, AnOlderFileThatCannotBeRemovedAfterTheSaveIsSaid)
         GTEST_SKIP() << "no immutable files here (needs root on a file system that has them)";
     EXPECT_EQ(ui.texts, std::vector<std::string>{TextWithNames("ERROR", "AltesNichtEntfernt", {"Stress", "Stress.S01"})
                                                  + "\r" + std::strerror(EPERM)});
+    EXPECT_EQ(ui.flags, std::vector<int>{MbIconWarning});
     held.reset();
     EXPECT_EQ(wholeOrderVersion(order, 3, Rows), 2);
     EXPECT_EQ(hiddenEntries(prog.orders), std::vector<std::string>{});

@@ -4,10 +4,12 @@
 // cuts what its parts list shows.
 #include "RunFixture.h"
 
+#include "common/Language.h"
 #include "common/LineReader.h"
 #include "order/files/CollectiveOrder.h"
 #include "order/run/Consumption.h"
 #include "order/files/OrderFiles.h"
+#include "tests/support/FailWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,36 @@ TEST(CollectiveRun, CollectiveFactorsEachMemberCutAsOftenAsItAsks)
             EXPECT_TRUE(orders[name] == bytes) << name;
         EXPECT_NE(readBytes(mixPath).find("LA \"Beta.S02\" M\"Buche 16\" N\"Mix#Buche 16\" e"), std::string::npos);
     }
+
+    // A collective order's window has no save: where its file cannot be
+    // written after a run (here the disk is full), the message says that
+    // the programs were written and the file not, and what helps, in the
+    // box of the failure; the file keeps what it held.
+    {
+        const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
+        LoadSharedMessageTexts();
+        const std::string held = readBytes(mixPath);
+        TOrderDoc mix;
+        mix.Ord.Name = "Mix";
+        ASSERT_TRUE(LoadCollectiveOrder(mix, mixPath, &f.ui));
+        TRunController run(mix);
+        f.setup(run);
+        run.SetAussenlange(mix.Ord.Param.aussenlange);
+        f.ui.texts.clear();
+        for (const char* m : Materials) // the programs of the runs before
+            QFile::remove(QString::fromStdString(NCDatenPfad + "Mix#" + m + ".ncr"));
+        {
+            const test::FailWrites full("Mix.S00");
+            ASSERT_TRUE(runWholeOrder(run));
+        }
+        EXPECT_EQ(f.ui.texts, std::vector<std::string>{"The file Mix.S00 cannot be created.\r"
+                                                       + LangText("ERROR", "NCOhneSammelauftrag")});
+        EXPECT_EQ(readBytes(mixPath), held);
+        for (const char* m : Materials)
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(NCDatenPfad + "Mix#" + m + ".ncr"))) << m;
+        mix.ReleaseFile();
+    }
+    LoadSharedMessageTexts(); // those of the language before
 }
 
 // The shipped sample cuts what its parts list shows: one cabinet.

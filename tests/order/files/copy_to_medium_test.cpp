@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include "common/FileMessages.h"
 #include "common/Language.h"
 #include "common/Paths.h"
 #include "order/files/OrderFiles.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,24 @@ TEST_F(MediumCopyTest, ADiskErrorWhileCopyingLeavesTheOlderCopyAndSaysSo)
     EXPECT_EQ(OnTheMedium(), older);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"The disk reported an error while copying.\r" + NotCopied + "\r"
                                                  + std::strerror(EIO)});
+}
+
+// A tool removes the journal of the copy on the medium while its files are
+// put in place: the copy gives back what it did and says that another
+// program removed or took over its journal, not that the files there are
+// unchanged, which it cannot know.
+TEST_F(MediumCopyTest, AJournalRemovedWhileCopyingIsSaid)
+{
+    Put(orders, {{"A.S01", Header("Eiche 19", "A#Eiche 19")}});
+    const Files older = {{"A.S01", "older"}, {"A.N02", "older grooves"}};
+    Put(medium, older);
+    const SafeFilePutHook removing([&](const std::string&) {
+        ::unlink((medium + ".A.journal").c_str());
+        return 0;
+    });
+    EXPECT_TRUE(Copy({"A.S01"}).Copied.empty());
+    EXPECT_EQ(OnTheMedium(), older);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{TextWithName("ERROR", "KopieZurueckgenommen", "A")});
 }
 
 // A file of the older copy that cannot be removed takes the whole copy

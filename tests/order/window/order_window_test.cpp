@@ -189,7 +189,7 @@ TEST_F(WindowTest, OptimisationThroughTheWindowShowsPlans)
 // A run writes the saw's programs only for rows the order's files hold:
 // where the save before it does not land, the run panel stays closed, the
 // NC folder and the order's files keep every byte, and the operator is
-// told why in one message.
+// told why in one message, which ends with the run not started.
 TEST_F(WindowTest, NoRunWhereTheSaveBeforeItDoesNotLand)
 {
     const std::string orders = Stucklistenpfad;
@@ -239,6 +239,7 @@ TEST_F(WindowTest, NoRunWhereTheSaveBeforeItDoesNotLand)
         ASSERT_EQ(messages_.size(), 1u) << (messages_.empty() ? "" : messages_.back());
         for (const std::string& part : c.said)
             EXPECT_NE(messages_[0].find(part), std::string::npos) << part << " not in " << messages_[0];
+        EXPECT_TRUE(messages_[0].ends_with("\r" + LangText("ERROR", "LaufNichtGestartet"))) << messages_[0];
         runIfThePanelOpened(w);
         EXPECT_EQ(test::folderBytes(NCDatenPfad), nc);
         std::filesystem::permissions(orders, std::filesystem::perms::owner_all);
