@@ -95,10 +95,11 @@ bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::st
     std::string line;
     for (TFileLines lines(fd); lines.Next(line);) {
         if (!line.empty() && line[0] == '"') {
+            bool nul = false;
             int f = 3;
-            Material = GetFieldStr(f, line);
+            Material = WithoutNul(GetFieldStr(f, line), nul);
             f = 5;
-            NCName = GetFieldStr(f, line);
+            NCName = WithoutNul(GetFieldStr(f, line), nul);
             break;
         }
     }

@@ -25,12 +25,14 @@ std::string num(std::int64_t v)
 }
 
 // Text as it may stand between the double quotes of a line: the files have
-// no escape for a quote or a line break.
+// no escape for a quote or a line break, and a NUL byte is no character of
+// a text (the readers leave it out, and refuse a header line holding one).
 std::string q(const std::string& Text)
 {
     std::string out = "\"";
     for (char c : Text)
-        out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
+        if (c != '\0')
+            out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
     out += '"';
     return out;
 }
@@ -206,12 +208,10 @@ std::string grooveLine(const TSTKL& E, const TNut& n)
         + num(n.NutZahl) + " " + num(n.NutWert5.toTenths());
 }
 
-// A window slot that holds a window (both sizes above 0) of a row that has
-// windows.
 bool holdsWindow(const TSTKL& E, std::size_t Slot)
 {
-    return E.FensterDaten && Slot < E.Fenster.size() && E.Fenster[Slot].FensterWert3.raw > 0
-        && E.Fenster[Slot].FensterWert4.raw > 0;
+    return E.FensterDaten && Slot < E.Fenster.size() && windowSizeWritten(E.Fenster[Slot].FensterWert3)
+        && windowSizeWritten(E.Fenster[Slot].FensterWert4);
 }
 
 std::string windowLine(const TSTKL& E, std::size_t Slot)
