@@ -133,10 +133,8 @@ std::string eLine(const TSTKL& E)
         s += " " + num(E.Kanten[k].dicke.toTenths());
     for (int k : side)
         s += " " + num(E.Kanten[k].art);
-    // A row without optimisation sizes is written with its cut sizes.
-    const Currency optL = E.Optlange.raw == 0 ? E.Zuslange : E.Optlange;
-    const Currency optB = E.Optbreite.raw == 0 ? E.Zusbreite : E.Optbreite;
-    s += " " + num(optL.toTenths()) + " " + num(optB.toTenths()) + " " + num(E.Zahl1) + " "
+    s += " " + num(optimisationSize(E.Optlange, E.Zuslange).toTenths()) + " "
+        + num(optimisationSize(E.Optbreite, E.Zusbreite).toTenths()) + " " + num(E.Zahl1) + " "
         + num(E.Zahl2) + " " + num(E.Status) + " " + q(E.Auftrag.str()) + " " + q(E.Teilbez.str());
     for (int k : side)
         s += " " + q(E.Kanten[k].kb.str());

@@ -25,6 +25,14 @@ inline constexpr int cornerEdge[4] = {KanteHintenLinks, KanteHintenRechts, Kante
 bool rowOf(const TSTKL& E, const TMOrd& M);
 std::string settings1(const TOrdParam& P);
 std::string settings2(const TOrdParam& P);
+// A row's optimisation size as its line holds it: the cut size where the
+// row has none. One below a tenth of a millimetre is none as well: written
+// as 0, it would be read back as none and written with the cut size by the
+// next save.
+inline Currency optimisationSize(Currency Size, Currency CutSize)
+{
+    return Size.toTenths() == 0 ? CutSize : Size;
+}
 std::string eLine(const TSTKL& E);
 std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos);
 std::string headerLine(const TMOrd& M);

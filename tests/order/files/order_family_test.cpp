@@ -147,7 +147,7 @@ TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
 // once; whatever else opens saves to files that open again without a word
 // and save again byte for byte, with what the opening told (NUL bytes left
 // out of the texts, a window the writer would write with a size 0 not
-// read).
+// read, an optimisation size written as 0 taken as none).
 TEST(OrderFamily, DamagedFilesAreRefusedOrSaveToFilesThatReadBackAsWritten)
 {
     const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
@@ -203,6 +203,14 @@ TEST(OrderFamily, DamagedFilesAreRefusedOrSaveToFilesThatReadBackAsWritten)
          {},
          2,
          {{"F01", "1 1 0 1 1 1500 600 200 200 0 1 0\r\n"}}},
+        // Written as 0 it read back as none, and was written with the cut
+        // size the next time.
+        {"optimisation sizes below a tenth of a millimetre",
+         {{"S01", head + "E 1 1 \"p\" 1 1000 500 0 0 0 0 0 0 0 0 0 0 0 0 0.5 ,9\r\n" + row2}},
+         false,
+         {},
+         2,
+         {{"S01", "E 1 1 \"p\" 1 1000 500 0 0 0 0 0 0 0 0 0 0 0 0 1000 500 "}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
