@@ -24,6 +24,18 @@ std::string SingleLineText(std::string_view Text)
     return out;
 }
 
+std::string WithoutNul(std::string_view Text, bool& Dropped)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (const char c : Text)
+        if (c != '\0')
+            out += c;
+    if (out.size() != Text.size())
+        Dropped = true;
+    return out;
+}
+
 std::string UnwritableCharactersLine(const std::string& Characters)
 {
     // One blank between the characters, so that each can be told apart.

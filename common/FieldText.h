@@ -13,6 +13,13 @@ namespace velto {
 // or CR LF) becomes one blank.
 std::string SingleLineText(std::string_view Text);
 
+// A text of a file's field without its NUL bytes: a NUL is no character of
+// any text (a damaged file, filled with zeros where a power failure cut its
+// writing short), and a reader that kept one in a text would give the
+// writer a line the readers refuse. Dropped is set when there was one, and
+// left as it was otherwise.
+std::string WithoutNul(std::string_view Text, bool& Dropped);
+
 // The message that FileName was not written because its code page cannot
 // hold Characters (as encodeCodePageChecked lists them).
 std::string UnwritableCharactersMessage(const std::string& FileName, const std::string& Characters);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -114,6 +115,15 @@ std::string switches(const TMatParam& P)
     return s;
 }
 
+// A remnant the file holds: its length, width and count written non-zero.
+// One the writer would write with a 0 (a length below a tenth of a
+// millimetre) is no remnant to the reader either: kept, it would be written
+// and then dropped by the next reading.
+bool remnantWritten(const TRest& R)
+{
+    return R.Lange.toTenths() != 0 && R.Breite.toTenths() != 0 && R.Stuck != 0;
+}
+
 int infoIndex(char Letter)
 {
     if (Letter >= '1' && Letter <= '9')
@@ -204,7 +214,7 @@ void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* 
         r.ResStuck = fieldInt(6, Line);
         // A remnant without size or count is dropped anyway; only a real one
         // is lost to a full list.
-        if (r.Lange.raw == 0 || r.Breite.raw == 0 || r.Stuck == 0)
+        if (!remnantWritten(r))
             break;
         if (Mat.Reste.size() >= MaxMatReste) {
             if (Overflow)
@@ -279,6 +289,14 @@ void MakeRemnantNumbersDistinct(TMatDat& Mat)
             }
         }
     }
+    // A number raised into one an earlier remnant has (2, 1, 1 gave 2, 1, 2)
+    // is raised on until it equals none.
+    std::unordered_set<int32_t> taken;
+    for (TRest& rest : r) {
+        while (taken.count(rest.Nr) && rest.Nr < INT32_MAX)
+            ++rest.Nr;
+        taken.insert(rest.Nr);
+    }
 }
 
 void NormalizeSwitches(TMatParam& Param)
@@ -325,7 +343,7 @@ std::string materialText(const TMatDat& Mat, int Version)
     }
     for (std::size_t i = 0; i < Mat.Reste.size() && i < MaxMatReste; ++i) {
         const TRest& r = Mat.Reste[i];
-        if (r.Lange.raw == 0 || r.Breite.raw == 0 || r.Stuck == 0)
+        if (!remnantWritten(r))
             continue;
         line("R" + num(r.Nr) + " " + num(r.Lange.toTenths()) + " " + num(r.Breite.toTenths()) + " " + num(r.Stuck) + " "
              + (r.Resteverwenden ? "0" : "1") + " " + num(r.ResStuck));

@@ -48,7 +48,9 @@ struct TMaterialOverflow {
 
 // Takes one line of a material file into Mat: O, P, info, Q and B lines
 // overwrite, M, R and F lines append (within the limits; a remnant only when
-// its length, width and count are all non-zero). Other lines are ignored.
+// its length, width and count are all non-zero as the writer writes them: a
+// length below a tenth of a millimetre is written as 0). Other lines are
+// ignored.
 // A line the full list could not take, and a line with a number beyond 32
 // bits, are counted in Overflow.
 void ReadMaterialLine(const std::string& Line, TMatDat& Mat, TMaterialOverflow* Overflow = nullptr);
@@ -65,7 +67,10 @@ bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumbe
 
 // Remnant numbers made distinct, as the material window does after reading:
 // for each remnant i, a later remnant with the same number is raised by 1 and
-// the comparison starts again after i (3, 3, 3 become 3, 4, 5).
+// the comparison starts again after i (3, 3, 3 become 3, 4, 5). A number so
+// raised that equals an earlier remnant's is raised on until it equals none
+// (2, 1, 1 become 2, 1, 3), so that a file saved with the numbers reads back
+// with them. Numbers at the largest value stay as they are.
 void MakeRemnantNumbersDistinct(TMatDat& Mat);
 
 // ---- Writing ----

@@ -95,10 +95,11 @@ bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::st
     std::string line;
     for (TFileLines lines(fd); lines.Next(line);) {
         if (!line.empty() && line[0] == '"') {
+            bool nul = false;
             int f = 3;
-            Material = GetFieldStr(f, line);
+            Material = WithoutNul(GetFieldStr(f, line), nul);
             f = 5;
-            NCName = GetFieldStr(f, line);
+            NCName = WithoutNul(GetFieldStr(f, line), nul);
             break;
         }
     }
@@ -234,7 +235,7 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
     FolderListing orderFolder(Stucklistenpfad);
     bool read = true;
     for (std::size_t k = 0; k < Doc.CollectiveOrders.size(); ++k) {
-        const TSammelPos& e = Doc.CollectiveOrders[k];
+        TSammelPos& e = Doc.CollectiveOrders[k];
         // Only the name counts: a listed path cannot lead out of the order folder.
         const std::string name = fileNamePart(toSlashes(e.AuftrDatei.str()));
         bool missing = name.empty() || !isPlainFileName(name);
@@ -251,6 +252,14 @@ bool LoadCollectiveOrder(TOrderDoc& Doc, const std::string& FileName, TOrderUi* 
             break;
         }
         takeFactorIntoCounts(Doc.Ord, rowsBefore, blocksBefore, Doc.Ord.Param.Serienfaktor);
+        // The entry names the material its file's rows are of. One listed
+        // under another (its material renamed since the listing was made)
+        // would find no record at the save: it would be written without
+        // the NC base name it gave the record, and the next opening would
+        // lose the record's name and with it the plans of the last run.
+        if (Doc.Ord.Elemente.size() > rowsBefore)
+            if (const std::string& own = Doc.Ord.Elemente[rowsBefore]->Plakb.str(); !SameTextTrim(own, e.Material.str()))
+                e.Material = own;
     }
     reading.SortRows();
     // Every row already counts what its own order asks for.

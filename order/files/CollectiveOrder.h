@@ -18,8 +18,9 @@ namespace velto {
 class FolderListing;
 
 // The material and NC base name of an order file's header line (tokens 3
-// and 5 of the first line that begins with a double quote); both empty when
-// the file has no header line. False when the file cannot be opened.
+// and 5 of the first line that begins with a double quote, without NUL
+// bytes as the order's reader takes them); both empty when the file has no
+// header line. False when the file cannot be opened.
 bool ReadOrderFileHeader(const std::string& Path, std::string& Material, std::string& NCName);
 
 // The order files of Folder offered for a collective order: every file named

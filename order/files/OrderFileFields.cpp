@@ -4,6 +4,7 @@
 // what the reading makes of a damaged file, is OrderFileRead's.
 #include "order/files/OrderFileParts.h"
 
+#include "common/FieldText.h"
 #include "common/LineReader.h"
 
 #include <cstdint>
@@ -25,16 +26,18 @@ int intField(int Field, const std::string& Line)
     return GetFieldInt(Field, Line);
 }
 
-std::string strField(int Field, const std::string& Line)
+std::string textField(int Field, const std::string& Line, bool& NulDropped)
 {
-    return GetFieldStr(Field, Line);
+    return WithoutNul(GetFieldStr(Field, Line), NulDropped);
 }
 
-void readELine(const std::string& L, TSTKL& E)
+bool readELine(const std::string& L, TSTKL& E)
 {
+    bool nul = false;
+    auto text = [&](int Field, const std::string& Line) { return textField(Field, Line, nul); };
     E.Nr = intField(2, L);
     E.ElNr = intField(3, L);
-    E.AufPos = strField(4, L);
+    E.AufPos = text(4, L);
     E.stuck = intField(5, L);
     E.Zuslange = tenths(6, L);
     E.Zusbreite = tenths(7, L);
@@ -44,8 +47,8 @@ void readELine(const std::string& L, TSTKL& E)
         E.Kanten[side[i]].saum = tenths(8 + i, L);
         E.Kanten[side[i]].dicke = tenths(12 + i, L);
         E.Kanten[side[i]].art = intField(16 + i, L);
-        E.Kanten[side[i]].kb = strField(27 + i, L);
-        E.Kanten[side[i]].info = strField(31 + i, L);
+        E.Kanten[side[i]].kb = text(27 + i, L);
+        E.Kanten[side[i]].info = text(31 + i, L);
         E.Kanten[side[i]].Ub = tenths(39 + i, L);
     }
     E.Optlange = tenths(20, L);
@@ -53,11 +56,11 @@ void readELine(const std::string& L, TSTKL& E)
     E.Zahl1 = intField(22, L);
     E.Zahl2 = intField(23, L);
     E.Status = intField(24, L);
-    E.Auftrag = strField(25, L);
-    E.Teilbez = strField(26, L);
-    E.Belagikb = strField(35, L);
-    E.Belagakb = strField(36, L);
-    E.Zusinfo = strField(37, L);
+    E.Auftrag = text(25, L);
+    E.Teilbez = text(26, L);
+    E.Belagikb = text(35, L);
+    E.Belagakb = text(36, L);
+    E.Zusinfo = text(37, L);
     int d = 0;
     E.drehbar = GetFieldDigit(38, d, L) == 1;
     E.verwenden = GetFieldDigit(38, d, L) == 1;
@@ -71,8 +74,8 @@ void readELine(const std::string& L, TSTKL& E)
     E.KanteAusbMH = intField(48, L);
     E.KanteAusbML = intField(49, L);
     E.KanteAusbMR = intField(50, L);
-    E.TInfo1 = strField(51, L);
-    E.TInfo2 = strField(52, L);
+    E.TInfo1 = text(51, L);
+    E.TInfo2 = text(52, L);
     E.Gehrung1L = tenths(53, L);
     E.Gehrung1Q = tenths(54, L);
     E.Gehrung2L = tenths(55, L);
@@ -81,10 +84,12 @@ void readELine(const std::string& L, TSTKL& E)
     E.Gehrung3Q = tenths(58, L);
     E.Gehrung4L = tenths(59, L);
     E.Gehrung4Q = tenths(60, L);
+    return nul;
 }
 
-void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord)
+bool readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord)
 {
+    bool nul = false;
     auto hundredths = [&](int item) { return Currency::fromRaw(static_cast<std::int64_t>(GetTagIntN(L, "G", item)) * 100); };
     E.GWlinks = hundredths(2);
     E.GWrechts = hundredths(3);
@@ -105,13 +110,14 @@ void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord)
         k.dicke = Currency::fromTenths(GetTagIntN(L, "K", 10 + i));
         k.Ub = Currency::fromTenths(GetTagIntN(L, "K", 14 + i));
         k.art = GetTagIntN(L, "K", 18 + i);
-        k.kb = strField(33 + i, L);
-        k.info = strField(37 + i, L);
+        k.kb = textField(33 + i, L, nul);
+        k.info = textField(37 + i, L, nul);
     }
     Ord.Param.ErsterStreifenzuerst = GetTagIntN(L, "Z", 2) == 1;
     const int z = GetTagIntN(L, "z", 2);
     E.ZeilenNr = z != 0 ? z : static_cast<int32_t>(Ord.Elemente.size()) + 1;
     ComputeMitreLengthsOverEdge(E);
+    return nul;
 }
 
 void readSettings1(const std::string& L, TOrdParam& P)
@@ -140,7 +146,7 @@ void readSettings1(const std::string& L, TOrdParam& P)
     P.maxAbfalllange = tenths(20, L);
 }
 
-void readSettings2(const std::string& L, TOrdParam& P)
+bool readSettings2(const std::string& L, TOrdParam& P)
 {
     P.Beschickung = intField(0, L);
     P.Festwert = intField(3, L);
@@ -190,7 +196,9 @@ void readSettings2(const std::string& L, TOrdParam& P)
     P.Abfallklappe = b();         // 40
     P.SVElemente = b();           // 41
     P.Sageblattkuhlung = b();     // 42
-    P.Zusatztext = strField(14, L);
+    bool nul = false;
+    P.Zusatztext = textField(14, L, nul);
+    return nul;
 }
 
 } // namespace velto::orderfiles

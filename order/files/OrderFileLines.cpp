@@ -25,12 +25,14 @@ std::string num(std::int64_t v)
 }
 
 // Text as it may stand between the double quotes of a line: the files have
-// no escape for a quote or a line break.
+// no escape for a quote or a line break, and a NUL byte is no character of
+// a text (the readers leave it out, and refuse a header line holding one).
 std::string q(const std::string& Text)
 {
     std::string out = "\"";
     for (char c : Text)
-        out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
+        if (c != '\0')
+            out += c == '"' ? '\'' : (c == '\r' || c == '\n') ? ' ' : c;
     out += '"';
     return out;
 }
@@ -131,10 +133,8 @@ std::string eLine(const TSTKL& E)
         s += " " + num(E.Kanten[k].dicke.toTenths());
     for (int k : side)
         s += " " + num(E.Kanten[k].art);
-    // A row without optimisation sizes is written with its cut sizes.
-    const Currency optL = E.Optlange.raw == 0 ? E.Zuslange : E.Optlange;
-    const Currency optB = E.Optbreite.raw == 0 ? E.Zusbreite : E.Optbreite;
-    s += " " + num(optL.toTenths()) + " " + num(optB.toTenths()) + " " + num(E.Zahl1) + " "
+    s += " " + num(optimisationSize(E.Optlange, E.Zuslange).toTenths()) + " "
+        + num(optimisationSize(E.Optbreite, E.Zusbreite).toTenths()) + " " + num(E.Zahl1) + " "
         + num(E.Zahl2) + " " + num(E.Status) + " " + q(E.Auftrag.str()) + " " + q(E.Teilbez.str());
     for (int k : side)
         s += " " + q(E.Kanten[k].kb.str());
@@ -206,12 +206,10 @@ std::string grooveLine(const TSTKL& E, const TNut& n)
         + num(n.NutZahl) + " " + num(n.NutWert5.toTenths());
 }
 
-// A window slot that holds a window (both sizes above 0) of a row that has
-// windows.
 bool holdsWindow(const TSTKL& E, std::size_t Slot)
 {
-    return E.FensterDaten && Slot < E.Fenster.size() && E.Fenster[Slot].FensterWert3.raw > 0
-        && E.Fenster[Slot].FensterWert4.raw > 0;
+    return E.FensterDaten && Slot < E.Fenster.size() && windowSizeWritten(E.Fenster[Slot].FensterWert3)
+        && windowSizeWritten(E.Fenster[Slot].FensterWert4);
 }
 
 std::string windowLine(const TSTKL& E, std::size_t Slot)

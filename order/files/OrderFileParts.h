@@ -25,35 +25,56 @@ inline constexpr int cornerEdge[4] = {KanteHintenLinks, KanteHintenRechts, Kante
 bool rowOf(const TSTKL& E, const TMOrd& M);
 std::string settings1(const TOrdParam& P);
 std::string settings2(const TOrdParam& P);
+// A row's optimisation size as its line holds it: the cut size where the
+// row has none. One below a tenth of a millimetre is none as well: written
+// as 0, it would be read back as none and written with the cut size by the
+// next save.
+inline Currency optimisationSize(Currency Size, Currency CutSize)
+{
+    return Size.toTenths() == 0 ? CutSize : Size;
+}
 std::string eLine(const TSTKL& E);
 std::string zLine(const TSTKL& E, bool ErsterStreifen, std::size_t Pos);
 std::string headerLine(const TMOrd& M);
 std::string blockLine(const TBlock& b);
 std::string memberLine(const TBlock& b, const TBlockTeil& t);
 std::string grooveLine(const TSTKL& E, const TNut& n);
-// A window slot that holds a window (both sizes above 0) of a row that has
-// windows.
+// A window size the window file holds: one written as at least one tenth
+// of a millimetre. A smaller one is written as 0, and a line with a size 0
+// takes no window, so that the windows after it would move up one slot.
+inline bool windowSizeWritten(Currency Size)
+{
+    return Size.toTenths() > 0;
+}
+// A window slot that holds a window (both sizes written above 0) of a row
+// that has windows.
 bool holdsWindow(const TSTKL& E, std::size_t Slot);
 std::string windowLine(const TSTKL& E, std::size_t Slot);
 
 // ---- The fields of a line read ----
 
 // Field Field of Line: a number in tenths of a millimetre, one in units of
-// 1/Factor, a whole number, a text.
+// 1/Factor, a whole number.
 Currency tenths(int Field, const std::string& Line);
 Currency units(int Field, const std::string& Line, int Factor);
 int intField(int Field, const std::string& Line);
-std::string strField(int Field, const std::string& Line);
+// The same for a text, without the NUL bytes of a damaged file (WithoutNul:
+// NulDropped set when it held one). The writer writes no NUL either: in the
+// header line the readers would refuse the whole file for it.
+std::string textField(int Field, const std::string& Line, bool& NulDropped);
 
+// The readers of a line's fields below return whether a text of the line
+// held NUL bytes, which it is read without.
 // A row's .E line into E.
-void readELine(const std::string& L, TSTKL& E);
+bool readELine(const std::string& L, TSTKL& E);
 // The extra machining of a row from its .Z line (the first one of its id
 // that has a G tag); also the order's first-strip setting, and E's list
 // position (the next one of Ord when the line has none).
-void readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord);
-// The order's first and second settings lines into P.
+bool readZLine(const std::string& L, TSTKL& E, TOrdDat& Ord);
+// The order's first and second settings lines into P (the first holds no
+// text).
 void readSettings1(const std::string& L, TOrdParam& P);
-void readSettings2(const std::string& L, TOrdParam& P);
+bool readSettings2(const std::string& L, TOrdParam& P);
 
 // ---- Lines read with numbers beyond 32 bits ----
 

@@ -151,6 +151,14 @@ std::string numbersBeyondMessage(const std::string& File, const std::string& Lin
     return fileNamePart(File) + " " + LangText("Auftr", "ZahlZuGross") + "\r" + cutToChars(Line, 80);
 }
 
+// The note that the texts of File were read without their NUL bytes, with
+// the first line that held one (shown without them).
+std::string nulInTextsMessage(const std::string& File, const std::string& Line)
+{
+    bool dropped = false;
+    return fileNamePart(File) + " " + LangText("Auftr", "NulImText") + "\r" + cutToChars(WithoutNul(Line, dropped), 80);
+}
+
 } // namespace
 
 // ---- Reading ----
@@ -374,6 +382,15 @@ private:
         if (beyond_.empty() && HoldsNumberBeyond32Bits(Line))
             beyond_ = Line;
     }
+    // Notes the first line whose texts were read without NUL bytes
+    // (Dropped), and the file that holds it (its companion, or 0).
+    void noteNul(bool Dropped, const std::string& Line, char Companion = 0)
+    {
+        if (!Dropped || !nulLine_.empty())
+            return;
+        nulLine_ = Line;
+        nulFile_ = Companion ? CompanionFileName(file_, Companion) : file_;
+    }
 
     TOrderDoc& doc_;
     TOrdDat& ord_;
@@ -396,6 +413,7 @@ private:
     std::string companionLine_; // a companion line read again
 
     std::string beyond_; // the first line with a number beyond 32 bits
+    std::string nulLine_, nulFile_; // the first line with NUL bytes in a text, and its file
     std::vector<ReadBeyond> beyondLines_;
     std::uint32_t headerAt_ = 0; // the last header line read
     bool hasHeader_ = false;
@@ -475,9 +493,10 @@ bool TFileReading::companionsRead()
 
 // The companion lines each row reads: all its grooves (as many as a row
 // and a file hold), its first .Z line with a G tag, and its first five
-// windows (lines with both sizes; the writer writes no other, so such a
-// line takes no entry: it would be dropped at the next save and the
-// windows after it would move up one entry).
+// windows: lines with both sizes above 0 as the writer writes them (a size
+// below a tenth of a millimetre, "0.5" in the file, is written as 0). The
+// writer writes no other line, so another takes no entry: it would be
+// dropped at the next save and the windows after it would move up one.
 bool TFileReading::companionsIndexed()
 {
     auto check = [this](const std::string& Line) { checkNumbers(Line); };
@@ -498,7 +517,8 @@ bool TFileReading::companionsIndexed()
     };
     indexLines(zBytes_, 2, rowIds_, zIndex_, extra, check);
     auto window = [](int32_t, const std::vector<std::uint32_t>& Own, const std::string& Line) {
-        return Own.size() < TSTKL().Fenster.size() && tenths(8, Line).raw > 0 && tenths(9, Line).raw > 0
+        return Own.size() < TSTKL().Fenster.size() && windowSizeWritten(tenths(8, Line))
+                && windowSizeWritten(tenths(9, Line))
             ? LineTaken::Kept
             : LineTaken::Passed;
     };
@@ -522,7 +542,7 @@ bool TFileReading::linesRead()
         if (i == 4)
             readSettings1(L, ord_.Param);
         else if (i == 5)
-            readSettings2(L, ord_.Param);
+            noteNul(readSettings2(L, ord_.Param), L);
         const char c = L[0];
         if (i == 4 || i == 5 || c == '"' || c == 'E' || c == 'B')
             checkNumbers(L);
@@ -548,14 +568,16 @@ bool TFileReading::linesRead()
 // saved to and be lost with the next save.
 bool TFileReading::headerRead(const std::string& L)
 {
-    const std::string next = cutToChars(strField(3, L), 63);
+    bool nul = false;
+    const std::string next = cutToChars(textField(3, L, nul), 63);
     if (anyContent_ && !SameTextTrim(next, material_))
         return refuse(TextWithName("Auftr", "KopfzeilenBeschaedigt", shownName_));
     material_ = next;
     thickness_ = tenths(4, L);
     hasHeader_ = true;
     if (!collective_)
-        ncName_ = strField(5, L);
+        ncName_ = textField(5, L, nul);
+    noteNul(nul, L);
     return true;
 }
 
@@ -565,7 +587,7 @@ void TFileReading::readRow(const std::string& L, std::uint32_t At)
     TSTKL& E = *row;
     InitSTKL(E);
     E.Plakb = material_;
-    readELine(L, E);
+    noteNul(readELine(L, E), L);
     E.AuftrName = fileBase_;
     E.GehrungDaten = bothAboveZero(E.Gehrung1L, E.Gehrung1Q) || bothAboveZero(E.Gehrung2L, E.Gehrung2Q)
         || bothAboveZero(E.Gehrung3L, E.Gehrung3Q) || bothAboveZero(E.Gehrung4L, E.Gehrung4Q);
@@ -613,7 +635,7 @@ void TFileReading::readExtra(TSTKL& E)
 {
     if (const auto* own = hasZ_ ? linesOf(zIndex_, E.Nr) : nullptr) {
         const std::string& z = lineAt(zLines_, own->front(), companionLine_);
-        readZLine(z, E, ord_);
+        noteNul(readZLine(z, E, ord_), z, 'Z');
         if (ReadBeyond* b = noteBeyond('Z', z, own->front(), 'Z'))
             b->row = &E;
     } else {
@@ -729,6 +751,8 @@ bool TFileReading::finish()
             doc_.NumberBeyondRange = beyond_;
         ShowMessage(ui_, numbersBeyondMessage(file_, beyond_), MsgBoxCaption, MbIconInformation);
     }
+    if (!nulLine_.empty())
+        ShowMessage(ui_, nulInTextsMessage(nulFile_, nulLine_), MsgBoxCaption, MbIconInformation);
     // The rows are sorted by their positions once the last file is read
     // (TOrderReading::SortRows).
     reading_.MakeAddedRowIdsUnique();

@@ -114,10 +114,8 @@ std::string orderText(TOrdDat& Ord, std::size_t k, const MaterialParts& P)
     line(settings2(Ord.Param));
     for (const std::size_t i : P.rows) {
         TSTKL& E = *Ord.Elemente[i];
-        if (E.Optlange.raw == 0)
-            E.Optlange = E.Zuslange;
-        if (E.Optbreite.raw == 0)
-            E.Optbreite = E.Zusbreite;
+        E.Optlange = optimisationSize(E.Optlange, E.Zuslange);
+        E.Optbreite = optimisationSize(E.Optbreite, E.Zusbreite);
         line(eLine(E));
     }
     for (const std::size_t i : P.blocks) {

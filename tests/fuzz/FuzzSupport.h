@@ -56,4 +56,32 @@ inline std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t
     return out;
 }
 
+// The bytes of the file at Path; empty when it cannot be read.
+inline std::string readFile(const std::string& Path)
+{
+    std::string bytes;
+    if (std::FILE* f = std::fopen(Path.c_str(), "rb")) {
+        char buf[65536];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// A round trip that gave Second where First was written: says where the two
+// differ first (the line there, from each) and ends the run.
+[[noreturn]] inline void readBackDiffers(const std::string& What, const std::string& First, const std::string& Second)
+{
+    std::size_t i = 0;
+    while (i < First.size() && i < Second.size() && First[i] == Second[i])
+        ++i;
+    const std::size_t from = First.rfind('\n', i == 0 ? 0 : i - 1);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    auto lineOf = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+    std::fprintf(stderr, "%s read back differs at byte %zu\nfirst:  %s\nsecond: %s\n", What.c_str(), i,
+                 lineOf(First).c_str(), lineOf(Second).c_str());
+    std::abort();
+}
+
 } // namespace velto::fuzz

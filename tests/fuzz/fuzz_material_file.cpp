@@ -1,4 +1,6 @@
-// A material file (.vmf).
+// A material file (.vmf). One that the material window would save (nothing
+// of it beyond its lists or beyond 32 bits) is saved under another name
+// and read again: the second reading must save to the same bytes.
 #include "FuzzSupport.h"
 
 #include "materials/MaterialFile.h"
@@ -8,7 +10,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace velto;
     const std::string path = fuzz::writeInput("m.vmf", {reinterpret_cast<const char*>(data), size});
     TMatDat mat;
-    if (ReadMaterialFile(path, mat))
-        FormatMaterialFile(mat);
+    TMaterialOverflow overflow;
+    if (!ReadMaterialFile(path, mat, nullptr, &overflow))
+        return 0;
+    FormatMaterialFile(mat);
+    if (overflow.Any())
+        return 0;
+    const std::string saved = fuzz::folder() + "g.vmf";
+    if (!WriteMaterialFile(saved, mat))
+        return 0;
+    const std::string written = fuzz::readFile(saved);
+    TMatDat again;
+    TMaterialOverflow overflowAgain;
+    if (!ReadMaterialFile(saved, again, nullptr, &overflowAgain) || overflowAgain.Any()
+        || !WriteMaterialFile(saved, again)) {
+        std::fprintf(stderr, "the saved material file does not read or save again\n");
+        std::abort();
+    }
+    if (const std::string read = fuzz::readFile(saved); read != written)
+        fuzz::readBackDiffers("material file", written, read);
     return 0;
 }

@@ -52,7 +52,7 @@ for h in $all; do
             join_order "$src/tests/order/files/fixtures/golden" 2 >"$corpus/golden2"
             join_order "$src/tests/run/fixtures/order" 1 >"$corpus/run1" ;;
         fuzz_collective_order)
-            { printf '"Zuta2000" 1 "C" 0 "" 100 e\r\nA 1 e\r\nS "C1" "nc"\r\n#FILE#\n'
+            { printf '"Zuta2000" 1 "---" 0 "" 100 e\r\nA 1 e\r\nLA "C1.S01" M"Eiche 19" N"C#Eiche 19" e\r\n#FILE#\n'
               cat "$src/tests/order/files/fixtures/golden/Kunde1.S01"; } >"$corpus/collective" ;;
         fuzz_ncr) seed "$corpus" "$src"/tests/nc/golden/*.ncr ;;
         fuzz_material_file) seed "$corpus" "$src"/tests/materials/fixtures/*.vmf "$src"/tests/run/fixtures/material/* ;;

@@ -128,15 +128,20 @@ TEST(MaterialFile, LineTable)
     EXPECT_EQ(m.Param.Preis.raw, 0);
     EXPECT_EQ(m.Param.Anschnitt, 0);
 
-    // Ignored lines; remnants with a zero size are dropped; numbers made distinct.
-    m = parse({"", "m1 2 3", "Xfoo", "R3 100 100 1 0 0", "R3 100 100 1 0 0", "R3 100 100 1 0 0", "R9 0 100 1 0 0"});
+    // Ignored lines; remnants with a zero size (also one written as 0) are
+    // dropped; numbers made distinct.
+    m = parse({"", "m1 2 3", "Xfoo", "R3 100 100 1 0 0", "R3 100 100 1 0 0", "R3 100 100 1 0 0", "R9 0 100 1 0 0",
+               "R8 100 0.5 1 0 0"});
     EXPECT_TRUE(m.Platten.empty());
     ASSERT_EQ(m.Reste.size(), 3u);
     EXPECT_EQ(m.Reste[0].Nr, 3);
     EXPECT_EQ(m.Reste[1].Nr, 4);
     EXPECT_EQ(m.Reste[2].Nr, 5);
     m = parse({"R2 1 1 1 0 0", "R1 1 1 1 0 0", "R1 1 1 1 0 0"});
-    EXPECT_EQ(m.Reste[2].Nr, 2); // the second 1 is raised to 2 once the first 1 is passed
+    // The second 1 is raised to 2 once the first 1 is passed, and on to 3,
+    // past the first remnant's 2: the file is saved with numbers that read
+    // back as they are.
+    EXPECT_EQ(m.Reste[2].Nr, 3);
 
     // Malformed numbers never crash and read as 0 or up to the bad character.
     m = parse({"O1000 12x 1-2 \"\" ", "M", "F", "R"});

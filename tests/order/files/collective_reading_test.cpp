@@ -438,9 +438,10 @@ TEST(CollectiveReading, ShippedSample)
 // would open as an empty list), a listed order in UTF-16 (refused so, the
 // message saying that the collective order is not opened), a listed name
 // spelt in another letter case than its file, and a listed name at which
-// a pipe or a folder stands, or a link the user put there, and an entry
-// without a name. The reading never waits and says which file it could not
-// read, or which entry names none.
+// a pipe or a folder stands, or a link the user put there, an entry
+// without a name, and one listing another material than its file holds.
+// The reading never waits and says which file it could not read, or which
+// entry names none; what opens saves to a list that opens the same again.
 TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
 {
     TempFolder t;
@@ -490,12 +491,33 @@ TEST(CollectiveReading, DamagedListsAndWhatStandsAtAListedName)
              + "! Der 2. Eintrag des Sammelauftrags Sammel.S00 nennt keinen Auftrag: sein Name ist leer.\n"},
         {"a link to an order elsewhere", collectiveFile({"link.S01"}),
          "opened as Sammel.S00\nE 7 107 link Buche z0 x1\nM Buche | S#link.S01 | 190000\n"},
+        {"a listed material the file no longer holds",
+         "\"Zuta2000\" 1 \"---\" 0 \"\" 100 e\r\nA 1 e\r\nLA \"p.S01\" M\"Buche\" N\"S#p.S01\" e\r\n",
+         "opened as Sammel.S00\n" + p},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         writeBytes(t.file("Sammel.S00"), c.bytes);
         TOrderDoc doc;
         RecordingUi ui;
         const bool read = LoadOrderFile(doc, t.file("Sammel.S00"), true, &ui);
-        EXPECT_EQ(printout(doc, ui, read), c.expected) << c.what;
+        EXPECT_EQ(printout(doc, ui, read), c.expected);
+        if (!read)
+            continue;
+        // What opens is saved (as after a run) and opens again the same,
+        // each entry with the NC base name its file's record has; saved
+        // again, it is written byte for byte.
+        ASSERT_TRUE(SaveCollectiveOrderFile(doc, &ui));
+        doc.ReleaseFile();
+        const std::string saved = readBytes(t.file("Sammel.S00"));
+        for (const auto& m : doc.Ord.Materialien)
+            EXPECT_NE(saved.find(" M\"" + m->Material.str() + "\" N\"" + m->NCName.str() + "\" e\r\n"), std::string::npos)
+                << saved;
+        TOrderDoc again;
+        RecordingUi reopening;
+        const bool reread = LoadOrderFile(again, t.file("Sammel.S00"), true, &reopening);
+        EXPECT_EQ(printout(again, reopening, reread), c.expected);
+        ASSERT_TRUE(SaveCollectiveOrderFile(again, &reopening));
+        EXPECT_EQ(readBytes(t.file("Sammel.S00")), saved);
     }
 }

@@ -143,42 +143,105 @@ TEST(OrderFamily, AWriteProtectedFileRefusesTheSave)
     }
 }
 
-TEST(OrderFamily, RowsUnderAnotherHeaderRefuseTheFile)
+// Damaged files: rows with no file to go back to refuse the file, said
+// once; whatever else opens saves to files that open again without a word
+// and save again byte for byte, with what the opening told (NUL bytes left
+// out of the texts, a window the writer would write with a size 0 not
+// read, an optimisation size written as 0 taken as none).
+TEST(OrderFamily, DamagedFilesAreRefusedOrSaveToFilesThatReadBackAsWritten)
 {
-    const std::string head = "\"Zuta2000\" 1 \"Eiche\" 190 \"nc\" 100 e\r\nA 0 e\r\nF\r\nF\r\n"
+    const LanguageFileScope english{std::string(VELTO_SOURCE_DIR) + "/data/SPRACHEN/English.txt"};
+    const std::string header = "\"Zuta2000\" 1 \"Eiche\" 190 \"nc\" 100 e\r\n";
+    const std::string head = header + "A 0 e\r\nF\r\nF\r\n"
                              "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0\r\n0 1 0 0 0 0 0 0 0 0 0 0 \"0\" \"\"\r\n";
     const std::string row = "E 1 1 \"p\" 1 1000 500\r\n";
+    const std::string row2 = "E 2 1 \"q\" 1 1000 500\r\n";
+    const std::string nul(1, '\0');
+    const std::string nulHeader = "\"Zuta2000\" 1 \"Eiche\" 190 \"A#Ei\x03" + nul + nul + nul + " che\" 100 e";
+    const std::string nulNc = "\"Zuta2000\" 1 \"Eiche\" 190 \"Kunde" + nul + "#Eiche\" 100 e";
+    const std::string cutRow = "E 2 1 \"p" + std::string(300, '\0');
+    const std::string notes = " " + LangText("Auftr", "NulImText") + "\r";
     struct Case {
         const char* what;
-        std::string text;
+        std::map<std::string, std::string> files; // by extension
         bool refused;
+        std::vector<std::string> told;
+        std::size_t rows = 2;
+        std::map<std::string, std::string> saved = {}; // a line each saved file holds, by extension
     };
     const Case cases[] = {
-        {"row before the header", row + head + row, true},
-        {"block before the header", "B 1 0 10 10 1 0 0\r\n" + head + row, true},
-        {"second material", head + row + "\"Zuta2000\" 1 \"Buche\" 160 \"nc\" 100 e\r\n" + row, true},
-        {"same material again", head + row + "\"Zuta2000\" 1 \" eiche\" 190 \"nc\" 100 e\r\n" + row, false},
-        {"no header at all", row + row, false},
+        {"row before the header", {{"S01", row + head + row}}, true, {}},
+        {"block before the header", {{"S01", "B 1 0 10 10 1 0 0\r\n" + head + row}}, true, {}},
+        {"second material", {{"S01", head + row + "\"Zuta2000\" 1 \"Buche\" 160 \"nc\" 100 e\r\n" + row}}, true, {}},
+        {"same material again", {{"S01", head + row + "\"Zuta2000\" 1 \" eiche\" 190 \"nc\" 100 e\r\n" + row}}, false, {}},
+        {"no header at all", {{"S01", row + row}}, false, {}},
+        // The header line is written first: with a NUL byte in it the
+        // saved order would no longer open.
+        {"NUL bytes in the NC name of a later header line",
+         {{"S01", head + nulHeader + "\r\n" + row + row2}},
+         false,
+         {"A.S01" + notes + "\"Zuta2000\" 1 \"Eiche\" 190 \"A#Ei\x03 che\" 100 e"},
+         2,
+         {{"S01", "\"Zuta2000\" 1 \"Eiche\" 190 \"A#Ei\x03 che\" 100 e\r\n"}}},
+        {"a NUL byte in the NC name, more outside any text",
+         {{"S01", head + nulNc + "\r\n" + row + "E 2 1 \"q\" 1 1000 500 \"T\" \x1f" + nul + nul + "00\r\n"}},
+         false,
+         {"A.S01" + notes + "\"Zuta2000\" 1 \"Eiche\" 190 \"Kunde#Eiche\" 100 e"},
+         2,
+         {{"S01", "\"Zuta2000\" 1 \"Eiche\" 190 \"Kunde#Eiche\" 100 e\r\n"}}},
+        {"a tail of zeros after a power failure",
+         {{"S01", head + row + cutRow}},
+         false,
+         {"A.S01" + notes + "E 2 1 \"p"},
+         2,
+         {{"S01", "E 2 1 \"p\" 0 0 0 "}}},
+        // A size the writer writes as 0: the line was written, and the
+        // reading of the saved order took the next window in its place.
+        {"a window size below a tenth of a millimetre",
+         {{"S01", head + row + row2}, {"F01", "1 1 0 1 1 500 600 0.5 400 0 1 0\r\n1 1 0 2 1 1500 600 200 200 0 1 0\r\n"}},
+         false,
+         {},
+         2,
+         {{"F01", "1 1 0 1 1 1500 600 200 200 0 1 0\r\n"}}},
+        // Written as 0 it read back as none, and was written with the cut
+        // size the next time.
+        {"optimisation sizes below a tenth of a millimetre",
+         {{"S01", head + "E 1 1 \"p\" 1 1000 500 0 0 0 0 0 0 0 0 0 0 0 0 0.5 ,9\r\n" + row2}},
+         false,
+         {},
+         2,
+         {{"S01", "E 1 1 \"p\" 1 1000 500 0 0 0 0 0 0 0 0 0 0 0 0 1000 500 "}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder t;
-        writeBytes(t.file("A.S01"), c.text);
+        for (const auto& [ext, bytes] : c.files)
+            writeBytes(t.file("A." + ext), bytes);
         TOrderDoc doc;
         RecordingUi ui;
-        EXPECT_EQ(OpenOrderFiles(doc, t.file("A.S01"), &ui), !c.refused) << c.what;
-        EXPECT_EQ(ui.texts.size(), c.refused ? 1u : 0u) << c.what;
+        EXPECT_EQ(OpenOrderFiles(doc, t.file("A.S01"), &ui), !c.refused);
         if (c.refused) {
-            EXPECT_EQ(doc.OrderFileName, UnbekanntName) << c.what;
-            EXPECT_TRUE(doc.Ord.Elemente.empty()) << c.what;
-            EXPECT_TRUE(doc.Ord.Blocke.empty()) << c.what;
+            EXPECT_EQ(ui.texts.size(), 1u);
+            EXPECT_EQ(doc.OrderFileName, UnbekanntName);
+            EXPECT_TRUE(doc.Ord.Elemente.empty());
+            EXPECT_TRUE(doc.Ord.Blocke.empty());
             continue;
         }
-        // Every row is written back.
-        ASSERT_TRUE(SaveOrderFile(doc, t.file("A.S01"), nullptr)) << c.what;
+        EXPECT_EQ(ui.texts, c.told);
+        // Every row is written back, and what is read back saves as it was
+        // written.
+        ASSERT_TRUE(SaveOrderFile(doc, t.file("A.S01"), nullptr));
         doc.ReleaseFile();
+        const auto saved = snapshot(t);
+        for (const auto& [ext, line] : c.saved)
+            EXPECT_NE(saved.at("A." + ext).find(line), std::string::npos) << ext << ": " << saved.at("A." + ext);
         TOrderDoc again;
-        ASSERT_TRUE(OpenOrderFiles(again, t.file("A.S01"), nullptr)) << c.what;
-        EXPECT_EQ(again.Ord.Elemente.size(), 2u) << c.what;
+        RecordingUi reopening;
+        ASSERT_TRUE(OpenOrderFiles(again, t.file("A.S01"), &reopening));
+        EXPECT_TRUE(reopening.texts.empty());
+        EXPECT_EQ(again.Ord.Elemente.size(), c.rows);
+        ASSERT_TRUE(SaveOrderFile(again, t.file("A.S01"), nullptr));
+        EXPECT_EQ(snapshot(t), saved);
     }
 }
 
