@@ -236,7 +236,8 @@ TImportRun::TOrderWrite orderWriteOf(TOrderPut Put)
     case TOrderPut::FirstFailed: return TImportRun::TOrderWrite::FirstFailed;
     case TOrderPut::Refused:
     case TOrderPut::Busy:
-    case TOrderPut::TooLarge: break;
+    case TOrderPut::TooLarge:
+    case TOrderPut::TakenBack: break;
     }
     return TImportRun::TOrderWrite::Refused;
 }

@@ -442,17 +442,20 @@ Refusal commitRefused(const SafeFileGroup& Group, const std::string& Base, const
 // (see SafeFileGroup). Empty once the files are in place; Warning then
 // says when the disk reported an error after that (an error), or an older
 // file set aside could not be removed (a warning alone: the order was
-// saved).
+// saved). Otherwise Failed says what the refusal was: the first file not
+// written (FirstFailed), the journal taken by another program (TakenBack),
+// or any other (Refused).
 std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<TOrderFileBytes>& Files,
                                      const std::vector<std::string>& Old, const std::string& Journal,
-                                     const RefusalTails& Tails, TOrderPutFor For, bool& FirstFailed,
+                                     const RefusalTails& Tails, TOrderPutFor For, TOrderPut& Failed,
                                      Refusal& Warning)
 {
     SafeFileGroup group(Journal);
     for (const TOrderFileBytes& f : Files)
         if (!group.add(f.Path, f.Bytes)) {
-            FirstFailed = &f == &Files.front();
-            return withTailAfterFile(notWritten(f, group.error(), FirstFailed), Tails);
+            const bool first = &f == &Files.front();
+            Failed = first ? TOrderPut::FirstFailed : TOrderPut::Refused;
+            return withTailAfterFile(notWritten(f, group.error(), first), Tails);
         }
     // A file of another spelling that is the file just put in place (a
     // folder that ignores letter case) stays: the group tells files apart
@@ -475,7 +478,10 @@ std::optional<Refusal> writeTogether(const std::string& Base, const std::vector<
     // One file could not take its place (a mount point, an immutable file,
     // one held open on a share) or be moved aside, or the disk reported an
     // error: every old file is back.
-    FirstFailed = group.failedFile() == Files.front().Path;
+    if (group.failedStep() == SafeFileGroup::Step::TakenBack)
+        Failed = TOrderPut::TakenBack;
+    else
+        Failed = group.failedFile() == Files.front().Path ? TOrderPut::FirstFailed : TOrderPut::Refused;
     return commitRefused(group, Base, Tails, For);
 }
 
@@ -495,7 +501,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
     const RefusalTails tails = refusalTailsFor(For);
     FileGroupLock saving;
     bool busy = false;
-    bool firstFailed = false;
+    TOrderPut failed = TOrderPut::Refused;
     Refusal warning;
     std::optional<Refusal> refused = lockForSaving(saving, Folder, Base, first, tails, busy);
     if (!refused) {
@@ -504,7 +510,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         const std::string journal = journalForSave(Folder, Base);
         refused = refusalUnderLock(Folder, Base, first, Files, old, journal, Holder, tails, oneSave);
         if (!refused)
-            refused = writeTogether(Base, Files, old, journal, tails, For, firstFailed, warning);
+            refused = writeTogether(Base, Files, old, journal, tails, For, failed, warning);
     }
     if (!refused) {
         if (Placed)
@@ -524,7 +530,7 @@ TOrderPut PutOrderFiles(const std::string& Folder, const std::string& Base, cons
         refused->flags = MbIconError;
     }
     ShowMessage(Ui, refused->text, refused->caption, refused->flags);
-    return busy ? TOrderPut::Busy : firstFailed ? TOrderPut::FirstFailed : TOrderPut::Refused;
+    return busy ? TOrderPut::Busy : failed;
 }
 
 // ---- The order window's save ----
@@ -683,6 +689,7 @@ void holdSavedOrder(TOrderDoc& Doc, const std::string& FileName, const std::stri
 bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
 {
     Doc.SaveDeclined = false;
+    Doc.SaveTakenBack = false;
     RemoveDuplicateMaterials(Doc.Ord);
     dropUnusedUnwritableMaterials(Doc.Ord);
     const std::string base = baseNamePart(FileName);
@@ -709,6 +716,9 @@ bool SaveOrderFile(TOrderDoc& Doc, const std::string& FileName, TOrderUi* Ui)
     case TOrderPut::TooLarge: // another name would not make it smaller
         Doc.SaveDeclined = true;
         return false;
+    case TOrderPut::TakenBack:
+        Doc.SaveTakenBack = true;
+        break;
     case TOrderPut::Refused:
     case TOrderPut::FirstFailed:
         break;

@@ -68,6 +68,10 @@ struct TOrderDoc {
     // a material's name holds a character the files cannot (the materials
     // are to be renamed).
     bool SaveDeclined = false;
+    // The last save was taken back, said to the operator: another program
+    // removed or took over its journal while it ran, and the order's files
+    // hold what that program left, which this one does not know.
+    bool SaveTakenBack = false;
 
     TOrderDoc() = default;
     TOrderDoc(const TOrderDoc&) = delete;
@@ -371,7 +375,9 @@ void InitNewMOrd(TMOrd& M, const std::string& Material, const std::string& NCNam
 // writes nothing, says so to Ui, returns False and sets Doc.SaveDeclined.
 // So does a save of an order whose material names hold characters the
 // code page of its files lacks: it names them and the materials, which are
-// to be renamed.
+// to be renamed. A save whose journal another program removed or took over
+// while it ran (TOrderPut::TakenBack) says so to Ui, returns False and sets
+// Doc.SaveTakenBack.
 // While a link, a folder or a pipe stands at the name of the order's lock
 // (or of its journal), or a lock file there that this user may not open,
 // nothing is written (reported to Ui).
@@ -405,6 +411,9 @@ enum class TOrderPut {
     FirstFailed, // the same, the first file (Files' first) not written
     Busy,        // another save or reading kept the order for the whole wait
     TooLarge,    // nothing changed: a file would be larger than the readers take
+    TakenBack,   // another program removed or took over the journal while
+                 // the files were put in place: they are as it left them,
+                 // which is not known here (the operator was told so)
 };
 
 // Replaces the order Base in Folder with Files (its first file first), the

@@ -653,11 +653,19 @@ void TRunController::Close()
         // did not land says in its own box, not a second one, that the
         // run's programs were written all the same. A collective order's
         // window has no save: its file is written only here, after a run.
+        // Where another program took the save back, the order's files are
+        // as that program left them, which is not known here: a further
+        // save from this window would write over them unseen, and the
+        // order cannot be opened again while this window holds it. So that
+        // box says to close the window unsaved and open the order again.
         HeldMessagesUi saving(ui_);
         if (doc_.CollectiveShown)
             saving.Show(SaveCollectiveOrderFile(doc_, &saving) ? "" : LangText("ERROR", "NCOhneSammelauftrag"));
-        else if (!doc_.HeldFile.empty())
-            saving.Show(SaveOrderFile(doc_, doc_.OrderFileName, &saving) ? "" : LangText("ERROR", "NCOhneAuftrag"));
+        else if (!doc_.HeldFile.empty()) {
+            const bool saved = SaveOrderFile(doc_, doc_.OrderFileName, &saving);
+            const char* tail = doc_.SaveTakenBack ? "NCSpeichernZurueckgenommen" : "NCOhneAuftrag";
+            saving.Show(saved ? "" : LangText("ERROR", tail));
+        }
         bookingList_ = FillBookingList(doc_.Ord);
         LoadResults();
     }

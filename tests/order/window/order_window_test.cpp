@@ -1,5 +1,6 @@
 #include "tests/support/OrderWinFixture.h"
 
+#include "common/FileMessages.h"
 #include "common/LineReader.h"
 #include "controls/MmInch.h"
 #include "controls/ZEQSeiten.h"
@@ -9,6 +10,7 @@
 #include "order/RunPanel.h"
 #include "order/SettingsPage.h"
 #include "order/StklEditor.h"
+#include "platform/FileGroup.h"
 #include "platform/PathUtil.h"
 #include "order/files/OrderFiles.h"
 
@@ -250,33 +252,63 @@ TEST_F(WindowTest, NoRunWhereTheSaveBeforeItDoesNotLand)
     }
 }
 
-// The save after a run that does not land (the order folder became
-// read-only while the run went on) says in its own box that the run's
-// programs were written while the order was not saved.
+// The save after a run that does not land says in its own box that the
+// run's programs were written. Where the order folder became read-only
+// while the run went on, the order was not saved. Where a tool removes the
+// save's journal while it runs (as another workstation's opening may take
+// the save back), what that program left is not known: the box ends with
+// its own advice, not with the save the window would write over it.
 TEST_F(WindowTest, ASaveAfterTheRunThatDoesNotLandSaysTheProgramsWereWritten)
 {
-    TFormAuftr* w = OpenRun1();
-    w->resize(919, 683);
-    w->AMOptiOptiClick();
-    ASSERT_FALSE(w->RunPanel()->isHidden());
-    const std::string saved = ReadAll(Stucklistenpfad + "Run1.S01");
-    std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_write |
-                                                      std::filesystem::perms::group_write |
-                                                      std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
-    messages_.clear();
-    QSignalSpy ended(w->Run(), &TRunController::runFinished);
-    w->Button3Click();
-    ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
-    std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(ended.front().at(0).toBool());
-    EXPECT_EQ(listFilesNoCase(NCDatenPfad, "*.ncr").size(), 2u);
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].rfind("Run1.S01 " + Writeprotect1 + "\r", 0), 0u) << messages_[0];
-    const std::string tail = "\r" + LangText("ERROR", "NCOhneAuftrag");
-    ASSERT_GT(messages_[0].size(), tail.size());
-    EXPECT_EQ(messages_[0].substr(messages_[0].size() - tail.size()), tail);
-    EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), saved);
+    const std::string journal = Stucklistenpfad + ".Run1.journal";
+    struct Case {
+        const char* what;
+        bool readOnly;    // else a tool removes the journal
+        std::string head; // how the box begins
+        const char* tail; // the key of its last sentence
+        bool whole;       // the head and that sentence are the whole box
+    };
+    const Case cases[] = {
+        {"the order folder became read-only", true, "Run1.S01 " + Writeprotect1 + "\r", "NCOhneAuftrag", false},
+        {"a tool removes the save's journal", false,
+         TextWithName("ERROR", "SpeichernZurueckgenommen", "Run1") + "\r", "NCSpeichernZurueckgenommen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormAuftr* w = OpenRun1();
+        w->resize(919, 683);
+        w->AMOptiOptiClick();
+        ASSERT_FALSE(w->RunPanel()->isHidden());
+        const std::string saved = ReadAll(Stucklistenpfad + "Run1.S01");
+        if (c.readOnly)
+            std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_write |
+                                                              std::filesystem::perms::group_write |
+                                                              std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        // The save before the run is done: the journal found at a sync is
+        // the save's after the run.
+        const SafeFileSyncHook tool([&](const std::string&) {
+            if (!c.readOnly && std::filesystem::exists(journal))
+                std::filesystem::remove(journal);
+            return 0;
+        });
+        messages_.clear();
+        QSignalSpy ended(w->Run(), &TRunController::runFinished);
+        w->Button3Click();
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(60000));
+        std::filesystem::permissions(Stucklistenpfad, std::filesystem::perms::owner_all);
+        ASSERT_TRUE(ended.front().at(0).toBool());
+        EXPECT_EQ(listFilesNoCase(NCDatenPfad, "*.ncr").size(), 2u);
+        ASSERT_EQ(messages_.size(), 1u);
+        const std::string tail = "\r" + LangText("ERROR", c.tail);
+        EXPECT_EQ(messages_[0].rfind(c.head, 0), 0u) << messages_[0];
+        EXPECT_TRUE(messages_[0].ends_with(tail)) << messages_[0];
+        if (c.whole) {
+            EXPECT_EQ(messages_[0], c.head + LangText("ERROR", c.tail));
+        }
+        EXPECT_EQ(ReadAll(Stucklistenpfad + "Run1.S01"), saved);
+        DeleteWindow(w);
+    }
 }
 
 // An order whose file held a quantity beyond 32 bits (read as 0): the save
