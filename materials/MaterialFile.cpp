@@ -273,26 +273,8 @@ bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumbe
 
 void MakeRemnantNumbersDistinct(TMatDat& Mat)
 {
-    auto& r = Mat.Reste;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        std::size_t j = i + 1;
-        while (j < r.size()) {
-            if (r[j].Nr == r[i].Nr) {
-                // Raised in 64 bits so that the largest number cannot wrap.
-                const std::int64_t raised = static_cast<std::int64_t>(r[j].Nr) + 1;
-                r[j].Nr = raised > INT32_MAX ? INT32_MAX : static_cast<int32_t>(raised);
-                if (raised > INT32_MAX)
-                    break; // nothing can be raised further; leave the rest as it is
-                j = i + 1;
-            } else {
-                ++j;
-            }
-        }
-    }
-    // A number raised into one an earlier remnant has (2, 1, 1 gave 2, 1, 2)
-    // is raised on until it equals none.
     std::unordered_set<int32_t> taken;
-    for (TRest& rest : r) {
+    for (TRest& rest : Mat.Reste) {
         while (taken.count(rest.Nr) && rest.Nr < INT32_MAX)
             ++rest.Nr;
         taken.insert(rest.Nr);

@@ -66,11 +66,10 @@ bool ReadMaterialFile(const std::string& FileName, TMatDat& Mat, int* errorNumbe
                       TMaterialOverflow* Overflow = nullptr);
 
 // Remnant numbers made distinct, as the material window does after reading:
-// for each remnant i, a later remnant with the same number is raised by 1 and
-// the comparison starts again after i (3, 3, 3 become 3, 4, 5). A number so
-// raised that equals an earlier remnant's is raised on until it equals none
-// (2, 1, 1 become 2, 1, 3), so that a file saved with the numbers reads back
-// with them. Numbers at the largest value stay as they are.
+// a remnant whose number an earlier remnant has is raised by 1 until no
+// earlier remnant has it (3, 3, 3 become 3, 4, 5; 2, 1, 1 become 2, 1, 3),
+// so that a file saved with the numbers reads back with them. Numbers at
+// the largest value stay as they are.
 void MakeRemnantNumbersDistinct(TMatDat& Mat);
 
 // ---- Writing ----
