@@ -225,10 +225,6 @@ bool SafeFileGroup::writeJournal()
         for (const Entry& e : entries_)
             if (e.folder->lock.folderId() == fileIdOf(st) && isGroupFileName(e.step.target, base))
                 steps.push_back(e.step);
-    // Readable by every user who may list the folder, whatever this user's
-    // umask: it names only files the listing shows anyway, and another user
-    // who may take the save back (a folder without the sticky bit) must
-    // read it to do so, and to keep the files it names meanwhile.
     // The reader takes plain names alone: a control character in one (a
     // tab splits a line's fields, a CR before the line feed is taken for a
     // CR LF line end) would make the journal junk or name another file.
@@ -239,6 +235,10 @@ bool SafeFileGroup::writeJournal()
     const std::string text = formatJournal(steps);
     if (text.size() > MaxJournalBytes)
         return failAt(journal_, EFBIG, Step::Journal);
+    // Readable by every user who may list the folder, whatever this user's
+    // umask: it names only files the listing shows anyway, and another user
+    // who may take the save back (a folder without the sticky bit) must
+    // read it to do so, and to keep the files it names meanwhile.
     SafeFileWriter journal(journal_, SafeFileWriter::Mode::ReplaceEntry);
     const bool written = journal.open() && journal.readableByEveryone() && journal.write(text) && journal.commit();
     journalFile_ = journal.tempFile();
