@@ -56,19 +56,6 @@ inline std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t
     return out;
 }
 
-// The bytes of the file at Path; empty when it cannot be read.
-inline std::string readFile(const std::string& Path)
-{
-    std::string bytes;
-    if (std::FILE* f = std::fopen(Path.c_str(), "rb")) {
-        char buf[65536];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // A round trip that gave Second where First was written: says where the two
 // differ first (the line there, from each) and ends the run.
 [[noreturn]] inline void readBackDiffers(const std::string& What, const std::string& First, const std::string& Second)

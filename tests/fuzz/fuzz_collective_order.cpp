@@ -8,6 +8,7 @@
 
 #include "common/Paths.h"
 #include "order/files/CollectiveOrder.h"
+#include "tests/support/FileBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TOrderDoc doc;
     if (!LoadCollectiveOrder(doc, s00, nullptr) || !SaveCollectiveOrderFile(doc, nullptr))
         return 0;
-    const std::string saved = fuzz::readFile(s00);
+    const std::string saved = test::readBytes(s00);
     const std::string written = fuzz::orderText(doc.Ord);
     doc.ReleaseFile();
     TOrderDoc again;
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "the collective order read back does not save\n");
         std::abort();
     }
-    if (const std::string resaved = fuzz::readFile(s00); resaved != saved)
+    if (const std::string resaved = test::readBytes(s00); resaved != saved)
         fuzz::readBackDiffers("collective order file", saved, resaved);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "materials/MaterialFile.h"
+#include "tests/support/FileBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = fuzz::folder() + "g.vmf";
     if (!WriteMaterialFile(saved, mat))
         return 0;
-    const std::string written = fuzz::readFile(saved);
+    const std::string written = test::readBytes(saved);
     TMatDat again;
     TMaterialOverflow overflowAgain;
     if (!ReadMaterialFile(saved, again, nullptr, &overflowAgain) || overflowAgain.Any()
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "the saved material file does not read or save again\n");
         std::abort();
     }
-    if (const std::string read = fuzz::readFile(saved); read != written)
+    if (const std::string read = test::readBytes(saved); read != written)
         fuzz::readBackDiffers("material file", written, read);
     return 0;
 }
